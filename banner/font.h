@@ -1,0 +1,55 @@
+// The 12x12 dot font (94 Hangul letters, 2350 syllables, 167 symbols) and the
+// tables that map a stand-alone letter's spelling and a plain-text character
+// to a glyph.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/ks_code.h"
+
+namespace muntal {
+
+inline constexpr int kGlyphBytes = 18;
+inline constexpr int kGlyphRows = 12;
+inline constexpr int kSymbolCount = 167;
+inline constexpr int kGlyphCount = kLetterCount + kSyllableCount + kSymbolCount;  // 2611
+inline constexpr int kFirstSyllableGlyph = kLetterCount;                          // 94
+inline constexpr int kFirstSymbolGlyph = kLetterCount + kSyllableCount;           // 2444
+
+// 12 rows of 12 dots packed into one bit stream, most significant bit first.
+struct Glyph {
+  uint8_t bytes[kGlyphBytes];
+};
+
+// The whole font: letters, then syllables, then symbols.
+extern const Glyph GlyphFont[kGlyphCount];
+
+struct JamoCodeEntry {
+  const char* spelling;  // null in the end entry
+  char ks_code[3];       // the two bytes of the code and a NUL
+};
+// The 94 spellings of stand-alone letters, in code order, then an end entry.
+extern const JamoCodeEntry JamoCodeTable[kLetterCount + 1];
+
+// The 167 one- or two-byte keys of the symbol glyphs, then a null entry.
+extern const char* const SymbolKeyTable[kSymbolCount + 1];
+
+// KS code of a stand-alone letter's spelling (exact match), or 0 for none.
+KsCode lookup_jamo_code(const char* spelling);
+
+// Index 0..166 of the symbol glyph for the character at `text`, or -1. Reads
+// the second byte only when the first is a Shift JIS lead byte.
+int lookup_symbol(const char* text);
+
+inline const Glyph& jamo_glyph(KsCode code) { return GlyphFont[letter_index_of(code)]; }
+inline const Glyph& syllable_glyph(int index) { return GlyphFont[kFirstSyllableGlyph + index]; }
+inline const Glyph& symbol_glyph(int index) { return GlyphFont[kFirstSymbolGlyph + index]; }
+
+// Row r (0 = top) as a 12-bit value; bit 11 is the leftmost dot.
+inline uint16_t glyph_row(const Glyph& glyph, int r) {
+  const uint8_t* b = glyph.bytes + 3 * (r / 2);
+  if (r % 2 == 0) return static_cast<uint16_t>(b[0] << 4 | b[1] >> 4);
+  return static_cast<uint16_t>((b[1] & 0x0F) << 8 | b[2]);
+}
+
+}  // namespace muntal

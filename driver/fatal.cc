@@ -1,0 +1,22 @@
+// fatal_error: format the message and leave through an exception.
+#include "driver/fatal.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace muntal {
+
+void fatal_error(int status, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string message(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(message.data(), message.size() + 1, format, args);
+  va_end(args);
+  throw FatalError{status, std::move(message)};
+}
+
+}  // namespace muntal

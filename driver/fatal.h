@@ -1,0 +1,20 @@
+// Fatal errors. fatal_error formats its message and throws FatalError; main()
+// catches it once, writes the message to standard error, flushes what standard
+// output already holds and exits with the status. Tests and the fuzzer catch it
+// the same way, so a fatal error ends one case, not the process.
+#pragma once
+
+#include <string>
+
+namespace muntal {
+
+struct FatalError {
+  int status;
+  std::string message;  // complete, newline included
+};
+
+// printf-style message; never returns.
+[[noreturn]] void fatal_error(int status, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+}  // namespace muntal

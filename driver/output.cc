@@ -1,0 +1,93 @@
+// Output: big buffered writes, retried on EINTR and on short writes.
+#include "driver/output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+
+namespace muntal {
+
+Output::Output(int fd, size_t capacity) : fd_(fd), buffer_(capacity), capacity_(capacity) {}
+
+Output::Output(std::string* sink)
+    : sink_(sink), buffer_(kDefaultCapacity), capacity_(kDefaultCapacity) {}
+
+Output::~Output() {
+  try {
+    flush();
+  } catch (const WriteError&) {
+    // Nothing sensible is left to do with an error at teardown.
+  }
+}
+
+void Output::printf(const char* format, ...) {
+  char small[512];
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(small, sizeof small, format, copy);
+  va_end(copy);
+  if (n < 0) {
+    va_end(args);
+    return;
+  }
+  if (static_cast<size_t>(n) < sizeof small) {
+    write(small, static_cast<size_t>(n));
+  } else {
+    std::string big(static_cast<size_t>(n), '\0');
+    std::vsnprintf(big.data(), big.size() + 1, format, args);
+    write(big.data(), big.size());
+  }
+  va_end(args);
+}
+
+void Output::write_slow(const char* data, size_t size) {
+  flush();
+  if (size >= capacity_) {
+    // Too big to be worth copying: hand it over directly.
+    if (sink_ != nullptr) {
+      sink_->append(data, size);
+      return;
+    }
+    while (size > 0) {
+      ssize_t n = ::write(fd_, data, size);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw WriteError{errno};
+      }
+      data += n;
+      size -= static_cast<size_t>(n);
+    }
+    return;
+  }
+  std::memcpy(buffer_.data(), data, size);
+  used_ = size;
+}
+
+void Output::flush() {
+  if (used_ == 0) return;
+  if (sink_ != nullptr) {
+    sink_->append(buffer_.data(), used_);
+    used_ = 0;
+    return;
+  }
+  const char* p = buffer_.data();
+  size_t left = used_;
+  // The buffer counts as handed over even if the write fails, so that a later
+  // flush (at teardown) does not try the same bytes again.
+  used_ = 0;
+  while (left > 0) {
+    ssize_t n = ::write(fd_, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw WriteError{errno};
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+}  // namespace muntal

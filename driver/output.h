@@ -1,0 +1,60 @@
+// Buffered output to a file descriptor, or into a string for tests. Standard
+// output goes through one large buffer written in big chunks; standard error
+// uses the same class and is flushed after every complete message.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace muntal {
+
+// Thrown when a write fails; `error` is the errno value (EPIPE for a closed pipe).
+struct WriteError {
+  int error;
+};
+
+class Output {
+ public:
+  // Writes to `fd` through a buffer of `capacity` bytes.
+  explicit Output(int fd, size_t capacity = kDefaultCapacity);
+  // Collects everything in `sink` (tests); nothing is written to a descriptor.
+  explicit Output(std::string* sink);
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+  ~Output();  // flushes, ignoring errors
+
+  void write(const char* data, size_t size) {
+    if (size <= capacity_ - used_) {
+      std::memcpy(buffer_.data() + used_, data, size);
+      used_ += size;
+      return;
+    }
+    write_slow(data, size);
+  }
+  void write(std::string_view text) { write(text.data(), text.size()); }
+  void put(char c) {
+    if (used_ == capacity_) flush();
+    buffer_[used_++] = c;
+  }
+  // printf-style; the formatted text is written in one piece.
+  void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  // Hands everything buffered to the descriptor (or the sink). Throws WriteError.
+  void flush();
+
+  static constexpr size_t kDefaultCapacity = 1 << 18;
+
+ private:
+  void write_slow(const char* data, size_t size);
+
+  int fd_ = -1;
+  std::string* sink_ = nullptr;
+  std::vector<char> buffer_;
+  size_t capacity_;
+  size_t used_ = 0;
+};
+
+}  // namespace muntal

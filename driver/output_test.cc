@@ -1,0 +1,70 @@
+#include "driver/output.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+namespace muntal {
+namespace {
+
+TEST(Output, StringSinkKeepsEveryByteInOrder) {
+  std::string sink;
+  {
+    Output out(&sink);
+    out.write("ab", 2);
+    out.put('\0');
+    out.printf("%05d|%s", 7, "x");
+    std::string big(Output::kDefaultCapacity * 2 + 3, 'z');
+    out.write(big);
+    out.put('!');
+  }
+  std::string expected = std::string("ab") + '\0' + "00007|x" +
+                         std::string(Output::kDefaultCapacity * 2 + 3, 'z') + "!";
+  EXPECT_EQ(sink, expected);
+}
+
+TEST(Output, LongPrintfIsNotCut) {
+  std::string sink;
+  Output out(&sink);
+  std::string word(2000, 'w');
+  out.printf("<%s>", word.c_str());
+  out.flush();
+  EXPECT_EQ(sink, "<" + word + ">");
+}
+
+TEST(Output, WritesThroughSmallBufferToDescriptor) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  {
+    Output out(fds[1], 4);
+    out.write("hello, world", 12);
+    out.put('.');
+    out.flush();
+  }
+  close(fds[1]);
+  char got[64];
+  ssize_t n = read(fds[0], got, sizeof got);
+  close(fds[0]);
+  EXPECT_EQ(std::string(got, n > 0 ? n : 0), "hello, world.");
+}
+
+TEST(Output, FullDiskIsReportedAsWriteError) {
+  int fd = open("/dev/full", O_WRONLY);
+  if (fd < 0) GTEST_SKIP() << "no /dev/full";
+  Output out(fd, 16);
+  out.write("abc", 3);
+  try {
+    out.flush();
+    FAIL() << "no error";
+  } catch (const WriteError& e) {
+    EXPECT_EQ(e.error, ENOSPC);
+  }
+  close(fd);
+}
+
+}  // namespace
+}  // namespace muntal

@@ -1,0 +1,27 @@
+// Small text helpers used by every layer: blank skipping, word length, the
+// prefix keyword match with A-Z folding, and the Shift JIS lead-byte test.
+#pragma once
+
+#include <cstdint>
+
+namespace muntal {
+
+// First character that is neither a blank nor a tab, or nullptr when only
+// blanks and tabs (or nothing) remain.
+const char* skip_blanks(const char* text);
+
+// Number of characters before the first blank, tab or NUL.
+int word_length(const char* text);
+
+// Length of `keyword` when `text` begins with it, else 0. The first copied
+// character of the text is folded from A-Z to a-z; with `first_only` 0 every
+// copied character is. The keyword itself is never folded, and whatever follows
+// its length in the text is not looked at.
+int16_t match_keyword(const char* keyword, const char* text, int first_only);
+
+// True for the bytes that begin a Shift JIS double-byte character.
+inline bool is_lead_byte(unsigned char byte) {
+  return (byte >= 0x80 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+}  // namespace muntal

@@ -20,7 +20,7 @@ int word_length(const char* text);
 int16_t match_keyword(const char* keyword, const char* text, int first_only);
 
 // True for the bytes that begin a Shift JIS double-byte character.
-inline bool is_lead_byte(unsigned char byte) {
+constexpr bool is_lead_byte(unsigned char byte) {
   return (byte >= 0x80 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 

@@ -56,6 +56,7 @@ void Output::write_slow(const char* data, size_t size) {
       ssize_t n = ::write(fd_, data, size);
       if (n < 0) {
         if (errno == EINTR) continue;
+        if (ignore_errors_) return;
         throw WriteError{errno};
       }
       data += n;
@@ -83,6 +84,7 @@ void Output::flush() {
     ssize_t n = ::write(fd_, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (ignore_errors_) return;
       throw WriteError{errno};
     }
     p += n;

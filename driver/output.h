@@ -45,6 +45,10 @@ class Output {
   // Hands everything buffered to the descriptor (or the sink). Throws WriteError.
   void flush();
 
+  // From now on a failed write drops its bytes instead of throwing: for
+  // standard error, where there is nowhere left to report the failure.
+  void ignore_write_errors() { ignore_errors_ = true; }
+
   static constexpr size_t kDefaultCapacity = 1 << 18;
 
  private:
@@ -55,6 +59,7 @@ class Output {
   std::vector<char> buffer_;
   size_t capacity_;
   size_t used_ = 0;
+  bool ignore_errors_ = false;
 };
 
 }  // namespace muntal

@@ -66,5 +66,17 @@ TEST(Output, FullDiskIsReportedAsWriteError) {
   close(fd);
 }
 
+TEST(Output, IgnoredErrorsDropTheBytes) {
+  int fd = open("/dev/full", O_WRONLY);
+  if (fd < 0) GTEST_SKIP() << "no /dev/full";
+  Output out(fd, 16);
+  out.ignore_write_errors();
+  out.write("abc", 3);
+  EXPECT_NO_THROW(out.flush());
+  EXPECT_NO_THROW(out.write(std::string(100, 'x')));  // past the buffer: written directly
+  EXPECT_NO_THROW(out.flush());
+  close(fd);
+}
+
 }  // namespace
 }  // namespace muntal

@@ -1,0 +1,74 @@
+// Help text and message output.
+#include "driver/diagnostics.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+namespace muntal {
+
+// Option names begin in column 7, descriptions in column 26 and "default" in
+// column 52; the credits follow the same columns.
+const char* const help_lines[kHelpLineCount] = {
+    "MUNTAL ",
+    "version 1.0.0 -- YM-Roman banner letters",
+    "\n",
+    "function: scans YM-Roman, draws Banner to stdout\n",
+    "\n",
+    "syntax:   MUNTAL  i bu-bun-i kheun han-geul keul-ssi-ro phyo-si-doen-da\n",
+    "    or    MUNTAL  <infile.txt  >banfile.txt\n",
+    "\n",
+    "options ( -opt and //opt are identical in command line ):\n",
+    "      //?                help and exit.\n",
+    "      //trans            input is banned.          default\n",
+    "      //notrans          input is not banned.\n",
+    "      //banc[=]<C>       draw banner with <C>.     default @\n",
+    "      //banw[=]<num>     banner screen size.       default 80, max 256.\n",
+    "\n",
+    "      Other options are identical with YMxx utils\n",
+    "\n",
+    "credits:\n",
+    "      program            the muntal developers\n",
+    "      YM-Roman tables    muntal's own spelling tables\n",
+    "      12-dot font        Baekmuk Gulim 12 and Shinonome Gothic 12\n",
+    "\n",
+};
+
+void print_help(Output& err) {
+  std::string text;
+  for (const char* line : help_lines) text += line;
+  write_message(err, "%s", text.c_str());
+}
+
+void write_message(Output& err, const char* format, ...) {
+  char small[512];
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(small, sizeof small, format, copy);
+  va_end(copy);
+  if (n < 0) {
+    va_end(args);
+    return;
+  }
+  std::string big;
+  const char* text = small;
+  if (static_cast<size_t>(n) >= sizeof small) {
+    big.resize(static_cast<size_t>(n));
+    std::vsnprintf(big.data(), big.size() + 1, format, args);
+    text = big.data();
+  }
+  va_end(args);
+  try {
+    // Whatever an earlier trace left in the buffer goes first, then the
+    // message alone, so that the message is one write of its own.
+    err.flush();
+    err.write(text, static_cast<size_t>(n));
+    err.flush();
+  } catch (const WriteError&) {
+    // Standard error is the last resort; a failure there changes nothing.
+  }
+}
+
+}  // namespace muntal

@@ -1,0 +1,11 @@
+// main(): wires the standard streams to one run of the program.
+#include "driver/input.h"
+#include "driver/output.h"
+#include "driver/program.h"
+
+int main(int argc, char** argv) {
+  muntal::Input in(0);
+  muntal::Output out(1);
+  muntal::Output err(2);
+  return muntal::run_program(argc, argv, in, out, err);
+}

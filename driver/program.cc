@@ -1,0 +1,135 @@
+// The program run: settings from the switches, then the text drawn line by
+// line, with inline option lines applied on the way. The run's state (the
+// settings, the banner, the scanner, the line buffers) belongs to one Run, so
+// that each call starts afresh.
+#include "driver/program.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "banner/canvas.h"
+#include "driver/diagnostics.h"
+#include "driver/fatal.h"
+#include "driver/option_state.h"
+#include "driver/options.h"
+#include "driver/text.h"
+#include "scanner/line_scanner.h"
+
+namespace muntal {
+
+namespace {
+
+class Run {
+ public:
+  Run(Input& in, Output& out, Output& err)
+      : in_(in), err_(err), banner_(state_, out, err), scanner_(state_, banner_, err) {}
+
+  // Returns the exit status; FatalError and WriteError pass through.
+  int run(int argc, const char* const* argv) {
+    state_.capitals = 1;
+    for (int i = 1; i < argc; ++i) {
+      const char* arg = argv[i];
+      if (arg[0] == '-') {
+        if (process_switch(state_, arg + 1, err_) == SwitchOutcome::kHelpShown) return 0;
+      } else if (arg[0] == '/' && arg[1] == '/') {
+        if (process_switch(state_, arg + 2, err_) == SwitchOutcome::kHelpShown) return 0;
+      } else {
+        append_word(arg);
+      }
+    }
+    reconcile_ks_options(state_, err_);
+    // Only inline option lines choose how option lines are handled.
+    state_.option_line_mode = 0;
+
+    long lines_read = 0;
+    if (command_length_ > 0) {
+      scanner_.scan_line(command_text_, command_length_, state_.transliterate);
+    } else {
+      read_input();
+      lines_read = state_.line_number - 1;
+    }
+    scanner_.scan_line(nullptr, 0, 0);
+    if (state_.debug1) write_message(err_, "total #%05ld lines\n", lines_read);
+    return 0;
+  }
+
+ private:
+  // Joins free words with one blank. Words that would not fit are refused
+  // rather than cut, so that nothing is drawn from a mangled text.
+  void append_word(const char* word) {
+    size_t separator = command_length_ > 0 ? 1 : 0;
+    size_t length = std::strlen(word);
+    if (command_length_ + separator + length + 1 > kCommandTextCapacity) {
+      fatal_error(1, "command text too long\n");
+    }
+    if (separator != 0) command_text_[command_length_++] = ' ';
+    std::memcpy(command_text_ + command_length_, word, length + 1);
+    command_length_ += static_cast<int>(length);
+  }
+
+  void read_input() {
+    for (;;) {
+      ++state_.line_number;
+      int n = read_line(in_, line_buffer_, kLineCapacity, state_.line_number);
+      if (n < 0) return;
+      if (n > 0) n = strip_newline(line_buffer_, n);
+      const char* p = skip_blanks(line_buffer_);
+      if (p == nullptr || p[0] != '/' || p[1] != '/') {
+        // transliterate is read afresh: "notra" and "trans" lines switch
+        // drawing for the lines after them.
+        scanner_.scan_line(line_buffer_, n, state_.transliterate);
+        continue;
+      }
+      apply_option(state_, p + 2, err_);
+      // The mode after the option counts, so that a line which changes the
+      // mode is itself handled under the new one.
+      bool pass = state_.option_line_mode == 2 ||
+                  (state_.option_line_mode == 1 && !is_listed_option(p + 2));
+      if (pass) scanner_.scan_line(line_buffer_, n, 0);
+    }
+  }
+
+  Input& in_;
+  Output& err_;
+  OptionState state_;
+  Banner banner_;
+  LineScanner scanner_;
+  char command_text_[kCommandTextCapacity] = "";
+  int command_length_ = 0;
+  char line_buffer_[kLineCapacity] = "";
+};
+
+// Writes the write error on `out` to `err`; a closed pipe is the reader's
+// choice to stop and goes unreported, as with any filter.
+int report_write_error(const WriteError& e, Output& err) {
+  if (e.error != EPIPE) write_message(err, "muntal: write error: %s\n", std::strerror(e.error));
+  return 1;
+}
+
+}  // namespace
+
+int run_program(int argc, const char* const* argv, Input& in, Output& out, Output& err) {
+  err.ignore_write_errors();
+  int status;
+  try {
+    // The run's buffers are large; keep them off the caller's stack.
+    auto run = std::make_unique<Run>(in, out, err);
+    status = run->run(argc, argv);
+  } catch (const FatalError& e) {
+    write_message(err, "%s", e.message.c_str());
+    status = e.status;
+  } catch (const WriteError& e) {
+    return report_write_error(e, err);
+  }
+  // What was drawn before a fatal error still reaches standard output.
+  try {
+    out.flush();
+  } catch (const WriteError& e) {
+    return report_write_error(e, err);
+  }
+  err.flush();  // traces still buffered; errors there are ignored
+  return status;
+}
+
+}  // namespace muntal

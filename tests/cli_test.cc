@@ -1,0 +1,649 @@
+// End-to-end cases: the muntal binary with arguments and standard input, its
+// standard output (decoded into glyphs where it is a banner), standard error
+// and exit status.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "banner/testing/banner_decode.h"
+#include "driver/diagnostics.h"
+#include "tests/spawn.h"
+
+namespace muntal {
+namespace {
+
+// Syllable glyphs by their index among the 2350 (KS X 1001 order).
+const std::string kHan = "syl2210";  // han
+const std::string kKeul = "syl152";  // keul
+const std::string kA = "syl1353";    // a
+const std::string kSa = "syl1104";   // sa
+
+// Standard output as one line per piece: a banner block as `describe` gives
+// it, text between blocks as "> " and the text with line ends shown as \n.
+std::string render(const std::string& out, char ink = '@') {
+  std::string r;
+  for (const Block& block : decode_banner(out, ink)) {
+    if (block.is_banner()) {
+      r += describe(block) + "\n";
+      continue;
+    }
+    r += "> ";
+    for (unsigned char c : block.text) {
+      if (c == '\n') {
+        r += "\\n";
+      } else if (c < 0x20 || c >= 0x7F) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", c);
+        r += hex;
+      } else {
+        r += static_cast<char>(c);
+      }
+    }
+    r += "\n";
+  }
+  return r;
+}
+
+// One drawn line of syllable glyphs: the block and the line end's line feed.
+std::string line_of(const std::string& items) {
+  return items + "\n> \\n\n";
+}
+
+std::string help_text() {
+  std::string text;
+  for (const char* line : help_lines) text += line;
+  return text;
+}
+
+struct CliCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string input;
+  std::string out;  // render() of standard output; exact bytes when `exact_out`
+  std::string err;
+  int status;
+  bool exact_out = false;
+  char ink = '@';
+};
+
+void run_cases(const std::vector<CliCase>& cases) {
+  for (const CliCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProcessResult r = run_muntal(c.args, c.input);
+    EXPECT_EQ(r.signal, 0);
+    if (c.exact_out) {
+      EXPECT_EQ(r.out, c.out);
+    } else {
+      EXPECT_EQ(render(r.out, c.ink), c.out);
+    }
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+  }
+}
+
+TEST(Cli, SwitchesAndFreeWords) {
+  run_cases({
+      {"no arguments, no input", {}, "", "", "", 0, true},
+      {"one word", {"han-geul"}, "", line_of(kHan + "@0 blank1@12 " + kKeul + "@13"), "", 0},
+      {"words joined with one blank",
+       {"han", "geul"},
+       "",
+       line_of(kHan + "@0 blank5@12 " + kKeul + "@17"),
+       "",
+       0},
+      {"an empty word adds only its separator",
+       {"", "han", "", "geul"},
+       "",
+       line_of(kHan + "@0 blank10@12 " + kKeul + "@22"),
+       "",
+       0},
+      {"free words leave standard input unread", {"han"}, "geul\n", line_of(kHan + "@0"), "", 0},
+      {"a lone - or // is an empty switch", {"-", "//"}, "han\n", line_of(kHan + "@0"), "", 0},
+      {"switches after free words apply too",
+       {"han", "-banc=#"},
+       "",
+       line_of(kHan + "@0"),
+       "",
+       0,
+       false,
+       '#'},
+      {"the later switch wins",
+       {"-banc=#", "//banc=%", "han"},
+       "",
+       line_of(kHan + "@0"),
+       "",
+       0,
+       false,
+       '%'},
+      {"help after free words draws nothing", {"han", "-?"}, "", "", help_text(), 0, true},
+      {"help ends before later switches", {"//?", "-xyz"}, "", "", help_text(), 0, true},
+      {"a bad switch ends before the help",
+       {"-xyz", "-?"},
+       "",
+       "",
+       "unknown or illegal option \"xyz\"\n",
+       1,
+       true},
+      {"switch text is reported without //",
+       {"//Silent"},
+       "",
+       "",
+       "unknown or illegal option \"Silent\"\n",
+       1,
+       true},
+  });
+}
+
+TEST(Cli, SingleSlashWordIsDrawn) {
+  // "/x" is text: its characters come out as symbol glyphs and text, never as
+  // an option, and the word after it is still drawn.
+  ProcessResult r = run_muntal({"/x", "han"}, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  std::string drawn = render(r.out);
+  EXPECT_NE(drawn.find(kHan), std::string::npos) << drawn;
+}
+
+TEST(Cli, CaseFolding) {
+  run_cases({
+      {"keywords fold", {"-BANC=#"}, "han\n", line_of(kHan + "@0"), "", 0, false, '#'},
+      {"the parameter does not fold",
+       {"-banc=X"},
+       "han\n",
+       line_of(kHan + "@0"),
+       "",
+       0,
+       false,
+       'X'},
+      {"inline keywords fold", {}, "//BaNc=#\nhan\n", line_of(kHan + "@0"), "", 0, false, '#'},
+      {"capoff in capitals", {"-CAPOFF"}, "SA\n", line_of(kSa + "@0"), "", 0},
+      {"silent only in small letters",
+       {"-SILENT"},
+       "",
+       "",
+       "unknown or illegal option \"SILENT\"\n",
+       1,
+       true},
+      {"debug only in small letters",
+       {"-Debug1"},
+       "",
+       "",
+       "unknown or illegal option \"Debug1\"\n",
+       1,
+       true},
+      {"silent draws nothing", {"-silent"}, "han\n", "", "", 0, true},
+      {"silent is not an inline option", {}, "//silent\nhan\n", line_of(kHan + "@0"), "", 0},
+  });
+}
+
+TEST(Cli, OptionLines) {
+  const std::string han = line_of(kHan + "@0");
+  run_cases({
+      {"blanks and tabs before //", {}, " \t //banc=#\nhan\n", han, "", 0, false, '#'},
+      {"a blank after // makes an unknown option, dropped", {}, "// banc=#\nhan\n", han, "", 0},
+      {"unknown option passed through in mode 2",
+       {},
+       "//optthru\n// banc=#\nhan\n",
+       "> //optthru\\n// banc=#\\n\n" + han,
+       "",
+       0},
+      {"unknown option passed through in mode 1",
+       {},
+       "//optdft\n// banc=#\n",
+       "> // banc=#\\n\n",
+       "",
+       0},
+      {"a single slash is an ordinary line", {"-notra"}, "/banc=#\n", "/banc=#\n", "", 0, true},
+      {"mode 0 drops every option line", {}, "//kw\n//capoff\n//optrm\n", "", "", 0, true},
+      {"optthru on the command line has no effect", {"-optthru"}, "//kw\n", "", "", 0, true},
+      {"optthru passes itself through",
+       {},
+       "//optthru\n  //kw\n//capoff\n",
+       "//optthru\n  //kw\n//capoff\n",
+       "",
+       0,
+       true},
+      {"optrm drops itself", {}, "//optthru\n//optrm\n//kw\n", "//optthru\n", "", 0, true},
+      {"optdft drops itself and listed keywords",
+       {},
+       "//optdft\n//capoff\n//q\n//kw\n//banw=80\n//optthru\n",
+       "//kw\n//banw=80\n//optthru\n",
+       "",
+       0,
+       true},
+      {"passing through flushes the banner first",
+       {},
+       "//optthru\nhan\n//kw\nhan\n",
+       "> //optthru\\n\n" + kHan + "@0\n> \\n//kw\\n\n" + han,
+       "",
+       0},
+      {"inline kw then jh is no error", {}, "//kw\n//jh\nhan\n", han, "", 0},
+  });
+}
+
+TEST(Cli, TransliterateSwitchesPerLine) {
+  run_cases({
+      {"notra lines are copied",
+       {},
+       "han\n//notra\nhan\n//trans\nhan\n",
+       kHan + "@0\n> \\nhan\\n\n" + line_of(kHan + "@0"),
+       "",
+       0},
+      {"notrans on the command line copies the free words",
+       {"-notrans", "han", "geul"},
+       "",
+       "han geul\n",
+       "",
+       0,
+       true},
+      {"option lines are still applied and dropped under notra",
+       {"-notra"},
+       "//banw=13\n",
+       "",
+       "//banw[=]13 illegal. min 14 .. max 256\n",
+       1,
+       true},
+  });
+}
+
+TEST(Cli, CharacterParameters) {
+  const std::string blank_glyph_rows = [] {
+    std::string rows;
+    for (int r = 0; r < 12; ++r) rows += std::string(12, ' ') + "\n";
+    return rows + "\n\n";
+  }();
+  run_cases({
+      {"banc= and a blank draws with blanks",
+       {},
+       "//banc= x\nhan\n",
+       blank_glyph_rows,
+       "",
+       0,
+       true},
+      {"banc, a blank and a letter draws with the letter",
+       {},
+       "//banc x\nhan\n",
+       line_of(kHan + "@0"),
+       "",
+       0,
+       false,
+       'x'},
+      {"banc= alone is no option",
+       {"-banc="},
+       "",
+       "",
+       "unknown or illegal option \"banc=\"\n",
+       1,
+       true},
+      {"banc alone is no option",
+       {"-banc"},
+       "",
+       "",
+       "unknown or illegal option \"banc\"\n",
+       1,
+       true},
+      {"delim alone makes the blank the delimiter",
+       {"-delim"},
+       "han geul\n",
+       line_of(kHan + "@0 blank1@12 " + kKeul + "@13"),
+       "",
+       0},
+      {"delim= and a character",
+       {"-delim=/"},
+       "han/geul\n",
+       line_of(kHan + "@0 blank1@12 " + kKeul + "@13"),
+       "",
+       0},
+      {"nath alone is no option",
+       {"-nath"},
+       "",
+       "",
+       "unknown or illegal option \"nath\"\n",
+       1,
+       true},
+      {"nath= alone is no option",
+       {"//nath="},
+       "",
+       "",
+       "unknown or illegal option \"nath=\"\n",
+       1,
+       true},
+  });
+}
+
+TEST(Cli, NathMarksStandAloneLetters) {
+  ProcessResult mark = run_muntal({"-nath=#"}, "#k\n");
+  ProcessResult star = run_muntal({}, "*k\n");
+  EXPECT_EQ(mark.status, 0);
+  EXPECT_EQ(mark.out, star.out);  // the same stand-alone letter
+  ProcessResult old_mark = run_muntal({"-nath=#"}, "*k\n");
+  EXPECT_NE(old_mark.out, star.out);
+}
+
+TEST(Cli, BannerWidth) {
+  const std::string width_error = " illegal. min 14 .. max 256\n";
+  // Syllables drawn one after the other have a one-column gap between them.
+  const std::string six = kHan + "@0 blank1@12 " + kHan + "@13 blank1@25 " + kHan +
+                          "@26 blank1@38 " + kHan + "@39 blank1@51 " + kHan + "@52 blank1@64 " +
+                          kHan + "@65";
+  run_cases({
+      {"six syllables fill 80 columns, the seventh wraps",
+       {},
+       "hanhanhanhanhanhanhan\n",
+       six + "\n" + line_of(kHan + "@0"),
+       "",
+       0},
+      {"width 14: one glyph to a block",
+       {"-banw=14"},
+       "hanhan\n",
+       kHan + "@0\n" + line_of(kHan + "@0"),
+       "",
+       0},
+      {"width 256", {"-banw256"}, "han\n", line_of(kHan + "@0"), "", 0},
+      {"width 13", {"-banw=13"}, "", "", "//banw[=]13" + width_error, 1, true},
+      {"width 257", {"-banw = 257"}, "", "", "//banw[=]257" + width_error, 1, true},
+      {"banw= and nothing", {"-banw="}, "", "", "//banw[=]0" + width_error, 1, true},
+      {"banw and no digit", {"-banwx"}, "", "", "//banw[=]0" + width_error, 1, true},
+      {"banw alone is no option",
+       {"-banw"},
+       "",
+       "",
+       "unknown or illegal option \"banw\"\n",
+       1,
+       true},
+      {"an int overflow is clamped, not wrapped",
+       {"-banw=4294967376"},
+       "",
+       "",
+       "//banw[=]2147483647" + width_error,
+       1,
+       true},
+      {"a negative overflow is clamped",
+       {"-banw=-99999999999999"},
+       "",
+       "",
+       "//banw[=]-2147483648" + width_error,
+       1,
+       true},
+      {"inline width error after a drawn line",
+       {},
+       "han\n//banw=300\ngeul\n",
+       line_of(kHan + "@0"),
+       "//banw[=]300" + width_error,
+       1},
+  });
+}
+
+TEST(Cli, WordParameters) {
+  const std::string w19(19, 'm'), w20(20, 'm');
+  run_cases({
+      {"19 characters are accepted", {"-ymoff=" + w19}, "han\n", line_of(kHan + "@0"), "", 0},
+      {"20 characters are fatal, line 0 on the command line",
+       {"-ymoff=" + w20},
+       "han\n",
+       "",
+       "line #00000, parameter too long: \"//opt ymoff " + w20 + ".. \"\n",
+       1,
+       true},
+      {"20 characters inline report the line",
+       {},
+       "han\n\n//kson = " + w20 + " x\n",
+       kHan + "@0\n> \\n\\n\n",
+       "line #00003, parameter too long: \"//opt kson  " + w20 + " x.. \"\n",
+       1},
+      {"debug3 echoes the word",
+       {"-debug3", "-ymon=<<"},
+       "",
+       "",
+       "debug3: //opt ymon: <<\n",
+       0,
+       true},
+  });
+}
+
+TEST(Cli, NewMarkersLeaveTheOldOnesPlain) {
+  // With "<<" and ">>" as markers, "[" is no marker any more and "han"
+  // between the new markers is plain text, not a syllable.
+  ProcessResult literal = run_muntal({"-ymoff=<<", "-ymon=>>"}, "<<han>>han\n");
+  EXPECT_EQ(literal.status, 0);
+  std::string drawn = render(literal.out);
+  EXPECT_EQ(drawn.find(kHan), drawn.rfind(kHan)) << drawn;  // only the second one
+  EXPECT_NE(drawn.find(kHan), std::string::npos) << drawn;
+}
+
+TEST(Cli, ReconciliationNotes) {
+  const std::string kw_note = "ZOVE/ZERI: //kw is auto-set for //an\n";
+  const std::string jh_note = "ZOVE/ZERI: //jh is auto-set for //kh \n";
+  run_cases({
+      {"an", {"-an"}, "", "", kw_note, 0, true},
+      {"kh, with the blank before the newline", {"-kh"}, "", "", jh_note, 0, true},
+      {"an and kh: only the kw note", {"-kh", "-an"}, "", "", kw_note, 0, true},
+      {"q after an silences", {"-an", "-q"}, "", "", "", 0, true},
+      {"anything beginning with q is q", {"//Quiet", "-kh"}, "", "", "", 0, true},
+      {"kw given: no note", {"-an", "-kw"}, "", "", "", 0, true},
+      {"kw and jh",
+       {"-kw", "-jh"},
+       "han\n",
+       "",
+       "ZOVE/ZERI: cannot accept both //kw AND //jh\n",
+       1,
+       true},
+      {"inline an is never reconciled", {}, "//an\n", "", "", 0, true},
+  });
+}
+
+TEST(Cli, DebugSwitches) {
+  run_cases({
+      {"total with empty input", {"-debug1"}, "", "", "total #00000 lines\n", 0, true},
+      {"total counts lines",
+       {"-debug1", "-notra"},
+       "a\nb\nc",
+       "a\nb\nc\n",
+       "total #00003 lines\n",
+       0,
+       true},
+      {"total is 0 for free words",
+       {"-debug1", "-notra", "a"},
+       "x\ny\n",
+       "a\n",
+       "total #00000 lines\n",
+       0,
+       true},
+      {"debug without a level", {"-debug"}, "", "", "-debug opt out of range\n", 1, true},
+      {"debug 6 written with //", {"//debug6"}, "", "", "-debug6 opt out of range\n", 1, true},
+      {"debug level overflow",
+       {"-debug4294967297"},
+       "",
+       "",
+       "-debug4294967297 opt out of range\n",
+       1,
+       true},
+      {"debug4 does nothing", {"-debug4", "-notra"}, "a\n", "a\n", "", 0, true},
+  });
+}
+
+TEST(Cli, InputStream) {
+  run_cases({
+      {"CR LF is one newline", {"-notra"}, "han\r\ngeul\r\n", "han\ngeul\n", "", 0, true},
+      {"a lone CR is a character", {"-notra"}, "a\rb\r", "a\rb\r\n", "", 0, true},
+      {"0x1A ends the input",
+       {"-notra"},
+       "a\nb\x1a"
+       "c\nd\n",
+       "a\nb\n",
+       "",
+       0,
+       true},
+      {"a last line without newline", {}, "han", line_of(kHan + "@0"), "", 0},
+      {"CR LF lines are drawn", {}, "han\r\n", line_of(kHan + "@0"), "", 0},
+      {"an empty line gives a line feed", {}, "\n\n", "\n\n", "", 0, true},
+      {"a line ends at its NUL",
+       {"-notra"},
+       std::string("ab\0cd\nef\n", 9),
+       "ab\nef\n",
+       "",
+       0,
+       true},
+      {"a NUL first is an empty line, not the end",
+       {"-debug1", "-notra"},
+       std::string("\0xy\nhan\n", 8),
+       "\nhan\n",
+       "total #00002 lines\n",
+       0,
+       true},
+      {"a NUL-first line is drawn as empty",
+       {},
+       std::string("\0xy\nhan\n", 8),
+       "> \\n\n" + line_of(kHan + "@0"),
+       "",
+       0},
+  });
+}
+
+TEST(Cli, LineLengthLimits) {
+  const std::string a7997(7997, 'a'), a7998(7998, 'a'), a7999(7999, 'a');
+  run_cases({
+      {"7997 and a newline", {"-notra"}, a7997 + "\n", a7997 + "\n", "", 0, true},
+      {"7998 and a newline",
+       {"-notra"},
+       "x\n" + a7998 + "\nmore\n",
+       "x\n",
+       "line #2 too long\n",
+       1,
+       true},
+      {"7998 without a newline", {"-notra"}, a7998, a7998 + "\n", "", 0, true},
+      {"7999 without a newline", {"-notra"}, a7999, "", "line #1 too long\n", 1, true},
+      {"7997 and CR LF", {"-notra"}, a7997 + "\r\n", a7997 + "\n", "", 0, true},
+      {"7998 and CR LF", {"-notra"}, a7998 + "\r\n", "", "line #1 too long\n", 1, true},
+  });
+}
+
+TEST(Cli, LongestLineIsDrawn) {
+  // 7997 syllables "a": 1333 full blocks of six and one of five.
+  ProcessResult r = run_muntal({}, std::string(7997, 'a') + "\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  std::vector<Block> blocks = decode_banner_blocks(r.out, '@');
+  ASSERT_EQ(blocks.size(), 1333u);
+  EXPECT_EQ(describe(blocks.back()), kA + "@0 blank1@12 " + kA + "@13 blank1@25 " + kA +
+                                         "@26 blank1@38 " + kA + "@39 blank1@51 " + kA + "@52");
+}
+
+TEST(Cli, FatalErrorKeepsEarlierBanners) {
+  run_cases({
+      {"too long after drawn lines",
+       {},
+       "han\ngeul\n" + std::string(9000, 'a') + "\n",
+       line_of(kHan + "@0") + line_of(kKeul + "@0"),
+       "line #3 too long\n",
+       1},
+      {"nothing of the failing option line",
+       {},
+       "//optthru\nhan\n//ymon=" + std::string(25, 'x') + "\n",
+       "> //optthru\\n\n" + line_of(kHan + "@0"),
+       "line #00003, parameter too long: \"//opt ymon " + std::string(25, 'x') + ".. \"\n",
+       1},
+  });
+}
+
+TEST(Cli, CommandTextLimit) {
+  const std::string w7999(7999, 'b'), w8000(8000, 'b');
+  const std::string w3999(3999, 'c'), w4000(4000, 'c');
+  run_cases({
+      {"7999 characters fit", {"-notra", w7999}, "", w7999 + "\n", "", 0, true},
+      {"two words of 7999 with the blank fit",
+       {"-notra", w3999, w3999},
+       "",
+       w3999 + " " + w3999 + "\n",
+       "",
+       0,
+       true},
+      {"8000 characters are refused",
+       {"-notra", w8000},
+       "",
+       "",
+       "command text too long\n",
+       1,
+       true},
+      {"the separator counts", {w4000, w3999}, "", "", "command text too long\n", 1, true},
+      {"nothing drawn of earlier words",
+       {"han", w8000},
+       "",
+       "",
+       "command text too long\n",
+       1,
+       true},
+  });
+}
+
+TEST(Cli, LineNumbersPastSixteenBits) {
+  // 40000 empty lines, then a bad option line: its number is printed whole.
+  std::string input(40000, '\n');
+  input += "//ymon=" + std::string(20, 'z') + "\n";
+  ProcessResult r = run_muntal({"-silent"}, input);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "line #40001, parameter too long: \"//opt ymon " + std::string(20, 'z') + ".. \"\n");
+
+  ProcessResult total = run_muntal({"-debug1", "-silent"}, std::string(70000, '\n'));
+  EXPECT_EQ(total.status, 0);
+  EXPECT_EQ(total.err, "total #70000 lines\n");
+
+  std::string long_input(70000, '\n');
+  long_input += std::string(8000, 'y') + "\n";
+  ProcessResult too_long = run_muntal({"-silent"}, long_input);
+  EXPECT_EQ(too_long.status, 1);
+  EXPECT_EQ(too_long.err, "line #70001 too long\n");
+}
+
+TEST(Cli, WriteErrorOnStandardOutput) {
+  SpawnOptions full;
+  full.stdout_mode = StdoutMode::kDevFull;
+  ProcessResult r = run_muntal({"han"}, "", full);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "muntal: write error: No space left on device\n");
+
+  // Also when the output is only flushed after a fatal error.
+  ProcessResult after_fatal = run_muntal({}, "han\n//banw=1\n", full);
+  EXPECT_EQ(after_fatal.status, 1);
+  EXPECT_EQ(after_fatal.err,
+            "//banw[=]1 illegal. min 14 .. max 256\n"
+            "muntal: write error: No space left on device\n");
+
+  // Nothing written, nothing to fail.
+  ProcessResult silent = run_muntal({"-silent", "han"}, "", full);
+  EXPECT_EQ(silent.status, 0);
+  EXPECT_EQ(silent.err, "");
+}
+
+TEST(Cli, ClosedPipeEndsQuietly) {
+  SpawnOptions early;
+  early.stdout_mode = StdoutMode::kCloseEarly;
+  early.keep_bytes = 100;
+  std::string input;
+  for (int i = 0; i < 20000; ++i) input += "hangeul hangeul\n";
+  ProcessResult r = run_muntal({}, input, early);
+  EXPECT_EQ(r.err, "");
+  // Killed by SIGPIPE as a filter should be, or (with SIGPIPE ignored) status 1.
+  EXPECT_TRUE(r.signal == SIGPIPE || r.status == 1) << r.signal << " " << r.status;
+}
+
+TEST(Cli, WriteErrorsOnStandardErrorAreIgnored) {
+  SpawnOptions full_err;
+  full_err.stderr_dev_full = true;
+  ProcessResult note = run_muntal({"-an", "han"}, "", full_err);
+  EXPECT_EQ(note.status, 0);
+  EXPECT_EQ(render(note.out), line_of(kHan + "@0"));
+  ProcessResult help = run_muntal({"-?"}, "", full_err);
+  EXPECT_EQ(help.status, 0);
+  ProcessResult fatal = run_muntal({"-xyz"}, "", full_err);
+  EXPECT_EQ(fatal.status, 1);
+}
+
+}  // namespace
+}  // namespace muntal

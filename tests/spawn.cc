@@ -1,0 +1,142 @@
+// Child process with three pipes, driven by poll() until all of them close.
+#include "tests/spawn.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace muntal {
+
+const char* muntal_binary() {
+  if (const char* path = std::getenv("MUNTAL_BINARY")) return path;
+  return MUNTAL_BINARY;
+}
+
+namespace {
+
+void set_nonblocking(int fd) {
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+// Reads what is available; false once the descriptor reaches its end.
+bool drain(int fd, std::string& into) {
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      into.append(buffer, static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return true;
+    return false;
+  }
+}
+
+}  // namespace
+
+ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& input, const SpawnOptions& options) {
+  int in_pipe[2], out_pipe[2], err_pipe[2];
+  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  int full_fd = -1;
+  if (options.stdout_mode == StdoutMode::kDevFull || options.stderr_dev_full) {
+    full_fd = open("/dev/full", O_WRONLY);
+    if (full_fd < 0) throw std::runtime_error("no /dev/full");
+  }
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    // The child gets the default SIGPIPE action whatever the test runner set.
+    signal(SIGPIPE, SIG_DFL);
+    dup2(in_pipe[0], 0);
+    dup2(options.stdout_mode == StdoutMode::kDevFull ? full_fd : out_pipe[1], 1);
+    dup2(options.stderr_dev_full ? full_fd : err_pipe[1], 2);
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
+      close(fd);
+    }
+    if (full_fd >= 0) close(full_fd);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(in_pipe[0]);
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  if (full_fd >= 0) close(full_fd);
+
+  // The parent must not die of SIGPIPE when the child stops reading early.
+  struct sigaction ignore = {}, previous = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &previous);
+
+  ProcessResult result;
+  int in_fd = in_pipe[1], out_fd = out_pipe[0], err_fd = err_pipe[0];
+  set_nonblocking(in_fd);
+  set_nonblocking(out_fd);
+  set_nonblocking(err_fd);
+  size_t written = 0;
+  if (input.empty()) {
+    close(in_fd);
+    in_fd = -1;
+  }
+  while (in_fd >= 0 || out_fd >= 0 || err_fd >= 0) {
+    pollfd fds[3];
+    int count = 0;
+    if (in_fd >= 0) fds[count++] = {in_fd, POLLOUT, 0};
+    if (out_fd >= 0) fds[count++] = {out_fd, POLLIN, 0};
+    if (err_fd >= 0) fds[count++] = {err_fd, POLLIN, 0};
+    if (poll(fds, count, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < count; ++i) {
+      if (fds[i].revents == 0) continue;
+      int fd = fds[i].fd;
+      if (fd == in_fd) {
+        ssize_t n = write(in_fd, input.data() + written, input.size() - written);
+        if (n > 0) written += static_cast<size_t>(n);
+        if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == input.size()) {
+          close(in_fd);  // done, or the child stopped reading
+          in_fd = -1;
+        }
+      } else if (fd == out_fd) {
+        bool open_still = drain(out_fd, result.out);
+        if (options.stdout_mode == StdoutMode::kCloseEarly &&
+            result.out.size() >= options.keep_bytes) {
+          result.out.resize(options.keep_bytes);
+          open_still = false;
+        }
+        if (!open_still) {
+          close(out_fd);
+          out_fd = -1;
+        }
+      } else if (fd == err_fd) {
+        if (!drain(err_fd, result.err)) {
+          close(err_fd);
+          err_fd = -1;
+        }
+      }
+    }
+  }
+  int wstatus = 0;
+  while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+  }
+  sigaction(SIGPIPE, &previous, nullptr);
+  if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
+  return result;
+}
+
+}  // namespace muntal

@@ -1,0 +1,44 @@
+// Test support for the end-to-end tests: runs the built muntal binary as a
+// child process with given arguments and standard input bytes, and collects
+// its standard output, standard error and exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace muntal {
+
+struct ProcessResult {
+  std::string out;
+  std::string err;
+  int status = -1;  // exit status, or -1 when the process did not exit normally
+  int signal = 0;   // the signal that ended it, if any
+};
+
+// Where standard output of the child goes.
+enum class StdoutMode {
+  kCapture,     // a pipe read to the end
+  kDevFull,     // /dev/full: every write fails with ENOSPC
+  kCloseEarly,  // a pipe whose reading end is closed after `keep_bytes` bytes
+};
+
+struct SpawnOptions {
+  StdoutMode stdout_mode = StdoutMode::kCapture;
+  size_t keep_bytes = 0;         // kCloseEarly: bytes read before the pipe is closed
+  bool stderr_dev_full = false;  // standard error goes to /dev/full
+};
+
+// The path of the binary under test (set by the build).
+const char* muntal_binary();
+
+// Runs `program` with `args` (argv[0] is added) and feeds `input` to its
+// standard input while reading its output, so that neither side can block.
+ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& input, const SpawnOptions& options = {});
+
+inline ProcessResult run_muntal(const std::vector<std::string>& args, const std::string& input,
+                                const SpawnOptions& options = {}) {
+  return run_process(muntal_binary(), args, input, options);
+}
+
+}  // namespace muntal

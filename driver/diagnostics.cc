@@ -41,34 +41,18 @@ void print_help(Output& err) {
 }
 
 void write_message(Output& err, const char* format, ...) {
-  char small[512];
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(small, sizeof small, format, copy);
-  va_end(copy);
-  if (n < 0) {
-    va_end(args);
-    return;
-  }
-  std::string big;
-  const char* text = small;
-  if (static_cast<size_t>(n) >= sizeof small) {
-    big.resize(static_cast<size_t>(n));
-    std::vsnprintf(big.data(), big.size() + 1, format, args);
-    text = big.data();
-  }
-  va_end(args);
   try {
     // Whatever an earlier trace left in the buffer goes first, then the
     // message alone, so that the message is one write of its own.
     err.flush();
-    err.write(text, static_cast<size_t>(n));
+    err.vprintf(format, args);
     err.flush();
   } catch (const WriteError&) {
     // Standard error is the last resort; a failure there changes nothing.
   }
+  va_end(args);
 }
 
 }  // namespace muntal

@@ -23,25 +23,26 @@ Output::~Output() {
 }
 
 void Output::printf(const char* format, ...) {
-  char small[512];
   va_list args;
   va_start(args, format);
+  vprintf(format, args);
+  va_end(args);
+}
+
+void Output::vprintf(const char* format, va_list args) {
+  char small[512];
   va_list copy;
   va_copy(copy, args);
   int n = std::vsnprintf(small, sizeof small, format, copy);
   va_end(copy);
-  if (n < 0) {
-    va_end(args);
-    return;
-  }
+  if (n < 0) return;
   if (static_cast<size_t>(n) < sizeof small) {
     write(small, static_cast<size_t>(n));
-  } else {
-    std::string big(static_cast<size_t>(n), '\0');
-    std::vsnprintf(big.data(), big.size() + 1, format, args);
-    write(big.data(), big.size());
+    return;
   }
-  va_end(args);
+  std::string big(static_cast<size_t>(n), '\0');
+  std::vsnprintf(big.data(), big.size() + 1, format, args);
+  write(big.data(), big.size());
 }
 
 void Output::write_slow(const char* data, size_t size) {

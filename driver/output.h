@@ -3,6 +3,7 @@
 // uses the same class and is flushed after every complete message.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -41,6 +42,7 @@ class Output {
   }
   // printf-style; the formatted text is written in one piece.
   void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void vprintf(const char* format, va_list args);
 
   // Hands everything buffered to the descriptor (or the sink). Throws WriteError.
   void flush();

@@ -237,7 +237,9 @@ TEST(LookupJamoCode, AgreesWithATableWalkOnNearMisses) {
     std::string s = JamoCodeTable[i].spelling;
     probes.push_back(s.substr(0, s.size() - 1));
     for (char c : std::string("aeknyz@0")) probes.push_back(s + c);
-    probes.push_back(std::string(1, static_cast<char>(s[0] ^ 0x20)) + s.substr(1));
+    std::string flipped = s;  // first letter's case flipped
+    flipped[0] = static_cast<char>(flipped[0] ^ 0x20);
+    probes.push_back(flipped);
   }
   for (const std::string& p : probes) EXPECT_EQ(lookup_jamo_code(p.c_str()), walk_jamo(p.c_str()));
 }

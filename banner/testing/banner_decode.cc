@@ -110,22 +110,39 @@ bool read_block(std::string_view output, size_t& pos, std::vector<std::string>& 
 }
 
 std::string describe_item(const BlockItem& item) {
-  std::string at = "@" + std::to_string(item.column);
+  // Built by appending: GCC 12 reports a false -Wrestrict on chains of
+  // operator+ over temporaries at -O2.
+  std::string out;
   switch (item.kind) {
     case ItemKind::kGlyph:
-      if (item.glyph < kFirstSyllableGlyph) return "jamo" + std::to_string(item.glyph) + at;
-      if (item.glyph < kFirstSymbolGlyph) {
-        return "syl" + std::to_string(item.glyph - kFirstSyllableGlyph) + at;
+      if (item.glyph < kFirstSyllableGlyph) {
+        out = "jamo";
+        out += std::to_string(item.glyph);
+      } else if (item.glyph < kFirstSymbolGlyph) {
+        out = "syl";
+        out += std::to_string(item.glyph - kFirstSyllableGlyph);
+      } else {
+        out = "sym";
+        out += std::to_string(item.glyph - kFirstSymbolGlyph);
       }
-      return "sym" + std::to_string(item.glyph - kFirstSymbolGlyph) + at;
+      break;
     case ItemKind::kBlank:
-      return "blank" + std::to_string(item.width) + at;
+      out = "blank";
+      out += std::to_string(item.width);
+      break;
     case ItemKind::kText:
-      return "text'" + item.text + "'" + at;
+      out = "text'";
+      out += item.text;
+      out += '\'';
+      break;
     case ItemKind::kUnknown:
-      return "unknown" + std::to_string(item.width) + at;
+      out = "unknown";
+      out += std::to_string(item.width);
+      break;
   }
-  return "?";
+  out += '@';
+  out += std::to_string(item.column);
+  return out;
 }
 
 }  // namespace

@@ -1,0 +1,225 @@
+// The line scanner. One pass from left to right; the parser remembers its
+// answers for the line, runs of letters are measured once, and the acronym check
+// remembers where a chain of syllables ends, so a line costs time linear in its
+// length however it is built.
+#include "scanner/line_scanner.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "driver/text.h"
+
+namespace muntal {
+
+namespace {
+
+constexpr char kKsPrefix[] = "<ks:";
+constexpr int kKsPrefixLength = 4;
+constexpr int kKsMarkerLength = 9;  // "<ks:xxxx>"
+
+// Never forget the parser's line, even when the sink throws.
+class LineInParser {
+ public:
+  LineInParser(SyllableParser& parser, const char* line) : parser_(parser) {
+    parser_.begin_line(line);
+  }
+  ~LineInParser() { parser_.end_line(); }
+  LineInParser(const LineInParser&) = delete;
+  LineInParser& operator=(const LineInParser&) = delete;
+
+ private:
+  SyllableParser& parser_;
+};
+
+bool is_capital(char c) {
+  return c >= 'A' && c <= 'Z';
+}
+
+}  // namespace
+
+int run_length(const OptionState& options, const char* text) {
+  int n = 0;
+  while (is_boundary(options, text[n], 0, 0) == 0) ++n;
+  return n;
+}
+
+int count_leading_capitals(const char* text) {
+  int n = 0;
+  while (is_capital(text[n])) ++n;
+  return n;
+}
+
+LineScanner::LineScanner(OptionState& options, TokenSink& sink, Output& err)
+    : options_(options), sink_(sink), parser_(options, err), token_buffer_(kTokenBufferSize) {}
+
+void LineScanner::emit_copy(const char* text, int count) {
+  size_t n = static_cast<size_t>(count);
+  if (n + 1 > token_buffer_.size()) token_buffer_.resize(n + 1);
+  std::memcpy(token_buffer_.data(), text, n);
+  token_buffer_[n] = '\0';
+  sink_.emit_token(token_buffer_.data(), 0, 0, 1);
+}
+
+bool LineScanner::ks_marker_at(const char* text) const {
+  if (std::strncmp(text, kKsPrefix, kKsPrefixLength) != 0) return false;
+  // The C library's sscanf measures its whole input first, which would make a
+  // line full of "<ks:" quadratic. It reads no more than the prefix, two fields
+  // of at most two characters, each after any white space, and the ">"; so it
+  // gets a short copy in which every run of white space is one blank, which it
+  // skips the same way.
+  char window[32];
+  size_t used = 0;
+  const char* p = text;
+  while (*p != '\0' && used + 1 < sizeof window) {
+    if (std::isspace(static_cast<unsigned char>(*p))) {
+      while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+      window[used++] = ' ';
+    } else {
+      window[used++] = *p++;
+    }
+  }
+  window[used] = '\0';
+  unsigned int high = 0;
+  unsigned int low = 0;
+  return std::sscanf(window, "<ks:%02x%02x>", &high, &low) == 2;
+}
+
+bool LineScanner::marker_at(const char* text, const char* marker) const {
+  // With both markers empty, each would end its stretch at once without
+  // advancing, for ever; an empty marker then never matches, and the line stays
+  // in the stretch it began in.
+  if (marker[0] == '\0' && options_.ym_on_marker[0] == '\0' && options_.ym_off_marker[0] == '\0') {
+    return false;
+  }
+  return std::strncmp(text, marker, std::strlen(marker)) == 0;
+}
+
+int LineScanner::run_at(int at) {
+  // Every position inside a run has the run's end as its own.
+  if (at < run_begin_ || at >= run_end_) {
+    run_begin_ = at;
+    run_end_ = at + run_length(options_, line_ + at);
+  }
+  return run_end_ - at;
+}
+
+bool LineScanner::acronym_reads(int at, int remaining, int run_end) {
+  int consumed = 0;
+  int whole_syllable = 0;
+  // Every call must show in the parser trace: walk it all then.
+  if (options_.debug5 != 0) {
+    int r = run_end - at;
+    for (int p = at; r > 0; p += consumed, r -= consumed) {
+      if (parser_.parse_syllable(line_ + p, remaining, 0, consumed, whole_syllable) == nullptr) {
+        return false;
+      }
+    }
+    return r == 0;
+  }
+  // Otherwise the chain from a position is the same whichever check reaches it.
+  if (!acronym_ready_) {
+    acronym_.assign(static_cast<size_t>(line_length_) + 1, 0);
+    acronym_ready_ = true;
+  }
+  acronym_path_.clear();
+  uint8_t verdict = 2;
+  for (int p = at;;) {
+    if (p == run_end) {
+      verdict = 1;
+      break;
+    }
+    if (p > run_end) break;
+    if (acronym_[static_cast<size_t>(p)] != 0) {
+      verdict = acronym_[static_cast<size_t>(p)];
+      break;
+    }
+    acronym_path_.push_back(p);
+    if (parser_.parse_syllable(line_ + p, remaining, 0, consumed, whole_syllable) == nullptr) break;
+    p += consumed;
+  }
+  for (int p : acronym_path_) acronym_[static_cast<size_t>(p)] = verdict;
+  return verdict == 1;
+}
+
+int LineScanner::scan_romanized(int at, int remaining) {
+  const char* p = line_ + at;
+  if (marker_at(p, options_.ym_off_marker)) {
+    options_.in_romanized = 0;
+    return static_cast<int>(std::strlen(options_.ym_off_marker));
+  }
+  int consumed = 0;
+  int whole_syllable = 0;
+  const char* unit = nullptr;
+  // A word of two or more capitals is Hangul only if all of it reads as
+  // syllables; otherwise it stays Latin.
+  bool acronym = options_.capitals != 0 && is_capital(p[0]) && is_capital(p[1]);
+  if (!acronym || acronym_reads(at, remaining, at + run_at(at))) {
+    unit = parser_.match_marked_letter(p, consumed, whole_syllable);
+    if (unit == nullptr) unit = parser_.parse_syllable(p, remaining, 0, consumed, whole_syllable);
+  }
+  if (unit != nullptr) {
+    sink_.emit_token(unit, 1, whole_syllable, 1);
+    // One delimiter right after a unit only separates; it is not drawn.
+    if (p[consumed] != '\0' && p[consumed] == options_.delim_char) return consumed + 1;
+    return consumed;
+  }
+  int run = run_at(at);
+  if (run == 0) run = 1;  // not a letter: a single character
+  emit_copy(p, run);
+  return run;
+}
+
+void LineScanner::scan_line(const char* text, int length, int banner_mode) {
+  if (text == nullptr) {
+    sink_.emit_token(nullptr, 0, 0, 0);
+    return;
+  }
+  if (banner_mode == 0) {
+    sink_.emit_token(text, 0, 0, 0);
+    sink_.emit_token("\n", 0, 0, 0);
+    return;
+  }
+
+  // The line is `length` characters or up to its NUL, whichever is shorter. A
+  // count short of the NUL gets a copy that ends there, so that no spelling,
+  // marker or look-ahead reaches past the counted end.
+  line_length_ = static_cast<int>(std::strlen(text));
+  if (length < line_length_) {
+    short_line_.assign(text, static_cast<size_t>(std::max(length, 0)));
+    text = short_line_.c_str();
+    line_length_ = static_cast<int>(short_line_.size());
+  }
+  line_ = text;
+  LineInParser in_parser(parser_, text);
+  run_begin_ = run_end_ = 0;
+  acronym_ready_ = false;
+
+  // `remaining` falls below 0 when a token is cut short by the end of the line.
+  // The NUL ends the line too, should the caller count past it.
+  int at = 0;
+  for (int remaining = length; remaining > 0 && at < line_length_;) {
+    const char* p = text + at;
+    int advance = 1;
+    if (is_lead_byte(static_cast<unsigned char>(*p))) {
+      emit_copy(p, remaining >= 2 && p[1] != '\0' ? 2 : 1);
+      advance = 2;
+    } else if (ks_marker_at(p)) {
+      emit_copy(p, std::min({kKsMarkerLength, remaining, line_length_ - at}));
+      advance = kKsMarkerLength;
+    } else if (options_.in_romanized != 0) {
+      advance = scan_romanized(at, remaining);
+    } else if (marker_at(p, options_.ym_on_marker)) {
+      advance = static_cast<int>(std::strlen(options_.ym_on_marker));
+      options_.in_romanized = 1;
+    } else {
+      emit_copy(p, 1);
+    }
+    at += advance;
+    remaining -= advance;
+  }
+  sink_.emit_token("\n", 0, 0, 1);
+}
+
+}  // namespace muntal

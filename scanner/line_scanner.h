@@ -1,0 +1,65 @@
+// The line scanner: turns one line into tokens for the banner, left to right:
+// Shift JIS double-byte characters, KS code markers, literal stretches between
+// the markers, and romanized stretches read as syllables, stand-alone letters
+// and plain runs. Whether a romanized stretch is open is carried between lines
+// in OptionState::in_romanized.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "banner/token_sink.h"
+#include "driver/option_state.h"
+#include "driver/output.h"
+#include "scanner/syllable_parser.h"
+
+namespace muntal {
+
+// Characters from `text` up to the first one that ends a run of letters (a
+// non-letter or the delimiter; capitals do not end a run) or the NUL.
+int run_length(const OptionState& options, const char* text);
+
+// Number of capitals A-Z at the start of `text`.
+int count_leading_capitals(const char* text);
+
+// Room for a plain token: a run as long as the longest line and its NUL. A longer
+// token (from a caller with longer lines) makes the buffer grow.
+inline constexpr int kTokenBufferSize = 8000;
+
+class LineScanner {
+ public:
+  LineScanner(OptionState& options, TokenSink& sink, Output& err);
+
+  // text == nullptr: end of input.
+  void scan_line(const char* text, int length, int banner_mode);
+
+ private:
+  void emit_copy(const char* text, int count);
+  bool ks_marker_at(const char* text) const;
+  bool marker_at(const char* text, const char* marker) const;
+  // One unit, run or character of a romanized stretch at `at`; the count to advance.
+  int scan_romanized(int at, int remaining);
+  int run_at(int at);
+  bool acronym_reads(int at, int remaining, int run_end);
+
+  OptionState& options_;
+  TokenSink& sink_;
+  SyllableParser parser_;
+  std::vector<char> token_buffer_;
+
+  // The line being scanned.
+  const char* line_ = nullptr;
+  int line_length_ = 0;     // up to its NUL
+  std::string short_line_;  // a line counted short of its NUL, cut there
+  // The last run of letters found: [run_begin_, run_end_).
+  int run_begin_ = 0;
+  int run_end_ = 0;
+  // Per position of the line: whether the syllables from there end exactly at
+  // the end of their run (0 not known yet, 1 yes, 2 no).
+  std::vector<uint8_t> acronym_;
+  bool acronym_ready_ = false;
+  std::vector<int> acronym_path_;
+};
+
+}  // namespace muntal

@@ -1,0 +1,306 @@
+// Tests of the line scanner: the tokens of each kind of text, stretches carried
+// from line to line, markers (empty ones included), lines cut short, the longest
+// lines, and a comparison with a plain reading of the rules on generated lines.
+#include "scanner/line_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "scanner/reference_test.h"
+
+namespace muntal {
+namespace {
+
+using Tokens = std::vector<std::string>;
+
+class RecordingSink : public TokenSink {
+ public:
+  void emit_token(const char* text, int romanized, int whole_syllable, int banner_mode) override {
+    tokens.push_back(reference::describe(text, romanized, whole_syllable, banner_mode));
+  }
+  Tokens tokens;
+};
+
+class ScannerTest : public ::testing::Test {
+ protected:
+  Tokens scan(const std::string& line, int banner_mode = 1) {
+    return scan(line, static_cast<int>(line.size()), banner_mode);
+  }
+  Tokens scan(const std::string& line, int length, int banner_mode) {
+    sink_.tokens.clear();
+    scanner_.scan_line(line.c_str(), length, banner_mode);
+    return sink_.tokens;
+  }
+
+  OptionState options_;
+  RecordingSink sink_;
+  std::string trace_;
+  Output err_{&trace_};
+  LineScanner scanner_{options_, sink_, err_};
+};
+
+TEST(RunLength, StopsAtNonLettersAndTheDelimiter) {
+  OptionState o;
+  struct Case {
+    const char* text;
+    int expected;
+  } cases[] = {
+      {"hangeul", 7}, {"KIMchi x", 6}, {"ab-cd", 2},  {"ab@c", 2},  {"a1", 1},
+      {"", 0},        {"-a", 0},       {"ab\x82", 2}, {"Ab Cd", 2}, {"ab*k", 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run_length(o, c.text), c.expected) << c.text;
+  o.delim_char = 'n';
+  EXPECT_EQ(run_length(o, "hangeul"), 2);
+}
+
+TEST(CountLeadingCapitals, CountsOnlyAtTheStart) {
+  EXPECT_EQ(count_leading_capitals("USA"), 3);
+  EXPECT_EQ(count_leading_capitals("KIMchi"), 3);
+  EXPECT_EQ(count_leading_capitals("Hangeul"), 1);
+  EXPECT_EQ(count_leading_capitals("hAn"), 0);
+  EXPECT_EQ(count_leading_capitals("AB1C"), 2);
+  EXPECT_EQ(count_leading_capitals(""), 0);
+}
+
+TEST_F(ScannerTest, TokensOfOneLine) {
+  struct Case {
+    std::string line;
+    int capitals;
+    Tokens expected;  // "p:\n" at the end is implied
+  } cases[] = {
+      {"", 1, {}},
+      {"hangeul", 1, {"s:han", "s:keul"}},
+      {"han-geul", 1, {"s:han", "s:keul"}},
+      {"han--geul", 1, {"s:han", "p:-", "s:keul"}},
+      {"x-ha", 1, {"p:x", "p:-", "s:ha"}},  // no unit before the delimiter
+      {"HanGeul", 1, {"s:han", "s:keul"}},
+      {"Seoul", 1, {"s:seo", "s:ul"}},
+      {"AI", 1, {"s:a", "s:i"}},
+      {"AI-ha", 1, {"s:a", "s:i", "s:ha"}},
+      {"AIx", 1, {"p:AIx"}},
+      {"USA", 1, {"p:USA"}},
+      {"KIMchi", 1, {"p:KIMchi"}},
+      {"USA", 0, {"s:u", "s:sa"}},
+      {"*k", 1, {"l:k"}},
+      {"*kan", 1, {"l:k", "s:an"}},
+      {"*k-a", 1, {"l:k", "s:a"}},
+      {"*x", 1, {"p:*", "p:x"}},
+      {"hax", 1, {"p:hax"}},
+      {"2024", 1, {"p:2", "p:0", "p:2", "p:4"}},
+      {"a b", 1, {"s:a", "p: ", "p:b"}},
+      {"a\tb", 1, {"s:a", "p:\t", "p:b"}},
+      {"<ks:b0a1>han", 1, {"p:<ks:b0a1>", "s:han"}},
+      {"<ks:1 2>", 1, {"p:<ks:1 2>"}},                      // both fields converted
+      {"<ks:b>", 1, {"p:<", "p:ks", "p::", "p:b", "p:>"}},  // only one
+      {"<ks:0xb0a1>", 1, {"p:<ks:0xb0a", "p:1", "p:>"}},    // as sscanf reads it
+      {"<KS:b0a1>", 1, {"p:<", "p:KS", "p::", "p:b", "p:0", "s:a", "p:1", "p:>"}},
+      {"\x82\xa0ha", 1, {"p:\x82\xa0", "s:ha"}},
+      {"\xb0\xa1", 1, {"p:\xb0", "p:\xa1"}},
+      {"[USA] hangeul-eun *k",
+       1,
+       {"p:U", "p:S", "p:A", "p: ", "s:han", "s:keul", "s:eun", "p: ", "l:k"}},
+  };
+  for (Case& c : cases) {
+    options_.capitals = static_cast<uint8_t>(c.capitals);
+    options_.in_romanized = 1;
+    c.expected.push_back("p:\n");
+    EXPECT_EQ(scan(c.line), c.expected) << c.line;
+    EXPECT_EQ(options_.in_romanized, 1) << c.line;
+  }
+}
+
+// A double-byte character or a KS code marker at the very end gives what the line
+// holds, and the line ends there.
+TEST_F(ScannerTest, TokensCutShortByTheLineEnd) {
+  EXPECT_EQ(scan("ha\x82"), (Tokens{"s:ha", "p:\x82", "p:\n"}));
+  EXPECT_EQ(scan("x<ks:b0a1"), (Tokens{"p:x", "p:<ks:b0a1", "p:\n"}));
+  EXPECT_EQ(scan("<ks:1 2"), (Tokens{"p:<ks:1 2", "p:\n"}));
+  // A count short of the text ends the line where it says...
+  EXPECT_EQ(scan("hangeul", 3, 1), (Tokens{"s:han", "p:\n"}));
+  EXPECT_EQ(scan("\x82\xa0", 1, 1), (Tokens{"p:\x82", "p:\n"}));
+  // ...and one past the NUL stops at the NUL.
+  EXPECT_EQ(scan("ha", 40, 1), (Tokens{"s:ha", "p:\n"}));
+  EXPECT_EQ(scan("a\x82", 40, 1), (Tokens{"s:a", "p:\x82", "p:\n"}));
+}
+
+// sscanf skips any amount of white space before each field.
+TEST_F(ScannerTest, KsMarkerAfterLongWhiteSpace) {
+  Tokens tokens = scan("<ks:" + std::string(100, ' ') + "b0\n\t a1>");
+  ASSERT_FALSE(tokens.empty());
+  EXPECT_EQ(tokens[0], "p:<ks:     ");
+  tokens = scan("<ks:" + std::string(100, ' ') + "x");
+  ASSERT_FALSE(tokens.empty());
+  EXPECT_EQ(tokens[0], "p:<");
+}
+
+TEST_F(ScannerTest, LiteralStretchCarriesToTheNextLine) {
+  EXPECT_EQ(scan("[abc"), (Tokens{"p:a", "p:b", "p:c", "p:\n"}));
+  EXPECT_EQ(options_.in_romanized, 0);
+  EXPECT_EQ(scan("def]ghi"), (Tokens{"p:d", "p:e", "p:f", "p:ghi", "p:\n"}));
+  EXPECT_EQ(options_.in_romanized, 1);
+  // Double-byte characters and KS markers are read in a literal stretch too.
+  EXPECT_EQ(scan("[\x82\xa0<ks:b0a1>ha]ha"),
+            (Tokens{"p:\x82\xa0", "p:<ks:b0a1>", "p:h", "p:a", "s:ha", "p:\n"}));
+}
+
+TEST_F(ScannerTest, LongerMarkersAndALetterDelimiter) {
+  std::strcpy(options_.ym_off_marker, "((");
+  std::strcpy(options_.ym_on_marker, "))");
+  EXPECT_EQ(scan("ha((ha)ha))ha"),
+            (Tokens{"s:ha", "p:h", "p:a", "p:)", "p:h", "p:a", "s:ha", "p:\n"}));
+  options_.delim_char = 'q';
+  EXPECT_EQ(scan("haqhaq"), (Tokens{"s:ha", "s:ha", "p:\n"}));
+}
+
+// "@" continues a syllable but ends a run of letters: an acronym whose last
+// syllable runs past its run stays Latin.
+TEST_F(ScannerTest, AcronymSyllablesPastTheRun) {
+  options_.archaic_letters = 1;
+  EXPECT_EQ(scan("AH@"), (Tokens{"p:AH", "s:@", "p:\n"}));
+  EXPECT_EQ(scan("Ah@"), (Tokens{"s:a", "s:h@", "p:\n"}));
+}
+
+TEST_F(ScannerTest, PassThroughAndEndOfInput) {
+  options_.in_romanized = 0;
+  EXPECT_EQ(scan("[ha] <ks:b0a1> \x82", 0), (Tokens{"t:[ha] <ks:b0a1> \x82", "t:\n"}));
+  EXPECT_EQ(options_.in_romanized, 0);
+  sink_.tokens.clear();
+  scanner_.scan_line(nullptr, 0, 1);
+  EXPECT_EQ(sink_.tokens, (Tokens{"end"}));
+}
+
+TEST_F(ScannerTest, EmptyMarkers) {
+  // An empty off-marker ends every romanized stretch at once: all is literal,
+  // and the on-marker is swallowed.
+  options_.ym_off_marker[0] = '\0';
+  EXPECT_EQ(scan("ha]ha"), (Tokens{"p:h", "p:a", "p:h", "p:a", "p:\n"}));
+  EXPECT_EQ(options_.in_romanized, 0);
+
+  // An empty on-marker ends every literal stretch at once: the off-marker is
+  // swallowed.
+  std::strcpy(options_.ym_off_marker, "[");
+  options_.ym_on_marker[0] = '\0';
+  EXPECT_EQ(scan("ha[ha"), (Tokens{"s:ha", "s:ha", "p:\n"}));
+  EXPECT_EQ(options_.in_romanized, 1);
+
+  // Both empty: neither matches, and a line stays in the stretch it began in.
+  options_.ym_off_marker[0] = '\0';
+  EXPECT_EQ(scan("[ha]"), (Tokens{"p:[", "s:ha", "p:]", "p:\n"}));
+  EXPECT_EQ(options_.in_romanized, 1);
+  options_.in_romanized = 0;
+  EXPECT_EQ(scan("h]a"), (Tokens{"p:h", "p:]", "p:a", "p:\n"}));
+  EXPECT_EQ(options_.in_romanized, 0);
+}
+
+TEST_F(ScannerTest, ParserTraceGoesToTheErrorOutput) {
+  options_.debug5 = 1;
+  EXPECT_EQ(scan("ha"), (Tokens{"s:ha", "p:\n"}));
+  err_.flush();
+  EXPECT_EQ(trace_, "ymsyllable(\"ha\")");
+}
+
+// Generated lines from pieces of every kind, in many settings, on one scanner
+// (so answers kept for one line must not leak into the next, which may sit at
+// the same address): tokens, the stretch left open and the parser trace equal
+// those of the plain reading.
+TEST_F(ScannerTest, AgreesWithThePlainReading) {
+  const std::vector<std::string> pieces = {
+      "a",    "e",    "o",   "u", "i",  "w", "y", "k", "g", "n",    "l",    "r",    "s",  "h",
+      "p",    "c",    "A",   "K", "S",  "I", "E", "-", "@", "*",    "[",    "]",    "(",  ")",
+      "<ks:", "b0a1", "1 2", " ", "\t", "1", "0", ">", "x", "\x82", "\xb0", "\xff", "H@", "@i"};
+  std::mt19937 random(7997);
+  std::uniform_int_distribution<size_t> piece(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> count(0, 12);
+  std::uniform_int_distribution<int> setting(0, 1 << 12);
+  const char* markers[][2] = {{"[", "]"}, {"", "]"}, {"[", ""}, {"", ""}, {"((", "))"}};
+  for (int round = 0; round < 4000; ++round) {
+    std::string line;
+    for (int n = count(random); n > 0; --n) line += pieces[piece(random)];
+    int s = setting(random);
+    options_.capitals = s & 1;
+    options_.archaic_letters = (s >> 1) & 1;
+    options_.delim_char = s & 4 ? 'n' : '-';
+    options_.debug5 = (s >> 3) & 1;
+    options_.in_romanized = (s >> 4) & 1;
+    const char* const* m = markers[(s >> 5) % 5];
+    std::strcpy(options_.ym_off_marker, m[0]);
+    std::strcpy(options_.ym_on_marker, m[1]);
+    int size = static_cast<int>(line.size());
+    const int lengths[] = {size, size, size - 1, size - 3, size + 2};
+    int length = lengths[(s >> 8) % 5];
+
+    OptionState expected_options = options_;
+    std::string expected_trace;
+    Tokens expected = reference::scan(expected_options, line.c_str(), length, &expected_trace);
+    trace_.clear();
+    Tokens got = scan(line, length, 1);
+    err_.flush();
+    SCOPED_TRACE("line \"" + line + "\" length " + std::to_string(length) + " settings " +
+                 std::to_string(s));
+    ASSERT_EQ(got, expected);
+    EXPECT_EQ(options_.in_romanized, expected_options.in_romanized);
+    EXPECT_EQ(trace_, expected_trace);
+  }
+}
+
+// The longest lines the driver accepts (7997 characters). They are run again
+// with a 256 KiB stack.
+class LongLines : public ScannerTest {
+ protected:
+  static constexpr int kLongest = 7997;
+  static std::string repeat(const std::string& unit, size_t length) {
+    std::string s;
+    while (s.size() < length) s += unit;
+    s.resize(length);
+    return s;
+  }
+};
+
+TEST_F(LongLines, SingleVowels) {
+  Tokens expected(kLongest, "s:a");
+  expected.push_back("p:\n");
+  EXPECT_EQ(scan(repeat("a", kLongest)), expected);
+}
+
+TEST_F(LongLines, RunThatFailsOnlyAtItsEnd) {
+  std::string line = repeat("akk", kLongest - 1) + "x";
+  EXPECT_EQ(scan(line), (Tokens{"p:" + line, "p:\n"}));
+}
+
+TEST_F(LongLines, RepeatedWord) {
+  Tokens expected;
+  for (int i = 0; i < kLongest / 7; ++i) {
+    expected.push_back("s:han");
+    expected.push_back("s:keul");
+  }
+  expected.push_back("s:han");  // 7997 = 7 * 1142 + 3
+  expected.push_back("p:\n");
+  EXPECT_EQ(scan(repeat("hangeul", kLongest)), expected);
+}
+
+TEST_F(LongLines, Capitals) {
+  Tokens expected(kLongest, "s:a");
+  expected.push_back("p:\n");
+  EXPECT_EQ(scan(repeat("A", kLongest)), expected);
+  std::string latin = repeat("A", kLongest - 1) + "K";
+  EXPECT_EQ(scan(latin), (Tokens{"p:" + latin, "p:\n"}));
+}
+
+TEST_F(LongLines, DirectParserCall) {
+  std::string line = repeat("a", kLongest);
+  SyllableParser parser(options_, err_);
+  int consumed = 0, whole = 0;
+  const char* s = parser.parse_syllable(line.c_str(), kLongest, 0, consumed, whole);
+  ASSERT_NE(s, nullptr);
+  EXPECT_STREQ(s, "a");
+  EXPECT_EQ(consumed, 1);
+  line.back() = 'x';
+  EXPECT_EQ(parser.parse_syllable(line.c_str(), kLongest, 0, consumed, whole), nullptr);
+}
+
+}  // namespace
+}  // namespace muntal

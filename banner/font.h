@@ -41,9 +41,15 @@ KsCode lookup_jamo_code(const char* spelling);
 // the second byte only when the first is a Shift JIS lead byte.
 int lookup_symbol(const char* text);
 
-inline const Glyph& jamo_glyph(KsCode code) { return GlyphFont[letter_index_of(code)]; }
-inline const Glyph& syllable_glyph(int index) { return GlyphFont[kFirstSyllableGlyph + index]; }
-inline const Glyph& symbol_glyph(int index) { return GlyphFont[kFirstSymbolGlyph + index]; }
+inline const Glyph& jamo_glyph(KsCode code) {
+  return GlyphFont[letter_index_of(code)];
+}
+inline const Glyph& syllable_glyph(int index) {
+  return GlyphFont[kFirstSyllableGlyph + index];
+}
+inline const Glyph& symbol_glyph(int index) {
+  return GlyphFont[kFirstSymbolGlyph + index];
+}
 
 // Row r (0 = top) as a 12-bit value; bit 11 is the leftmost dot.
 inline uint16_t glyph_row(const Glyph& glyph, int r) {

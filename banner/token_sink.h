@@ -11,8 +11,7 @@ class TokenSink {
   // `text` is a NUL-terminated token, or nullptr at the end of the input.
   // `romanized`: a syllable or stand-alone letter in canonical spelling;
   // `whole_syllable`: the unit has a vowel; `banner_mode` 0: pass `text` through.
-  virtual void emit_token(const char* text, int romanized, int whole_syllable,
-                          int banner_mode) = 0;
+  virtual void emit_token(const char* text, int romanized, int whole_syllable, int banner_mode) = 0;
 };
 
 }  // namespace muntal

@@ -23,9 +23,13 @@ inline constexpr int syllable_index_of(KsCode code) {
   return (hi - 0xB0) * kCellsPerRow + (lo - 0xA1);
 }
 
-inline constexpr KsCode letter_ks_code(int index) { return static_cast<KsCode>(0xA4A1 + index); }
+inline constexpr KsCode letter_ks_code(int index) {
+  return static_cast<KsCode>(0xA4A1 + index);
+}
 
 // Letter index 0..93 from the second byte of a letter code (the first is 0xA4).
-inline constexpr int letter_index_of(KsCode code) { return (code & 0xFF) - 0xA1; }
+inline constexpr int letter_index_of(KsCode code) {
+  return (code & 0xFF) - 0xA1;
+}
 
 }  // namespace muntal

@@ -30,4 +30,32 @@ int16_t match_keyword(const char* keyword, const char* text, int first_only) {
   return static_cast<int16_t>(n);
 }
 
+int utf8_sequence_length(const char* text, long available) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  if (available < 2 || p[0] < 0xC2 || p[0] > 0xF4) return 0;
+  int length = p[0] < 0xE0 ? 2 : p[0] < 0xF0 ? 3 : 4;
+  if (available < length) return 0;
+  // The second byte's range rules out overlong forms, surrogates and values
+  // past U+10FFFF (RFC 3629's table).
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (p[0] == 0xE0) low = 0xA0;
+  if (p[0] == 0xED) high = 0x9F;
+  if (p[0] == 0xF0) low = 0x90;
+  if (p[0] == 0xF4) high = 0x8F;
+  if (p[1] < low || p[1] > high) return 0;
+  for (int i = 2; i < length; ++i) {
+    if (p[i] < 0x80 || p[i] > 0xBF) return 0;
+  }
+  return length;
+}
+
+uint32_t utf8_decode(const char* text, int length) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  static constexpr unsigned char kLeadMask[] = {0, 0, 0x1F, 0x0F, 0x07};
+  uint32_t code = p[0] & kLeadMask[length];
+  for (int i = 1; i < length; ++i) code = (code << 6) | (p[i] & 0x3Fu);
+  return code;
+}
+
 }  // namespace muntal

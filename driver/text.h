@@ -24,4 +24,13 @@ constexpr bool is_lead_byte(unsigned char byte) {
   return (byte >= 0x80 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
+// Length (2 to 4) of the well-formed UTF-8 sequence of several bytes at
+// `text`, looking at no more than `available` bytes; 0 for anything else: an
+// ASCII byte, a stray continuation byte, a truncated, overlong or surrogate
+// sequence, or a value past U+10FFFF.
+int utf8_sequence_length(const char* text, long available);
+
+// The code point of a sequence that utf8_sequence_length() accepted.
+uint32_t utf8_decode(const char* text, int length);
+
 }  // namespace muntal

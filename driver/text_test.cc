@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "driver/fatal.h"
 
 namespace muntal {
@@ -31,11 +33,11 @@ TEST(MatchKeyword, Cases) {
     int first_only;
     int expected;
   } cases[] = {
-      {"capon", "capon", 0, 5},     {"capon", "CAPON", 0, 5},    {"capon", "Capon", 1, 5},
-      {"capon", "CApon", 1, 0},     {"notra", "notrans", 0, 5},  {"q", "Quiet", 0, 1},
-      {"capon", "capo", 0, 0},      {"", "anything", 0, 0},      {"kh", "Kh", 1, 2},
-      {"kh", "KH", 1, 0},           {"kh", "KH", 0, 2},          {"@i", "@i", 1, 2},
-      {"capon", " capon", 0, 0},    {"kk", "k", 0, 0},
+      {"capon", "capon", 0, 5},  {"capon", "CAPON", 0, 5},   {"capon", "Capon", 1, 5},
+      {"capon", "CApon", 1, 0},  {"notra", "notrans", 0, 5}, {"q", "Quiet", 0, 1},
+      {"capon", "capo", 0, 0},   {"", "anything", 0, 0},     {"kh", "Kh", 1, 2},
+      {"kh", "KH", 1, 0},        {"kh", "KH", 0, 2},         {"@i", "@i", 1, 2},
+      {"capon", " capon", 0, 0}, {"kk", "k", 0, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(match_keyword(c.keyword, c.text, c.first_only), c.expected)
@@ -65,6 +67,77 @@ TEST(FatalError, CarriesFormattedMessageAndStatus) {
     EXPECT_EQ(e.status, 1);
     EXPECT_EQ(e.message, "line #42 too long\n");
   }
+}
+
+// The canonical UTF-8 form of a code point.
+std::string encode_utf8(uint32_t c) {
+  std::string s;
+  if (c < 0x80) {
+    s += static_cast<char>(c);
+  } else if (c < 0x800) {
+    s += static_cast<char>(0xC0 | (c >> 6));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    s += static_cast<char>(0xE0 | (c >> 12));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (c >> 18));
+    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return s;
+}
+
+bool is_surrogate(uint32_t c) {
+  return c >= 0xD800 && c <= 0xDFFF;
+}
+
+TEST(Utf8, EveryCodePointRoundTrips) {
+  for (uint32_t c = 0x80; c <= 0x10FFFF; ++c) {
+    std::string s = encode_utf8(c);
+    int expected = is_surrogate(c) ? 0 : static_cast<int>(s.size());
+    ASSERT_EQ(utf8_sequence_length(s.data(), static_cast<long>(s.size())), expected) << c;
+    if (expected != 0) {
+      ASSERT_EQ(utf8_decode(s.data(), expected), c);
+    }
+    // One byte short is never a character.
+    ASSERT_EQ(utf8_sequence_length(s.data(), static_cast<long>(s.size()) - 1), 0) << c;
+  }
+}
+
+// A sequence is accepted exactly when it is the canonical form of a code point
+// that is no surrogate: this rejects overlong forms, stray continuation bytes
+// and values past U+10FFFF.
+TEST(Utf8, AcceptsOnlyCanonicalForms) {
+  auto check = [](const std::string& s) {
+    int length = utf8_sequence_length(s.data(), static_cast<long>(s.size()));
+    bool canonical = false;
+    for (int n = 2; n <= static_cast<int>(s.size()) && !canonical; ++n) {
+      int lead_bits = n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07;
+      uint32_t c = static_cast<unsigned char>(s[0]) & lead_bits;
+      for (int i = 1; i < n; ++i) c = (c << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+      canonical = c <= 0x10FFFF && !is_surrogate(c) && encode_utf8(c) == s.substr(0, n);
+      if (canonical) {
+        EXPECT_EQ(length, n) << testing::PrintToString(s);
+        return;
+      }
+    }
+    EXPECT_EQ(length, 0) << testing::PrintToString(s);
+  };
+  for (int a = 0x80; a < 0x100; ++a) {
+    for (int b = 0; b < 0x100; ++b) {
+      for (int c : {0x00, 0x7F, 0x80, 0xBF, 0xC0}) {
+        for (int d : {0x41, 0x80, 0xBF}) {
+          check({static_cast<char>(a), static_cast<char>(b), static_cast<char>(c),
+                 static_cast<char>(d)});
+        }
+      }
+    }
+  }
+  EXPECT_EQ(utf8_sequence_length("A\x80", 2), 0);
+  EXPECT_EQ(utf8_sequence_length("\xC3\xA9", 1), 0);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // Token output: sorts tokens into syllables, stand-alone letters, plain text
 // and pass-through text, draws them into the canvas with the fit rule, and
 // prints the finished blocks as whole rows into the standard output buffer.
+// Glyph rows are copied from prepared runs of dot cells, blanks as fixed-size
+// pieces, so that drawing costs a few stores per row.
 #include "banner/canvas.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "banner/char_width.h"
 #include "banner/syllable_table.h"
 #include "driver/text.h"
 
@@ -13,20 +16,63 @@ namespace muntal {
 
 namespace {
 
-constexpr int kRowValues = 1 << kGlyphColumns;  // every 12-bit row value
+// Every 6-bit value: half a glyph row.
+constexpr int kDotRunValues = 64;
+// Every 12-bit row value, and the bytes its pattern takes in the row table.
+constexpr size_t kRowValues = 1 << kGlyphColumns;
+constexpr size_t kRowPatternBytes = 16;
+// Spaces and gaps are copied as one piece of this many blanks.
+constexpr size_t kBlankPiece = 16;
+constexpr char kBlanks[kBlankPiece + 1] = "                ";
+
+// The block characters of half height, by (upper dot, lower dot).
+constexpr const char* kHalfCells[4] = {" ", "\xE2\x96\x84", "\xE2\x96\x80", "\xE2\x96\x88"};
+constexpr size_t kHalfCellBytes[4] = {1, 3, 3, 3};
+
+// The length of the character that the plain-text walk keeps together at
+// `p` under an encoding other than Shift JIS, or 0 when the byte stands
+// alone: a well-formed UTF-8 sequence, or a pair of bytes 0xA1-0xFE in EUC-KR.
+int multibyte_length(uint8_t encoding, const char* p, const char* end) {
+  if (encoding == kTextUtf8) return utf8_sequence_length(p, end - p);
+  auto in_pair_range = [](char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u >= 0xA1 && u <= 0xFE;
+  };
+  if (encoding == kTextEucKr && end - p >= 2 && in_pair_range(p[0]) && in_pair_range(p[1])) {
+    return 2;
+  }
+  return 0;
+}
+
+// Terminal columns of plain text: one per byte under Shift JIS, where a
+// double-byte character is two bytes and two columns; otherwise per
+// character, a single byte taking one column.
+size_t plain_columns(uint8_t encoding, const char* p, const char* end) {
+  if (encoding != kTextUtf8 && encoding != kTextEucKr) return static_cast<size_t>(end - p);
+  size_t columns = 0;
+  while (p < end) {
+    int length = multibyte_length(encoding, p, end);
+    if (length == 0) {
+      columns += 1;
+      ++p;
+      continue;
+    }
+    columns +=
+        encoding == kTextUtf8 ? static_cast<size_t>(char_columns(utf8_decode(p, length))) : 2;
+    p += length;
+  }
+  return columns;
+}
 
 }  // namespace
 
 Banner::Banner(const OptionState& options, Output& out, Output& err)
-    : options_(options),
-      out_(out),
-      err_(err),
-      row_patterns_(new char[static_cast<size_t>(kRowValues) * kGlyphColumns]) {
+    : options_(options), out_(out), err_(err) {
   for (CanvasRow& row : canvas_.rows) {
     row.bytes.reset(new char[kRowReserve]);
     row.capacity = kRowReserve;
   }
-  build_row_patterns(options_.banner_char);
+  refresh_ink();
 }
 
 void Banner::emit_token(const char* text, int romanized, int whole_syllable, int banner_mode) {
@@ -78,7 +124,7 @@ void Banner::draw_token(int romanized, const char* text, int syllable_index, int
   if (romanized && syllable_index != -1) {
     // The gap is not part of the fit test, so a syllable that ends exactly at
     // the limit still fits after another one, one column past the limit.
-    fit(kGlyphColumns);
+    fit(glyph_width());
     if (canvas.has_content && canvas.last_was_syllable) blank_columns(kGapColumns);
     draw_glyph(syllable_glyph(syllable_index));
     canvas.last_was_syllable = true;
@@ -95,7 +141,7 @@ void Banner::draw_token(int romanized, const char* text, int syllable_index, int
   if (romanized) {
     KsCode code = lookup_jamo_code(text);
     if (code != 0) {
-      fit(kGlyphColumns);
+      fit(glyph_width());
       draw_glyph(jamo_glyph(code));
     } else {
       // No letter glyph: the mark and the spelling, so the reader still sees
@@ -110,8 +156,11 @@ void Banner::draw_token(int romanized, const char* text, int syllable_index, int
   }
 
   canvas.last_was_syllable = false;
-  const char* p = text;
-  const char* end = text + std::strlen(text);
+  draw_plain(text, text + std::strlen(text));
+}
+
+void Banner::draw_plain(const char* p, const char* end) {
+  const uint8_t encoding = options_.text_encoding;
   while (p < end) {
     unsigned char b = static_cast<unsigned char>(*p);
     if (b == '\t') {
@@ -135,19 +184,25 @@ void Banner::draw_token(int romanized, const char* text, int syllable_index, int
       blank_columns(kBlankColumns);
       ++p;
     } else {
-      int k = lookup_symbol(p);
+      // A UTF-8 or EUC-KR character that reaches the canvas has no glyph: the
+      // scanner has already turned the ones with glyphs into their keys. It is
+      // never looked up byte by byte, which could draw half of it.
+      bool keeps_together =
+          encoding != kTextSjis && b >= 0x80 && multibyte_length(encoding, p, end) > 0;
+      int k = keeps_together ? -1 : lookup_symbol(p);
       if (k < 0) {
         // The first character without a glyph takes the rest of the token
         // with it onto the bottom row.
         size_t n = static_cast<size_t>(end - p);
-        fit(static_cast<long>(n));
-        put_plain_text(p, n);
+        size_t columns = plain_columns(encoding, p, end);
+        fit(static_cast<long>(columns));
+        put_plain_text(p, n, columns);
         return;
       }
-      fit(kGlyphColumns);
+      fit(glyph_width());
       draw_glyph(symbol_glyph(k));
       // A double-byte character was drawn as one glyph.
-      p += (is_lead_byte(b) && p[1] != '\0') ? 2 : 1;
+      p += (is_lead_byte(b) && p + 1 < end) ? 2 : 1;
     }
   }
 }
@@ -155,14 +210,16 @@ void Banner::draw_token(int romanized, const char* text, int syllable_index, int
 void Banner::flush_banner() {
   BannerCanvas& canvas = canvas_;
   if (canvas.has_content) {
-    for (CanvasRow& row : canvas.rows) {
-      row.bytes[row.size] = '\n';  // the room kept for it
+    for (int r = 0; r < canvas.row_count; ++r) {
+      CanvasRow& row = canvas.rows[r];
+      row.bytes[row.size] = '\n';  // within the slack
       out_.write(row.bytes.get(), row.size + 1);
     }
     out_.put('\n');  // the empty line under the block
   }
   // The storage is kept, so steady drawing allocates nothing.
   for (CanvasRow& row : canvas.rows) row.size = 0;
+  canvas.widest = 0;
   canvas.cursor = 0;
   canvas.has_content = false;
 }
@@ -171,11 +228,10 @@ void Banner::fit(long width) {
   if (canvas_.cursor + width > options_.banner_width) flush_banner();
 }
 
-void Banner::reserve(size_t bytes) {
+void Banner::grow(size_t bytes) {
+  // Plain text wider than the rows so far: all rows grow to at least double.
+  size_t capacity = std::max(canvas_.rows[0].capacity * 2, canvas_.widest + bytes + kRowSlack);
   for (CanvasRow& row : canvas_.rows) {
-    if (row.capacity - row.size > bytes) continue;
-    // Plain text wider than the row so far: grow to at least double.
-    size_t capacity = std::max(row.capacity * 2, row.size + bytes + 1);
     std::unique_ptr<char[]> grown(new char[capacity]);
     std::memcpy(grown.get(), row.bytes.get(), row.size);
     row.bytes = std::move(grown);
@@ -184,56 +240,176 @@ void Banner::reserve(size_t bytes) {
 }
 
 void Banner::blank_columns(int count) {
-  reserve(static_cast<size_t>(count));
-  for (CanvasRow& row : canvas_.rows) {
-    std::memset(row.bytes.get() + row.size, ' ', static_cast<size_t>(count));
-    row.size += static_cast<size_t>(count);
+  begin_item();
+  size_t n = static_cast<size_t>(count);
+  reserve(n);
+  for (int r = 0; r < canvas_.row_count; ++r) {
+    CanvasRow& row = canvas_.rows[r];
+    char* at = row.bytes.get() + row.size;
+    // Spaces and gaps are short: one fixed copy, of which `n` bytes count.
+    if (n <= kBlankPiece) {
+      std::memcpy(at, kBlanks, kBlankPiece);
+    } else {
+      std::memset(at, ' ', n);
+    }
+    row.size += n;
   }
+  canvas_.widest += n;
   canvas_.cursor += count;
   canvas_.has_content = true;
 }
 
-void Banner::put_plain_text(const char* text, size_t length) {
-  reserve(length);
-  for (int r = 0; r < kCanvasRows - 1; ++r) {
+void Banner::put_plain_text(const char* text, size_t length, size_t columns) {
+  begin_item();
+  reserve(std::max(length, columns));
+  const int bottom = canvas_.row_count - 1;
+  for (int r = 0; r < bottom; ++r) {
     CanvasRow& row = canvas_.rows[r];
-    std::memset(row.bytes.get() + row.size, ' ', length);
-    row.size += length;
+    std::memset(row.bytes.get() + row.size, ' ', columns);
+    row.size += columns;
   }
-  CanvasRow& bottom = canvas_.rows[kCanvasRows - 1];
-  std::memcpy(bottom.bytes.get() + bottom.size, text, length);
-  bottom.size += length;
-  canvas_.cursor += static_cast<long>(length);
+  CanvasRow& last = canvas_.rows[bottom];
+  std::memcpy(last.bytes.get() + last.size, text, length);
+  last.size += length;
+  canvas_.widest += std::max(length, columns);
+  canvas_.cursor += static_cast<long>(columns);
   canvas_.has_content = true;
 }
 
+long Banner::glyph_width() {
+  bool half = canvas_.has_content ? canvas_.row_count != kCanvasRows : options_.half_height != 0;
+  if (half) return kGlyphColumns;
+  refresh_ink();
+  return static_cast<long>(kGlyphColumns) * dot_columns_;
+}
+
 void Banner::draw_glyph(const Glyph& glyph) {
-  if (options_.banner_char != pattern_ink_) build_row_patterns(options_.banner_char);
-  reserve(kGlyphColumns);
-  for (int r = 0; r < kGlyphRows; ++r) draw_glyph_row(glyph_row(glyph, r), r);
+  begin_item();
+  if (canvas_.row_count != kCanvasRows) {
+    draw_half_height_glyph(glyph);
+    return;
+  }
+  refresh_ink();
+  const size_t row_bytes = 2 * dot_run_bytes_;
+  reserve(row_bytes);
+  // Three bytes of the glyph hold two rows of 12 dots, that is four runs of 6.
+  const uint8_t* bits = glyph.bytes;
+  CanvasRow* row = canvas_.rows;
+  if (dot_run_bytes_ == kGlyphColumns / 2) {
+    // A one-byte ink: a whole row is one 16-byte copy, of which 12 count.
+    const char* patterns = row_patterns_.get();
+    for (int r = 0; r < kGlyphRows; r += 2, bits += 3, row += 2) {
+      uint32_t v = static_cast<uint32_t>(bits[0]) << 16 | bits[1] << 8 | bits[2];
+      std::memcpy(row[0].bytes.get() + row[0].size, patterns + (v >> 12) * kRowPatternBytes,
+                  kRowPatternBytes);
+      row[0].size += kGlyphColumns;
+      std::memcpy(row[1].bytes.get() + row[1].size, patterns + (v & 0xFFF) * kRowPatternBytes,
+                  kRowPatternBytes);
+      row[1].size += kGlyphColumns;
+    }
+  } else {
+    auto put = [this](CanvasRow& target, uint32_t high, uint32_t low) {
+      char* at = target.bytes.get() + target.size;
+      std::memcpy(at, dot_runs_[high].bytes, sizeof dot_runs_[high].bytes);
+      at += dot_runs_[high].length;
+      std::memcpy(at, dot_runs_[low].bytes, sizeof dot_runs_[low].bytes);
+      target.size += dot_runs_[high].length + dot_runs_[low].length;
+    };
+    for (int r = 0; r < kGlyphRows; r += 2, bits += 3, row += 2) {
+      uint32_t v = static_cast<uint32_t>(bits[0]) << 16 | bits[1] << 8 | bits[2];
+      put(row[0], v >> 18, (v >> 12) & 63);
+      put(row[1], (v >> 6) & 63, v & 63);
+    }
+  }
+  canvas_.widest += row_bytes;
+  canvas_.cursor += static_cast<long>(kGlyphColumns) * dot_columns_;
+  canvas_.has_content = true;
+}
+
+void Banner::draw_half_height_glyph(const Glyph& glyph) {
+  reserve(kGlyphColumns * 3);
+  for (int r = 0; r < kHalfHeightRows; ++r) {
+    uint16_t upper = glyph_row(glyph, 2 * r);
+    uint16_t lower = glyph_row(glyph, 2 * r + 1);
+    CanvasRow& row = canvas_.rows[r];
+    char* at = row.bytes.get() + row.size;
+    for (int c = kGlyphColumns - 1; c >= 0; --c) {
+      int cell = ((upper >> c) & 1) << 1 | ((lower >> c) & 1);
+      std::memcpy(at, kHalfCells[cell], kHalfCellBytes[cell]);
+      at += kHalfCellBytes[cell];
+    }
+    row.size = static_cast<size_t>(at - row.bytes.get());
+  }
+  canvas_.widest += kGlyphColumns * 3;
   canvas_.cursor += kGlyphColumns;
   canvas_.has_content = true;
 }
 
-void Banner::draw_glyph_row(uint16_t bits, int row) {
-  CanvasRow& target = canvas_.rows[row];
-  std::memcpy(target.bytes.get() + target.size, row_pattern(bits), kGlyphColumns);
-  target.size += kGlyphColumns;
-}
-
-const char* Banner::row_pattern(uint16_t bits) {
-  return row_patterns_.get() + static_cast<size_t>(bits & (kRowValues - 1)) * kGlyphColumns;
-}
-
-void Banner::build_row_patterns(char ink) {
-  char* pattern = row_patterns_.get();
-  for (int bits = 0; bits < kRowValues; ++bits) {
-    // Bit 11 is the leftmost dot.
-    for (int c = 0; c < kGlyphColumns; ++c) {
-      *pattern++ = (bits >> (kGlyphColumns - 1 - c)) & 1 ? ink : ' ';
+void Banner::refresh_ink() {
+  // Under UTF-8 the ink is banner_ink, one whole character; otherwise, and
+  // when banner_ink is not one printable character, banner_char.
+  uint64_t key = static_cast<unsigned char>(options_.banner_char);
+  if (options_.text_encoding == kTextUtf8) {
+    uint32_t raw = 0;
+    std::memcpy(&raw, options_.banner_ink, sizeof raw);
+    key |= uint64_t{1} << 40 | uint64_t{raw} << 8;
+  }
+  if (key == ink_key_) return;
+  ink_key_ = key;
+  const char* ink = &options_.banner_char;
+  int length = 1;
+  int columns = 1;
+  if (options_.text_encoding == kTextUtf8) {
+    const char* candidate = options_.banner_ink;
+    int n = utf8_sequence_length(candidate, static_cast<long>(sizeof options_.banner_ink) - 1);
+    if (n > 0 && candidate[n] == '\0') {
+      int w = char_columns(utf8_decode(candidate, n));
+      // A character of no width (a combining mark) would leave the ink
+      // columns narrower than the blanks between them.
+      if (w > 0) {
+        ink = candidate;
+        length = n;
+        columns = w;
+      }
+    } else if (candidate[0] != '\0' && candidate[1] == '\0' &&
+               static_cast<unsigned char>(candidate[0]) < 0x80) {
+      ink = candidate;
     }
   }
-  pattern_ink_ = ink;
+  build_dot_runs(ink, length, columns);
+}
+
+void Banner::build_dot_runs(const char* ink, int length, int columns) {
+  // A blank cell is as wide as an ink cell, so that rows stay aligned on the
+  // screen whatever the ink.
+  size_t longest = 0;
+  for (int bits = 0; bits < kDotRunValues; ++bits) {
+    DotRun& run = dot_runs_[bits];
+    std::memset(run.bytes, ' ', sizeof run.bytes);
+    size_t at = 0;
+    for (int c = 5; c >= 0; --c) {
+      if ((bits >> c) & 1) {
+        std::memcpy(run.bytes + at, ink, static_cast<size_t>(length));
+        at += static_cast<size_t>(length);
+      } else {
+        at += static_cast<size_t>(columns);  // already blanks
+      }
+    }
+    run.length = at;
+    longest = std::max(longest, at);
+  }
+  dot_run_bytes_ = longest;
+  dot_columns_ = columns;
+  if (longest == kGlyphColumns / 2) {
+    // Whole rows for a one-byte ink, from their two halves.
+    if (!row_patterns_) row_patterns_.reset(new char[kRowValues * kRowPatternBytes]);
+    for (size_t bits = 0; bits < kRowValues; ++bits) {
+      char* pattern = row_patterns_.get() + bits * kRowPatternBytes;
+      std::memcpy(pattern, dot_runs_[bits >> 6].bytes, 6);
+      std::memcpy(pattern + 6, dot_runs_[bits & 63].bytes, 6);
+      std::memset(pattern + 12, ' ', kRowPatternBytes - 12);
+    }
+  }
 }
 
 void Banner::trace(const char* prefix, const char* text, const char* suffix) {

@@ -3,15 +3,30 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#ifndef MUNTAL_VERSION
+#error "the build defines MUNTAL_VERSION as the project version"
+#endif
+
 namespace muntal {
+
+const char* const kProgramVersion = MUNTAL_VERSION;
+
+namespace {
+
+void write_text(Output& out, const char* text) {
+  out.write(text, std::strlen(text));
+}
+
+}  // namespace
 
 // Option names begin in column 7, descriptions in column 26 and "default" in
 // column 52; the credits follow the same columns.
 const char* const help_lines[kHelpLineCount] = {
     "MUNTAL ",
-    "version 1.0.0 -- YM-Roman banner letters",
+    "version " MUNTAL_VERSION " -- YM-Roman banner letters",
     "\n",
     "function: scans YM-Roman, draws Banner to stdout\n",
     "\n",
@@ -38,6 +53,22 @@ void print_help(Output& err) {
   std::string text;
   for (const char* line : help_lines) text += line;
   write_message(err, "%s", text.c_str());
+}
+
+void write_help(Output& out) {
+  for (const char* line : help_lines) write_text(out, line);
+}
+
+void write_version(Output& out) {
+  write_text(out, "muntal ");
+  write_text(out, kProgramVersion);
+  write_text(out, "\n");
+  // The credits are the help's last lines, from "credits:" on.
+  bool credits = false;
+  for (const char* line : help_lines) {
+    credits = credits || std::strcmp(line, "credits:\n") == 0;
+    if (credits) write_text(out, line);
+  }
 }
 
 void write_message(Output& err, const char* format, ...) {

@@ -16,6 +16,15 @@ extern const char* const help_lines[kHelpLineCount];
 // Writes all of help_lines to `err` as one message.
 void print_help(Output& err);
 
+// The program's version, from the build (the project version).
+extern const char* const kProgramVersion;
+
+// "--help": the same help text, written to `out` (standard output).
+void write_help(Output& out);
+
+// "--version": "muntal VERSION" and the credits of the help, written to `out`.
+void write_version(Output& out);
+
 // printf-style; the whole message goes out in one write. Failures to write
 // standard error are ignored: there is nowhere left to report them.
 void write_message(Output& err, const char* format, ...) __attribute__((format(printf, 2, 3)));

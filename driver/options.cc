@@ -65,6 +65,12 @@ int16_t set_banc(OptionState& s, const char* rest, Output&) {
   // No blank skipping after "=": "banc= " makes the ink a blank.
   if (*p == '\0') return 0;
   s.banner_char = *p;
+  // The UTF-8 ink is the whole first character when it is one, so that
+  // "banc" may come before or after "utf8"; otherwise the single byte.
+  int n = utf8_sequence_length(p, static_cast<long>(std::strlen(p)));
+  if (n == 0) n = 1;
+  std::memcpy(s.banner_ink, p, static_cast<size_t>(n));
+  s.banner_ink[n] = '\0';
   return 1;
 }
 
@@ -212,6 +218,33 @@ constexpr OptionKeyword OptionKeywordTable[] = {
      }},
     {"banc", set_banc},
     {"banw", set_banw},
+    // Beyond the classic set, tried last so that no classic keyword changes
+    // meaning: the text encoding and the banner height.
+    {"utf8",
+     [](OptionState& s, const char*, Output&) -> int16_t {
+       s.text_encoding = kTextUtf8;
+       return 1;
+     }},
+    {"euckr",
+     [](OptionState& s, const char*, Output&) -> int16_t {
+       s.text_encoding = kTextEucKr;
+       return 1;
+     }},
+    {"sjis",
+     [](OptionState& s, const char*, Output&) -> int16_t {
+       s.text_encoding = kTextSjis;
+       return 1;
+     }},
+    {"banh",
+     [](OptionState& s, const char*, Output&) -> int16_t {
+       s.half_height = 1;
+       return 1;
+     }},
+    {"banf",
+     [](OptionState& s, const char*, Output&) -> int16_t {
+       s.half_height = 0;
+       return 1;
+     }},
 };
 
 }  // namespace

@@ -373,16 +373,91 @@ TEST_F(OptionsTest, KwWithJhIsFatal) {
   }
 }
 
+TEST_F(OptionsTest, EncodingAndHeightKeywords) {
+  struct Case {
+    const char* text;
+    uint8_t OptionState::*field;
+    uint8_t value;
+  } cases[] = {
+      {"utf8", &OptionState::text_encoding, kTextUtf8},
+      {"UTF8", &OptionState::text_encoding, kTextUtf8},
+      {"euckr", &OptionState::text_encoding, kTextEucKr},
+      {"EucKr", &OptionState::text_encoding, kTextEucKr},
+      {"banh", &OptionState::half_height, 1},
+      {"banhalf", &OptionState::half_height, 1},  // matched by prefix like every keyword
+  };
+  for (const Case& c : cases) {
+    OptionState fresh;
+    EXPECT_EQ(apply_option(fresh, c.text, err), 1) << c.text;
+    EXPECT_EQ(fresh.*c.field, c.value) << c.text;
+  }
+  // The defaults come back by name, and nothing else moves.
+  const char* sequence[] = {"utf8", "banh", "sjis", "banf"};
+  for (const char* text : sequence) EXPECT_EQ(apply(text), 1) << text;
+  EXPECT_EQ(state.text_encoding, kTextSjis);
+  EXPECT_EQ(state.half_height, 0);
+  EXPECT_EQ(state.banner_char, '@');
+  EXPECT_EQ(state.banner_width, 78);
+  // Unfinished keywords are not abbreviations.
+  for (const char* text : {"utf", "euc", "sj", "ban"}) {
+    OptionState fresh;
+    EXPECT_EQ(apply_option(fresh, text, err), 0) << text;
+  }
+  // As switches they work the same; the classic keywords keep their meaning.
+  EXPECT_EQ(process_switch(state, "utf8", err), SwitchOutcome::kApplied);
+  EXPECT_EQ(state.text_encoding, kTextUtf8);
+  EXPECT_EQ(apply("banw=40"), 40);
+  EXPECT_EQ(state.half_height, 0);
+}
+
+TEST_F(OptionsTest, BancTakesAWholeUtf8CharacterAsTheInk) {
+  struct Case {
+    const char* text;
+    char banner_char;
+    const char* ink;
+  } cases[] = {
+      {"banc=#", '#', "#"},
+      {"banc=\xE2\x96\x88", '\xE2', "\xE2\x96\x88"},          // U+2588 full block
+      {"banc \xE2\x96\x88x", '\xE2', "\xE2\x96\x88"},         // only the first character
+      {"banc=\xF0\x9F\x98\x80", '\xF0', "\xF0\x9F\x98\x80"},  // four bytes
+      {"banc=\xC3\xA9", '\xC3', "\xC3\xA9"},                  // two bytes
+      {"banc=\xE2\x96", '\xE2', "\xE2"},                      // cut short: one byte
+      {"banc=\x96\x88", '\x96', "\x96"},                      // continuation byte
+      {"banc=\xC0\xAF", '\xC0', "\xC0"},                      // overlong
+      {"banc=\xED\xA0\x80", '\xED', "\xED"},                  // surrogate
+      {"banc=\x82\xA0", '\x82', "\x82"},                      // Shift JIS pair
+  };
+  for (const Case& c : cases) {
+    OptionState fresh;
+    EXPECT_EQ(apply_option(fresh, c.text, err), 1) << c.text;
+    EXPECT_EQ(fresh.banner_char, c.banner_char) << c.text;
+    EXPECT_STREQ(fresh.banner_ink, c.ink) << c.text;
+  }
+  // Either order of "banc" and "utf8" gives the same settings.
+  OptionState first;
+  apply_option(first, "banc=\xE2\x96\x88", err);
+  apply_option(first, "utf8", err);
+  OptionState second;
+  apply_option(second, "utf8", err);
+  apply_option(second, "banc=\xE2\x96\x88", err);
+  EXPECT_STREQ(first.banner_ink, second.banner_ink);
+  EXPECT_EQ(first.banner_char, second.banner_char);
+  EXPECT_EQ(first.text_encoding, second.text_encoding);
+}
+
 TEST(ListedOptions, BothListsAndOnlyThem) {
   struct Case {
     const char* text;
     bool listed;
   } cases[] = {
-      {"delim=x", true}, {"CAPON", true}, {"capoff", true},  {"nath", true},     {"ymon", true},
-      {"ymoff", true},   {"inym", true},  {"outym", true},   {"vvoice", true},   {"nvoice", true},
-      {"norm", true},    {"trans", true}, {"notrans", true}, {"optdft", true},   {"dump", true},
-      {"quiet", true},   {"kw", false},   {"optrm", false},  {"optthru", false}, {"banw=20", false},
-      {"banc", false},   {"kson", false}, {"seox", false},   {" q", false},      {"", false},
+      {"delim=x", true}, {"CAPON", true},  {"capoff", true},   {"nath", true},
+      {"ymon", true},    {"ymoff", true},  {"inym", true},     {"outym", true},
+      {"vvoice", true},  {"nvoice", true}, {"norm", true},     {"trans", true},
+      {"notrans", true}, {"optdft", true}, {"dump", true},     {"quiet", true},
+      {"kw", false},     {"optrm", false}, {"optthru", false}, {"banw=20", false},
+      {"banc", false},   {"kson", false},  {"seox", false},    {" q", false},
+      {"", false},       {"utf8", false},  {"euckr", false},   {"sjis", false},
+      {"banh", false},   {"banf", false},
   };
   for (const Case& c : cases) EXPECT_EQ(is_listed_option(c.text), c.listed) << c.text;
   EXPECT_TRUE(keyword_list_matches("ymonx", tool_keyword_list));

@@ -1,6 +1,8 @@
 // Output: big buffered writes, retried on EINTR and on short writes.
 #include "driver/output.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,7 +11,33 @@
 
 namespace muntal {
 
-Output::Output(int fd, size_t capacity) : fd_(fd), buffer_(capacity), capacity_(capacity) {}
+namespace {
+
+// A pipe holds 64 KiB by default, less than one buffer: every flush would then
+// wait for the reader several times over instead of handing the whole buffer
+// over at once and going on with the next one while the reader drains it.
+constexpr int kPipeCapacity = 1 << 20;
+
+void widen_pipe(int fd, size_t buffer_capacity) {
+#ifdef F_SETPIPE_SZ
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) return;
+  int current = ::fcntl(fd, F_GETPIPE_SZ);
+  if (current < 0 || static_cast<size_t>(current) >= 2 * buffer_capacity) return;
+  // Refused beyond the system's limit for unprivileged processes: the
+  // pipe then simply keeps its size.
+  (void)::fcntl(fd, F_SETPIPE_SZ, kPipeCapacity);
+#else
+  (void)fd;
+  (void)buffer_capacity;
+#endif
+}
+
+}  // namespace
+
+Output::Output(int fd, size_t capacity) : fd_(fd), buffer_(capacity), capacity_(capacity) {
+  widen_pipe(fd, capacity);
+}
 
 Output::Output(std::string* sink)
     : sink_(sink), buffer_(kDefaultCapacity), capacity_(kDefaultCapacity) {}

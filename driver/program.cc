@@ -23,13 +23,22 @@ namespace {
 class Run {
  public:
   Run(Input& in, Output& out, Output& err)
-      : in_(in), err_(err), banner_(state_, out, err), scanner_(state_, banner_, err) {}
+      : in_(in), out_(out), err_(err), banner_(state_, out, err), scanner_(state_, banner_, err) {}
 
   // Returns the exit status; FatalError and WriteError pass through.
   int run(int argc, const char* const* argv) {
     state_.capitals = 1;
     for (int i = 1; i < argc; ++i) {
       const char* arg = argv[i];
+      // The usual long switches, answered on standard output.
+      if (std::strcmp(arg, "--help") == 0) {
+        write_help(out_);
+        return 0;
+      }
+      if (std::strcmp(arg, "--version") == 0) {
+        write_version(out_);
+        return 0;
+      }
       if (arg[0] == '-') {
         if (process_switch(state_, arg + 1, err_) == SwitchOutcome::kHelpShown) return 0;
       } else if (arg[0] == '/' && arg[1] == '/') {
@@ -91,6 +100,7 @@ class Run {
   }
 
   Input& in_;
+  Output& out_;
   Output& err_;
   OptionState state_;
   Banner banner_;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "driver/diagnostics.h"
+
 namespace muntal {
 namespace {
 
@@ -52,6 +54,44 @@ TEST(RunProgram, StreamsOfEachOutcome) {
   EXPECT_EQ(fatal.status, 1);
   EXPECT_EQ(fatal.out, "first\n");
   EXPECT_EQ(fatal.err, "//banw[=]2 illegal. min 14 .. max 256\n");
+}
+
+TEST(RunProgram, LongHelpAndVersionGoToStandardOutput) {
+  std::string help;
+  for (const char* line : help_lines) help += line;
+  std::string version = std::string("muntal ") + kProgramVersion + "\n";
+  std::string credits = help.substr(help.find("credits:\n"));
+  struct Case {
+    const char* name;
+    std::vector<const char*> args;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"help", {"--help"}, 0, help, ""},
+      {"version", {"--version"}, 0, version + credits, ""},
+      {"switches before it apply", {"-banc=#", "--help"}, 0, help, ""},
+      {"free words before it draw nothing", {"han", "--version"}, 0, version + credits, ""},
+      {"the first of the two wins", {"--version", "--help"}, 0, version + credits, ""},
+      {"a bad switch before it ends the run",
+       {"-xyz", "--help"},
+       1,
+       "",
+       "unknown or illegal option \"xyz\"\n"},
+      {"only the exact words", {"--helpx"}, 1, "", "unknown or illegal option \"-helpx\"\n"},
+      {"not after //", {"//-version"}, 1, "", "unknown or illegal option \"-version\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunResult r = run(c.args, "han\n");
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
+  // The help names the same version, and the credits name both fonts.
+  EXPECT_NE(help.find(std::string("version ") + kProgramVersion + " "), std::string::npos);
+  EXPECT_NE(credits.find("Baekmuk Gulim 12"), std::string::npos);
+  EXPECT_NE(credits.find("Shinonome Gothic 12"), std::string::npos);
 }
 
 TEST(RunProgram, AnyBytesEndNormally) {

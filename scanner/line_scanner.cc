@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "banner/font.h"
+#include "banner/syllable_table.h"
 #include "driver/text.h"
+#include "scanner/text_table.h"
 
 namespace muntal {
 
@@ -62,8 +65,78 @@ void LineScanner::emit_copy(const char* text, int count) {
   sink_.emit_token(token_buffer_.data(), 0, 0, 1);
 }
 
+int LineScanner::scan_multibyte(int at, int remaining) {
+  const char* p = line_ + at;
+  unsigned char b = static_cast<unsigned char>(*p);
+  if (b < 0x80) return 0;
+  switch (options_.text_encoding) {
+    case kTextUtf8: {
+      int n = utf8_sequence_length(p, std::min(remaining, line_length_ - at));
+      if (n == 0) return 0;  // a byte of its own, as any other
+      emit_utf8(p, n);
+      return n;
+    }
+    case kTextEucKr: {
+      auto in_pair = [](unsigned char c) { return c >= 0xA1 && c <= 0xFE; };
+      if (remaining < 2 || !in_pair(b) || !in_pair(static_cast<unsigned char>(p[1]))) return 0;
+      emit_euc_kr(p);
+      return 2;
+    }
+    default:
+      if (!is_lead_byte(b)) return 0;
+      // Cut short by the end of the line, the lead byte goes alone and the
+      // count still advances past the line.
+      emit_copy(p, remaining >= 2 && p[1] != '\0' ? 2 : 1);
+      return 2;
+  }
+}
+
+// Hangul goes on exactly as its romanized spelling would, so that it is drawn
+// and traced the same way; symbols as the key of their glyph, as if typed in
+// Shift JIS; anything else as its own bytes.
+void LineScanner::emit_utf8(const char* text, int count) {
+  uint32_t cp = utf8_decode(text, count);
+  int index = syllable_of_code_point(cp);
+  if (index >= 0) {
+    sink_.emit_token(SyllableTable[index], 1, 1, 1);
+    return;
+  }
+  if (const char* spelling = letter_spelling(letter_of_code_point(cp))) {
+    sink_.emit_token(spelling, 1, 0, 1);
+    return;
+  }
+  int glyph = symbol_of_code_point(cp);
+  if (glyph >= 0) {
+    sink_.emit_token(SymbolKeyTable[glyph], 0, 0, 1);
+    return;
+  }
+  emit_copy(text, count);
+}
+
+void LineScanner::emit_euc_kr(const char* text) {
+  KsCode code = static_cast<KsCode>(static_cast<unsigned char>(text[0]) << 8 |
+                                    static_cast<unsigned char>(text[1]));
+  int index = syllable_index_of(code);
+  if (index >= 0) {
+    sink_.emit_token(SyllableTable[index], 1, 1, 1);
+    return;
+  }
+  if (code >> 8 == 0xA4) {
+    if (const char* spelling = letter_spelling(letter_index_of(code))) {
+      sink_.emit_token(spelling, 1, 0, 1);
+      return;
+    }
+  }
+  int glyph = symbol_of_ks_code(code);
+  if (glyph >= 0) {
+    sink_.emit_token(SymbolKeyTable[glyph], 0, 0, 1);
+    return;
+  }
+  emit_copy(text, 2);
+}
+
 bool LineScanner::ks_marker_at(const char* text) const {
-  if (std::strncmp(text, kKsPrefix, kKsPrefixLength) != 0) return false;
+  if (text[0] != kKsPrefix[0] || std::strncmp(text, kKsPrefix, kKsPrefixLength) != 0) return false;
   // The C library's sscanf measures its whole input first, which would make a
   // line full of "<ks:" quadratic. It reads no more than the prefix, two fields
   // of at most two characters, each after any white space, and the ">"; so it
@@ -93,6 +166,8 @@ bool LineScanner::marker_at(const char* text, const char* marker) const {
   if (marker[0] == '\0' && options_.ym_on_marker[0] == '\0' && options_.ym_off_marker[0] == '\0') {
     return false;
   }
+  // Most characters differ from the marker's first: no need to measure it.
+  if (marker[0] != '\0' && text[0] != marker[0]) return false;
   return std::strncmp(text, marker, std::strlen(marker)) == 0;
 }
 
@@ -201,10 +276,9 @@ void LineScanner::scan_line(const char* text, int length, int banner_mode) {
   int at = 0;
   for (int remaining = length; remaining > 0 && at < line_length_;) {
     const char* p = text + at;
-    int advance = 1;
-    if (is_lead_byte(static_cast<unsigned char>(*p))) {
-      emit_copy(p, remaining >= 2 && p[1] != '\0' ? 2 : 1);
-      advance = 2;
+    int advance = scan_multibyte(at, remaining);
+    if (advance != 0) {
+      // One character of several bytes, kept together.
     } else if (ks_marker_at(p)) {
       emit_copy(p, std::min({kKsMarkerLength, remaining, line_length_ - at}));
       advance = kKsMarkerLength;
@@ -215,6 +289,7 @@ void LineScanner::scan_line(const char* text, int length, int banner_mode) {
       options_.in_romanized = 1;
     } else {
       emit_copy(p, 1);
+      advance = 1;
     }
     at += advance;
     remaining -= advance;

@@ -1,8 +1,9 @@
 // The line scanner: turns one line into tokens for the banner, left to right:
-// Shift JIS double-byte characters, KS code markers, literal stretches between
-// the markers, and romanized stretches read as syllables, stand-alone letters
-// and plain runs. Whether a romanized stretch is open is carried between lines
-// in OptionState::in_romanized.
+// characters of several bytes (Shift JIS double-byte characters by default, or
+// UTF-8 or EUC-KR characters, where Hangul becomes syllables and letters), KS
+// code markers, literal stretches between the markers, and romanized stretches
+// read as syllables, stand-alone letters and plain runs. Whether a romanized
+// stretch is open is carried between lines in OptionState::in_romanized.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,11 @@ class LineScanner {
 
  private:
   void emit_copy(const char* text, int count);
+  // The multi-byte character at `at` under the text encoding, emitted; the
+  // count to advance, or 0 when there is none there.
+  int scan_multibyte(int at, int remaining);
+  void emit_utf8(const char* text, int count);
+  void emit_euc_kr(const char* text);
   bool ks_marker_at(const char* text) const;
   bool marker_at(const char* text, const char* marker) const;
   // One unit, run or character of a romanized stretch at `at`; the count to advance.

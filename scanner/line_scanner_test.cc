@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "banner/syllable_table.h"
 #include "scanner/reference_test.h"
+#include "scanner/text_table.h"
 
 namespace muntal {
 namespace {
@@ -300,6 +302,120 @@ TEST_F(LongLines, DirectParserCall) {
   EXPECT_EQ(consumed, 1);
   line.back() = 'x';
   EXPECT_EQ(parser.parse_syllable(line.c_str(), kLongest, 0, consumed, whole), nullptr);
+}
+
+// Tokens under UTF-8 and EUC-KR text: Hangul as the romanized units it spells,
+// symbols as the keys of their glyphs, other characters whole, and every byte
+// that begins no character alone, as in Shift JIS text.
+TEST_F(ScannerTest, TokensOfUtf8Text) {
+  options_.text_encoding = kTextUtf8;
+  struct Case {
+    std::string line;
+    Tokens expected;  // "p:\n" at the end is implied
+  } cases[] = {
+      {"한글", {"s:han", "s:keul"}},
+      {"한글 hangeul ＡＢＣ ABC ㄱ",
+       {"s:han", "s:keul", "p: ", "s:han", "s:keul", "p: ", "p:A", "p:B", "p:C", "p: ", "p:ABC",
+        "p: ", "l:k"}},
+      {"가힝", {"s:ka", "s:hing"}},                   // the first and the last of the 2350
+      {"ㅇㆀㆍㆎ", {"l:ng", "l:00", "l:@", "l:@i"}},  // canonical letter spellings
+      {"\xE3\x85\xA4", {"p:\xE3\x85\xA4"}},           // the filler has no spelling
+      {"똠", {"p:똠"}},                               // a syllable outside KS X 1001
+      {"한-글", {"s:han", "p:-", "s:keul"}},          // a real hyphen stays
+      {"han한geul", {"s:han", "s:han", "s:keul"}},
+      {"[한a]", {"s:han", "p:a"}},  // literal stretches too
+      {"，．￥¥‾～〜【】",
+       {"p:,", "p:.", "p:\\", "p:\\", "p:~", "p:\x81\x60", "p:\x81\x60", "p:\x81\x79",
+        "p:\x81\x7A"}},
+      {"ｰﾞﾟ･｢｣", {"p:\xB0", "p:\xDE", "p:\xDF", "p:\xA5", "p:\xA2", "p:\xA3"}},
+      {"日é😀", {"p:日", "p:é", "p:😀"}},
+      {"<ks:b0a1>ＡB", {"p:<ks:b0a1>", "p:A", "p:B"}},
+      {"hax ~\\", {"p:hax", "p: ", "p:~", "p:\\"}},
+  };
+  for (Case& c : cases) {
+    options_.in_romanized = 1;
+    c.expected.push_back("p:\n");
+    EXPECT_EQ(scan(c.line), c.expected) << c.line;
+  }
+}
+
+TEST_F(ScannerTest, InvalidUtf8IsSingleBytes) {
+  options_.text_encoding = kTextUtf8;
+  struct Case {
+    std::string line;
+    Tokens expected;
+  } cases[] = {
+      {"\x80", {"p:\x80"}},  // lone continuation
+      {std::string("\xBF") + "a", {"p:\xBF", "s:a"}},
+      {"\xED\x95", {"p:\xED", "p:\x95"}},  // truncated
+      {std::string("\xED\x95") + "a", {"p:\xED", "p:\x95", "s:a"}},
+      {"\xF0\x9F\x98", {"p:\xF0", "p:\x9F", "p:\x98"}},
+      {"\xC0\xAF", {"p:\xC0", "p:\xAF"}},  // overlong "/"
+      {"\xE0\x80\xAF", {"p:\xE0", "p:\x80", "p:\xAF"}},
+      {"\xED\xA0\x80", {"p:\xED", "p:\xA0", "p:\x80"}},                // surrogate
+      {"\xF4\x90\x80\x80", {"p:\xF4", "p:\x90", "p:\x80", "p:\x80"}},  // past U+10FFFF
+      {"\xFF\xFE", {"p:\xFF", "p:\xFE"}},
+      {"\x82\xA0ha", {"p:\x82", "p:\xA0", "s:ha"}},  // no Shift JIS pairs
+      {"\xB0\xA1", {"p:\xB0", "p:\xA1"}},
+  };
+  for (Case& c : cases) {
+    c.expected.push_back("p:\n");
+    EXPECT_EQ(scan(c.line), c.expected) << testing::PrintToString(c.line);
+  }
+  // A character cut by the line's count is bytes of its own.
+  EXPECT_EQ(scan("한글", 4, 1), (Tokens{"s:han", "p:\xEA", "p:\n"}));
+  EXPECT_EQ(scan("한", 2, 1), (Tokens{"p:\xED", "p:\x95", "p:\n"}));
+}
+
+TEST_F(ScannerTest, TokensOfEucKrText) {
+  options_.text_encoding = kTextEucKr;
+  struct Case {
+    std::string line;
+    Tokens expected;
+  } cases[] = {
+      {"\xC7\xD1\xB1\xDB", {"s:han", "s:keul"}},  // 한글
+      {"\xC7\xD1\xB1\xDB hangeul \xA3\xC1\xA3\xC2 ABC \xA4\xA1",
+       {"s:han", "s:keul", "p: ", "s:han", "s:keul", "p: ", "p:A", "p:B", "p: ", "p:ABC",
+        "p: ", "l:k"}},
+      {"\xB0\xA1\xC8\xFE", {"s:ka", "s:hing"}},
+      {"\xA4\xB7\xA4\xFE", {"l:ng", "l:@i"}},
+      {"\xA4\xD4", {"p:\xA4\xD4"}},                                 // the filler
+      {"\xA1\xBC\xA1\xCD\xA3\xAC", {"p:\x81\x79", "p:\\", "p:,"}},  // 【 ￥ ，
+      {"\xA1\xA1\xCA\xA1", {"p:\xA1\xA1", "p:\xCA\xA1"}},           // ideographic space, a hanja
+      {"\xB0\xA1\xA1", {"s:ka", "p:\xA1"}},                         // a lone byte at the end
+      {std::string("\xB0") + "a", {"p:\xB0", "s:a"}},
+      {"\x82\xA0", {"p:\x82", "p:\xA0"}},  // no Shift JIS pairs
+      {"\xFF\xA1\xA1", {"p:\xFF", "p:\xA1\xA1"}},
+      {std::string("[\xC7\xD1") + "a]", {"s:han", "p:a"}},
+  };
+  for (Case& c : cases) {
+    options_.in_romanized = 1;
+    c.expected.push_back("p:\n");
+    EXPECT_EQ(scan(c.line), c.expected) << testing::PrintToString(c.line);
+  }
+  EXPECT_EQ(scan("\xC7\xD1", 1, 1), (Tokens{"p:\xC7", "p:\n"}));
+}
+
+// Every syllable of KS X 1001, typed as UTF-8 or as EUC-KR, is the unit its
+// romanized spelling gives.
+TEST_F(ScannerTest, EverySyllableInBothEncodings) {
+  std::span<const uint16_t> cps = hangul_syllable_code_points();
+  ASSERT_EQ(cps.size(), static_cast<size_t>(kSyllableCount));
+  for (int i = 0; i < kSyllableCount; ++i) {
+    uint32_t cp = cps[static_cast<size_t>(i)];
+    std::string utf8 = {static_cast<char>(0xE0 | cp >> 12),
+                        static_cast<char>(0x80 | (cp >> 6 & 0x3F)),
+                        static_cast<char>(0x80 | (cp & 0x3F))};
+    KsCode code = syllable_ks_code(i);
+    std::string euc = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    Tokens expected = {std::string("s:") + SyllableTable[i], "p:\n"};
+    options_.text_encoding = kTextUtf8;
+    ASSERT_EQ(scan(utf8), expected) << i;
+    options_.text_encoding = kTextEucKr;
+    ASSERT_EQ(scan(euc), expected) << i;
+    options_.text_encoding = kTextSjis;
+    ASSERT_EQ(scan(SyllableTable[i]), expected) << i;
+  }
 }
 
 }  // namespace

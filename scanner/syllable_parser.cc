@@ -3,10 +3,15 @@
 // rest begins a syllable of its own), then each final table in turn (when what
 // follows the final begins a syllable with an initial). The search runs on an
 // explicit stack of frames, and the answer for every (position, need_initial)
-// of a line is kept, so each of them is worked out once per line.
+// of a line is kept, so each of them is worked out once per line. Most calls
+// never need the search: where the syllable that would follow cannot even
+// begin, or is already known, one step of look-ahead decides (quick_parse).
+// Spellings are matched through a trie per table (JamoIndex).
 #include "scanner/syllable_parser.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -14,68 +19,161 @@
 
 namespace muntal {
 
-namespace {
+// A match, with the canonical spelling padded for fixed-size copies.
+struct IndexMatch {
+  char canonical[kMaxSpelling + 3];  // NUL-terminated, room for 8 bytes
+  int length;                        // typed length
+  int canonical_length;              // length of `canonical`
+  const char* row_canonical;         // the table's own string
+};
 
-// The spellings of one table grouped by first character, each group in the
-// table's walk order. A spelling can only match a text that begins with its first
-// character (match_keyword folds the text's first character, and spellings hold
-// no capitals), so the first match in the group is the first match of the walk.
+// The spellings of one table in a trie over their characters. A spelling
+// matches when it is a prefix of the text (folded as match_keyword folds: the
+// first character from A-Z always, the others only when `capitals` is 0), so
+// the spellings that match are exactly those that end on the path the text
+// takes down the trie. Every node keeps, of the spellings ending on its path
+// from the root, the one that comes first in the table's walk order (row, then
+// canonical before alternates); the deepest node the text reaches thus holds
+// the first match of the walk.
 class JamoIndex {
  public:
   explicit JamoIndex(JamoTable table) : table_(table) {
-    for (int c = 0; c < 256; ++c) {
-      group_[c] = static_cast<uint16_t>(candidates_.size());
-      for (const JamoEntry& row : table) {
-        const char* spellings[] = {row.canonical, row.alternates[0], row.alternates[1],
-                                   row.alternates[2]};
-        for (const char* spelling : spellings) {
-          if (spelling != nullptr && static_cast<unsigned char>(spelling[0]) == c) {
-            candidates_.push_back({row.canonical, spelling});
-          }
+    // The alphabet: every character of a spelling, numbered from 1.
+    int symbols = 0;
+    for (const JamoEntry& row : table) {
+      for (const char* spelling : spellings_of(row)) {
+        for (const char* c = spelling; c != nullptr && *c != '\0'; ++c) {
+          uint8_t& symbol = exact_[static_cast<unsigned char>(*c)];
+          if (symbol == 0) symbol = static_cast<uint8_t>(++symbols);
         }
       }
     }
-    group_[256] = static_cast<uint16_t>(candidates_.size());
+    if (symbols >= kAlphabet) std::abort();  // the spelling tables are lower-case words
+    for (int c = 0; c < 256; ++c) {
+      int folded = c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+      folded_[c] = exact_[folded];
+    }
+    nodes_.emplace_back();            // the root
+    std::vector<int> order_of(1, 0);  // walk position of the spelling ending at a node
+    int order = 0;
+    for (const JamoEntry& row : table) {
+      for (const char* spelling : spellings_of(row)) {
+        if (spelling == nullptr) continue;
+        size_t node = 0;
+        for (const char* c = spelling; *c != '\0'; ++c) {
+          int symbol = exact_[static_cast<unsigned char>(*c)];
+          if (nodes_[node].child[symbol] == 0) {
+            nodes_[node].child[symbol] = static_cast<uint16_t>(nodes_.size());
+            nodes_.emplace_back();
+            order_of.push_back(0);
+          }
+          node = nodes_[node].child[symbol];
+        }
+        ++order;
+        if (order_of[node] == 0) {
+          // Earlier spellings ending here win, as they would in the walk.
+          order_of[node] = order;
+          IndexMatch& m = nodes_[node].own;
+          m.length = static_cast<int>(std::strlen(spelling));
+          m.canonical_length = static_cast<int>(std::strlen(row.canonical));
+          m.row_canonical = row.canonical;
+          std::memcpy(m.canonical, row.canonical, static_cast<size_t>(m.canonical_length));
+        }
+      }
+    }
+    // The best of every path, from the root down: a node comes after its
+    // parent in the vector. Pointers are taken once the vector is complete.
+    std::vector<int> best_order(nodes_.size(), 0);
+    std::vector<size_t> best_node(nodes_.size(), 0);
+    for (size_t node = 0; node < nodes_.size(); ++node) {
+      if (order_of[node] != 0 && (best_order[node] == 0 || order_of[node] < best_order[node])) {
+        best_order[node] = order_of[node];
+        best_node[node] = node;
+      }
+      for (uint16_t child : nodes_[node].child) {
+        if (child == 0) continue;
+        best_order[child] = best_order[node];
+        best_node[child] = best_node[node];
+      }
+    }
+    for (size_t node = 0; node < nodes_.size(); ++node) {
+      if (best_order[node] != 0) nodes_[node].best = &nodes_[best_node[node]].own;
+    }
   }
+  JamoIndex(const JamoIndex&) = delete;  // `best` points into the nodes
+  JamoIndex& operator=(const JamoIndex&) = delete;
 
   bool indexes(JamoTable table) const {
     return table.data() == table_.data() && table.size() == table_.size();
   }
 
-  JamoMatch match(const char* text, int capitals) const {
-    unsigned char first = static_cast<unsigned char>(text[0]);
-    if (first >= 'A' && first <= 'Z') first = static_cast<unsigned char>(first - 'A' + 'a');
-    for (int i = group_[first]; i < group_[first + 1]; ++i) {
-      int length = match_keyword(candidates_[i].spelling, text, capitals);
-      if (length > 0) return {candidates_[i].canonical, length};
+  // Whether some spelling begins with the character `c` (folded from A-Z).
+  bool may_begin(char c) const {
+    int symbol = folded_[static_cast<unsigned char>(c)];
+    return symbol != 0 && nodes_[0].child[symbol] != 0;
+  }
+
+  // The first spelling of the walk that begins `text`, or nullptr.
+  const IndexMatch* match(const char* text, int capitals) const {
+    // The text's NUL is no symbol, so the walk never runs past its end.
+    int symbol = folded_[static_cast<unsigned char>(text[0])];
+    size_t node = nodes_[0].child[symbol];
+    if (symbol == 0 || node == 0) return nullptr;
+    const uint8_t* rest = capitals != 0 ? exact_ : folded_;
+    for (const char* c = text + 1;; ++c) {
+      symbol = rest[static_cast<unsigned char>(*c)];
+      size_t next = nodes_[node].child[symbol];
+      if (symbol == 0 || next == 0) break;
+      node = next;
     }
-    return {nullptr, 0};
+    return nodes_[node].best;
   }
 
  private:
-  struct Candidate {
-    const char* canonical;
-    const char* spelling;
+  static constexpr int kAlphabet = 32;
+  struct Node {
+    uint16_t child[kAlphabet] = {};  // 0: none (the root is nobody's child)
+    const IndexMatch* best = nullptr;
+    IndexMatch own{};  // the spelling ending here, if any
   };
+  static std::array<const char*, 4> spellings_of(const JamoEntry& row) {
+    return {row.canonical, row.alternates[0], row.alternates[1], row.alternates[2]};
+  }
+
   JamoTable table_;
-  std::vector<Candidate> candidates_;
-  uint16_t group_[257];
+  uint8_t exact_[256] = {};   // character -> symbol; 0: in no spelling
+  uint8_t folded_[256] = {};  // the same after folding A-Z
+  std::vector<Node> nodes_;
 };
 
-const std::vector<JamoIndex>& table_indices() {
-  static const std::vector<JamoIndex> indices = {
-      JamoIndex(InitialTable),      JamoIndex(ArchaicInitialTable), JamoIndex(VowelTable),
-      JamoIndex(ArchaicVowelTable), JamoIndex(FinalTable),          JamoIndex(ClusterFinalTable),
-      JamoIndex(ArchaicFinalTable), JamoIndex(LetterTable),         JamoIndex(ArchaicLetterTable),
-  };
-  return indices;
-}
+// Every spelling table with its index, built once on first use.
+struct JamoIndexes {
+  JamoIndex initial{InitialTable};
+  JamoIndex archaic_initial{ArchaicInitialTable};
+  JamoIndex vowel{VowelTable};
+  JamoIndex archaic_vowel{ArchaicVowelTable};
+  JamoIndex final{FinalTable};
+  JamoIndex cluster_final{ClusterFinalTable};
+  JamoIndex archaic_final{ArchaicFinalTable};
+  JamoIndex letter{LetterTable};
+  JamoIndex archaic_letter{ArchaicLetterTable};
 
-}  // namespace
+  static const JamoIndexes& get() {
+    static const JamoIndexes indexes;
+    return indexes;
+  }
+};
 
 JamoMatch match_jamo(const char* text, JamoTable table, int capitals) {
-  for (const JamoIndex& index : table_indices()) {
-    if (index.indexes(table)) return index.match(text, capitals);
+  const JamoIndexes& all = JamoIndexes::get();
+  for (const JamoIndex* index :
+       {&all.initial, &all.archaic_initial, &all.vowel, &all.archaic_vowel, &all.final,
+        &all.cluster_final, &all.archaic_final, &all.letter, &all.archaic_letter}) {
+    if (index->indexes(table)) {
+      const IndexMatch* m = index->match(text, capitals);
+      if (m == nullptr) return {nullptr, 0};
+      return {m->row_canonical, m->length};
+    }
   }
   // Any other table: the plain walk.
   for (const JamoEntry& row : table) {
@@ -106,11 +204,11 @@ namespace {
 // Where a frame resumes.
 enum Stage { kStart, kAfterVowelAnswered, kFinalAnswered };
 
-bool append(char* work, int& work_length, const char* spelling) {
-  size_t n = std::strlen(spelling);
-  if (work_length + n > static_cast<size_t>(kMaxSyllable)) return false;
-  std::memcpy(work + work_length, spelling, n);
-  work_length += static_cast<int>(n);
+// `spelling` has room for 8 bytes (IndexMatch::canonical), copied whole.
+bool append(char* work, int& work_length, const char* spelling, int n) {
+  if (work_length + n > kMaxSyllable) return false;
+  std::memcpy(work + work_length, spelling, kMaxSpelling + 3);
+  work_length += n;
   work[work_length] = '\0';
   return true;
 }
@@ -118,7 +216,7 @@ bool append(char* work, int& work_length, const char* spelling) {
 }  // namespace
 
 SyllableParser::SyllableParser(const OptionState& options, Output& err)
-    : options_(options), err_(err) {}
+    : options_(options), err_(err), indexes_(JamoIndexes::get()) {}
 
 void SyllableParser::begin_line(const char* line) {
   line_declared_ = true;
@@ -178,67 +276,130 @@ bool SyllableParser::enter(int start, int need_initial) {
 }
 
 void SyllableParser::start_frame(int start, int need_initial) {
-  Frame frame{};
+  // Frames are reused in place: building one aside and copying it in costs
+  // more than the whole search step.
+  if (depth_ == stack_.size()) stack_.emplace_back();
+  Frame& frame = stack_[depth_++];
   frame.start = start;
   frame.need_initial = need_initial;
   frame.stage = kStart;
-  stack_.push_back(frame);
+  frame.consumed = 0;
+  frame.work_length = 0;
+  frame.work[0] = '\0';
 }
 
-bool SyllableParser::final_table(int index, JamoTable& table) const {
-  static constexpr int kWithArchaic = 3;
+const JamoIndex* SyllableParser::final_table(int index) const {
   if (options_.archaic_letters != 0) {
-    if (index >= kWithArchaic) return false;
-    table = index == 0   ? JamoTable(ArchaicFinalTable)
-            : index == 1 ? JamoTable(FinalTable)
-                         : JamoTable(ClusterFinalTable);
-    return true;
+    const JamoIndex* order[] = {&indexes_.archaic_final, &indexes_.final, &indexes_.cluster_final};
+    return index < 3 ? order[index] : nullptr;
   }
-  if (index >= kWithArchaic - 1) return false;
-  table = index == 0 ? JamoTable(FinalTable) : JamoTable(ClusterFinalTable);
-  return true;
+  const JamoIndex* order[] = {&indexes_.final, &indexes_.cluster_final};
+  return index < 2 ? order[index] : nullptr;
+}
+
+int SyllableParser::begin_at(int start, int need_initial, char* work, int& work_length,
+                             int& consumed) const {
+  const int capitals = options_.capitals;
+  int pos = start;
+  const IndexMatch* initial = nullptr;
+  if (options_.archaic_letters != 0) {
+    initial = indexes_.archaic_initial.match(base_ + pos, capitals);
+  }
+  if (initial == nullptr) initial = indexes_.initial.match(base_ + pos, capitals);
+  if (initial != nullptr) {
+    if (!append(work, work_length, initial->canonical, initial->canonical_length)) return -1;
+    consumed += initial->length;
+    pos += initial->length;
+    // A consonant alone is never a syllable, and under the capitals rule a
+    // capital after it begins another one.
+    if (end_ - pos <= 0) return -1;
+    if (is_boundary(options_, base_[pos], capitals, 1) != 0) return -1;
+  } else if (need_initial != 0) {
+    return -1;
+  }
+  const IndexMatch* vowel = nullptr;
+  if (options_.archaic_letters != 0) {
+    vowel = indexes_.archaic_vowel.match(base_ + pos, capitals);
+  }
+  if (vowel == nullptr) vowel = indexes_.vowel.match(base_ + pos, capitals);
+  if (vowel == nullptr) return -1;
+  if (!append(work, work_length, vowel->canonical, vowel->canonical_length)) return -1;
+  consumed += vowel->length;
+  return pos + vowel->length;
+}
+
+int SyllableParser::nested_verdict(int start, int need_initial) const {
+  const MemoEntry& entry = memo(start, need_initial);
+  if (entry.generation == generation_ && entry.outcome != kUnknown) {
+    return entry.outcome == kParsed ? 1 : 0;
+  }
+  char work[kSyllableBufferSize];
+  int work_length = 0;
+  int consumed = 0;
+  return begin_at(start, need_initial, work, work_length, consumed) < 0 ? 0 : -1;
+}
+
+bool SyllableParser::quick_parse(int start, int need_initial) {
+  const int capitals = options_.capitals;
+  char work[kSyllableBufferSize];
+  int work_length = 0;
+  int consumed = 0;
+  work[0] = '\0';
+  // Records the answer as the search would have.
+  auto answer = [&](bool parsed) {
+    MemoEntry& entry = memo(start, need_initial);
+    entry.generation = generation_;
+    entry.outcome = parsed ? kParsed : kFailed;
+    entry.consumed = static_cast<int8_t>(consumed);
+    std::memcpy(entry.syllable, work, sizeof entry.syllable);
+    return true;
+  };
+  int after_vowel = begin_at(start, need_initial, work, work_length, consumed);
+  if (after_vowel < 0) return answer(false);
+  if (end_ - after_vowel <= 0 || is_boundary(options_, base_[after_vowel], capitals, 1) != 0) {
+    return answer(true);
+  }
+  // Does the rest begin a syllable of its own? Then this one ends here.
+  int verdict = nested_verdict(after_vowel, 0);
+  if (verdict < 0) return false;
+  if (verdict > 0) return answer(true);
+  for (int table_index = 0;; ++table_index) {
+    const JamoIndex* table = final_table(table_index);
+    if (table == nullptr) return answer(false);
+    const IndexMatch* final = table->match(base_ + after_vowel, capitals);
+    if (final == nullptr) continue;
+    int next = after_vowel + final->length;
+    if (end_ - next > 0 && is_boundary(options_, base_[next], capitals, 0) == 0) {
+      // The final is taken only when a syllable with an initial follows.
+      verdict = nested_verdict(next, 1);
+      if (verdict < 0) return false;
+      if (verdict == 0) continue;
+    }
+    if (!append(work, work_length, final->canonical, final->canonical_length)) {
+      return answer(false);
+    }
+    consumed += final->length;
+    return answer(true);
+  }
 }
 
 SyllableParser::Step SyllableParser::run_frame(Frame& frame, bool nested_parsed) {
   const int capitals = options_.capitals;
-  const Step failed{true, false, 0, 0};
-  const Step parsed{true, true, 0, 0};
+  const Step failed = kStepFailed;
+  const Step parsed = kStepParsed;
   int table_index = 0;
 
   switch (frame.stage) {
     case kStart: {
-      int pos = frame.start;
-      JamoMatch initial{nullptr, 0};
-      if (options_.archaic_letters != 0) {
-        initial = match_jamo(base_ + pos, ArchaicInitialTable, capitals);
-      }
-      if (initial.canonical == nullptr) initial = match_jamo(base_ + pos, InitialTable, capitals);
-      if (initial.canonical != nullptr) {
-        if (!append(frame.work, frame.work_length, initial.canonical)) return failed;
-        frame.consumed += initial.length;
-        pos += initial.length;
-        // A consonant alone is never a syllable, and under the capitals rule a
-        // capital after it begins another one.
-        if (end_ - pos <= 0) return failed;
-        if (is_boundary(options_, base_[pos], capitals, 1) != 0) return failed;
-      } else if (frame.need_initial != 0) {
-        return failed;
-      }
-      JamoMatch vowel{nullptr, 0};
-      if (options_.archaic_letters != 0) {
-        vowel = match_jamo(base_ + pos, ArchaicVowelTable, capitals);
-      }
-      if (vowel.canonical == nullptr) vowel = match_jamo(base_ + pos, VowelTable, capitals);
-      if (vowel.canonical == nullptr) return failed;
-      if (!append(frame.work, frame.work_length, vowel.canonical)) return failed;
-      frame.consumed += vowel.length;
-      pos += vowel.length;
+      int pos =
+          begin_at(frame.start, frame.need_initial, frame.work, frame.work_length, frame.consumed);
+      if (pos < 0) return failed;
       frame.after_vowel = pos;
       if (end_ - pos <= 0) return parsed;
       if (is_boundary(options_, base_[pos], capitals, 1) != 0) return parsed;
       // Does the rest begin a syllable of its own? Then this one ends here.
       frame.stage = kAfterVowelAnswered;
-      return {false, false, pos, 0};
+      return 2 * pos;
     }
     case kAfterVowelAnswered:
       if (nested_parsed) return parsed;
@@ -246,7 +407,10 @@ SyllableParser::Step SyllableParser::run_frame(Frame& frame, bool nested_parsed)
       break;
     case kFinalAnswered:
       if (nested_parsed) {
-        if (!append(frame.work, frame.work_length, frame.final_canonical)) return failed;
+        if (!append(frame.work, frame.work_length, frame.final_canonical,
+                    frame.final_canonical_length)) {
+          return failed;
+        }
         frame.consumed += frame.final_length;
         return parsed;
       }
@@ -254,57 +418,71 @@ SyllableParser::Step SyllableParser::run_frame(Frame& frame, bool nested_parsed)
       break;
   }
 
-  JamoTable table;
-  for (; final_table(table_index, table); ++table_index) {
-    JamoMatch final = match_jamo(base_ + frame.after_vowel, table, capitals);
-    if (final.canonical == nullptr) continue;
-    int next = frame.after_vowel + final.length;
+  for (const JamoIndex* table; (table = final_table(table_index)) != nullptr; ++table_index) {
+    const IndexMatch* final = table->match(base_ + frame.after_vowel, capitals);
+    if (final == nullptr) continue;
+    int next = frame.after_vowel + final->length;
     if (end_ - next <= 0 || is_boundary(options_, base_[next], capitals, 0) != 0) {
-      if (!append(frame.work, frame.work_length, final.canonical)) return failed;
-      frame.consumed += final.length;
+      if (!append(frame.work, frame.work_length, final->canonical, final->canonical_length)) {
+        return failed;
+      }
+      frame.consumed += final->length;
       return parsed;
     }
     // The final is taken only when a syllable with an initial follows.
     frame.stage = kFinalAnswered;
     frame.table = table_index;
-    frame.final_length = final.length;
-    frame.final_canonical = final.canonical;
-    return {false, false, next, 1};
+    frame.final_length = final->length;
+    frame.final_canonical = final->canonical;
+    frame.final_canonical_length = final->canonical_length;
+    return 2 * next + 1;
   }
   return failed;
 }
 
 const char* SyllableParser::parse_syllable(const char* text, int remaining, int need_initial,
                                            int& consumed, int& whole_syllable) {
+  consumed = 0;
+  whole_syllable = 0;
+  // A syllable begins with an initial or a vowel: blanks and punctuation fail
+  // at once, without a search (which the trace must still show, though).
+  if (options_.debug5 == 0 && !indexes_.initial.may_begin(text[0]) &&
+      !indexes_.vowel.may_begin(text[0]) &&
+      (options_.archaic_letters == 0 || (!indexes_.archaic_initial.may_begin(text[0]) &&
+                                         !indexes_.archaic_vowel.may_begin(text[0])))) {
+    return nullptr;
+  }
   prepare(text, remaining);
   const int start = static_cast<int>(text - base_);
   need_initial = need_initial != 0 ? 1 : 0;
-  consumed = 0;
-  whole_syllable = 0;
 
-  if (!enter(start, need_initial)) {
-    stack_.clear();
+  // Most syllables are settled by looking one syllable ahead, where the next
+  // one fails at its first letters or is already known; only the others need
+  // the search. The trace shows the calls of the search, so it takes that.
+  if (!enter(start, need_initial) && (options_.debug5 != 0 || !quick_parse(start, need_initial))) {
+    depth_ = 0;
     start_frame(start, need_initial);
     bool nested_parsed = false;
     for (;;) {
-      Step step = run_frame(stack_.back(), nested_parsed);
-      if (step.done) {
-        const Frame& frame = stack_.back();
+      Step step = run_frame(stack_[depth_ - 1], nested_parsed);
+      if (step < 0) {
+        const Frame& frame = stack_[depth_ - 1];
         MemoEntry& entry = memo(frame.start, frame.need_initial);
         entry.generation = generation_;
-        entry.outcome = step.parsed ? kParsed : kFailed;
+        entry.outcome = step == kStepParsed ? kParsed : kFailed;
         entry.consumed = static_cast<int8_t>(frame.consumed);
         std::memcpy(entry.syllable, frame.work, sizeof entry.syllable);
-        stack_.pop_back();
-        if (stack_.empty()) break;
-        nested_parsed = step.parsed;
+        if (--depth_ == 0) break;
+        nested_parsed = step == kStepParsed;
         continue;
       }
-      if (enter(step.next_start, step.next_need_initial)) {
-        nested_parsed = memo(step.next_start, step.next_need_initial).outcome == kParsed;
+      const int next_start = step >> 1;
+      const int next_need_initial = step & 1;
+      if (enter(next_start, next_need_initial)) {
+        nested_parsed = memo(next_start, next_need_initial).outcome == kParsed;
         continue;
       }
-      start_frame(step.next_start, step.next_need_initial);
+      start_frame(next_start, next_need_initial);
       nested_parsed = false;
     }
   }
@@ -322,14 +500,14 @@ const char* SyllableParser::match_marked_letter(const char* text, int& consumed,
   consumed = 0;
   whole_syllable = 0;
   if (text[0] == '\0' || text[0] != options_.jamo_mark_char) return nullptr;
-  JamoMatch letter{nullptr, 0};
+  const IndexMatch* letter = nullptr;
   if (options_.archaic_letters != 0) {
-    letter = match_jamo(text + 1, ArchaicLetterTable, options_.capitals);
+    letter = indexes_.archaic_letter.match(text + 1, options_.capitals);
   }
-  if (letter.canonical == nullptr) letter = match_jamo(text + 1, LetterTable, options_.capitals);
-  if (letter.canonical == nullptr) return nullptr;
-  consumed = letter.length + 1;
-  return letter.canonical;
+  if (letter == nullptr) letter = indexes_.letter.match(text + 1, options_.capitals);
+  if (letter == nullptr) return nullptr;
+  consumed = letter->length + 1;
+  return letter->row_canonical;
 }
 
 }  // namespace muntal

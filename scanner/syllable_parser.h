@@ -34,6 +34,10 @@ int is_boundary(const OptionState& options, char c, int capitals_rule, int at_co
 inline constexpr int kMaxSyllable = 8;
 inline constexpr int kSyllableBufferSize = 20;
 
+// The spelling tables indexed for the parser (defined with the parser).
+struct JamoIndexes;
+class JamoIndex;
+
 class SyllableParser {
  public:
   // Settings are read at every call; `err` receives the debug5 trace.
@@ -79,31 +83,46 @@ class SyllableParser {
     int table;         // final table being tried
     int final_length;  // typed length of that table's match
     const char* final_canonical;
+    int final_canonical_length;
     int consumed;
     int work_length;
     char work[kSyllableBufferSize];
   };
-  struct Step {
-    bool done;  // the frame has its answer (`parsed`)
-    bool parsed;
-    int next_start;  // otherwise: the nested call it needs
-    int next_need_initial;
-  };
+  // What run_frame asks for next, packed in one integer so that it comes back
+  // in a register: kStepFailed or kStepParsed when the frame has its answer,
+  // otherwise the nested call it needs, as 2 * start + need_initial.
+  using Step = int;
+  static constexpr Step kStepFailed = -2;
+  static constexpr Step kStepParsed = -1;
 
   void prepare(const char* text, int remaining);
   void forget_answers();
   // Writes the trace (when on) and looks the call up; true when remembered.
   bool enter(int start, int need_initial);
   Step run_frame(Frame& frame, bool nested_parsed);
+  // The start of a syllable at `start`: the initial (if any) and the vowel
+  // appended to `work` and their typed lengths added to `consumed`; the offset
+  // just after the vowel, or -1 when no syllable can begin there.
+  int begin_at(int start, int need_initial, char* work, int& work_length, int& consumed) const;
+  // What a call at `start` would answer, as far as is known without a
+  // search: 1 parsed, 0 failed, -1 not known.
+  int nested_verdict(int start, int need_initial) const;
+  // Answers the call at `start` into its memo entry when one step of look-ahead
+  // settles it; false when the search must.
+  bool quick_parse(int start, int need_initial);
   void start_frame(int start, int need_initial);
   MemoEntry& memo(int start, int need_initial) {
     return memo_[2 * static_cast<size_t>(start) + static_cast<size_t>(need_initial)];
   }
-  // The `index`-th final table in the order they are consulted; false past the last.
-  bool final_table(int index, JamoTable& table) const;
+  const MemoEntry& memo(int start, int need_initial) const {
+    return memo_[2 * static_cast<size_t>(start) + static_cast<size_t>(need_initial)];
+  }
+  // The `index`-th final table in the order they are consulted; nullptr past the last.
+  const JamoIndex* final_table(int index) const;
 
   const OptionState& options_;
   Output& err_;
+  const JamoIndexes& indexes_;
   char syllable_buffer_[kSyllableBufferSize] = {};
 
   // The text the memo describes: `base_` up to its NUL at `length_`, with every
@@ -118,7 +137,8 @@ class SyllableParser {
   int line_length_ = 0;
   uint32_t generation_ = 0;
   std::vector<MemoEntry> memo_;
-  std::vector<Frame> stack_;
+  std::vector<Frame> stack_;  // frames 0 .. depth_ - 1 are pending
+  size_t depth_ = 0;
 };
 
 }  // namespace muntal

@@ -418,5 +418,91 @@ TEST_F(ParserTest, AgreesWithPlainRecursion) {
   }
 }
 
+// Without the trace the parser settles most calls by a single step of
+// look-ahead and skips texts that no syllable can begin: on longer random
+// lines, in both directions and with every setting, the answers are still
+// those of the plain recursion, called alone or in the order of a scan.
+TEST_F(ParserTest, ShortcutsWithoutTheTraceAgreeWithPlainRecursion) {
+  const std::vector<std::string> alphabet = {
+      "a", "e", "o", "u", "i", "w", "y", "k", "g", "n", "l", "r", "s", "h", "p", "t", "c",
+      "b", "j", "m", "z", "A", "E", "K", "N", "G", "H", "S", "-", "@", "*", "0", " ", "ng"};
+  std::mt19937 random(20261220);
+  std::uniform_int_distribution<size_t> letter(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> length(0, 40);
+  options_.debug5 = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::string line;
+    for (int n = length(random); n > 0; --n) line += alphabet[letter(random)];
+    const int size = static_cast<int>(line.size());
+    const char* text = line.c_str();
+    options_.delim_char = round % 3 == 0 ? 'n' : '-';
+    for (int settings = 0; settings < 4; ++settings) {
+      options_.capitals = settings & 1;
+      options_.archaic_letters = (settings >> 1) & 1;
+      SCOPED_TRACE("line \"" + line + "\" settings " + std::to_string(settings));
+      auto check = [&](int at, int remaining, int need_initial,
+                       const std::optional<reference::Syllable>& expected) {
+        int consumed = 0, whole = 0;
+        const char* s = parser_.parse_syllable(text + at, remaining, need_initial, consumed, whole);
+        ASSERT_EQ(s != nullptr, expected.has_value())
+            << "at " << at << " remaining " << remaining << " need_initial " << need_initial;
+        if (s != nullptr) {
+          EXPECT_EQ(s, expected->text) << "at " << at;
+          EXPECT_EQ(consumed, expected->consumed) << "at " << at;
+        }
+      };
+      for (int at = 0; at <= size; ++at) {
+        for (int need_initial = 0; need_initial <= 1; ++need_initial) {
+          reference::Parser plain(options_, text + at);
+          check(at, size - at, need_initial, plain.parse(text + at, size - at, need_initial));
+        }
+      }
+      // Forward and backward over one declared line, so that the answers the
+      // shortcuts find remembered come from either side.
+      for (int backward = 0; backward <= 1; ++backward) {
+        reference::Parser plain(options_, text);
+        parser_.begin_line(text);
+        for (int i = 0; i <= size; ++i) {
+          int at = backward ? size - i : i;
+          check(at, size - at, i % 2, plain.parse(text + at, size - at, i % 2));
+        }
+        parser_.end_line();
+      }
+    }
+  }
+  EXPECT_EQ(trace_, "");
+}
+
+// The indexed matcher against the walk over the table, for every table, on
+// every text of up to three characters from the spellings' alphabet and
+// capitals, followed by a character that ends no spelling.
+TEST(MatchJamo, AgreesWithTheWalkOnEveryShortText) {
+  const JamoTable tables[] = {InitialTable,      ArchaicInitialTable, VowelTable,
+                              ArchaicVowelTable, FinalTable,          ClusterFinalTable,
+                              ArchaicFinalTable, LetterTable,         ArchaicLetterTable};
+  const std::string alphabet = "abcdegijklmnopqrstuwyzhBGKLNEOU@0_x";
+  std::vector<std::string> texts = {""};
+  for (size_t n = 0, begin = 0; n < 3; ++n) {
+    size_t end = texts.size();
+    for (size_t i = begin; i < end; ++i) {
+      for (char c : alphabet) texts.push_back(texts[i] + c);
+    }
+    begin = end;
+  }
+  for (JamoTable table : tables) {
+    for (const std::string& t : texts) {
+      for (int capitals = 0; capitals <= 1; ++capitals) {
+        std::string text = t + "-";
+        JamoMatch m = match_jamo(text.c_str(), table, capitals);
+        reference::Match expected = reference::match(text.c_str(), table, capitals);
+        ASSERT_EQ(m.canonical == nullptr, expected.canonical == nullptr) << text;
+        if (m.canonical == nullptr) continue;
+        EXPECT_STREQ(m.canonical, expected.canonical) << text;
+        EXPECT_EQ(m.length, expected.length) << text;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace muntal

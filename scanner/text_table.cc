@@ -1,0 +1,95 @@
+// The character lookups for UTF-8 and EUC-KR text: binary searches over the
+// generated tables, and the canonical letter spellings taken once from the
+// font's letter table.
+#include "scanner/text_table.h"
+
+#include <algorithm>
+#include <array>
+
+#include "banner/font.h"
+
+namespace muntal {
+
+namespace {
+
+#include "scanner/text_tables.inc"
+
+constexpr uint32_t kFirstLetter = 0x3131;  // U+3131 is KS 0xA4A1, and so on in order
+
+template <typename T, size_t N>
+constexpr bool strictly_ascending(const T (&table)[N], auto key) {
+  for (size_t i = 1; i < N; ++i) {
+    if (!(key(table[i - 1]) < key(table[i]))) return false;
+  }
+  return true;
+}
+
+static_assert(strictly_ascending(HangulSyllableTable, [](uint16_t cp) { return cp; }));
+static_assert(strictly_ascending(SymbolCharTable,
+                                 [](const SymbolChar& s) { return s.code_point; }));
+static_assert(strictly_ascending(EucKrSymbolTable, [](const EucKrSymbol& s) { return s.ks_code; }));
+
+}  // namespace
+
+int syllable_of_code_point(uint32_t code_point) {
+  if (code_point < HangulSyllableTable[0] || code_point > HangulSyllableTable[kSyllableCount - 1]) {
+    return -1;
+  }
+  const uint16_t* end = HangulSyllableTable + kSyllableCount;
+  const uint16_t* it = std::lower_bound(HangulSyllableTable, end, code_point);
+  if (it == end || *it != code_point) return -1;
+  return static_cast<int>(it - HangulSyllableTable);
+}
+
+int letter_of_code_point(uint32_t code_point) {
+  if (code_point < kFirstLetter || code_point >= kFirstLetter + kLetterCount) return -1;
+  return static_cast<int>(code_point - kFirstLetter);
+}
+
+int symbol_of_code_point(uint32_t code_point) {
+  const SymbolChar* end = std::end(SymbolCharTable);
+  const SymbolChar* it =
+      std::lower_bound(std::begin(SymbolCharTable), end, code_point,
+                       [](const SymbolChar& s, uint32_t cp) { return s.code_point < cp; });
+  if (it == end || it->code_point != code_point) return -1;
+  return it->glyph;
+}
+
+int symbol_of_ks_code(KsCode code) {
+  const EucKrSymbol* end = std::end(EucKrSymbolTable);
+  const EucKrSymbol* it =
+      std::lower_bound(std::begin(EucKrSymbolTable), end, code,
+                       [](const EucKrSymbol& s, KsCode c) { return s.ks_code < c; });
+  if (it == end || it->ks_code != code) return -1;
+  return it->glyph;
+}
+
+const char* letter_spelling(int index) {
+  // The first spelling of each code, as a walk of the table meets them.
+  static const std::array<const char*, kLetterCount> spellings = [] {
+    std::array<const char*, kLetterCount> s{};
+    for (const JamoCodeEntry* e = JamoCodeTable; e->spelling != nullptr; ++e) {
+      int n = static_cast<unsigned char>(e->ks_code[1]) - 0xA1;
+      if (n >= 0 && n < kLetterCount && s[static_cast<size_t>(n)] == nullptr) {
+        s[static_cast<size_t>(n)] = e->spelling;
+      }
+    }
+    return s;
+  }();
+  if (index < 0 || index >= kLetterCount) return nullptr;
+  return spellings[static_cast<size_t>(index)];
+}
+
+std::span<const uint16_t> hangul_syllable_code_points() {
+  return HangulSyllableTable;
+}
+
+std::span<const SymbolChar> symbol_chars() {
+  return SymbolCharTable;
+}
+
+std::span<const EucKrSymbol> euc_kr_symbols() {
+  return EucKrSymbolTable;
+}
+
+}  // namespace muntal

@@ -1,0 +1,94 @@
+// The whole program in-process, per input byte and per line: run_program on
+// an in-memory input of many lines, standard output to /dev/null. Ordinary
+// sentences of at most 80 characters, and hostile lines of growing length,
+// whose cost per byte should stay flat.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "driver/input.h"
+#include "driver/output.h"
+#include "driver/program.h"
+
+namespace muntal {
+namespace {
+
+// Lines of `line` repeated to about 1 MB, so that the run's own start-up
+// counts for little.
+std::string input_of(const std::string& line) {
+  std::string input;
+  while (input.size() < 1000000) input += line + "\n";
+  return input;
+}
+
+std::string repeat(const std::string& unit, size_t length, const std::string& tail = "") {
+  std::string s;
+  while (s.size() + tail.size() < length) s += unit;
+  s.resize(length - tail.size());
+  return s + tail;
+}
+
+void run_input(benchmark::State& state, const std::string& input, int lines) {
+  int null_fd = open("/dev/null", O_WRONLY);
+  const char* argv[] = {"muntal", nullptr};
+  for (auto _ : state) {
+    Input in(input);
+    Output out(null_fd);
+    std::string trace;
+    Output err(&trace);
+    if (run_program(1, argv, in, out, err) != 0) state.SkipWithError("run failed");
+  }
+  close(null_fd);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(input.size()));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * lines);
+}
+
+void BM_Sentences(benchmark::State& state) {
+  const std::string line =
+      "han-geul keul-ssi-ro phyo-si-doen-da, Hangeul-eun sarang 2024 [USA] *k.";
+  std::string input = input_of(line);
+  run_input(state, input, static_cast<int>(input.size() / (line.size() + 1)));
+}
+BENCHMARK(BM_Sentences)->Unit(benchmark::kMillisecond);
+
+void hostile(benchmark::State& state, const std::string& unit, const std::string& tail = "") {
+  std::string line = repeat(unit, static_cast<size_t>(state.range(0)), tail);
+  std::string input = input_of(line);
+  run_input(state, input, static_cast<int>(input.size() / (line.size() + 1)));
+}
+
+void BM_HostileVowels(benchmark::State& state) {
+  hostile(state, "a");
+}
+void BM_HostileFailsAtTheEnd(benchmark::State& state) {
+  hostile(state, "akk", "x");
+}
+void BM_HostileCapitals(benchmark::State& state) {
+  hostile(state, "A");
+}
+void BM_HostileKsPrefixes(benchmark::State& state) {
+  hostile(state, "<ks:");
+}
+void BM_HostileLeadBytes(benchmark::State& state) {
+  hostile(state, "\x81");
+}
+void BM_HostilePlain(benchmark::State& state) {
+  hostile(state, "%");
+}
+
+#define LINE_LENGTHS \
+  Arg(100)->Arg(500)->Arg(1000)->Arg(4000)->Arg(7997)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_HostileVowels)->LINE_LENGTHS;
+BENCHMARK(BM_HostileFailsAtTheEnd)->LINE_LENGTHS;
+BENCHMARK(BM_HostileCapitals)->LINE_LENGTHS;
+BENCHMARK(BM_HostileKsPrefixes)->LINE_LENGTHS;
+BENCHMARK(BM_HostileLeadBytes)->LINE_LENGTHS;
+BENCHMARK(BM_HostilePlain)->LINE_LENGTHS;
+
+}  // namespace
+}  // namespace muntal
+
+BENCHMARK_MAIN();

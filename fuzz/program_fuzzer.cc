@@ -1,0 +1,27 @@
+// libFuzzer target: every input is one case of fuzz_case.h, run through the
+// whole program, from memory and again from a descriptor read in small pieces.
+// Fatal errors end the case (run_program catches them); a crash, a sanitizer
+// report, a result check_fuzz_result refuses or two runs that differ end the
+// fuzzer.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "fuzz/fuzz_case.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  muntal::FuzzResult result = muntal::run_fuzz_case(bytes);
+  std::string fault = muntal::check_fuzz_result(result);
+  if (fault.empty()) {
+    // The same case read from a descriptor in small pieces must give the same.
+    size_t chunk = 1 + size % 61;
+    fault = muntal::compare_fuzz_results(result, muntal::run_fuzz_case(bytes, chunk));
+  }
+  if (!fault.empty()) {
+    std::fprintf(stderr, "muntal fuzz case: %s\n", fault.c_str());
+    std::abort();
+  }
+  return 0;
+}

@@ -219,6 +219,7 @@ void Banner::flush_banner() {
   }
   // The storage is kept, so steady drawing allocates nothing.
   for (CanvasRow& row : canvas.rows) row.size = 0;
+  blank_tail_ = 0;
   canvas.widest = 0;
   canvas.cursor = 0;
   canvas.has_content = false;
@@ -237,23 +238,31 @@ void Banner::grow(size_t bytes) {
     row.bytes = std::move(grown);
     row.capacity = capacity;
   }
+  blank_tail_ = 0;  // only the rows' bytes were kept
 }
 
 void Banner::blank_columns(int count) {
   begin_item();
   size_t n = static_cast<size_t>(count);
   reserve(n);
-  for (int r = 0; r < canvas_.row_count; ++r) {
-    CanvasRow& row = canvas_.rows[r];
-    char* at = row.bytes.get() + row.size;
-    // Spaces and gaps are short: one fixed copy, of which `n` bytes count.
-    if (n <= kBlankPiece) {
-      std::memcpy(at, kBlanks, kBlankPiece);
-    } else {
-      std::memset(at, ' ', n);
+  const int rows = canvas_.row_count;
+  if (n <= blank_tail_) {
+    // Already blanks: the gap after a glyph.
+    blank_tail_ -= n;
+  } else if (n <= kBlankPiece) {
+    // Spaces and gaps are short: one fixed copy, of which `n` bytes count. The
+    // places are taken first, as in draw_glyph.
+    char* at[kCanvasRows];
+    for (int r = 0; r < rows; ++r) at[r] = canvas_.rows[r].bytes.get() + canvas_.rows[r].size;
+    for (int r = 0; r < rows; ++r) std::memcpy(at[r], kBlanks, kBlankPiece);
+    blank_tail_ = kBlankPiece - n;
+  } else {
+    blank_tail_ = 0;
+    for (int r = 0; r < rows; ++r) {
+      std::memset(canvas_.rows[r].bytes.get() + canvas_.rows[r].size, ' ', n);
     }
-    row.size += n;
   }
+  for (int r = 0; r < rows; ++r) canvas_.rows[r].size += n;
   canvas_.widest += n;
   canvas_.cursor += count;
   canvas_.has_content = true;
@@ -270,6 +279,7 @@ void Banner::put_plain_text(const char* text, size_t length, size_t columns) {
   }
   CanvasRow& last = canvas_.rows[bottom];
   std::memcpy(last.bytes.get() + last.size, text, length);
+  blank_tail_ = 0;
   last.size += length;
   canvas_.widest += std::max(length, columns);
   canvas_.cursor += static_cast<long>(columns);
@@ -296,17 +306,19 @@ void Banner::draw_glyph(const Glyph& glyph) {
   const uint8_t* bits = glyph.bytes;
   CanvasRow* row = canvas_.rows;
   if (dot_run_bytes_ == kGlyphColumns / 2) {
-    // A one-byte ink: a whole row is one 16-byte copy, of which 12 count.
+    // A one-byte ink: a whole row is one 16-byte copy, of which 12 count. The
+    // places are taken first: a copy through a char pointer could alias the
+    // rows' own fields, which would make every row reload them.
     const char* patterns = row_patterns_.get();
-    for (int r = 0; r < kGlyphRows; r += 2, bits += 3, row += 2) {
+    char* at[kGlyphRows];
+    for (int r = 0; r < kGlyphRows; ++r) at[r] = row[r].bytes.get() + row[r].size;
+    for (int r = 0; r < kGlyphRows; r += 2, bits += 3) {
       uint32_t v = static_cast<uint32_t>(bits[0]) << 16 | bits[1] << 8 | bits[2];
-      std::memcpy(row[0].bytes.get() + row[0].size, patterns + (v >> 12) * kRowPatternBytes,
-                  kRowPatternBytes);
-      row[0].size += kGlyphColumns;
-      std::memcpy(row[1].bytes.get() + row[1].size, patterns + (v & 0xFFF) * kRowPatternBytes,
-                  kRowPatternBytes);
-      row[1].size += kGlyphColumns;
+      std::memcpy(at[r], patterns + (v >> 12) * kRowPatternBytes, kRowPatternBytes);
+      std::memcpy(at[r + 1], patterns + (v & 0xFFF) * kRowPatternBytes, kRowPatternBytes);
     }
+    for (int r = 0; r < kGlyphRows; ++r) row[r].size += kGlyphColumns;
+    blank_tail_ = kRowPatternBytes - kGlyphColumns;
   } else {
     auto put = [this](CanvasRow& target, uint32_t high, uint32_t low) {
       char* at = target.bytes.get() + target.size;
@@ -320,6 +332,7 @@ void Banner::draw_glyph(const Glyph& glyph) {
       put(row[0], v >> 18, (v >> 12) & 63);
       put(row[1], (v >> 6) & 63, v & 63);
     }
+    blank_tail_ = 0;
   }
   canvas_.widest += row_bytes;
   canvas_.cursor += static_cast<long>(kGlyphColumns) * dot_columns_;
@@ -328,6 +341,7 @@ void Banner::draw_glyph(const Glyph& glyph) {
 
 void Banner::draw_half_height_glyph(const Glyph& glyph) {
   reserve(kGlyphColumns * 3);
+  blank_tail_ = 0;
   for (int r = 0; r < kHalfHeightRows; ++r) {
     uint16_t upper = glyph_row(glyph, 2 * r);
     uint16_t lower = glyph_row(glyph, 2 * r + 1);

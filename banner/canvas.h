@@ -141,6 +141,10 @@ class Banner : public TokenSink {
   uint64_t ink_key_ = ~uint64_t{0};  // the ink setting the runs were built for
   size_t dot_run_bytes_ = 0;         // the longest run
   int dot_columns_ = 1;              // terminal columns of one dot cell
+  // Bytes past the end of every row of the block that are already blanks
+  // (the padding of the last fixed-size copy), so that a gap that fits in
+  // them costs no copy.
+  size_t blank_tail_ = 0;
 };
 
 }  // namespace muntal

@@ -3,6 +3,8 @@
 // indexed lookup against a plain walk of the table.
 #include "banner/syllable_table.h"
 
+#include "banner/spelling_index.h"
+
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -198,6 +200,24 @@ TEST(LookupSyllable, AgreesWithATableWalkOnNearMisses) {
   for (const std::string& p : probes) {
     ASSERT_EQ(lookup_syllable(p.c_str()), walk_syllable(p.c_str())) << p;
   }
+}
+
+TEST(SpellingIndex, KeysOfEveryLengthAndDuplicates) {
+  // Spellings up to the longest a key holds, one that is a prefix of another,
+  // high bytes, and a later duplicate, which must not shadow the first entry.
+  static constexpr const char* kSpellings[] = {"a",        "ab",       "abcdefgh", "abcdefg",
+                                               "\xB0\xA1", "zzzzzzzz", "ab",       "b"};
+  static constexpr SpellingIndex<16> kIndex(kSpellings, 8);
+  struct Case {
+    const char* text;
+    int position;
+  };
+  const Case cases[] = {
+      {"a", 0},          {"ab", 1},        {"abcdefgh", 2}, {"abcdefg", 3}, {"\xB0\xA1", 4},
+      {"zzzzzzzz", 5},   {"b", 7},         {"", -1},        {"abc", -1},    {"abcdefghi", -1},
+      {"zzzzzzzzz", -1}, {"abcdefgH", -1}, {"\xB0", -1},    {"A", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kIndex.find(c.text), c.position) << c.text;
 }
 
 }  // namespace

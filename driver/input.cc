@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 
 #include "driver/fatal.h"
 
@@ -43,8 +44,14 @@ int Input::read_text(char* dest, int max_chars) {
     size_t room = static_cast<size_t>(max_chars - n);
     size_t avail = static_cast<size_t>(end_ - next_);
     size_t span = avail < room ? avail : room;
-    size_t k = 0;
-    while (k < span && next_[k] != '\r' && next_[k] != '\n' && next_[k] != kEndOfText) ++k;
+    // The first of the three, found by searching for each in turn within
+    // what is left before the previous one found.
+    const char* limit = next_ + span;
+    for (char special : {'\n', '\r', kEndOfText}) {
+      const void* hit = std::memchr(next_, special, static_cast<size_t>(limit - next_));
+      if (hit != nullptr) limit = static_cast<const char*>(hit);
+    }
+    size_t k = static_cast<size_t>(limit - next_);
     std::memcpy(dest + n, next_, k);
     n += static_cast<int>(k);
     next_ += k;

@@ -99,6 +99,22 @@ class JamoIndex {
     for (size_t node = 0; node < nodes_.size(); ++node) {
       if (best_order[node] != 0) nodes_[node].best = &nodes_[best_node[node]].own;
     }
+    // The walk in whole characters: for every node and byte, the next node
+    // (0: the walk stops), once with A-Z folded and once exact, so that a step
+    // is one load.
+    if (nodes_.size() > UINT16_MAX) std::abort();
+    folded_next_.assign(nodes_.size() * 256, 0);
+    exact_next_.assign(nodes_.size() * 256, 0);
+    best_.resize(nodes_.size());
+    for (size_t node = 0; node < nodes_.size(); ++node) {
+      best_[node] = nodes_[node].best;
+      for (int c = 1; c < 256; ++c) {
+        if (folded_[c] != 0)
+          folded_next_[node * 256 + static_cast<size_t>(c)] = nodes_[node].child[folded_[c]];
+        if (exact_[c] != 0)
+          exact_next_[node * 256 + static_cast<size_t>(c)] = nodes_[node].child[exact_[c]];
+      }
+    }
   }
   JamoIndex(const JamoIndex&) = delete;  // `best` points into the nodes
   JamoIndex& operator=(const JamoIndex&) = delete;
@@ -115,18 +131,16 @@ class JamoIndex {
 
   // The first spelling of the walk that begins `text`, or nullptr.
   const IndexMatch* match(const char* text, int capitals) const {
-    // The text's NUL is no symbol, so the walk never runs past its end.
-    int symbol = folded_[static_cast<unsigned char>(text[0])];
-    size_t node = nodes_[0].child[symbol];
-    if (symbol == 0 || node == 0) return nullptr;
-    const uint8_t* rest = capitals != 0 ? exact_ : folded_;
+    // The text's NUL leads nowhere, so the walk never runs past its end.
+    size_t node = folded_next_[static_cast<unsigned char>(text[0])];
+    if (node == 0) return nullptr;
+    const uint16_t* next = capitals != 0 ? exact_next_.data() : folded_next_.data();
     for (const char* c = text + 1;; ++c) {
-      symbol = rest[static_cast<unsigned char>(*c)];
-      size_t next = nodes_[node].child[symbol];
-      if (symbol == 0 || next == 0) break;
-      node = next;
+      size_t step = next[node * 256 + static_cast<unsigned char>(*c)];
+      if (step == 0) break;
+      node = step;
     }
-    return nodes_[node].best;
+    return best_[node];
   }
 
  private:
@@ -144,6 +158,9 @@ class JamoIndex {
   uint8_t exact_[256] = {};   // character -> symbol; 0: in no spelling
   uint8_t folded_[256] = {};  // the same after folding A-Z
   std::vector<Node> nodes_;
+  std::vector<uint16_t> folded_next_;  // node * 256 + byte -> node
+  std::vector<uint16_t> exact_next_;
+  std::vector<const IndexMatch*> best_;  // per node, as Node::best
 };
 
 // Every spelling table with its index, built once on first use.
@@ -234,10 +251,12 @@ void SyllableParser::forget_answers() {
   if (++generation_ == 0) {
     // After 2^32 fresh starts, old stamps could look current again.
     for (MemoEntry& entry : memo_) entry.generation = 0;
+    for (BeginEntry& entry : begins_) entry.generation = 0;
     generation_ = 1;
   }
   size_t needed = 2 * (static_cast<size_t>(length_) + 1);
   if (memo_.size() < needed) memo_.resize(needed);
+  if (begins_.size() < needed / 2) begins_.resize(needed / 2);
 }
 
 void SyllableParser::prepare(const char* text, int remaining) {
@@ -297,8 +316,14 @@ const JamoIndex* SyllableParser::final_table(int index) const {
   return index < 2 ? order[index] : nullptr;
 }
 
-int SyllableParser::begin_at(int start, int need_initial, char* work, int& work_length,
-                             int& consumed) const {
+const SyllableParser::BeginEntry& SyllableParser::begin_entry(int start) const {
+  BeginEntry& entry = begins_[static_cast<size_t>(start)];
+  if (entry.generation == generation_) return entry;
+  entry.generation = generation_;
+  entry.after_vowel = -1;
+  entry.consumed = 0;
+  entry.initial = nullptr;
+  entry.vowel = nullptr;
   const int capitals = options_.capitals;
   int pos = start;
   const IndexMatch* initial = nullptr;
@@ -307,25 +332,39 @@ int SyllableParser::begin_at(int start, int need_initial, char* work, int& work_
   }
   if (initial == nullptr) initial = indexes_.initial.match(base_ + pos, capitals);
   if (initial != nullptr) {
-    if (!append(work, work_length, initial->canonical, initial->canonical_length)) return -1;
-    consumed += initial->length;
+    entry.initial = initial;
     pos += initial->length;
     // A consonant alone is never a syllable, and under the capitals rule a
     // capital after it begins another one.
-    if (end_ - pos <= 0) return -1;
-    if (is_boundary(options_, base_[pos], capitals, 1) != 0) return -1;
-  } else if (need_initial != 0) {
-    return -1;
+    if (end_ - pos <= 0) return entry;
+    if (is_boundary(options_, base_[pos], capitals, 1) != 0) return entry;
   }
   const IndexMatch* vowel = nullptr;
   if (options_.archaic_letters != 0) {
     vowel = indexes_.archaic_vowel.match(base_ + pos, capitals);
   }
   if (vowel == nullptr) vowel = indexes_.vowel.match(base_ + pos, capitals);
-  if (vowel == nullptr) return -1;
-  if (!append(work, work_length, vowel->canonical, vowel->canonical_length)) return -1;
-  consumed += vowel->length;
-  return pos + vowel->length;
+  if (vowel == nullptr) return entry;
+  int initial_length = initial != nullptr ? initial->canonical_length : 0;
+  if (initial_length + vowel->canonical_length > kMaxSyllable) return entry;
+  entry.vowel = vowel;
+  entry.consumed = (initial != nullptr ? initial->length : 0) + vowel->length;
+  entry.after_vowel = pos + vowel->length;
+  return entry;
+}
+
+int SyllableParser::begin_at(int start, int need_initial, char* work, int& work_length,
+                             int& consumed) const {
+  const BeginEntry& entry = begin_entry(start);
+  if (entry.after_vowel < 0) return -1;
+  if (entry.initial != nullptr) {
+    append(work, work_length, entry.initial->canonical, entry.initial->canonical_length);
+  } else if (need_initial != 0) {
+    return -1;
+  }
+  append(work, work_length, entry.vowel->canonical, entry.vowel->canonical_length);
+  consumed += entry.consumed;
+  return entry.after_vowel;
 }
 
 int SyllableParser::nested_verdict(int start, int need_initial) const {

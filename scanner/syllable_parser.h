@@ -36,6 +36,7 @@ inline constexpr int kSyllableBufferSize = 20;
 
 // The spelling tables indexed for the parser (defined with the parser).
 struct JamoIndexes;
+struct IndexMatch;
 class JamoIndex;
 
 class SyllableParser {
@@ -72,6 +73,17 @@ class SyllableParser {
     Outcome outcome = kUnknown;
     int8_t consumed = 0;
     char syllable[kMaxSyllable + 1] = {};
+  };
+  // How a syllable would begin at a position, whatever need_initial: the
+  // offset just after the vowel (-1: none can begin there) and the matches.
+  // The look-ahead asks this of the position where the next call starts, so
+  // it is worked out once per position.
+  struct BeginEntry {
+    uint32_t generation = 0;
+    int after_vowel = -1;
+    int consumed = 0;
+    const IndexMatch* initial = nullptr;
+    const IndexMatch* vowel = nullptr;
   };
   // One pending call of the look-ahead. `stage` says where it resumes once the
   // nested call it asked for has answered.
@@ -111,6 +123,7 @@ class SyllableParser {
   // settles it; false when the search must.
   bool quick_parse(int start, int need_initial);
   void start_frame(int start, int need_initial);
+  const BeginEntry& begin_entry(int start) const;
   MemoEntry& memo(int start, int need_initial) {
     return memo_[2 * static_cast<size_t>(start) + static_cast<size_t>(need_initial)];
   }
@@ -137,6 +150,7 @@ class SyllableParser {
   int line_length_ = 0;
   uint32_t generation_ = 0;
   std::vector<MemoEntry> memo_;
+  mutable std::vector<BeginEntry> begins_;
   std::vector<Frame> stack_;  // frames 0 .. depth_ - 1 are pending
   size_t depth_ = 0;
 };

@@ -5,32 +5,20 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "banner/syllable_table.h"
 #include "driver/ks_code.h"
 #include "driver/program.h"
+#include "driver/testing/run_in_process.h"
 #include "scanner/text_table.h"
 
 namespace muntal {
 namespace {
 
-struct RunResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
 RunResult run(std::vector<const char*> args, const std::string& input) {
-  args.insert(args.begin(), "muntal");
-  Input in(input);
-  RunResult r;
-  Output out(&r.out);
-  Output err(&r.err);
-  r.status = run_program(static_cast<int>(args.size()), args.data(), in, out, err);
-  out.flush();
-  err.flush();
-  return r;
+  return run_in_process(std::move(args), input);
 }
 
 std::string utf8_of(uint32_t cp) {

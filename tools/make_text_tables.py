@@ -30,6 +30,10 @@ import os
 import re
 import sys
 
+# The glyph order of the symbols is the font tool's.
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_font import symbol_row_cell  # noqa: E402
+
 SYLLABLES = 2350
 LETTERS = 94
 SYMBOLS = 167
@@ -73,19 +77,6 @@ def single(data, charset):
 
 def ks_bytes(code):
     return bytes([code >> 8, code & 0xFF])
-
-
-def glyph_jis(i):
-    """Row and cell of the JIS X 0208 character that symbol glyph i draws."""
-    if i <= 90:
-        return 1, i + 4
-    if i <= 104:
-        return 2, i - 90
-    if i <= 114:
-        return 3, i - 89
-    if i <= 140:
-        return 3, i - 82
-    return 3, i - 76
 
 
 def shift_jis(row, cell):
@@ -159,7 +150,7 @@ def symbol_chars(keys):
         table[cp] = i
 
     for i in range(SYMBOLS):
-        sjis = shift_jis(*glyph_jis(i))
+        sjis = shift_jis(*symbol_row_cell(i))
         for charset in ("SHIFT_JIS", "CP932"):
             cp = single(sjis, charset)
             if cp is None:

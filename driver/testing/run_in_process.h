@@ -1,0 +1,33 @@
+// For tests: runs the whole program in-process on an argument list and a
+// standard input held in memory, and returns what it wrote and its status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "driver/input.h"
+#include "driver/output.h"
+#include "driver/program.h"
+
+namespace muntal {
+
+struct RunResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// `args` without the program name, which is supplied.
+inline RunResult run_in_process(std::vector<const char*> args, const std::string& input) {
+  args.insert(args.begin(), "muntal");
+  Input in(input);
+  RunResult r;
+  Output out(&r.out);
+  Output err(&r.err);
+  r.status = run_program(static_cast<int>(args.size()), args.data(), in, out, err);
+  out.flush();
+  err.flush();
+  return r;
+}
+
+}  // namespace muntal

@@ -4,7 +4,6 @@
 #include "banner/font.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstring>
 #include <map>
@@ -12,40 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "banner/testing/iconv_check.h"
 #include "driver/text.h"
 
 namespace muntal {
 namespace {
-
-// Decodes `bytes` from `charset` with iconv(3) to UTF-8 and returns the code
-// points, or an empty vector when iconv rejects the bytes.
-std::vector<char32_t> decode(const std::string& bytes, const char* charset) {
-  iconv_t cd = iconv_open("UTF-8", charset);
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
-    ADD_FAILURE() << "iconv cannot convert from " << charset;
-    return {};
-  }
-  std::string in = bytes;
-  char out[64];
-  char* in_ptr = in.data();
-  size_t in_left = in.size();
-  char* out_ptr = out;
-  size_t out_left = sizeof out;
-  size_t done = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
-  iconv_close(cd);
-  if (done == static_cast<size_t>(-1) || in_left != 0) return {};
-
-  std::vector<char32_t> cps;
-  for (const char* p = out; p < out_ptr;) {
-    auto b = static_cast<unsigned char>(*p);
-    int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-    char32_t cp = extra == 0 ? b : b & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) cp = cp << 6 | (static_cast<unsigned char>(p[k]) & 0x3F);
-    cps.push_back(cp);
-    p += extra + 1;
-  }
-  return cps;
-}
 
 std::string bytes_of(KsCode code) {
   return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
@@ -194,7 +164,7 @@ TEST(JamoCodeTable, CodesAreTheLettersIconvNames) {
     EXPECT_EQ(static_cast<unsigned char>(e.ks_code[0]), 0xA4);
     EXPECT_GE(code, 0xA4A1);
     EXPECT_LE(code, 0xA4FE);
-    EXPECT_EQ(decode(bytes_of(code), "EUC-KR"),
+    EXPECT_EQ(iconv_decode(bytes_of(code), "EUC-KR"),
               std::vector<char32_t>{static_cast<char32_t>(0x3131 + (code - 0xA4A1))});
     if (i > 0) {
       EXPECT_GE(code, walk_jamo(JamoCodeTable[i - 1].spelling)) << "code order";
@@ -246,15 +216,6 @@ TEST(LookupJamoCode, AgreesWithATableWalkOnNearMisses) {
 
 // ---- SymbolKeyTable -------------------------------------------------------------
 
-// The JIS X 0208 row and cell whose glyph symbol i draws.
-std::pair<int, int> symbol_row_cell(int i) {
-  if (i <= 90) return {1, i + 4};
-  if (i <= 104) return {2, i - 90};
-  if (i <= 114) return {3, i - 89};
-  if (i <= 140) return {3, i - 82};
-  return {3, i - 76};
-}
-
 // The Shift JIS code of JIS X 0208 row r, cell c.
 std::string shift_jis_of(int row, int cell) {
   int j1 = 0x20 + row, j2 = 0x20 + cell;
@@ -293,9 +254,9 @@ TEST(SymbolKeyTable, KeysNameTheCharactersTheirGlyphsDraw) {
     auto [row, cell] = symbol_row_cell(i);
     SCOPED_TRACE("symbol " + std::to_string(i) + " at " + std::to_string(row) + "-" +
                  std::to_string(cell));
-    std::vector<char32_t> drawn = decode(shift_jis_of(row, cell), "SHIFT_JIS");
+    std::vector<char32_t> drawn = iconv_decode(shift_jis_of(row, cell), "SHIFT_JIS");
     ASSERT_EQ(drawn.size(), 1u);
-    std::vector<char32_t> read = decode(key, "SHIFT_JIS");
+    std::vector<char32_t> read = iconv_decode(key, "SHIFT_JIS");
     ASSERT_EQ(read.size(), 1u);
 
     if (key.size() == 2) {

@@ -4,9 +4,9 @@
 #include "banner/syllable_table.h"
 
 #include "banner/spelling_index.h"
+#include "banner/testing/iconv_check.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstring>
 #include <set>
@@ -30,21 +30,12 @@ const char* const Finals[28] = {"",   "k",  "kk", "ks",  "n",   "nj", "nh", "t",
 const std::vector<char32_t>& iconv_syllables() {
   static const std::vector<char32_t> cps = [] {
     std::vector<char32_t> out(kSyllableCount, 0);
-    iconv_t cd = iconv_open("UTF-8", "EUC-KR");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return out;
     for (int i = 0; i < kSyllableCount; ++i) {
       KsCode code = syllable_ks_code(i);
-      char in[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-      unsigned char utf8[8];
-      char* in_ptr = in;
-      char* out_ptr = reinterpret_cast<char*>(utf8);
-      size_t in_left = 2, out_left = sizeof utf8;
-      if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1)) continue;
-      // Hangul syllables are three-byte UTF-8 sequences.
-      if (sizeof utf8 - out_left != 3 || (utf8[0] & 0xF0) != 0xE0) continue;
-      out[i] = (utf8[0] & 0x0F) << 12 | (utf8[1] & 0x3F) << 6 | (utf8[2] & 0x3F);
+      std::vector<char32_t> decoded =
+          iconv_decode({static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)}, "EUC-KR");
+      if (decoded.size() == 1) out[i] = decoded[0];
     }
-    iconv_close(cd);
     return out;
   }();
   return cps;

@@ -7,48 +7,20 @@
 
 #include <gtest/gtest.h>
 
-#include <iconv.h>
-
 #include <map>
 #include <string>
 #include <vector>
 
 #include "banner/font.h"
 #include "banner/syllable_table.h"
+#include "banner/testing/iconv_check.h"
 
 namespace muntal {
 namespace {
 
-// The code points iconv(3) decodes from `bytes` in `charset`; empty when it
-// refuses them.
-std::vector<uint32_t> decode(const std::string& bytes, const char* charset) {
-  std::vector<uint32_t> cps;
-  iconv_t cd = iconv_open("UTF-32BE", charset);
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
-    ADD_FAILURE() << "iconv does not know " << charset;
-    return cps;
-  }
-  std::string in = bytes;
-  char out[64];
-  char* in_ptr = in.data();
-  size_t in_left = in.size();
-  char* out_ptr = out;
-  size_t out_left = sizeof out;
-  size_t r = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
-  iconv_close(cd);
-  if (r == static_cast<size_t>(-1) || in_left != 0) return cps;
-  for (size_t i = 0; i + 4 <= sizeof out - out_left; i += 4) {
-    auto b = [&](size_t k) {
-      return static_cast<uint32_t>(static_cast<unsigned char>(out[i + k]));
-    };
-    cps.push_back(b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3));
-  }
-  return cps;
-}
-
 // The one code point of `bytes`, or 0.
 uint32_t decode_one(const std::string& bytes, const char* charset) {
-  std::vector<uint32_t> cps = decode(bytes, charset);
+  std::vector<char32_t> cps = iconv_decode(bytes, charset);
   return cps.size() == 1 ? cps[0] : 0;
 }
 
@@ -94,15 +66,6 @@ TEST(TextTable, LettersAreThoseOfKsX1001) {
   EXPECT_EQ(letter_spelling(kLetterCount), nullptr);
 }
 
-// Row and cell of the JIS X 0208 character of symbol glyph i.
-std::pair<int, int> glyph_jis(int i) {
-  if (i <= 90) return {1, i + 4};
-  if (i <= 104) return {2, i - 90};
-  if (i <= 114) return {3, i - 89};
-  if (i <= 140) return {3, i - 82};
-  return {3, i - 76};
-}
-
 // Every non-ASCII character that stands for a symbol glyph, as iconv decodes it.
 std::map<uint32_t, int> expected_symbol_chars() {
   std::map<uint32_t, int> expected;
@@ -113,20 +76,12 @@ std::map<uint32_t, int> expected_symbol_chars() {
     EXPECT_TRUE(inserted || it->second == i) << "U+" << std::hex << cp << " in two glyphs";
   };
   for (int i = 0; i < kSymbolCount; ++i) {
-    auto [row, cell] = glyph_jis(i);
+    auto [row, cell] = symbol_row_cell(i);
     std::string euc_jp = two_bytes(0xA0 + row, 0xA0 + cell);
     add(decode_one(euc_jp, "EUC-JP"), i, "EUC-JP");
     // The Shift JIS code, by iconv too.
-    iconv_t cd = iconv_open("SHIFT_JIS", "EUC-JP");
-    char sjis[4];
-    char* in_ptr = euc_jp.data();
-    size_t in_left = 2;
-    char* out_ptr = sjis;
-    size_t out_left = sizeof sjis;
-    size_t r = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
-    iconv_close(cd);
-    EXPECT_TRUE(r != static_cast<size_t>(-1) && out_left == 2) << i;
-    std::string code(sjis, 2);
+    std::string code = iconv_convert(euc_jp, "SHIFT_JIS", "EUC-JP").value_or("");
+    EXPECT_EQ(code.size(), 2u) << i;
     add(decode_one(code, "SHIFT_JIS"), i, "SHIFT_JIS");
     add(decode_one(code, "CP932"), i, "CP932");
     std::string key = SymbolKeyTable[i];

@@ -10,7 +10,7 @@
 
 #include "banner/char_width.h"
 #include "banner/syllable_table.h"
-#include "driver/text.h"
+#include "base/text.h"
 
 namespace muntal {
 

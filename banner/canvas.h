@@ -12,8 +12,8 @@
 
 #include "banner/font.h"
 #include "banner/token_sink.h"
-#include "driver/option_state.h"
-#include "driver/output.h"
+#include "base/option_state.h"
+#include "base/output.h"
 
 namespace muntal {
 

@@ -13,7 +13,7 @@
 #include "banner/char_width.h"
 #include "banner/font.h"
 #include "banner/testing/banner_decode.h"
-#include "driver/text.h"
+#include "base/text.h"
 
 namespace muntal {
 namespace {

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "banner/spelling_index.h"
-#include "driver/text.h"
+#include "base/text.h"
 
 namespace muntal {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "driver/ks_code.h"
+#include "base/ks_code.h"
 
 namespace muntal {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "banner/testing/iconv_check.h"
-#include "driver/text.h"
+#include "base/text.h"
 
 namespace muntal {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "driver/ks_code.h"
+#include "base/ks_code.h"
 
 namespace muntal {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "banner/canvas.h"
-#include "driver/option_state.h"
-#include "driver/output.h"
+#include "base/option_state.h"
+#include "base/output.h"
 
 namespace muntal {
 namespace {

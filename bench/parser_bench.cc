@@ -7,8 +7,8 @@
 #include <string>
 
 #include "banner/token_sink.h"
-#include "driver/option_state.h"
-#include "driver/output.h"
+#include "base/option_state.h"
+#include "base/output.h"
 #include "scanner/line_scanner.h"
 
 namespace muntal {

@@ -3,7 +3,7 @@
 // messages never interleave with each other or get split across writes.
 #pragma once
 
-#include "driver/output.h"
+#include "base/output.h"
 
 namespace muntal {
 

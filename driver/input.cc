@@ -7,7 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "driver/fatal.h"
+#include "base/fatal.h"
 
 namespace muntal {
 

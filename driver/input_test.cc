@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/fatal.h"
+#include "base/fatal.h"
 
 namespace muntal {
 namespace {

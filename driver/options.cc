@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "driver/diagnostics.h"
-#include "driver/fatal.h"
-#include "driver/text.h"
+#include "base/fatal.h"
+#include "base/text.h"
 
 namespace muntal {
 

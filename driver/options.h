@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "driver/option_state.h"
-#include "driver/output.h"
+#include "base/option_state.h"
+#include "base/output.h"
 
 namespace muntal {
 

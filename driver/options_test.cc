@@ -9,7 +9,7 @@
 #include <new>
 #include <string>
 
-#include "driver/fatal.h"
+#include "base/fatal.h"
 
 namespace muntal {
 namespace {

@@ -10,10 +10,10 @@
 
 #include "banner/canvas.h"
 #include "driver/diagnostics.h"
-#include "driver/fatal.h"
-#include "driver/option_state.h"
+#include "base/fatal.h"
+#include "base/option_state.h"
 #include "driver/options.h"
-#include "driver/text.h"
+#include "base/text.h"
 #include "scanner/line_scanner.h"
 
 namespace muntal {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "driver/input.h"
-#include "driver/output.h"
+#include "base/output.h"
 
 namespace muntal {
 

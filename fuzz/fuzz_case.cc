@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "driver/input.h"
-#include "driver/output.h"
+#include "base/output.h"
 #include "driver/program.h"
 
 namespace muntal {

@@ -11,7 +11,7 @@
 
 #include "banner/font.h"
 #include "banner/syllable_table.h"
-#include "driver/text.h"
+#include "base/text.h"
 #include "scanner/text_table.h"
 
 namespace muntal {

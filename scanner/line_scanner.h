@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "banner/token_sink.h"
-#include "driver/option_state.h"
-#include "driver/output.h"
+#include "base/option_state.h"
+#include "base/output.h"
 #include "scanner/syllable_parser.h"
 
 namespace muntal {

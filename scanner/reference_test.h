@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "driver/option_state.h"
-#include "driver/text.h"
+#include "base/option_state.h"
+#include "base/text.h"
 #include "scanner/jamo_tables.h"
 
 namespace muntal::reference {

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <functional>
 
-#include "driver/text.h"
+#include "base/text.h"
 
 namespace muntal {
 

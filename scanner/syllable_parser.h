@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/option_state.h"
-#include "driver/output.h"
+#include "base/option_state.h"
+#include "base/output.h"
 #include "scanner/jamo_tables.h"
 
 namespace muntal {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "driver/ks_code.h"
+#include "base/ks_code.h"
 
 namespace muntal {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "banner/syllable_table.h"
-#include "driver/ks_code.h"
+#include "base/ks_code.h"
 #include "driver/program.h"
 #include "driver/testing/run_in_process.h"
 #include "scanner/text_table.h"

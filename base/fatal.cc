@@ -1,5 +1,5 @@
 // fatal_error: format the message and leave through an exception.
-#include "driver/fatal.h"
+#include "base/fatal.h"
 
 #include <cstdarg>
 #include <cstdio>

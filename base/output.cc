@@ -1,5 +1,5 @@
 // Output: big buffered writes, retried on EINTR and on short writes.
-#include "driver/output.h"
+#include "base/output.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

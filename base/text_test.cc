@@ -1,10 +1,10 @@
-#include "driver/text.h"
+#include "base/text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "driver/fatal.h"
+#include "base/fatal.h"
 
 namespace muntal {
 namespace {

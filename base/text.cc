@@ -1,5 +1,5 @@
 // Text helpers shared by the option keywords, the parser and the scanner.
-#include "driver/text.h"
+#include "base/text.h"
 
 #include <cstring>
 

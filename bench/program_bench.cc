@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "driver/input.h"
 #include "base/output.h"
+#include "driver/input.h"
 #include "driver/program.h"
 
 namespace muntal {

@@ -1,6 +1,6 @@
 // main(): wires the standard streams to one run of the program.
-#include "driver/input.h"
 #include "base/output.h"
+#include "driver/input.h"
 #include "driver/program.h"
 
 int main(int argc, char** argv) {

@@ -6,9 +6,9 @@
 #include <climits>
 #include <cstring>
 
-#include "driver/diagnostics.h"
 #include "base/fatal.h"
 #include "base/text.h"
+#include "driver/diagnostics.h"
 
 namespace muntal {
 

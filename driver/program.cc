@@ -9,11 +9,11 @@
 #include <memory>
 
 #include "banner/canvas.h"
-#include "driver/diagnostics.h"
 #include "base/fatal.h"
 #include "base/option_state.h"
-#include "driver/options.h"
 #include "base/text.h"
+#include "driver/diagnostics.h"
+#include "driver/options.h"
 #include "scanner/line_scanner.h"
 
 namespace muntal {

@@ -3,8 +3,8 @@
 // fuzzer in-memory ones.
 #pragma once
 
-#include "driver/input.h"
 #include "base/output.h"
+#include "driver/input.h"
 
 namespace muntal {
 

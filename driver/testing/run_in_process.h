@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/input.h"
 #include "base/output.h"
+#include "driver/input.h"
 #include "driver/program.h"
 
 namespace muntal {

@@ -32,13 +32,14 @@ constexpr size_t kHalfCellBytes[4] = {1, 3, 3, 3};
 // The length of the character that the plain-text walk keeps together at
 // `p` under an encoding other than Shift JIS, or 0 when the byte stands
 // alone: a well-formed UTF-8 sequence, or a pair of bytes 0xA1-0xFE in EUC-KR.
-int multibyte_length(uint8_t encoding, const char* p, const char* end) {
-  if (encoding == kTextUtf8) return utf8_sequence_length(p, end - p);
+int multibyte_length(TextEncoding encoding, const char* p, const char* end) {
+  if (encoding == TextEncoding::utf8) return utf8_sequence_length(p, end - p);
   auto in_pair_range = [](char c) {
     unsigned char u = static_cast<unsigned char>(c);
     return u >= 0xA1 && u <= 0xFE;
   };
-  if (encoding == kTextEucKr && end - p >= 2 && in_pair_range(p[0]) && in_pair_range(p[1])) {
+  if (encoding == TextEncoding::euc_kr && end - p >= 2 && in_pair_range(p[0]) &&
+      in_pair_range(p[1])) {
     return 2;
   }
   return 0;
@@ -47,8 +48,9 @@ int multibyte_length(uint8_t encoding, const char* p, const char* end) {
 // Terminal columns of plain text: one per byte under Shift JIS, where a
 // double-byte character is two bytes and two columns; otherwise per
 // character, a single byte taking one column.
-size_t plain_columns(uint8_t encoding, const char* p, const char* end) {
-  if (encoding != kTextUtf8 && encoding != kTextEucKr) return static_cast<size_t>(end - p);
+size_t plain_columns(TextEncoding encoding, const char* p, const char* end) {
+  if (encoding != TextEncoding::utf8 && encoding != TextEncoding::euc_kr)
+    return static_cast<size_t>(end - p);
   size_t columns = 0;
   while (p < end) {
     int length = multibyte_length(encoding, p, end);
@@ -57,8 +59,9 @@ size_t plain_columns(uint8_t encoding, const char* p, const char* end) {
       ++p;
       continue;
     }
-    columns +=
-        encoding == kTextUtf8 ? static_cast<size_t>(char_columns(utf8_decode(p, length))) : 2;
+    columns += encoding == TextEncoding::utf8
+                   ? static_cast<size_t>(char_columns(utf8_decode(p, length)))
+                   : 2;
     p += length;
   }
   return columns;
@@ -160,7 +163,7 @@ void Banner::draw_token(int romanized, const char* text, int syllable_index, int
 }
 
 void Banner::draw_plain(const char* p, const char* end) {
-  const uint8_t encoding = options_.text_encoding;
+  const TextEncoding encoding = options_.text_encoding;
   while (p < end) {
     unsigned char b = static_cast<unsigned char>(*p);
     if (b == '\t') {
@@ -188,7 +191,7 @@ void Banner::draw_plain(const char* p, const char* end) {
       // scanner has already turned the ones with glyphs into their keys. It is
       // never looked up byte by byte, which could draw half of it.
       bool keeps_together =
-          encoding != kTextSjis && b >= 0x80 && multibyte_length(encoding, p, end) > 0;
+          encoding != TextEncoding::sjis && b >= 0x80 && multibyte_length(encoding, p, end) > 0;
       int k = keeps_together ? -1 : lookup_symbol(p);
       if (k < 0) {
         // The first character without a glyph takes the rest of the token
@@ -363,7 +366,7 @@ void Banner::refresh_ink() {
   // Under UTF-8 the ink is banner_ink, one whole character; otherwise, and
   // when banner_ink is not one printable character, banner_char.
   uint64_t key = static_cast<unsigned char>(options_.banner_char);
-  if (options_.text_encoding == kTextUtf8) {
+  if (options_.text_encoding == TextEncoding::utf8) {
     uint32_t raw = 0;
     std::memcpy(&raw, options_.banner_ink, sizeof raw);
     key |= uint64_t{1} << 40 | uint64_t{raw} << 8;
@@ -373,7 +376,7 @@ void Banner::refresh_ink() {
   const char* ink = &options_.banner_char;
   int length = 1;
   int columns = 1;
-  if (options_.text_encoding == kTextUtf8) {
+  if (options_.text_encoding == TextEncoding::utf8) {
     const char* candidate = options_.banner_ink;
     int n = utf8_sequence_length(candidate, static_cast<long>(sizeof options_.banner_ink) - 1);
     if (n > 0 && candidate[n] == '\0') {

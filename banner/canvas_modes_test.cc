@@ -27,18 +27,18 @@ constexpr const char* kWideAt = "\xEF\xBC\xA0";     // ＠ U+FF20, two columns
 // UTF-8 characters by the width table, under EUC-KR a pair of bytes
 // 0xA1-0xFE two columns, otherwise a byte one column; the block characters
 // of half height (UTF-8 in every mode) one column each.
-long screen_columns(std::string_view s, uint8_t encoding = kTextUtf8) {
+long screen_columns(std::string_view s, TextEncoding encoding = TextEncoding::utf8) {
   long columns = 0;
   for (size_t i = 0; i < s.size();) {
     size_t rest = s.size() - i;
     int n = utf8_sequence_length(s.data() + i, static_cast<long>(rest));
     auto high = [&](size_t k) { return static_cast<unsigned char>(s[i + k]) >= 0xA1; };
-    if (n == 3 && s.compare(i, 2, "\xE2\x96") == 0 && encoding != kTextUtf8) {
+    if (n == 3 && s.compare(i, 2, "\xE2\x96") == 0 && encoding != TextEncoding::utf8) {
       columns += 1;  // a block character
-    } else if (encoding == kTextUtf8 && n > 0) {
+    } else if (encoding == TextEncoding::utf8 && n > 0) {
       columns += char_columns(utf8_decode(s.data() + i, n));
-    } else if (encoding == kTextEucKr && rest >= 2 && high(0) && high(1) && s[i] != '\xFF' &&
-               s[i + 1] != '\xFF') {
+    } else if (encoding == TextEncoding::euc_kr && rest >= 2 && high(0) && high(1) &&
+               s[i] != '\xFF' && s[i + 1] != '\xFF') {
       columns += 2;
       n = 2;
     } else {
@@ -136,12 +136,14 @@ TEST(ClassicOutput, InkAndEncodingSettingsOnlyActWhereTheyShould) {
                    sample_tokens),
             classic);
   // ASCII tokens draw the same under every encoding while the ink is "@".
-  EXPECT_EQ(render([](OptionState& o) { o.text_encoding = kTextEucKr; }, sample_tokens), classic);
-  EXPECT_EQ(render([](OptionState& o) { o.text_encoding = kTextUtf8; }, sample_tokens), classic);
+  EXPECT_EQ(render([](OptionState& o) { o.text_encoding = TextEncoding::euc_kr; }, sample_tokens),
+            classic);
+  EXPECT_EQ(render([](OptionState& o) { o.text_encoding = TextEncoding::utf8; }, sample_tokens),
+            classic);
   // Under UTF-8 the ink is banner_ink, not banner_char.
   EXPECT_EQ(render(
                 [](OptionState& o) {
-                  o.text_encoding = kTextUtf8;
+                  o.text_encoding = TextEncoding::utf8;
                   o.banner_char = '#';
                 },
                 sample_tokens),
@@ -149,7 +151,7 @@ TEST(ClassicOutput, InkAndEncodingSettingsOnlyActWhereTheyShould) {
 }
 
 TEST_F(ModesTest, Utf8InkDrawsEveryDotAndKeepsTheRowsAligned) {
-  options.text_encoding = kTextUtf8;
+  options.text_encoding = TextEncoding::utf8;
   set_ink(kFullBlock);
   sample_tokens(banner);
   expect_rows_at_cursor("the sample tokens");
@@ -167,7 +169,7 @@ TEST_F(ModesTest, Utf8InkDrawsEveryDotAndKeepsTheRowsAligned) {
 }
 
 TEST_F(ModesTest, WideInkMakesEveryDotTwoColumnsAndTheFitRuleCountsThem) {
-  options.text_encoding = kTextUtf8;
+  options.text_encoding = TextEncoding::utf8;
   set_ink(kWideAt);
   EXPECT_EQ(banner.glyph_width(), 24);
   for (int i = 0; i < 4; ++i) {
@@ -197,7 +199,7 @@ TEST(Utf8Ink, UnusableInkFallsBackToTheBannerCharacter) {
     SCOPED_TRACE(ink);
     EXPECT_EQ(render(
                   [ink](OptionState& o) {
-                    o.text_encoding = kTextUtf8;
+                    o.text_encoding = TextEncoding::utf8;
                     std::snprintf(o.banner_ink, 5, "%s", ink);
                   },
                   sample_tokens),
@@ -206,7 +208,7 @@ TEST(Utf8Ink, UnusableInkFallsBackToTheBannerCharacter) {
   // A one-byte ASCII ink is taken as it is.
   EXPECT_EQ(render(
                 [](OptionState& o) {
-                  o.text_encoding = kTextUtf8;
+                  o.text_encoding = TextEncoding::utf8;
                   std::snprintf(o.banner_ink, 5, "#");
                 },
                 sample_tokens),
@@ -214,7 +216,7 @@ TEST(Utf8Ink, UnusableInkFallsBackToTheBannerCharacter) {
 }
 
 TEST_F(ModesTest, InkMayChangeBetweenGlyphs) {
-  options.text_encoding = kTextUtf8;
+  options.text_encoding = TextEncoding::utf8;
   set_ink(kFullBlock);
   plain("A");
   set_ink(kWideAt);
@@ -302,7 +304,7 @@ TEST(HalfHeight, BlockCharactersWhateverTheInkAndEncoding) {
   std::string plain_half = render([](OptionState& o) { o.half_height = 1; }, draw);
   EXPECT_NE(plain_half.find(kFullBlock), std::string::npos);
   EXPECT_EQ(plain_half.find('@'), std::string::npos);
-  for (uint8_t encoding : {kTextSjis, kTextUtf8, kTextEucKr}) {
+  for (TextEncoding encoding : {TextEncoding::sjis, TextEncoding::utf8, TextEncoding::euc_kr}) {
     EXPECT_EQ(render(
                   [encoding](OptionState& o) {
                     o.half_height = 1;
@@ -312,7 +314,7 @@ TEST(HalfHeight, BlockCharactersWhateverTheInkAndEncoding) {
                   },
                   draw),
               plain_half)
-        << int{encoding};
+        << static_cast<int>(encoding);
   }
 }
 
@@ -328,7 +330,7 @@ TEST_F(ModesTest, HalfHeightSetAtTheStartOfABlockHoldsForTheWholeBlock) {
 
 struct PlainCase {
   const char* name;
-  uint8_t encoding;
+  TextEncoding encoding;
   const char* text;
   long columns;        // the cursor after the token
   const char* bottom;  // the bytes on the bottom row, or nullptr: glyphs only
@@ -353,32 +355,33 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PlainTextWalk,
     ::testing::Values(
         // Wide characters take two columns, combining marks none.
-        PlainCase{"wide", kTextUtf8, "\xE6\xBC\xA2\xE5\xAD\x97", 4, "\xE6\xBC\xA2\xE5\xAD\x97"},
-        PlainCase{"narrow", kTextUtf8, "\xC3\xA9", 1, "\xC3\xA9"},
-        PlainCase{"combining", kTextUtf8, "\xCC\x81", 0, "\xCC\x81"},
-        PlainCase{"wide then ascii", kTextUtf8, "\xE6\xBC\xA2x", 3, "\xE6\xBC\xA2x"},
-        PlainCase{"glyphs first", kTextUtf8, "A\xE6\xBC\xA2", 14, "\xE6\xBC\xA2"},
+        PlainCase{"wide", TextEncoding::utf8, "\xE6\xBC\xA2\xE5\xAD\x97", 4,
+                  "\xE6\xBC\xA2\xE5\xAD\x97"},
+        PlainCase{"narrow", TextEncoding::utf8, "\xC3\xA9", 1, "\xC3\xA9"},
+        PlainCase{"combining", TextEncoding::utf8, "\xCC\x81", 0, "\xCC\x81"},
+        PlainCase{"wide then ascii", TextEncoding::utf8, "\xE6\xBC\xA2x", 3, "\xE6\xBC\xA2x"},
+        PlainCase{"glyphs first", TextEncoding::utf8, "A\xE6\xBC\xA2", 14, "\xE6\xBC\xA2"},
         // A sequence is never looked up byte by byte: 0xDE is a symbol key
         // (the voiced mark) in Shift JIS, but here begins U+0780.
-        PlainCase{"sequence", kTextUtf8, "\xDE\x80", 1, "\xDE\x80"},
-        PlainCase{"same bytes sjis", kTextSjis, "\xDE\x80", 13, "\x80"},
+        PlainCase{"sequence", TextEncoding::utf8, "\xDE\x80", 1, "\xDE\x80"},
+        PlainCase{"same bytes sjis", TextEncoding::sjis, "\xDE\x80", 13, "\x80"},
         // Bytes outside a sequence stand alone, as before.
-        PlainCase{"stray key", kTextUtf8, "\xDE", 12, nullptr},
-        PlainCase{"truncated", kTextUtf8, "\xE6\xBC", 2, "\xE6\xBC"},
-        PlainCase{"stray", kTextUtf8,
+        PlainCase{"stray key", TextEncoding::utf8, "\xDE", 12, nullptr},
+        PlainCase{"truncated", TextEncoding::utf8, "\xE6\xBC", 2, "\xE6\xBC"},
+        PlainCase{"stray", TextEncoding::utf8,
                   "\xFF"
                   "A",
                   2,
                   "\xFF"
                   "A"},
         // Shift JIS keys of symbols still draw their glyphs.
-        PlainCase{"sjis key", kTextUtf8, "\x81\x4C", 12, nullptr},
+        PlainCase{"sjis key", TextEncoding::utf8, "\x81\x4C", 12, nullptr},
         // EUC-KR: a pair of bytes 0xA1-0xFE is one character of two columns.
-        PlainCase{"pair", kTextEucKr, "\xCA\xA1", 2, "\xCA\xA1"},
-        PlainCase{"key byte in a pair", kTextEucKr, "\xA5\xA1", 2, "\xA5\xA1"},
-        PlainCase{"same bytes sjis", kTextSjis, "\xA5\xA1", 13, "\xA1"},
-        PlainCase{"no pair", kTextEucKr, "\xA5x", 24, nullptr},
-        PlainCase{"pair and a byte", kTextEucKr, "\xCA\xA1\xCA", 3, "\xCA\xA1\xCA"}),
+        PlainCase{"pair", TextEncoding::euc_kr, "\xCA\xA1", 2, "\xCA\xA1"},
+        PlainCase{"key byte in a pair", TextEncoding::euc_kr, "\xA5\xA1", 2, "\xA5\xA1"},
+        PlainCase{"same bytes sjis", TextEncoding::sjis, "\xA5\xA1", 13, "\xA1"},
+        PlainCase{"no pair", TextEncoding::euc_kr, "\xA5x", 24, nullptr},
+        PlainCase{"pair and a byte", TextEncoding::euc_kr, "\xCA\xA1\xCA", 3, "\xCA\xA1\xCA"}),
     [](const ::testing::TestParamInfo<PlainCase>& info) {
       std::string name;
       for (const char* p = info.param.name; *p != '\0'; ++p) {
@@ -389,7 +392,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ModesTest, FitRuleCountsColumnsOfUtf8Text) {
   // Six glyphs end at 72; three wide characters then end exactly at 78.
-  options.text_encoding = kTextUtf8;
+  options.text_encoding = TextEncoding::utf8;
   plain("ABCDEF");
   plain("\xE6\xBC\xA2\xE5\xAD\x97\xE6\xBC\xA2");
   EXPECT_EQ(banner.canvas().cursor, 78);
@@ -407,7 +410,7 @@ TEST_F(ModesTest, FitRuleCountsColumnsOfUtf8Text) {
 TEST_F(ModesTest, RowsStayAtTheCursorThroughMixedTokens) {
   options.banner_width = 60;
   for (int half = 0; half < 2; ++half) {
-    for (uint8_t encoding : {kTextSjis, kTextUtf8, kTextEucKr}) {
+    for (TextEncoding encoding : {TextEncoding::sjis, TextEncoding::utf8, TextEncoding::euc_kr}) {
       options.half_height = static_cast<uint8_t>(half);
       options.text_encoding = encoding;
       set_ink(kWideAt);
@@ -420,7 +423,7 @@ TEST_F(ModesTest, RowsStayAtTheCursorThroughMixedTokens) {
           plain(t);
         }
         expect_rows_at_cursor(std::string(t) + " half " + std::to_string(half) + " encoding " +
-                              std::to_string(encoding));
+                              std::to_string(static_cast<int>(encoding)));
       }
     }
   }
@@ -433,7 +436,7 @@ TEST_F(ModesTest, RowsGrowForLongTextInEveryMode) {
   for (int i = 0; i < 1500; ++i) wide += "\xE6\xBC\xA2";
   for (int half = 0; half < 2; ++half) {
     options.half_height = static_cast<uint8_t>(half);
-    options.text_encoding = kTextUtf8;
+    options.text_encoding = TextEncoding::utf8;
     set_ink(kWideAt);
     end_of_input();
     syllable("ka");

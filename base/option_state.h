@@ -7,6 +7,16 @@
 
 namespace muntal {
 
+// How inline option lines are handled: dropped, dropped when their keyword is
+// a listed one and passed through otherwise, or all passed through.
+enum class OptionLineMode : int16_t { drop = 0, drop_listed = 1, pass_all = 2 };
+
+// How the text is read: Shift JIS (the classic reading), UTF-8 or EUC-KR.
+enum class TextEncoding : uint8_t { sjis = 0, utf8 = 1, euc_kr = 2 };
+
+// Where each block stands within the banner width.
+enum class Align : uint8_t { left = 0, center = 1, right = 2 };
+
 // Capacity of a word parameter (a marker text): 19 characters and a NUL.
 inline constexpr int kWordFieldSize = 20;
 
@@ -17,10 +27,10 @@ struct OptionState {
   // Input line counter. Wide so that it never wraps, however long the input;
   // messages still print it with their own formats.
   long line_number = 0;
-  uint8_t transliterate = 1;     // ordinary lines are drawn (1) or passed through (0)
-  uint8_t in_romanized = 1;      // the scanner is in a romanized stretch
-  uint8_t trans_copy = 1;        // stored only
-  int16_t option_line_mode = 0;  // 0 drop, 1 drop listed keywords, 2 pass all
+  uint8_t transliterate = 1;  // ordinary lines are drawn (1) or passed through (0)
+  uint8_t in_romanized = 1;   // the scanner is in a romanized stretch
+  uint8_t trans_copy = 1;     // stored only
+  OptionLineMode option_line_mode = OptionLineMode::drop;
   char delim_char = '-';
   char jamo_mark_char = '*';
   uint8_t capitals = 1;
@@ -60,16 +70,12 @@ struct OptionState {
   uint8_t debug5 = 0;                       // syllable parser trace
 
   // Settings beyond the classic set; the defaults keep the classic behaviour.
-  uint8_t text_encoding = 0;  // kTextSjis, kTextUtf8 or kTextEucKr
-  uint8_t half_height = 0;    // 1: two dot rows per output row
-  // The ink as one whole UTF-8 character, drawn under kTextUtf8 (banner_char
+  TextEncoding text_encoding = TextEncoding::sjis;
+  uint8_t half_height = 0;  // 1: two dot rows per output row
+  // The ink as one whole UTF-8 character, drawn under TextEncoding::utf8 (banner_char
   // is drawn otherwise): "banc" sets both from its parameter.
   char banner_ink[5] = "@";
+  Align align = Align::left;  // each block within the banner width
 };
-
-// Values of OptionState::text_encoding.
-inline constexpr uint8_t kTextSjis = 0;
-inline constexpr uint8_t kTextUtf8 = 1;
-inline constexpr uint8_t kTextEucKr = 2;
 
 }  // namespace muntal

@@ -175,17 +175,17 @@ constexpr OptionKeyword OptionKeywordTable[] = {
      }},
     {"optrm",
      [](OptionState& s, const char*, Output&) -> int16_t {
-       s.option_line_mode = 0;
+       s.option_line_mode = OptionLineMode::drop;
        return 1;
      }},
     {"optdft",
      [](OptionState& s, const char*, Output&) -> int16_t {
-       s.option_line_mode = 1;
+       s.option_line_mode = OptionLineMode::drop_listed;
        return 1;
      }},
     {"optthru",
      [](OptionState& s, const char*, Output&) -> int16_t {
-       s.option_line_mode = 2;
+       s.option_line_mode = OptionLineMode::pass_all;
        return 1;
      }},
     {"delim", set_delim},
@@ -222,17 +222,17 @@ constexpr OptionKeyword OptionKeywordTable[] = {
     // meaning: the text encoding and the banner height.
     {"utf8",
      [](OptionState& s, const char*, Output&) -> int16_t {
-       s.text_encoding = kTextUtf8;
+       s.text_encoding = TextEncoding::utf8;
        return 1;
      }},
     {"euckr",
      [](OptionState& s, const char*, Output&) -> int16_t {
-       s.text_encoding = kTextEucKr;
+       s.text_encoding = TextEncoding::euc_kr;
        return 1;
      }},
     {"sjis",
      [](OptionState& s, const char*, Output&) -> int16_t {
-       s.text_encoding = kTextSjis;
+       s.text_encoding = TextEncoding::sjis;
        return 1;
      }},
     {"banh",

@@ -10,7 +10,7 @@
 
 namespace muntal {
 
-// Keywords whose inline option lines are dropped under option_line_mode 1;
+// Keywords whose inline option lines are dropped under OptionLineMode::drop_listed;
 // each list ends with a null entry.
 extern const char* const tool_keyword_list[];
 extern const char* const common_keyword_list[];

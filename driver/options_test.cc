@@ -99,11 +99,11 @@ TEST_F(OptionsTest, LaterKeywordsUndoEarlierOnes) {
 
 TEST_F(OptionsTest, OptionLineModes) {
   EXPECT_EQ(apply("optdft"), 1);
-  EXPECT_EQ(state.option_line_mode, 1);
+  EXPECT_EQ(state.option_line_mode, OptionLineMode::drop_listed);
   EXPECT_EQ(apply("optthruXYZ"), 1);
-  EXPECT_EQ(state.option_line_mode, 2);
+  EXPECT_EQ(state.option_line_mode, OptionLineMode::pass_all);
   EXPECT_EQ(apply("OPTRM"), 1);
-  EXPECT_EQ(state.option_line_mode, 0);
+  EXPECT_EQ(state.option_line_mode, OptionLineMode::drop);
 }
 
 TEST_F(OptionsTest, KsMarkersOfAnAndKh) {
@@ -376,25 +376,26 @@ TEST_F(OptionsTest, KwWithJhIsFatal) {
 TEST_F(OptionsTest, EncodingAndHeightKeywords) {
   struct Case {
     const char* text;
-    uint8_t OptionState::*field;
-    uint8_t value;
+    TextEncoding encoding;
+    uint8_t half_height;
   } cases[] = {
-      {"utf8", &OptionState::text_encoding, kTextUtf8},
-      {"UTF8", &OptionState::text_encoding, kTextUtf8},
-      {"euckr", &OptionState::text_encoding, kTextEucKr},
-      {"EucKr", &OptionState::text_encoding, kTextEucKr},
-      {"banh", &OptionState::half_height, 1},
-      {"banhalf", &OptionState::half_height, 1},  // matched by prefix like every keyword
+      {"utf8", TextEncoding::utf8, 0},
+      {"UTF8", TextEncoding::utf8, 0},
+      {"euckr", TextEncoding::euc_kr, 0},
+      {"EucKr", TextEncoding::euc_kr, 0},
+      {"banh", TextEncoding::sjis, 1},
+      {"banhalf", TextEncoding::sjis, 1},  // matched by prefix like every keyword
   };
   for (const Case& c : cases) {
     OptionState fresh;
     EXPECT_EQ(apply_option(fresh, c.text, err), 1) << c.text;
-    EXPECT_EQ(fresh.*c.field, c.value) << c.text;
+    EXPECT_EQ(fresh.text_encoding, c.encoding) << c.text;
+    EXPECT_EQ(fresh.half_height, c.half_height) << c.text;
   }
   // The defaults come back by name, and nothing else moves.
   const char* sequence[] = {"utf8", "banh", "sjis", "banf"};
   for (const char* text : sequence) EXPECT_EQ(apply(text), 1) << text;
-  EXPECT_EQ(state.text_encoding, kTextSjis);
+  EXPECT_EQ(state.text_encoding, TextEncoding::sjis);
   EXPECT_EQ(state.half_height, 0);
   EXPECT_EQ(state.banner_char, '@');
   EXPECT_EQ(state.banner_width, 78);
@@ -405,7 +406,7 @@ TEST_F(OptionsTest, EncodingAndHeightKeywords) {
   }
   // As switches they work the same; the classic keywords keep their meaning.
   EXPECT_EQ(process_switch(state, "utf8", err), SwitchOutcome::kApplied);
-  EXPECT_EQ(state.text_encoding, kTextUtf8);
+  EXPECT_EQ(state.text_encoding, TextEncoding::utf8);
   EXPECT_EQ(apply("banw=40"), 40);
   EXPECT_EQ(state.half_height, 0);
 }

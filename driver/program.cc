@@ -49,7 +49,7 @@ class Run {
     }
     reconcile_ks_options(state_, err_);
     // Only inline option lines choose how option lines are handled.
-    state_.option_line_mode = 0;
+    state_.option_line_mode = OptionLineMode::drop;
 
     long lines_read = 0;
     if (command_length_ > 0) {
@@ -93,8 +93,9 @@ class Run {
       apply_option(state_, p + 2, err_);
       // The mode after the option counts, so that a line which changes the
       // mode is itself handled under the new one.
-      bool pass = state_.option_line_mode == 2 ||
-                  (state_.option_line_mode == 1 && !is_listed_option(p + 2));
+      bool pass =
+          state_.option_line_mode == OptionLineMode::pass_all ||
+          (state_.option_line_mode == OptionLineMode::drop_listed && !is_listed_option(p + 2));
       if (pass) scanner_.scan_line(line_buffer_, n, 0);
     }
   }

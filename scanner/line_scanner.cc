@@ -70,13 +70,13 @@ int LineScanner::scan_multibyte(int at, int remaining) {
   unsigned char b = static_cast<unsigned char>(*p);
   if (b < 0x80) return 0;
   switch (options_.text_encoding) {
-    case kTextUtf8: {
+    case TextEncoding::utf8: {
       int n = utf8_sequence_length(p, std::min(remaining, line_length_ - at));
       if (n == 0) return 0;  // a byte of its own, as any other
       emit_utf8(p, n);
       return n;
     }
-    case kTextEucKr: {
+    case TextEncoding::euc_kr: {
       auto in_pair = [](unsigned char c) { return c >= 0xA1 && c <= 0xFE; };
       if (remaining < 2 || !in_pair(b) || !in_pair(static_cast<unsigned char>(p[1]))) return 0;
       emit_euc_kr(p);

@@ -308,7 +308,7 @@ TEST_F(LongLines, DirectParserCall) {
 // symbols as the keys of their glyphs, other characters whole, and every byte
 // that begins no character alone, as in Shift JIS text.
 TEST_F(ScannerTest, TokensOfUtf8Text) {
-  options_.text_encoding = kTextUtf8;
+  options_.text_encoding = TextEncoding::utf8;
   struct Case {
     std::string line;
     Tokens expected;  // "p:\n" at the end is implied
@@ -340,7 +340,7 @@ TEST_F(ScannerTest, TokensOfUtf8Text) {
 }
 
 TEST_F(ScannerTest, InvalidUtf8IsSingleBytes) {
-  options_.text_encoding = kTextUtf8;
+  options_.text_encoding = TextEncoding::utf8;
   struct Case {
     std::string line;
     Tokens expected;
@@ -368,7 +368,7 @@ TEST_F(ScannerTest, InvalidUtf8IsSingleBytes) {
 }
 
 TEST_F(ScannerTest, TokensOfEucKrText) {
-  options_.text_encoding = kTextEucKr;
+  options_.text_encoding = TextEncoding::euc_kr;
   struct Case {
     std::string line;
     Tokens expected;
@@ -409,11 +409,11 @@ TEST_F(ScannerTest, EverySyllableInBothEncodings) {
     KsCode code = syllable_ks_code(i);
     std::string euc = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
     Tokens expected = {std::string("s:") + SyllableTable[i], "p:\n"};
-    options_.text_encoding = kTextUtf8;
+    options_.text_encoding = TextEncoding::utf8;
     ASSERT_EQ(scan(utf8), expected) << i;
-    options_.text_encoding = kTextEucKr;
+    options_.text_encoding = TextEncoding::euc_kr;
     ASSERT_EQ(scan(euc), expected) << i;
-    options_.text_encoding = kTextSjis;
+    options_.text_encoding = TextEncoding::sjis;
     ASSERT_EQ(scan(SyllableTable[i]), expected) << i;
   }
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "banner/char_width.h"
 #include "base/output.h"
 #include "driver/input.h"
 #include "driver/program.h"
@@ -80,4 +81,8 @@ extern "C" size_t muntal_result_errors_size(const MuntalResult* result) {
 
 extern "C" void muntal_result_free(MuntalResult* result) {
   delete result;
+}
+
+extern "C" int muntal_char_columns(unsigned long code) {
+  return code > 0x10FFFF ? 1 : muntal::char_columns(static_cast<uint32_t>(code));
 }

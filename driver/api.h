@@ -1,6 +1,7 @@
 // The program as a library call with C linkage, for the WebAssembly build and
 // any other host that holds its text in memory: option words and text in, the
 // bytes written to standard output and standard error and the exit status out.
+// The names carry a muntal_ prefix in place of the namespace, which C lacks.
 #ifndef MUNTAL_DRIVER_API_H
 #define MUNTAL_DRIVER_API_H
 
@@ -35,6 +36,11 @@ size_t muntal_result_errors_size(const MuntalResult* result);
 
 // Frees the result; NULL is allowed.
 void muntal_result_free(MuntalResult* result);
+
+// Terminal columns (0, 1 or 2) the program gives the Unicode code point `code`
+// when it lays out UTF-8 text: a host that maps printed banners back onto a
+// grid of dots counts columns the same way.
+int muntal_char_columns(unsigned long code);
 
 #ifdef __cplusplus
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "banner/char_width.h"
 #include "driver/testing/run_in_process.h"
 
 namespace muntal {
@@ -106,6 +107,14 @@ TEST(Api, EachCallStartsFromTheDefaults) {
   EXPECT_NE(changed.out, first.out);
   EXPECT_EQ(again.out, first.out);
   EXPECT_EQ(again.status, 0);
+}
+
+TEST(Api, CharColumnsAsTheBannerCountsThem) {
+  for (unsigned long code : {0x41ul, 0xD55Cul, 0x0301ul, 0x2603ul, 0xFF21ul, 0x1F600ul}) {
+    EXPECT_EQ(muntal_char_columns(code), char_columns(static_cast<uint32_t>(code))) << code;
+  }
+  EXPECT_EQ(muntal_char_columns(0xD55C), 2);  // 한
+  EXPECT_EQ(muntal_char_columns(0x0301), 0);  // combining acute
 }
 
 }  // namespace

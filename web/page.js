@@ -97,7 +97,7 @@ function settingsOfFragment(hash) {
   // A choice the program does not offer falls back to the default.
   for (const key of ["align", "color", "format"]) {
     const option = [...controls[key].options].find((o) => o.value === s[key]);
-    if (!option || option.disabled) s[key] = defaults[key];
+    if (!option || option.disabled || controls[key].disabled) s[key] = defaults[key];
   }
   return s;
 }

@@ -347,7 +347,10 @@ describe("muntal page", () => {
         const svg = await download(page, "#download-svg", "muntal.svg");
         const wantSvg = cli(cliSvgWords(s), c.text);
         assert.ok(svg.equals(wantSvg.out), "the .svg download is the program's SVG");
-        assert.equal(await page.$eval("#banner-svg", (el) => !el.hidden && el.complete && el.naturalWidth > 0), true);
+        await page.waitForFunction(() => {
+          const img = document.getElementById("banner-svg");
+          return !img.hidden && img.complete && img.naturalWidth > 0;
+        }, { timeout: kWait });
       }
       if (c.png) {
         const png = readPng(await download(page, "#download-png", "muntal.png"));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/diagnostics.h"
+#include "driver/long_options.h"
 #include "driver/testing/run_in_process.h"
 
 namespace muntal {
@@ -46,9 +47,13 @@ TEST(RunProgram, StreamsOfEachOutcome) {
 
 TEST(RunProgram, LongHelpAndVersionGoToStandardOutput) {
   std::string help;
-  for (const char* line : help_lines) help += line;
-  std::string version = std::string("muntal ") + kProgramVersion + "\n";
-  std::string credits = help.substr(help.find("credits:\n"));
+  Output help_out(&help);
+  write_long_help(help_out);
+  help_out.flush();
+  std::string classic_help;
+  for (const char* line : help_lines) classic_help += line;
+  std::string version = std::string("muntal ") + kProgramVersion + "\n" + kLicenceLines;
+  std::string credits = classic_help.substr(classic_help.find("credits:\n"));
   struct Case {
     const char* name;
     std::vector<const char*> args;
@@ -66,7 +71,11 @@ TEST(RunProgram, LongHelpAndVersionGoToStandardOutput) {
        1,
        "",
        "unknown or illegal option \"xyz\"\n"},
-      {"only the exact words", {"--helpx"}, 1, "", "unknown or illegal option \"-helpx\"\n"},
+      {"only the exact words",
+       {"--helpx"},
+       1,
+       "",
+       "muntal: unknown option '--helpx' (muntal --help lists them)\n"},
       {"not after //", {"//-version"}, 1, "", "unknown or illegal option \"-version\"\n"},
   };
   for (const Case& c : cases) {
@@ -77,7 +86,7 @@ TEST(RunProgram, LongHelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(r.err, c.err);
   }
   // The help names the same version, and the credits name both fonts.
-  EXPECT_NE(help.find(std::string("version ") + kProgramVersion + " "), std::string::npos);
+  EXPECT_NE(classic_help.find(std::string("version ") + kProgramVersion + " "), std::string::npos);
   EXPECT_NE(credits.find("Baekmuk Gulim 12"), std::string::npos);
   EXPECT_NE(credits.find("Shinonome Gothic 12"), std::string::npos);
 }

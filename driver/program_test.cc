@@ -91,6 +91,21 @@ TEST(RunProgram, LongHelpAndVersionGoToStandardOutput) {
   EXPECT_NE(credits.find("Shinonome Gothic 12"), std::string::npos);
 }
 
+TEST(RunProgram, TheEnvironmentIsPassedIn) {
+  const std::string hangul = "\xED\x95\x9C\xEA\xB8\x80\n";  // UTF-8
+  RunEnvironment utf8;
+  utf8.locale_encoding = TextEncoding::utf8;
+  EXPECT_EQ(run_in_process({}, hangul, utf8).out, run({"-utf8"}, hangul).out);
+  EXPECT_EQ(run_in_process({"-sjis"}, hangul, utf8).out, run({}, hangul).out);
+  EXPECT_NE(run({}, hangul).out, run({"-utf8"}, hangul).out);
+
+  RunEnvironment terminal;
+  terminal.terminal_columns = 40;
+  const std::string text = "hanhanhanhanhanhan\n";
+  EXPECT_EQ(run_in_process({"--terminal"}, text, terminal).out, run({"--width=40"}, text).out);
+  EXPECT_EQ(run({"--terminal"}, text).out, run({}, text).out);  // unknown: 80
+}
+
 TEST(RunProgram, AnyBytesEndNormally) {
   // Every byte value, NULs, CRs and lead bytes at line ends included.
   std::string input;

@@ -1030,9 +1030,12 @@ TEST(Cli, EveryLongOptionIsDocumented) {
   }
 }
 
-// The bash completion, run by bash on the words bash would hand it.
+// The bash completion, run by bash on the words bash would hand it, in a
+// scratch folder that holds a file named "-q" (which the pattern "-?" would match).
 std::string complete(const std::vector<std::string>& words) {
-  std::string script = "source \"$MUNTAL_SOURCE_DIR/doc/completion/muntal.bash\"; COMP_WORDS=(";
+  std::string script =
+      "scratch=$(mktemp -d) && cd \"$scratch\" && touch ./-q || exit 1; trap 'rm -r \"$scratch\"' "
+      "EXIT; source \"$MUNTAL_SOURCE_DIR/doc/completion/muntal.bash\"; COMP_WORDS=(";
   for (const std::string& w : words) script += "'" + w + "' ";
   script += "); COMP_CWORD=" + std::to_string(words.size() - 1) +
             "; _muntal; printf '%s\\n' \"${COMPREPLY[@]}\"";
@@ -1055,6 +1058,7 @@ TEST(Cli, BashCompletion) {
   EXPECT_EQ(complete({"muntal", "--encoding", "=", ""}), "utf8\neuckr\nsjis\n");
   EXPECT_EQ(complete({"muntal", "--align", "r"}), "right\n");
   EXPECT_EQ(complete({"muntal", "-ban"}), "-banc=\n-banf\n-banh\n-banw=\n");
+  EXPECT_EQ(complete({"muntal", "-?"}), "-?\n");
   // After "--" every word is text.
   EXPECT_EQ(complete({"muntal", "--", "--al"}), "\n");
 }

@@ -38,16 +38,17 @@ _muntal() {
     esac
     local word
     COMPREPLY=()
-    for word in $(compgen -W "$values" -- "$value"); do
-      COMPREPLY+=("$joined$word")
-    done
+    while IFS= read -r word; do
+      [[ -n $word ]] && COMPREPLY+=("$joined$word")
+    done < <(compgen -W "$values" -- "$value")
     return 0
   fi
 
+  # mapfile, not an unquoted $(...): "-?" must not be expanded as a pattern.
+  COMPREPLY=()
   case $cur in
-    --*) COMPREPLY=($(compgen -W "$long" -- "$cur")) ;;
-    -*) COMPREPLY=($(compgen -W "$classic" -- "$cur")) ;;
-    *) COMPREPLY=() ;;
+    --*) mapfile -t COMPREPLY < <(compgen -W "$long" -- "$cur") ;;
+    -*) mapfile -t COMPREPLY < <(compgen -W "$classic" -- "$cur") ;;
   esac
   # A name that ends in "=" waits for its value.
   if [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]]; then

@@ -3,7 +3,6 @@
 // spellings always do the same.
 #include "driver/long_options.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 

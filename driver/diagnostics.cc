@@ -49,20 +49,22 @@ const char* const help_lines[kHelpLineCount] = {
     "\n",
 };
 
+const char* const kLicenceLines =
+    "Copyright (c) 2026 the muntal developers.\n"
+    "Licence: MIT <https://opensource.org/licenses/MIT> for muntal's own code; the\n"
+    "font data keeps the notices of its fonts (FONTS.md, in share/doc/muntal).\n";
+
 void print_help(Output& err) {
   std::string text;
   for (const char* line : help_lines) text += line;
   write_message(err, "%s", text.c_str());
 }
 
-void write_help(Output& out) {
-  for (const char* line : help_lines) write_text(out, line);
-}
-
 void write_version(Output& out) {
   write_text(out, "muntal ");
   write_text(out, kProgramVersion);
   write_text(out, "\n");
+  write_text(out, kLicenceLines);
   // The credits are the help's last lines, from "credits:" on.
   bool credits = false;
   for (const char* line : help_lines) {

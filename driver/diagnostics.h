@@ -19,10 +19,11 @@ void print_help(Output& err);
 // The program's version, from the build (the project version).
 extern const char* const kProgramVersion;
 
-// "--help": the same help text, written to `out` (standard output).
-void write_help(Output& out);
+// The licence of muntal's own code, as "--version" states it.
+extern const char* const kLicenceLines;
 
-// "--version": "muntal VERSION" and the credits of the help, written to `out`.
+// "--version": "muntal VERSION", the licence and the credits of the help,
+// written to `out`.
 void write_version(Output& out);
 
 // printf-style; the whole message goes out in one write. Failures to write

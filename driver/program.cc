@@ -13,6 +13,7 @@
 #include "base/option_state.h"
 #include "base/text.h"
 #include "driver/diagnostics.h"
+#include "driver/long_options.h"
 #include "driver/options.h"
 #include "scanner/line_scanner.h"
 
@@ -22,24 +23,36 @@ namespace {
 
 class Run {
  public:
-  Run(Input& in, Output& out, Output& err)
-      : in_(in), out_(out), err_(err), banner_(state_, out, err), scanner_(state_, banner_, err) {}
+  Run(Input& in, Output& out, Output& err, const RunEnvironment& environment)
+      : in_(in),
+        out_(out),
+        err_(err),
+        environment_(environment),
+        banner_(state_, out, err),
+        scanner_(state_, banner_, err) {}
 
   // Returns the exit status; FatalError and WriteError pass through.
   int run(int argc, const char* const* argv) {
     state_.capitals = 1;
+    // The locale's reading comes first, so that every option overrides it.
+    state_.text_encoding = environment_.locale_encoding;
+    LongOptionContext long_context{state_, environment_, out_, err_};
+    bool words_only = false;  // after "--"
     for (int i = 1; i < argc; ++i) {
       const char* arg = argv[i];
-      // The usual long switches, answered on standard output.
-      if (std::strcmp(arg, "--help") == 0) {
-        write_help(out_);
-        return 0;
+      if (words_only) {
+        append_word(arg);
+        continue;
       }
-      if (std::strcmp(arg, "--version") == 0) {
-        write_version(out_);
-        return 0;
+      if (std::strcmp(arg, "--") == 0) {
+        words_only = true;
+        continue;
       }
-      if (arg[0] == '-') {
+      SwitchOutcome outcome;
+      if (int used = apply_long_option(long_context, argv + i, argc - i, outcome)) {
+        if (outcome == SwitchOutcome::kHelpShown) return 0;
+        i += used - 1;
+      } else if (arg[0] == '-') {
         if (process_switch(state_, arg + 1, err_) == SwitchOutcome::kHelpShown) return 0;
       } else if (arg[0] == '/' && arg[1] == '/') {
         if (process_switch(state_, arg + 2, err_) == SwitchOutcome::kHelpShown) return 0;
@@ -103,6 +116,7 @@ class Run {
   Input& in_;
   Output& out_;
   Output& err_;
+  const RunEnvironment& environment_;
   OptionState state_;
   Banner banner_;
   LineScanner scanner_;
@@ -120,12 +134,13 @@ int report_write_error(const WriteError& e, Output& err) {
 
 }  // namespace
 
-int run_program(int argc, const char* const* argv, Input& in, Output& out, Output& err) {
+int run_program(int argc, const char* const* argv, Input& in, Output& out, Output& err,
+                const RunEnvironment& environment) {
   err.ignore_write_errors();
   int status;
   try {
     // The run's buffers are large; keep them off the caller's stack.
-    auto run = std::make_unique<Run>(in, out, err);
+    auto run = std::make_unique<Run>(in, out, err, environment);
     status = run->run(argc, argv);
   } catch (const FatalError& e) {
     write_message(err, "%s", e.message.c_str());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/output.h"
+#include "driver/environment.h"
 #include "driver/input.h"
 
 namespace muntal {
@@ -14,9 +15,12 @@ inline constexpr int kCommandTextCapacity = 8000;
 
 // Runs the program: switches and free words in argument order (argv[0] is the
 // program name), then the command text or standard input line by line.
+// `environment` gives the locale's reading and the terminal's width; its
+// defaults are the classic reading and an unknown terminal.
 // Returns the exit status: 0 after normal completion or the help, 1 after a
 // fatal error or a failed write to `out` (a closed pipe ends it without a
 // message). Write errors on `err` are ignored from here on.
-int run_program(int argc, const char* const* argv, Input& in, Output& out, Output& err);
+int run_program(int argc, const char* const* argv, Input& in, Output& out, Output& err,
+                const RunEnvironment& environment = {});
 
 }  // namespace muntal

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/diagnostics.h"
+#include "driver/long_options.h"
 #include "driver/testing/run_in_process.h"
 
 namespace muntal {
@@ -46,9 +47,13 @@ TEST(RunProgram, StreamsOfEachOutcome) {
 
 TEST(RunProgram, LongHelpAndVersionGoToStandardOutput) {
   std::string help;
-  for (const char* line : help_lines) help += line;
-  std::string version = std::string("muntal ") + kProgramVersion + "\n";
-  std::string credits = help.substr(help.find("credits:\n"));
+  Output help_out(&help);
+  write_long_help(help_out);
+  help_out.flush();
+  std::string classic_help;
+  for (const char* line : help_lines) classic_help += line;
+  std::string version = std::string("muntal ") + kProgramVersion + "\n" + kLicenceLines;
+  std::string credits = classic_help.substr(classic_help.find("credits:\n"));
   struct Case {
     const char* name;
     std::vector<const char*> args;
@@ -66,7 +71,11 @@ TEST(RunProgram, LongHelpAndVersionGoToStandardOutput) {
        1,
        "",
        "unknown or illegal option \"xyz\"\n"},
-      {"only the exact words", {"--helpx"}, 1, "", "unknown or illegal option \"-helpx\"\n"},
+      {"only the exact words",
+       {"--helpx"},
+       1,
+       "",
+       "muntal: unknown option '--helpx' (muntal --help lists them)\n"},
       {"not after //", {"//-version"}, 1, "", "unknown or illegal option \"-version\"\n"},
   };
   for (const Case& c : cases) {
@@ -77,9 +86,24 @@ TEST(RunProgram, LongHelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(r.err, c.err);
   }
   // The help names the same version, and the credits name both fonts.
-  EXPECT_NE(help.find(std::string("version ") + kProgramVersion + " "), std::string::npos);
+  EXPECT_NE(classic_help.find(std::string("version ") + kProgramVersion + " "), std::string::npos);
   EXPECT_NE(credits.find("Baekmuk Gulim 12"), std::string::npos);
   EXPECT_NE(credits.find("Shinonome Gothic 12"), std::string::npos);
+}
+
+TEST(RunProgram, TheEnvironmentIsPassedIn) {
+  const std::string hangul = "\xED\x95\x9C\xEA\xB8\x80\n";  // UTF-8
+  RunEnvironment utf8;
+  utf8.locale_encoding = TextEncoding::utf8;
+  EXPECT_EQ(run_in_process({}, hangul, utf8).out, run({"-utf8"}, hangul).out);
+  EXPECT_EQ(run_in_process({"-sjis"}, hangul, utf8).out, run({}, hangul).out);
+  EXPECT_NE(run({}, hangul).out, run({"-utf8"}, hangul).out);
+
+  RunEnvironment terminal;
+  terminal.terminal_columns = 40;
+  const std::string text = "hanhanhanhanhanhan\n";
+  EXPECT_EQ(run_in_process({"--terminal"}, text, terminal).out, run({"--width=40"}, text).out);
+  EXPECT_EQ(run({"--terminal"}, text).out, run({}, text).out);  // unknown: 80
 }
 
 TEST(RunProgram, AnyBytesEndNormally) {

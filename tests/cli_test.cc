@@ -2,15 +2,21 @@
 // standard output (decoded into glyphs where it is a banner), standard error
 // and exit status.
 #include <signal.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "banner/testing/banner_decode.h"
 #include "driver/diagnostics.h"
+#include "driver/long_options.h"
 #include "tests/spawn.h"
 
 namespace muntal {
@@ -643,6 +649,418 @@ TEST(Cli, WriteErrorsOnStandardErrorAreIgnored) {
   EXPECT_EQ(help.status, 0);
   ProcessResult fatal = run_muntal({"-xyz"}, "", full_err);
   EXPECT_EQ(fatal.status, 1);
+}
+
+std::string long_help_text() {
+  std::string text;
+  Output out(&text);
+  write_long_help(out);
+  out.flush();
+  return text;
+}
+
+TEST(Cli, LongOptions) {
+  const std::string width_error = " illegal. min 14 .. max 256\n";
+  const std::string two_blocks = kHan + "@0\n" + line_of(kHan + "@0");
+  run_cases({
+      {"--width=", {"--width=14", "hanhan"}, "", two_blocks, "", 0},
+      {"--width and its value apart", {"--width", "14", "hanhan"}, "", two_blocks, "", 0},
+      {"-w and its value apart", {"-w", "14", "hanhan"}, "", two_blocks, "", 0},
+      {"-w and its value together", {"-w14", "hanhan"}, "", two_blocks, "", 0},
+      {"--width out of range: the banw message",
+       {"--width=13", "han"},
+       "",
+       "",
+       "//banw[=]13" + width_error,
+       1,
+       true},
+      {"-w out of range", {"-w", "257", "han"}, "", "", "//banw[=]257" + width_error, 1, true},
+      {"--width not a number",
+       {"han", "--width=4O"},
+       "",
+       "",
+       "muntal: invalid value '4O' for --width: a number from 14 to 256\n",
+       1,
+       true},
+      {"--width without its value",
+       {"han", "--width"},
+       "",
+       "",
+       "muntal: option '--width' needs a value\n",
+       1,
+       true},
+      {"--align without its value",
+       {"han", "--align"},
+       "",
+       "",
+       "muntal: option '--align' needs a value\n",
+       1,
+       true},
+      {"--align bad",
+       {"--align=middle", "han"},
+       "",
+       "",
+       "muntal: invalid value 'middle' for --align: left, center or right\n",
+       1,
+       true},
+      {"--align takes the next word as its value",
+       {"--align", "han"},
+       "",
+       "",
+       "muntal: invalid value 'han' for --align: left, center or right\n",
+       1,
+       true},
+      {"--encoding bad",
+       {"--encoding=latin1", "han"},
+       "",
+       "",
+       "muntal: invalid value 'latin1' for --encoding: utf8, euckr or sjis\n",
+       1,
+       true},
+      {"--ink of two characters",
+       {"--ink=##", "han"},
+       "",
+       "",
+       "muntal: invalid value '##' for --ink: one character\n",
+       1,
+       true},
+      {"--ink", {"--ink", "#", "han"}, "", line_of(kHan + "@0"), "", 0, false, '#'},
+      {"--latin keeps Latin letters Latin: han is three letters",
+       {"--latin", "han"},
+       "",
+       line_of("sym148@0 sym141@12 sym154@24"),
+       "",
+       0},
+      {"an option that takes no value",
+       {"--latin=yes", "han"},
+       "",
+       "",
+       "muntal: option '--latin' takes no value\n",
+       1,
+       true},
+      {"unknown, after words: nothing drawn",
+       {"han", "--colour"},
+       "",
+       "",
+       "muntal: unknown option '--colour' (muntal --help lists them)\n",
+       1,
+       true},
+      {"a beginning is not taken but suggested",
+       {"--wid=40", "han"},
+       "",
+       "",
+       "muntal: unknown option '--wid=40'; did you mean '--width'?\n",
+       1,
+       true},
+      {"long names are not classic keywords",
+       {"--banw=40"},
+       "",
+       "",
+       "muntal: unknown option '--banw=40' (muntal --help lists them)\n",
+       1,
+       true},
+      // The classic keywords keep their messages, the one-letter spellings
+      // beside them included.
+      {"-w and letters is a classic switch",
+       {"-wide"},
+       "",
+       "",
+       "unknown or illegal option \"wide\"\n",
+       1,
+       true},
+      {"-t and more is a classic switch",
+       {"-t40"},
+       "",
+       "",
+       "unknown or illegal option \"t40\"\n",
+       1,
+       true},
+      {"-help is a classic switch",
+       {"-help"},
+       "",
+       "",
+       "unknown or illegal option \"help\"\n",
+       1,
+       true},
+      {"//-help is a classic switch",
+       {"//-help"},
+       "",
+       "",
+       "unknown or illegal option \"-help\"\n",
+       1,
+       true},
+  });
+}
+
+TEST(Cli, AlignIsAccepted) {
+  // Where the blocks stand is the renderer's; here only that every spelling
+  // is taken and nothing else changes.
+  ProcessResult left = run_muntal({"han"}, "");
+  for (std::vector<std::string> args : {std::vector<std::string>{"--align=left"},
+                                        {"--align=center"},
+                                        {"--align=centre"},
+                                        {"--align=right"},
+                                        {"--align", "center"},
+                                        {"--align=CENTER"}}) {
+    SCOPED_TRACE(args[0]);
+    args.push_back("han");
+    ProcessResult r = run_muntal(args, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(r.out.empty());
+  }
+  ProcessResult explicit_left = run_muntal({"--align=left", "han"}, "");
+  EXPECT_EQ(explicit_left.out, left.out);
+}
+
+TEST(Cli, DoubleDashEndsTheOptions) {
+  run_cases({
+      {"words after -- that look like switches",
+       {"-notra", "--", "-banw=14", "//banc=#", "--help"},
+       "",
+       "-banw=14 //banc=# --help\n",
+       "",
+       0,
+       true},
+      {"a second -- is a word", {"-notra", "--", "--"}, "", "--\n", "", 0, true},
+      {"words before and after", {"-notra", "a", "--", "-b"}, "", "a -b\n", "", 0, true},
+      {"-- alone: standard input is read", {"-notra", "--"}, "han\n", "han\n", "", 0, true},
+      {"options before -- still count",
+       {"--width=14", "--", "hanhan"},
+       "",
+       kHan + "@0\n" + line_of(kHan + "@0"),
+       "",
+       0},
+      {"-- as the value of an option is a value",
+       {"--align", "--", "han"},
+       "",
+       "",
+       "muntal: invalid value '--' for --align: left, center or right\n",
+       1,
+       true},
+  });
+  // "-" alone after "--" is drawn as a word: something on standard output.
+  ProcessResult dash = run_muntal({"--", "-"}, "");
+  EXPECT_EQ(dash.status, 0);
+  EXPECT_NE(dash.out, "");
+}
+
+TEST(Cli, HelpAndVersion) {
+  const std::string help = long_help_text();
+  run_cases({
+      {"--help on standard output", {"--help"}, "han\n", help, "", 0, true},
+      {"-h is --help", {"-h"}, "", help, "", 0, true},
+      {"--help after free words", {"han", "--help"}, "", help, "", 0, true},
+      {"--help ends before a bad option", {"--help", "--foo"}, "", help, "", 0, true},
+      {"a bad option before --help",
+       {"-xyz", "--help"},
+       "",
+       "",
+       "unknown or illegal option \"xyz\"\n",
+       1,
+       true},
+  });
+  EXPECT_NE(help.find("--terminal"), std::string::npos);
+  EXPECT_NE(help.find("-banw"), std::string::npos);
+  EXPECT_NE(help.find("Examples:"), std::string::npos);
+
+  ProcessResult version = run_muntal({"--version"}, "");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.err, "");
+  EXPECT_EQ(version.out.rfind(std::string("muntal ") + kProgramVersion + "\n", 0), 0u);
+  EXPECT_NE(version.out.find("Licence: MIT"), std::string::npos) << version.out;
+  ProcessResult bad = run_muntal({"--version=2"}, "");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err, "muntal: option '--version' takes no value\n");
+}
+
+// Hangul typed in UTF-8 and in EUC-KR, and the same text in YM-Roman.
+const std::string kHangulUtf8 = "\xED\x95\x9C\xEA\xB8\x80 A\n";  // 한글 A
+const std::string kHangulEucKr = "\xC7\xD1\xB1\xDB A\n";
+
+bool locale_installed(const char* name) {
+  locale_t locale = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return false;
+  freelocale(locale);
+  return true;
+}
+
+struct LocaleCase {
+  const char* name;
+  std::vector<std::string> environment;
+  std::vector<std::string> args;
+  std::string input;
+  std::vector<std::string> same_as;  // the arguments that give the same output under LC_ALL=C
+};
+
+void run_locale_cases(const std::vector<LocaleCase>& cases) {
+  for (const LocaleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpawnOptions options;
+    options.environment = c.environment;
+    ProcessResult r = run_muntal(c.args, c.input, options);
+    ProcessResult expected = run_muntal(c.same_as, c.input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, expected.out);
+  }
+}
+
+TEST(Cli, DefaultReadingFollowsTheLocale) {
+  ASSERT_TRUE(locale_installed("C.UTF-8")) << "the C library has no C.UTF-8 locale";
+  // The readings differ on this text, so each case tells them apart.
+  ASSERT_NE(run_muntal({"-utf8"}, kHangulUtf8).out, run_muntal({"-sjis"}, kHangulUtf8).out);
+  EXPECT_EQ(run_muntal({"-utf8"}, kHangulUtf8).out, run_muntal({}, "han-geul A\n").out);
+  run_locale_cases({
+      {"C: the classic Shift JIS", {"LC_ALL=C"}, {}, kHangulUtf8, {"-sjis"}},
+      {"POSIX", {"LC_ALL=POSIX"}, {}, kHangulUtf8, {"-sjis"}},
+      {"nothing set", {"LC_ALL"}, {}, kHangulUtf8, {"-sjis"}},
+      {"C.UTF-8", {"LC_ALL=C.UTF-8"}, {}, kHangulUtf8, {"-utf8"}},
+      {"LANG alone", {"LC_ALL", "LANG=C.UTF-8"}, {}, kHangulUtf8, {"-utf8"}},
+      {"LC_CTYPE before LANG",
+       {"LC_ALL", "LC_CTYPE=C.UTF-8", "LANG=C"},
+       {},
+       kHangulUtf8,
+       {"-utf8"}},
+      {"LC_ALL before LC_CTYPE", {"LC_ALL=C", "LC_CTYPE=C.UTF-8"}, {}, kHangulUtf8, {"-sjis"}},
+      {"only LC_CTYPE counts", {"LC_ALL", "LC_MESSAGES=C.UTF-8"}, {}, kHangulUtf8, {"-sjis"}},
+      {"a UTF-8 locale that is not installed", {"LC_ALL=xx_XX.UTF-8"}, {}, kHangulUtf8, {"-utf8"}},
+      {"-sjis overrides the locale", {"LC_ALL=C.UTF-8"}, {"-sjis"}, kHangulUtf8, {"-sjis"}},
+      {"--encoding overrides the locale",
+       {"LC_ALL=C.UTF-8"},
+       {"--encoding=sjis"},
+       kHangulUtf8,
+       {"-sjis"}},
+      {"an option line overrides the locale",
+       {"LC_ALL=C.UTF-8"},
+       {},
+       "//sjis\n" + kHangulUtf8,
+       {"-sjis"}},
+      {"-euckr under C", {"LC_ALL=C"}, {"-euckr"}, kHangulEucKr, {"-euckr"}},
+      {"command-line words too", {"LC_ALL=C.UTF-8"}, {"\xED\x95\x9C"}, "", {"han"}},
+  });
+  // Messages and numbers are the same in every locale.
+  SpawnOptions utf8;
+  utf8.environment = {"LC_ALL=C.UTF-8"};
+  ProcessResult bad = run_muntal({"-banw=300"}, "", utf8);
+  EXPECT_EQ(bad.err, "//banw[=]300 illegal. min 14 .. max 256\n");
+  ProcessResult total = run_muntal({"-debug1", "-silent"}, std::string(1234, '\n'), utf8);
+  EXPECT_EQ(total.err, "total #01234 lines\n");
+}
+
+TEST(Cli, DefaultReadingOfAnEucKrLocale) {
+  if (!locale_installed("ko_KR.EUC-KR")) {
+    GTEST_SKIP() << "locale ko_KR.EUC-KR is not installed; make it with "
+                    "`localedef -i ko_KR -f EUC-KR ko_KR.EUC-KR` (package locales)";
+  }
+  ASSERT_NE(run_muntal({"-euckr"}, kHangulEucKr).out, run_muntal({}, kHangulEucKr).out);
+  run_locale_cases({
+      {"EUC-KR", {"LC_ALL=ko_KR.EUC-KR"}, {}, kHangulEucKr, {"-euckr"}},
+      {"EUC-KR through LANG", {"LC_ALL", "LANG=ko_KR.EUC-KR"}, {}, kHangulEucKr, {"-euckr"}},
+      {"-sjis overrides it", {"LC_ALL=ko_KR.EUC-KR"}, {"-sjis"}, kHangulEucKr, {"-sjis"}},
+      {"-utf8 overrides it", {"LC_ALL=ko_KR.EUC-KR"}, {"-utf8"}, kHangulUtf8, {"-utf8"}},
+  });
+}
+
+TEST(Cli, TerminalWidth) {
+  // 20 syllables: how many go to a block tells the width.
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "han";
+  auto on_terminal = [&](int columns, const std::vector<std::string>& args,
+                         const std::vector<std::string>& environment = {}) {
+    SpawnOptions options;
+    options.stdout_mode = StdoutMode::kTerminal;
+    options.terminal_columns = columns;
+    options.environment = environment;
+    std::vector<std::string> all = args;
+    all.push_back(text);
+    ProcessResult r = run_muntal(all, "", options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    return r.out;
+  };
+  auto through_pipe = [&](const std::vector<std::string>& args,
+                          const std::vector<std::string>& environment = {}) {
+    SpawnOptions options;
+    options.environment = environment;
+    std::vector<std::string> all = args;
+    all.push_back(text);
+    ProcessResult r = run_muntal(all, "", options);
+    EXPECT_EQ(r.status, 0);
+    return r.out;
+  };
+  const std::string width40 = through_pipe({"--width=40"});
+  ASSERT_NE(width40, through_pipe({}));
+  EXPECT_EQ(on_terminal(40, {"--terminal"}), width40);
+  EXPECT_EQ(on_terminal(40, {"-t"}), width40);
+  EXPECT_EQ(on_terminal(40, {"--termwidth"}), width40);
+  EXPECT_EQ(on_terminal(200, {"--terminal"}), through_pipe({"--width=200"}));
+  EXPECT_EQ(on_terminal(300, {"--terminal"}), through_pipe({"--width=256"}));
+  EXPECT_EQ(on_terminal(10, {"--terminal"}), through_pipe({"--width=14"}));
+  // The terminal before $COLUMNS; a later width before both.
+  EXPECT_EQ(on_terminal(40, {"--terminal"}, {"COLUMNS=100"}), width40);
+  EXPECT_EQ(on_terminal(100, {"--terminal", "--width=40"}), width40);
+  // The default width stays 80 whatever the terminal.
+  EXPECT_EQ(on_terminal(40, {}), through_pipe({}));
+  // Not a terminal: $COLUMNS, else 80.
+  EXPECT_EQ(through_pipe({"--terminal"}, {"COLUMNS=40"}), width40);
+  EXPECT_EQ(through_pipe({"--terminal"}), through_pipe({}));
+  EXPECT_EQ(through_pipe({"--terminal"}, {"COLUMNS=junk"}), through_pipe({}));
+}
+
+std::string source_file(const std::string& name) {
+  const char* dir = std::getenv("MUNTAL_SOURCE_DIR");
+  std::ifstream file(std::string(dir != nullptr ? dir : MUNTAL_SOURCE_DIR) + "/" + name);
+  EXPECT_TRUE(file.good()) << name;
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST(Cli, EveryLongOptionIsDocumented) {
+  const std::string manual = source_file("doc/muntal.1");
+  const std::string bash = source_file("doc/completion/muntal.bash");
+  const std::string zsh = source_file("doc/completion/_muntal");
+  for (const LongOption& option : long_options()) {
+    SCOPED_TRACE(option.name);
+    std::string roff;
+    for (const char* c = option.name; *c != '\0'; ++c)
+      roff += *c == '-' ? "\\-" : std::string(1, *c);
+    EXPECT_NE(manual.find("\\-\\-" + roff), std::string::npos) << "manual page";
+    EXPECT_NE(bash.find(std::string("--") + option.name), std::string::npos) << "bash";
+    EXPECT_NE(zsh.find(std::string("--") + option.name), std::string::npos) << "zsh";
+  }
+}
+
+// The bash completion, run by bash on the words bash would hand it, in a
+// scratch folder that holds a file named "-q" (which the pattern "-?" would match).
+std::string complete(const std::vector<std::string>& words) {
+  std::string script =
+      "scratch=$(mktemp -d) && cd \"$scratch\" && touch ./-q || exit 1; trap 'rm -r \"$scratch\"' "
+      "EXIT; source \"$MUNTAL_SOURCE_DIR/doc/completion/muntal.bash\"; COMP_WORDS=(";
+  for (const std::string& w : words) script += "'" + w + "' ";
+  script += "); COMP_CWORD=" + std::to_string(words.size() - 1) +
+            "; _muntal; printf '%s\\n' \"${COMPREPLY[@]}\"";
+  SpawnOptions options;
+  const char* dir = std::getenv("MUNTAL_SOURCE_DIR");
+  options.environment = {std::string("MUNTAL_SOURCE_DIR=") +
+                         (dir != nullptr ? dir : MUNTAL_SOURCE_DIR)};
+  ProcessResult r = run_process("/bin/bash", {"-c", script}, "", options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.out;
+}
+
+TEST(Cli, BashCompletion) {
+  if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "no /bin/bash";
+  EXPECT_EQ(complete({"muntal", "--al"}), "--align=\n");
+  EXPECT_EQ(complete({"muntal", "--ter"}), "--terminal\n--termwidth\n");
+  // bash splits "--align=ce" at the "=" by default.
+  EXPECT_EQ(complete({"muntal", "--align", "=", "ce"}), "center\n");
+  EXPECT_EQ(complete({"muntal", "--align=ce"}), "--align=center\n");
+  EXPECT_EQ(complete({"muntal", "--encoding", "=", ""}), "utf8\neuckr\nsjis\n");
+  EXPECT_EQ(complete({"muntal", "--align", "r"}), "right\n");
+  EXPECT_EQ(complete({"muntal", "-ban"}), "-banc=\n-banf\n-banh\n-banw=\n");
+  EXPECT_EQ(complete({"muntal", "-?"}), "-?\n");
+  // After "--" every word is text.
+  EXPECT_EQ(complete({"muntal", "--", "--al"}), "\n");
 }
 
 }  // namespace

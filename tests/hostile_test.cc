@@ -82,6 +82,11 @@ Outcome run_limited(const Scratch& scratch, const std::vector<std::string>& args
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
+  // The classic reading, whatever the machine's locale.
+  std::vector<std::string> environment = child_environment();
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
 
   std::string in_path = scratch.path("in"), err_path = scratch.path("err");
   std::string out_path = keep_out ? scratch.path("out") : "/dev/null";
@@ -98,7 +103,7 @@ Outcome run_limited(const Scratch& scratch, const std::vector<std::string>& args
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   Outcome o;
@@ -134,7 +139,9 @@ bool is_own_message(const std::string& line) {
   if (starts_with(line, "-")) return ends_with(line, " opt out of range");
   return starts_with(line, "unknown or illegal option \"") || starts_with(line, "ZOVE/ZERI: ") ||
          line == "command text too long" || starts_with(line, "muntal: write error: ") ||
-         starts_with(line, "debug3: //") || starts_with(line, "total #");
+         starts_with(line, "debug3: //") || starts_with(line, "total #") ||
+         starts_with(line, "muntal: unknown option '") || starts_with(line, "muntal: option '") ||
+         starts_with(line, "muntal: invalid value '");
 }
 
 // Checks what every hostile run must give: a normal exit with 0 or 1, a
@@ -375,7 +382,8 @@ INSTANTIATE_TEST_SUITE_P(Keywords, BrokenParameters,
                                          "optdft", "optthru", "delim", "nath", "ymon", "ymoff",
                                          "kson", "ksoff", "banc", "banw", "utf8", "euckr", "sjis",
                                          "banh", "banf", "silent", "debug", "-help", "-version",
-                                         "Silent", "DEBUG1"),
+                                         "Silent", "DEBUG1", "-width", "-align", "-ink",
+                                         "-encoding", "-terminal", "w", "h"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            std::string name;
                            for (const char* c = info.param; *c != '\0'; ++c) {

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,6 +42,45 @@ bool drain(int fd, std::string& into) {
 
 }  // namespace
 
+std::vector<std::string> child_environment(const std::vector<std::string>& entries) {
+  std::vector<std::string> changes = {"LC_ALL", "LC_CTYPE", "LANG", "COLUMNS", "LC_ALL=C"};
+  changes.insert(changes.end(), entries.begin(), entries.end());
+  std::vector<std::string> result;
+  for (char** p = environ; *p != nullptr; ++p) result.emplace_back(*p);
+  for (const std::string& change : changes) {
+    std::string name = change.substr(0, change.find('='));
+    std::erase_if(result, [&](const std::string& entry) {
+      return entry.compare(0, name.size() + 1, name + "=") == 0;
+    });
+    if (change.size() > name.size()) result.push_back(change);
+  }
+  return result;
+}
+
+namespace {
+
+// A pseudo-terminal of `columns` columns in raw mode (no CR added to line
+// feeds): returns the master and sets `child_end` to the opened slave.
+int open_terminal(int columns, int& child_end) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    throw std::runtime_error("no pseudo-terminal");
+  }
+  child_end = open(ptsname(master), O_RDWR | O_NOCTTY);
+  if (child_end < 0) throw std::runtime_error("cannot open the pseudo-terminal");
+  termios mode = {};
+  tcgetattr(child_end, &mode);
+  cfmakeraw(&mode);
+  tcsetattr(child_end, TCSANOW, &mode);
+  winsize size = {};
+  size.ws_row = 24;
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master, TIOCSWINSZ, &size);
+  return master;
+}
+
+}  // namespace
+
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
                           const std::string& input, const SpawnOptions& options) {
   int in_pipe[2], out_pipe[2], err_pipe[2];
@@ -51,10 +92,22 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
     full_fd = open("/dev/full", O_WRONLY);
     if (full_fd < 0) throw std::runtime_error("no /dev/full");
   }
+  int terminal_child = -1;
+  if (options.stdout_mode == StdoutMode::kTerminal) {
+    // The terminal takes the place of the pipe for standard output.
+    close(out_pipe[0]);
+    close(out_pipe[1]);
+    out_pipe[0] = open_terminal(options.terminal_columns, terminal_child);
+    out_pipe[1] = terminal_child;
+  }
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<std::string> environment = child_environment(options.environment);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
 
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -68,7 +121,7 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
       close(fd);
     }
     if (full_fd >= 0) close(full_fd);
-    execv(program.c_str(), argv.data());
+    execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   close(in_pipe[0]);

@@ -20,19 +20,30 @@ enum class StdoutMode {
   kCapture,     // a pipe read to the end
   kDevFull,     // /dev/full: every write fails with ENOSPC
   kCloseEarly,  // a pipe whose reading end is closed after `keep_bytes` bytes
+  kTerminal,    // a pseudo-terminal in raw mode of `terminal_columns` columns
 };
 
 struct SpawnOptions {
   StdoutMode stdout_mode = StdoutMode::kCapture;
   size_t keep_bytes = 0;         // kCloseEarly: bytes read before the pipe is closed
   bool stderr_dev_full = false;  // standard error goes to /dev/full
+  int terminal_columns = 80;     // kTerminal: the width the terminal reports
+  // The child's locale and terminal variables are pinned: LC_ALL=C, and no
+  // LC_CTYPE, LANG or COLUMNS. Then each "NAME=value" here is set and each
+  // bare "NAME" removed, in order.
+  std::vector<std::string> environment;
 };
+
+// The environment for a child: this process's, with the locale and terminal
+// variables pinned as SpawnOptions::environment says, and then `entries`.
+std::vector<std::string> child_environment(const std::vector<std::string>& entries = {});
 
 // The path of the binary under test (set by the build).
 const char* muntal_binary();
 
 // Runs `program` with `args` (argv[0] is added) and feeds `input` to its
 // standard input while reading its output, so that neither side can block.
+// Throws std::runtime_error when the child cannot be set up.
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
                           const std::string& input, const SpawnOptions& options = {});
 

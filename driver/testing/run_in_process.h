@@ -17,14 +17,16 @@ struct RunResult {
   std::string err;
 };
 
-// `args` without the program name, which is supplied.
-inline RunResult run_in_process(std::vector<const char*> args, const std::string& input) {
+// `args` without the program name, which is supplied. The environment is
+// fixed, never the machine's: by default the classic reading and no terminal.
+inline RunResult run_in_process(std::vector<const char*> args, const std::string& input,
+                                const RunEnvironment& environment = {}) {
   args.insert(args.begin(), "muntal");
   Input in(input);
   RunResult r;
   Output out(&r.out);
   Output err(&r.err);
-  r.status = run_program(static_cast<int>(args.size()), args.data(), in, out, err);
+  r.status = run_program(static_cast<int>(args.size()), args.data(), in, out, err, environment);
   out.flush();
   err.flush();
   return r;

@@ -1,0 +1,60 @@
+# bash completion for muntal: the long options with their values, and the
+# classic keywords after a single "-". Installed where bash-completion looks
+# (share/bash-completion/completions/muntal); works without that package too.
+
+_muntal() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=""
+  ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
+  local long="--align= --encoding= --full --half --help --ink= --latin --terminal
+    --termwidth --version --width= --ym-roman"
+  local classic="-? -h -t -w -an -banc= -banf -banh -banw= -capoff -capon -debug1 -debug2
+    -debug3 -debug4 -debug5 -delim= -dosv -dump -euckr -inym -jh -jnew -jold -kh -ksoff=
+    -kson= -kw -nath= -norm -notra -ntrig -nvoice -optdft -optrm -optthru -outym -q -seox
+    -silent -sjis -trans -utf8 -vtrig -vvoice -ymoff= -ymon="
+
+  # After "--" every word is text.
+  local i
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    [[ ${COMP_WORDS[i]} == -- ]] && return 0
+  done
+
+  # The option whose value is being typed: "--align=ce" as one word, or split
+  # at the "=" by bash ("--align" "=" "ce"), or given apart ("--align" "ce").
+  local option="" value="" joined=""
+  if [[ $cur == --*=* ]]; then
+    option=${cur%%=*} value=${cur#*=} joined="$option="
+  elif [[ $cur == = ]]; then
+    option=$prev value=""
+  elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
+    option=${COMP_WORDS[COMP_CWORD - 2]} value=$cur
+  elif [[ $prev == --* && $prev != *=* && " $long " == *" $prev= "* ]]; then
+    option=$prev value=$cur
+  fi
+  if [[ -n $option ]]; then
+    local values=""
+    case $option in
+      --align) values="left center right" ;;
+      --encoding) values="utf8 euckr sjis" ;;
+    esac
+    local word
+    COMPREPLY=()
+    while IFS= read -r word; do
+      [[ -n $word ]] && COMPREPLY+=("$joined$word")
+    done < <(compgen -W "$values" -- "$value")
+    return 0
+  fi
+
+  # mapfile, not an unquoted $(...): "-?" must not be expanded as a pattern.
+  COMPREPLY=()
+  case $cur in
+    --*) mapfile -t COMPREPLY < <(compgen -W "$long" -- "$cur") ;;
+    -*) mapfile -t COMPREPLY < <(compgen -W "$classic" -- "$cur") ;;
+  esac
+  # A name that ends in "=" waits for its value.
+  if [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]]; then
+    compopt -o nospace 2>/dev/null
+  fi
+  return 0
+}
+
+complete -F _muntal muntal

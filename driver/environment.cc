@@ -1,0 +1,93 @@
+// The locale's codeset and the terminal's width, read once by main().
+#include "driver/environment.h"
+
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace muntal {
+
+namespace {
+
+// The codeset with A-Z folded and "-" and "_" left out.
+std::string folded_codeset(const char* codeset) {
+  std::string folded;
+  for (const char* p = codeset; *p != '\0'; ++p) {
+    char c = *p;
+    if (c == '-' || c == '_') continue;
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    folded += c;
+  }
+  return folded;
+}
+
+}  // namespace
+
+TextEncoding encoding_of_codeset(const char* codeset) {
+  if (codeset == nullptr) return TextEncoding::sjis;
+  std::string name = folded_codeset(codeset);
+  if (name == "utf8") return TextEncoding::utf8;
+  if (name == "euckr" || name == "cp949" || name == "uhc") return TextEncoding::euc_kr;
+  return TextEncoding::sjis;
+}
+
+TextEncoding encoding_of_locale_name(const char* name) {
+  if (name == nullptr) return TextEncoding::sjis;
+  const char* dot = std::strchr(name, '.');
+  if (dot == nullptr) return TextEncoding::sjis;
+  std::string codeset(dot + 1, std::strcspn(dot + 1, "@"));
+  return encoding_of_codeset(codeset.c_str());
+}
+
+TextEncoding locale_text_encoding() {
+  TextEncoding encoding;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    encoding = encoding_of_codeset(nl_langinfo(CODESET));
+  } else {
+    // Not installed: the C library keeps the C locale, but the name still says
+    // what the terminal shows, which is what the default is for.
+    const char* name = nullptr;
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      name = std::getenv(variable);
+      if (name != nullptr && name[0] != '\0') break;
+    }
+    encoding = encoding_of_locale_name(name);
+  }
+  std::setlocale(LC_CTYPE, "C");
+  return encoding;
+}
+
+int terminal_columns(int fd, const char* columns) {
+  winsize size = {};
+  if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  if (columns == nullptr || columns[0] == '\0') return 0;
+  long value = 0;
+  for (const char* p = columns; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return 0;
+    value = value * 10 + (*p - '0');
+    if (value > 1000000) return 0;  // no terminal is this wide
+  }
+  return static_cast<int>(value);
+}
+
+RunEnvironment process_environment() {
+  RunEnvironment environment;
+  environment.locale_encoding = locale_text_encoding();
+  environment.terminal_columns = terminal_columns(STDOUT_FILENO, std::getenv("COLUMNS"));
+  return environment;
+}
+
+int terminal_banner_width(const RunEnvironment& environment) {
+  int columns = environment.terminal_columns;
+  if (columns <= 0) return kDefaultBannerWidth;
+  if (columns < kMinBannerWidth) return kMinBannerWidth;
+  if (columns > kMaxBannerWidth) return kMaxBannerWidth;
+  return columns;
+}
+
+}  // namespace muntal

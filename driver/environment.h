@@ -1,0 +1,55 @@
+// What a run takes from the process's surroundings rather than from its
+// options: the text encoding that the locale names and the width of the
+// terminal. main() reads them; the tests and the fuzzer pass fixed values, so
+// that no machine's locale or terminal changes what they see.
+#pragma once
+
+#include "base/option_state.h"
+
+namespace muntal {
+
+// Terminal widths within which "--terminal" sets the banner width; a terminal
+// outside them gets the nearer end, as the banner width allows no more.
+inline constexpr int kMinBannerWidth = 14;
+inline constexpr int kMaxBannerWidth = 256;
+// The banner width when the terminal's is unknown (and the default width).
+inline constexpr int kDefaultBannerWidth = 80;
+
+struct RunEnvironment {
+  // The reading before any option: the classic Shift JIS unless the locale
+  // says UTF-8 or EUC-KR.
+  TextEncoding locale_encoding = TextEncoding::sjis;
+  // Columns of the terminal on standard output (else $COLUMNS); 0 when unknown.
+  int terminal_columns = 0;
+};
+
+// The reading a locale's codeset asks for: UTF-8 gives utf8; EUC-KR, CP949 and
+// UHC (supersets of EUC-KR that agree with it on KS X 1001) give euc_kr;
+// anything else, ASCII (the C and POSIX locales) included, gives sjis. Case,
+// "-" and "_" do not matter ("utf8", "EUC_KR").
+TextEncoding encoding_of_codeset(const char* codeset);
+
+// The codeset part of a locale name ("ko_KR.EUC-KR@euro" -> "EUC-KR"), read as
+// encoding_of_codeset() does; sjis for a name without one.
+TextEncoding encoding_of_locale_name(const char* name);
+
+// The reading the process's locale asks for. Sets LC_CTYPE from the
+// environment to read its codeset and then sets it back to "C", so that the
+// rest of the run behaves the same in every locale. When the environment names
+// a locale that is not installed, its name is read instead (LC_ALL, else
+// LC_CTYPE, else LANG).
+TextEncoding locale_text_encoding();
+
+// Columns of the terminal on `fd` by TIOCGWINSZ; else the number in `columns`
+// (the value of $COLUMNS, may be null) when it is all digits and positive; else 0.
+int terminal_columns(int fd, const char* columns);
+
+// The environment of this process, for main(): the locale's reading and the
+// terminal on standard output.
+RunEnvironment process_environment();
+
+// The banner width "--terminal" chooses: the terminal's columns within
+// kMinBannerWidth .. kMaxBannerWidth, or kDefaultBannerWidth when unknown.
+int terminal_banner_width(const RunEnvironment& environment);
+
+}  // namespace muntal

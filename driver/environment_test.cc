@@ -1,0 +1,205 @@
+// The locale's reading and the terminal's width: codeset names, the locale
+// read from this process's environment (set here, never inherited), and the
+// width from a pseudo-terminal of a chosen size or from $COLUMNS.
+#include "driver/environment.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace muntal {
+namespace {
+
+TEST(Environment, CodesetNames) {
+  struct Case {
+    const char* codeset;
+    TextEncoding expected;
+  } cases[] = {
+      {"UTF-8", TextEncoding::utf8},      {"utf8", TextEncoding::utf8},
+      {"Utf_8", TextEncoding::utf8},      {"EUC-KR", TextEncoding::euc_kr},
+      {"euckr", TextEncoding::euc_kr},    {"CP949", TextEncoding::euc_kr},
+      {"UHC", TextEncoding::euc_kr},      {"ANSI_X3.4-1968", TextEncoding::sjis},
+      {"ISO-8859-1", TextEncoding::sjis}, {"SHIFT_JIS", TextEncoding::sjis},
+      {"EUC-JP", TextEncoding::sjis},     {"UTF-16", TextEncoding::sjis},
+      {"", TextEncoding::sjis},           {nullptr, TextEncoding::sjis},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codeset != nullptr ? c.codeset : "(null)");
+    EXPECT_EQ(encoding_of_codeset(c.codeset), c.expected);
+  }
+}
+
+TEST(Environment, LocaleNames) {
+  struct Case {
+    const char* name;
+    TextEncoding expected;
+  } cases[] = {
+      {"en_US.UTF-8", TextEncoding::utf8},
+      {"de_DE.utf8@euro", TextEncoding::utf8},
+      {"C.UTF-8", TextEncoding::utf8},
+      {"ko_KR.EUC-KR", TextEncoding::euc_kr},
+      {"ko_KR.euckr", TextEncoding::euc_kr},
+      {"ko_KR", TextEncoding::sjis},
+      {"C", TextEncoding::sjis},
+      {"POSIX", TextEncoding::sjis},
+      {"", TextEncoding::sjis},
+      {nullptr, TextEncoding::sjis},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name != nullptr ? c.name : "(null)");
+    EXPECT_EQ(encoding_of_locale_name(c.name), c.expected);
+  }
+}
+
+// Sets the locale variables for one case and puts back what was there.
+class LocaleVariables {
+ public:
+  explicit LocaleVariables(const std::vector<std::pair<const char*, const char*>>& values) {
+    for (const char* name : kNames) {
+      const char* old = std::getenv(name);
+      saved_.push_back(old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+      unsetenv(name);
+    }
+    for (const auto& [name, value] : values) setenv(name, value, 1);
+  }
+  LocaleVariables(const LocaleVariables&) = delete;
+  LocaleVariables& operator=(const LocaleVariables&) = delete;
+  ~LocaleVariables() {
+    for (size_t i = 0; i < saved_.size(); ++i) {
+      if (saved_[i]) {
+        setenv(kNames[i], saved_[i]->c_str(), 1);
+      } else {
+        unsetenv(kNames[i]);
+      }
+    }
+  }
+
+ private:
+  static constexpr const char* kNames[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+  std::vector<std::optional<std::string>> saved_;
+};
+
+bool locale_installed(const char* name) {
+  locale_t locale = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return false;
+  freelocale(locale);
+  return true;
+}
+
+TEST(Environment, ReadingOfTheProcessLocale) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> variables;
+    TextEncoding expected;
+  } cases[] = {
+      {"nothing set", {}, TextEncoding::sjis},
+      {"C", {{"LC_ALL", "C"}}, TextEncoding::sjis},
+      {"POSIX", {{"LANG", "POSIX"}}, TextEncoding::sjis},
+      {"C.UTF-8", {{"LC_ALL", "C.UTF-8"}}, TextEncoding::utf8},
+      {"LANG alone", {{"LANG", "C.UTF-8"}}, TextEncoding::utf8},
+      {"LC_CTYPE before LANG", {{"LC_CTYPE", "C.UTF-8"}, {"LANG", "C"}}, TextEncoding::utf8},
+      {"LC_ALL before LC_CTYPE", {{"LC_ALL", "C"}, {"LC_CTYPE", "C.UTF-8"}}, TextEncoding::sjis},
+      {"not installed: the name counts", {{"LC_ALL", "xx_XX.UTF-8"}}, TextEncoding::utf8},
+      {"not installed, no codeset", {{"LANG", "xx_XX"}}, TextEncoding::sjis},
+  };
+  ASSERT_TRUE(locale_installed("C.UTF-8")) << "the C library has no C.UTF-8 locale";
+  ASSERT_FALSE(locale_installed("xx_XX.UTF-8"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LocaleVariables variables(c.variables);
+    EXPECT_EQ(locale_text_encoding(), c.expected);
+    // The rest of the run is in the C locale whatever the environment said.
+    EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+  }
+}
+
+TEST(Environment, ReadingOfAnEucKrLocale) {
+  if (!locale_installed("ko_KR.EUC-KR")) {
+    GTEST_SKIP() << "locale ko_KR.EUC-KR is not installed; make it with "
+                    "`localedef -i ko_KR -f EUC-KR ko_KR.EUC-KR` (package locales)";
+  }
+  LocaleVariables variables(
+      std::vector<std::pair<const char*, const char*>>{{"LC_ALL", "ko_KR.EUC-KR"}});
+  EXPECT_EQ(locale_text_encoding(), TextEncoding::euc_kr);
+  EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+}
+
+// A pseudo-terminal whose size is set through its master; closes both ends.
+class PseudoTerminal {
+ public:
+  explicit PseudoTerminal(int columns) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    winsize size = {};
+    size.ws_row = 24;
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(master_, TIOCSWINSZ, &size);
+    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+  }
+  ~PseudoTerminal() {
+    if (slave_ >= 0) close(slave_);
+    if (master_ >= 0) close(master_);
+  }
+  int fd() const { return slave_; }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+};
+
+TEST(Environment, TerminalColumns) {
+  PseudoTerminal wide(123), unsized(0);
+  ASSERT_GE(wide.fd(), 0) << "no pseudo-terminal";
+  ASSERT_GE(unsized.fd(), 0) << "no pseudo-terminal";
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  struct Case {
+    const char* name;
+    int fd;
+    const char* columns;
+    int expected;
+  } cases[] = {
+      {"the terminal's size", wide.fd(), nullptr, 123},
+      {"the terminal before $COLUMNS", wide.fd(), "40", 123},
+      {"a terminal of no width: $COLUMNS", unsized.fd(), "40", 40},
+      {"a pipe: $COLUMNS", pipe_ends[1], "57", 57},
+      {"a pipe, no $COLUMNS", pipe_ends[1], nullptr, 0},
+      {"empty $COLUMNS", pipe_ends[1], "", 0},
+      {"$COLUMNS 0", pipe_ends[1], "0", 0},
+      {"$COLUMNS not a number", pipe_ends[1], "wide", 0},
+      {"$COLUMNS with a trailing letter", pipe_ends[1], "80x", 0},
+      {"$COLUMNS negative", pipe_ends[1], "-80", 0},
+      {"$COLUMNS past any terminal", pipe_ends[1], "99999999999999999999", 0},
+      {"a closed descriptor", -1, "33", 33},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(terminal_columns(c.fd, c.columns), c.expected);
+  }
+  close(pipe_ends[0]);
+  close(pipe_ends[1]);
+}
+
+TEST(Environment, TerminalBannerWidthStaysInRange) {
+  struct Case {
+    int columns;
+    int expected;
+  } cases[] = {{0, 80}, {1, 14}, {13, 14}, {14, 14}, {57, 57}, {256, 256}, {257, 256}, {4000, 256}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.columns);
+    RunEnvironment environment;
+    environment.terminal_columns = c.columns;
+    EXPECT_EQ(terminal_banner_width(environment), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace muntal

@@ -1,0 +1,342 @@
+// The long option table, its parser and the --help text built around it. The
+// actions that mirror a classic keyword apply that keyword, so that both
+// spellings always do the same.
+#include "driver/long_options.h"
+
+#include <cstring>
+#include <string>
+
+#include "base/fatal.h"
+#include "base/text.h"
+#include "driver/diagnostics.h"
+
+namespace muntal {
+
+namespace {
+
+// Applies the classic keyword text `keyword` (as after "-" or "//").
+void apply_keyword(LongOptionContext& context, const std::string& keyword) {
+  apply_option(context.state, keyword.c_str(), context.err);
+}
+
+[[noreturn]] void invalid_value(const LongOptionContext& context, const char* value,
+                                const char* expected) {
+  fatal_error(1, "muntal: invalid value '%s' for %s: %s\n", value, context.spelling, expected);
+}
+
+// True when `value`, folded from A-Z, equals `name`.
+bool value_is(const char* value, const char* name) {
+  for (; *value != '\0' && *name != '\0'; ++value, ++name) {
+    char c = *value >= 'A' && *value <= 'Z' ? static_cast<char>(*value - 'A' + 'a') : *value;
+    if (c != *name) return false;
+  }
+  return *value == '\0' && *name == '\0';
+}
+
+SwitchOutcome show_help(LongOptionContext& context, const char*) {
+  write_long_help(context.out);
+  return SwitchOutcome::kHelpShown;
+}
+
+SwitchOutcome show_version(LongOptionContext& context, const char*) {
+  write_version(context.out);
+  return SwitchOutcome::kHelpShown;
+}
+
+SwitchOutcome set_width(LongOptionContext& context, const char* value) {
+  // A whole number, with an optional sign; out of range it gets the message of
+  // "banw", which reads it the same way.
+  const char* p = value;
+  if (*p == '+' || *p == '-') ++p;
+  bool digits = *p != '\0';
+  for (; *p != '\0'; ++p) digits = digits && *p >= '0' && *p <= '9';
+  if (!digits) invalid_value(context, value, "a number from 14 to 256");
+  apply_keyword(context, std::string("banw=") + value);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_terminal_width(LongOptionContext& context, const char*) {
+  apply_keyword(context, "banw=" + std::to_string(terminal_banner_width(context.environment)));
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_align(LongOptionContext& context, const char* value) {
+  if (value_is(value, "left")) {
+    context.state.align = Align::left;
+  } else if (value_is(value, "center") || value_is(value, "centre")) {
+    context.state.align = Align::center;
+  } else if (value_is(value, "right")) {
+    context.state.align = Align::right;
+  } else {
+    invalid_value(context, value, "left, center or right");
+  }
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_encoding(LongOptionContext& context, const char* value) {
+  if (value_is(value, "utf8") || value_is(value, "utf-8")) {
+    apply_keyword(context, "utf8");
+  } else if (value_is(value, "euckr") || value_is(value, "euc-kr")) {
+    apply_keyword(context, "euckr");
+  } else if (value_is(value, "sjis") || value_is(value, "shift-jis") ||
+             value_is(value, "shift_jis")) {
+    apply_keyword(context, "sjis");
+  } else {
+    invalid_value(context, value, "utf8, euckr or sjis");
+  }
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_ink(LongOptionContext& context, const char* value) {
+  // One character: one byte, or one whole UTF-8 character.
+  size_t length = std::strlen(value);
+  int sequence = utf8_sequence_length(value, static_cast<long>(length));
+  if (length == 0 || length != static_cast<size_t>(sequence == 0 ? 1 : sequence)) {
+    invalid_value(context, value, "one character");
+  }
+  apply_keyword(context, std::string("banc=") + value);
+  return SwitchOutcome::kApplied;
+}
+
+// Options that are a classic keyword without a parameter.
+template <const char* kKeyword>
+SwitchOutcome keyword_option(LongOptionContext& context, const char*) {
+  apply_keyword(context, kKeyword);
+  return SwitchOutcome::kApplied;
+}
+
+constexpr char kBanh[] = "banh";
+constexpr char kBanf[] = "banf";
+constexpr char kOutym[] = "outym";
+constexpr char kInym[] = "inym";
+
+constexpr LongOptionValue kNone = LongOptionValue::none;
+constexpr LongOptionValue kValue = LongOptionValue::required;
+
+constexpr LongOption LongOptionTable[] = {
+    {"encoding", 0, kValue, "NAME", OptionGroup::text,
+     "read the text as utf8, euckr or sjis (-utf8, -euckr,\n"
+     "-sjis); the default is the locale's: UTF-8 or EUC-KR,\n"
+     "else the classic Shift JIS",
+     set_encoding},
+    {"latin", 0, kNone, nullptr, OptionGroup::text,
+     "keep Latin words Latin: ASCII letters are not read\n"
+     "as YM-Roman, Hangul is still drawn (-outym); a ]\n"
+     "in the text turns YM-Roman on, a [ off again",
+     keyword_option<kOutym>},
+    {"ym-roman", 0, kNone, nullptr, OptionGroup::text,
+     "read ASCII letters as YM-Roman (-inym; the default)", keyword_option<kInym>},
+    {"width", 'w', kValue, "N", OptionGroup::layout,
+     "banner width, 14 to 256 columns (-banw; default 80)", set_width},
+    {"terminal", 't', kNone, nullptr, OptionGroup::layout,
+     "the terminal's width (else $COLUMNS, else 80)", set_terminal_width},
+    {"termwidth", 0, kNone, nullptr, OptionGroup::layout, "the same as --terminal",
+     set_terminal_width},
+    {"align", 0, kValue, "WHERE", OptionGroup::layout,
+     "place each block left (the default), center or right\n"
+     "within the width",
+     set_align},
+    {"ink", 0, kValue, "C", OptionGroup::drawing,
+     "draw the dots with the character C (-banc; default @);\n"
+     "any one character when the text is UTF-8",
+     set_ink},
+    {"half", 0, kNone, nullptr, OptionGroup::drawing,
+     "half height: 6 rows of block characters (-banh)", keyword_option<kBanh>},
+    {"full", 0, kNone, nullptr, OptionGroup::drawing,
+     "full-height banners of 12 rows (-banf; the default)", keyword_option<kBanf>},
+    {"help", 'h', kNone, nullptr, OptionGroup::program, "this help, on standard output", show_help},
+    {"version", 0, kNone, nullptr, OptionGroup::program, "the version, the licence and the credits",
+     show_version},
+};
+
+struct GroupHelp {
+  OptionGroup group;
+  const char* heading;
+  // The classic keywords of the group that have no long name, or whose long
+  // name's line does not say all; two columns as the long options have.
+  const char* classic_lines;
+};
+
+const GroupHelp GroupHelpTable[] = {
+    {OptionGroup::text, "Text and reading:\n",
+     "  -capoff, -capon       read capitals like small letters; or let them begin\n"
+     "                        syllables, words in capitals staying Latin (default)\n"
+     "  -delim[=C]            the character that cuts syllables (default -)\n"
+     "  -nath=C               the mark before a stand-alone letter (default *)\n"
+     "  -ymon[=S], -ymoff[=S] the markers that begin YM-Roman and literal text\n"
+     "                        (default ] and [)\n"
+     "  -seox                 accept archaic letters\n"},
+    {OptionGroup::layout, "Size and layout:\n", ""},
+    {OptionGroup::drawing, "Drawing:\n",
+     "  -notra, -trans        copy the text unchanged instead of drawing it; or\n"
+     "                        draw it again (default)\n"
+     "  -silent               write nothing to standard output\n"},
+    {OptionGroup::program, "Help and debugging:\n",
+     "  --                    end of the options: every later word is text, even\n"
+     "                        one beginning with - or //\n"
+     "  -?                    the classic help, on standard error (a shell pattern:\n"
+     "                        quote it; --help and -h need no quotes)\n"
+     "  -debug1 ... -debug5   on standard error: the line total, the token trace,\n"
+     "                        marker words, nothing, the syllable reader's trace\n"},
+};
+
+const char kHelpHead[] =
+    "Usage: muntal [OPTION]... [--] WORD...\n"
+    "  or:  muntal [OPTION]... < FILE\n"
+    "Draws text as banner letters of 12x12 dots: Hangul, or YM-Roman (a plain-ASCII\n"
+    "romanization of Korean), with Latin letters, digits and symbols. The words\n"
+    "given are drawn; without words, standard input is drawn line by line.\n"
+    "\n"
+    "Examples:\n"
+    "  muntal 한글                       # Hangul, in a UTF-8 terminal\n"
+    "  muntal --terminal --align=center 안녕하세요\n"
+    "  muntal --latin '서울 Seoul 2026'  # Latin words stay Latin\n"
+    "  muntal han-geul                   # YM-Roman: the same banner as 한글\n"
+    "  muntal -w 40 --ink='#' < notes.txt\n"
+    "\n"
+    "Long options take a value as --name=VALUE or --name VALUE. The classic options\n"
+    "are keywords after - or // (-banw=40 is //banw=40), matched by their beginning\n"
+    "in any letter case; they also work on input lines of their own that begin with\n"
+    "// (all but ?, silent and debug).\n";
+
+const char kHelpTail[] =
+    "What becomes of option lines (on an input line of their own):\n"
+    "  //optrm               drop them (the default)\n"
+    "  //optdft              drop those of delim, capon, capoff, nath, ymon, ymoff,\n"
+    "                        inym, outym, vvoice, nvoice, norm, trans, notra,\n"
+    "                        optdft, dump and q, and copy the others\n"
+    "  //optthru             copy them all\n"
+    "\n"
+    "Kept for the other YM-Roman tools; they do not change the banner:\n"
+    "  -kw -jh -an -kh -kson[=S] -ksoff[=S] -q -jnew -jold -vtrig -ntrig -vvoice\n"
+    "  -nvoice -norm -dosv -dump\n"
+    "\n"
+    "Exit status: 0 when done, 1 after an error (one message on standard error).\n"
+    "Manual: man muntal.\n";
+
+// The left column of an option's help line: "  --width=N, -w N".
+std::string help_names(const LongOption& option) {
+  std::string names = std::string("  --") + option.name;
+  if (option.value_name != nullptr) names += std::string("=") + option.value_name;
+  if (option.short_name != 0) {
+    names += std::string(", -") + option.short_name;
+    if (option.value_name != nullptr) names += std::string(" ") + option.value_name;
+  }
+  return names;
+}
+
+// Descriptions begin in column 25 (counted from 1).
+constexpr size_t kHelpColumn = 24;
+
+void write_text(Output& out, const std::string& text) {
+  out.write(text.data(), text.size());
+}
+
+void write_option_help(Output& out, const LongOption& option) {
+  std::string names = help_names(option);
+  std::string text = names;
+  if (names.size() + 1 > kHelpColumn) {
+    text += "\n" + std::string(kHelpColumn, ' ');
+  } else {
+    text += std::string(kHelpColumn - names.size(), ' ');
+  }
+  for (const char* p = option.help; *p != '\0'; ++p) {
+    text += *p;
+    if (*p == '\n') text += std::string(kHelpColumn, ' ');
+  }
+  write_text(out, text + "\n");
+}
+
+// The option in `arg` (after its "--"), with or without its "=value".
+const LongOption* named_option(const char* name, size_t length, const char* arg) {
+  const LongOption* option = find_long_option(name, length);
+  if (option != nullptr) return option;
+  // Only whole names are taken, so that adding an option never changes what
+  // an abbreviation meant; the names it begins are suggested.
+  std::string guesses;
+  for (const LongOption& candidate : long_options()) {
+    if (length == 0 || std::strncmp(candidate.name, name, length) != 0) continue;
+    guesses += std::string(guesses.empty() ? "" : " or ") + "'--" + candidate.name + "'";
+  }
+  if (!guesses.empty()) {
+    fatal_error(1, "muntal: unknown option '%s'; did you mean %s?\n", arg, guesses.c_str());
+  }
+  fatal_error(1, "muntal: unknown option '%s' (muntal --help lists them)\n", arg);
+}
+
+}  // namespace
+
+std::span<const LongOption> long_options() {
+  return LongOptionTable;
+}
+
+const LongOption* find_long_option(const char* name, size_t length) {
+  for (const LongOption& option : LongOptionTable) {
+    if (std::strlen(option.name) == length && std::strncmp(option.name, name, length) == 0) {
+      return &option;
+    }
+  }
+  return nullptr;
+}
+
+int apply_long_option(LongOptionContext& context, const char* const* args, int count,
+                      SwitchOutcome& outcome) {
+  const char* arg = args[0];
+  outcome = SwitchOutcome::kApplied;
+  const LongOption* option = nullptr;
+  const char* value = nullptr;  // given after "=" or attached
+  std::string spelling;
+  if (arg[0] == '-' && arg[1] == '-') {
+    const char* name = arg + 2;
+    const char* equals = std::strchr(name, '=');
+    size_t length = equals != nullptr ? static_cast<size_t>(equals - name) : std::strlen(name);
+    option = named_option(name, length, arg);
+    if (equals != nullptr) value = equals + 1;
+    spelling = std::string("--") + option->name;
+  } else if (arg[0] == '-' && arg[1] != '\0') {
+    // The one-letter spellings; every other "-x..." stays a classic switch.
+    for (const LongOption& candidate : LongOptionTable) {
+      if (candidate.short_name != arg[1]) continue;
+      const char* rest = arg + 2;
+      bool digits = *rest != '\0';
+      for (const char* p = rest; *p != '\0'; ++p) digits = digits && *p >= '0' && *p <= '9';
+      if (*rest == '\0' || (candidate.value == kValue && digits)) {
+        option = &candidate;
+        if (*rest != '\0') value = rest;
+      }
+      break;
+    }
+    if (option == nullptr) return 0;
+    spelling = std::string("-") + option->short_name;
+  } else {
+    return 0;
+  }
+
+  context.spelling = spelling.c_str();
+  int used = 1;
+  if (option->value == kNone && value != nullptr) {
+    fatal_error(1, "muntal: option '%s' takes no value\n", spelling.c_str());
+  }
+  if (option->value == kValue && value == nullptr) {
+    if (count < 2) fatal_error(1, "muntal: option '%s' needs a value\n", spelling.c_str());
+    value = args[1];
+    used = 2;
+  }
+  outcome = option->apply(context, value);
+  context.spelling = "";
+  return used;
+}
+
+void write_long_help(Output& out) {
+  write_text(out, kHelpHead);
+  for (const GroupHelp& group : GroupHelpTable) {
+    write_text(out, std::string("\n") + group.heading);
+    for (const LongOption& option : LongOptionTable) {
+      if (option.group == group.group) write_option_help(out, option);
+    }
+    write_text(out, group.classic_lines);
+  }
+  write_text(out, std::string("\n") + kHelpTail);
+}
+
+}  // namespace muntal

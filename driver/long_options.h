@@ -1,0 +1,66 @@
+// The GNU-style options beside the classic keywords: "--name", "--name=value"
+// and "--name value", and the few one-letter spellings that figlet and toilet
+// users type ("-h", "-t", "-w N"). Each option is one entry of
+// LongOptionTable: its name, whether it takes a value, where --help lists it,
+// and its action. The classic keywords never begin with "-", so the "--"
+// namespace is free; "--" alone ends the options (the driver handles it).
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "base/option_state.h"
+#include "base/output.h"
+#include "driver/environment.h"
+#include "driver/options.h"
+
+namespace muntal {
+
+// What an option's action works on.
+struct LongOptionContext {
+  OptionState& state;
+  const RunEnvironment& environment;
+  Output& out;  // --help and --version answer on standard output
+  Output& err;
+  const char* spelling = "";  // the option as written, for messages: "--width" or "-w"
+};
+
+enum class LongOptionValue : uint8_t { none, required };
+
+// The groups of --help, in the order it shows them.
+enum class OptionGroup : uint8_t { text, layout, drawing, program };
+
+// `value` is null for options without one. Bad values are fatal.
+using LongOptionAction = SwitchOutcome (*)(LongOptionContext& context, const char* value);
+
+struct LongOption {
+  const char* name;  // without its "--"
+  char short_name;   // the one-letter spelling after "-", or 0
+  LongOptionValue value;
+  const char* value_name;  // as --help shows the value ("N"); null without one
+  OptionGroup group;
+  const char* help;  // --help's description; "\n" breaks it into lines
+  LongOptionAction apply;
+};
+
+// Every long option, in the order --help lists them within their group.
+std::span<const LongOption> long_options();
+
+// The entry named `name` (without "--"), or null.
+const LongOption* find_long_option(const char* name, size_t length);
+
+// Applies the option that args[0] spells, if it is one of this table's:
+// "--name[=value]" (args[0] is never "--" alone), "-h", "-t", "-w" followed
+// by a value, or "-w" directly followed by digits. `count` is the number of
+// arguments from args[0] on; a value not given after "=" is the next argument,
+// whatever it holds. Returns the number of arguments used (1 or 2), or 0 when
+// args[0] is none of these (a classic switch or a word). An unknown long
+// option, a missing or unwanted value and a bad value are fatal.
+int apply_long_option(LongOptionContext& context, const char* const* args, int count,
+                      SwitchOutcome& outcome);
+
+// "--help": the usage, every option by group (the classic keywords too), and
+// a few examples.
+void write_long_help(Output& out);
+
+}  // namespace muntal

@@ -1,0 +1,271 @@
+// The long options against a fresh settings record per case: what each sets,
+// which arguments they take, the messages of bad ones, and the table that
+// --help and the completion scripts are built from.
+#include "driver/long_options.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/fatal.h"
+#include "driver/diagnostics.h"
+
+namespace muntal {
+namespace {
+
+struct Parsed {
+  OptionState state;
+  std::string out;
+  std::string message;    // of the fatal error, or empty
+  std::vector<int> used;  // arguments taken by each call
+  SwitchOutcome outcome = SwitchOutcome::kApplied;
+};
+
+// Applies `args` as the driver does with options only: each call takes what
+// apply_long_option says it used.
+Parsed parse(const std::vector<const char*>& args, int terminal_columns = 0) {
+  Parsed p;
+  RunEnvironment environment;
+  environment.terminal_columns = terminal_columns;
+  std::string err_text;
+  Output out(&p.out);
+  Output err(&err_text);
+  LongOptionContext context{p.state, environment, out, err};
+  try {
+    for (size_t i = 0; i < args.size();) {
+      int used =
+          apply_long_option(context, args.data() + i, static_cast<int>(args.size() - i), p.outcome);
+      p.used.push_back(used);
+      if (used == 0 || p.outcome == SwitchOutcome::kHelpShown) break;
+      i += static_cast<size_t>(used);
+    }
+  } catch (const FatalError& e) {
+    EXPECT_EQ(e.status, 1);
+    p.message = e.message;
+  }
+  out.flush();
+  return p;
+}
+
+TEST(LongOptions, WhatEachSets) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> args;
+    std::function<bool(const OptionState&)> check;
+    int terminal_columns = 0;
+  } cases[] = {
+      {"align center", {"--align=center"}, [](auto& s) { return s.align == Align::center; }},
+      {"align centre", {"--align=centre"}, [](auto& s) { return s.align == Align::center; }},
+      {"align right, value apart",
+       {"--align", "right"},
+       [](auto& s) { return s.align == Align::right; }},
+      {"align in capitals", {"--align=RIGHT"}, [](auto& s) { return s.align == Align::right; }},
+      {"align left after right",
+       {"--align=right", "--align=left"},
+       [](auto& s) { return s.align == Align::left; }},
+      {"width", {"--width=40"}, [](auto& s) { return s.banner_width == 38; }},
+      {"width, value apart", {"--width", "14"}, [](auto& s) { return s.banner_width == 12; }},
+      {"width 256 with a sign", {"--width=+256"}, [](auto& s) { return s.banner_width == 254; }},
+      {"-w apart", {"-w", "40"}, [](auto& s) { return s.banner_width == 38; }},
+      {"-w attached", {"-w40"}, [](auto& s) { return s.banner_width == 38; }},
+      {"terminal", {"--terminal"}, [](auto& s) { return s.banner_width == 55; }, 57},
+      {"-t", {"-t"}, [](auto& s) { return s.banner_width == 55; }, 57},
+      {"termwidth", {"--termwidth"}, [](auto& s) { return s.banner_width == 55; }, 57},
+      {"terminal unknown: 80", {"--terminal"}, [](auto& s) { return s.banner_width == 78; }},
+      {"narrow terminal: 14", {"--terminal"}, [](auto& s) { return s.banner_width == 12; }, 9},
+      {"wide terminal: 256", {"--terminal"}, [](auto& s) { return s.banner_width == 254; }, 300},
+      {"the later width wins",
+       {"--terminal", "--width=30"},
+       [](auto& s) { return s.banner_width == 28; },
+       57},
+      {"utf8", {"--encoding=utf8"}, [](auto& s) { return s.text_encoding == TextEncoding::utf8; }},
+      {"UTF-8",
+       {"--encoding=UTF-8"},
+       [](auto& s) { return s.text_encoding == TextEncoding::utf8; }},
+      {"euc-kr apart",
+       {"--encoding", "euc-kr"},
+       [](auto& s) { return s.text_encoding == TextEncoding::euc_kr; }},
+      {"sjis after utf8",
+       {"--encoding=utf8", "--encoding=shift_jis"},
+       [](auto& s) { return s.text_encoding == TextEncoding::sjis; }},
+      {"ink",
+       {"--ink=#"},
+       [](auto& s) { return s.banner_char == '#' && std::strcmp(s.banner_ink, "#") == 0; }},
+      {"ink blank", {"--ink", " "}, [](auto& s) { return s.banner_char == ' '; }},
+      {"ink of one UTF-8 character",
+       {"--ink=\xE2\x96\x88"},
+       [](auto& s) { return std::strcmp(s.banner_ink, "\xE2\x96\x88") == 0; }},
+      {"ink of one byte beyond ASCII",
+       {"--ink=\x82"},
+       [](auto& s) { return s.banner_char == '\x82'; }},
+      {"half", {"--half"}, [](auto& s) { return s.half_height == 1; }},
+      {"full after half", {"--half", "--full"}, [](auto& s) { return s.half_height == 0; }},
+      {"latin", {"--latin"}, [](auto& s) { return s.in_romanized == 0; }},
+      {"ym-roman after latin",
+       {"--latin", "--ym-roman"},
+       [](auto& s) { return s.in_romanized == 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Parsed p = parse(c.args, c.terminal_columns);
+    EXPECT_EQ(p.message, "");
+    EXPECT_TRUE(c.check(p.state));
+  }
+}
+
+TEST(LongOptions, ArgumentsTaken) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> args;
+    std::vector<int> used;
+  } cases[] = {
+      {"a value after = takes one", {"--width=40", "han"}, {1, 0}},
+      {"a value apart takes two", {"--width", "40", "han"}, {2, 0}},
+      {"the next argument whatever it holds", {"--ink", "-", "han"}, {2, 0}},
+      {"-w apart takes two", {"-w", "40"}, {2}},
+      {"-w attached takes one", {"-w40", "x"}, {1, 0}},
+      {"an option without a value", {"--latin", "40"}, {1, 0}},
+      // Not options of this table: classic switches and words.
+      {"a classic switch", {"-banw=40"}, {0}},
+      {"a word", {"han"}, {0}},
+      {"a lone -", {"-"}, {0}},
+      {"//help is no long option", {"//help"}, {0}},
+      {"-h with more is classic", {"-hx"}, {0}},
+      {"-t with more is classic", {"-t40"}, {0}},
+      {"-w and letters is classic", {"-wabc"}, {0}},
+      {"-W is classic", {"-W", "40"}, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Parsed p = parse(c.args);
+    EXPECT_EQ(p.message, "");
+    EXPECT_EQ(p.used, c.used);
+  }
+}
+
+TEST(LongOptions, BadOnesAreFatal) {
+  const std::string width = " illegal. min 14 .. max 256\n";
+  struct Case {
+    std::vector<const char*> args;
+    std::string message;
+  } cases[] = {
+      {{"--foo"}, "muntal: unknown option '--foo' (muntal --help lists them)\n"},
+      {{"--foo=1"}, "muntal: unknown option '--foo=1' (muntal --help lists them)\n"},
+      {{"---help"}, "muntal: unknown option '---help' (muntal --help lists them)\n"},
+      {{"--=x"}, "muntal: unknown option '--=x' (muntal --help lists them)\n"},
+      {{"--Help"}, "muntal: unknown option '--Help' (muntal --help lists them)\n"},
+      {{"--hel"}, "muntal: unknown option '--hel'; did you mean '--help'?\n"},
+      {{"--term"},
+       "muntal: unknown option '--term'; did you mean '--terminal' or '--termwidth'?\n"},
+      {{"--help=yes"}, "muntal: option '--help' takes no value\n"},
+      {{"--latin="}, "muntal: option '--latin' takes no value\n"},
+      {{"--width"}, "muntal: option '--width' needs a value\n"},
+      {{"-w"}, "muntal: option '-w' needs a value\n"},
+      {{"--align"}, "muntal: option '--align' needs a value\n"},
+      {{"--width=13"}, "//banw[=]13" + width},
+      {{"--width", "257"}, "//banw[=]257" + width},
+      {{"-w", "-20"}, "//banw[=]-20" + width},
+      {{"-w4294967376"}, "//banw[=]2147483647" + width},
+      {{"--width=abc"}, "muntal: invalid value 'abc' for --width: a number from 14 to 256\n"},
+      {{"--width="}, "muntal: invalid value '' for --width: a number from 14 to 256\n"},
+      {{"--width=40x"}, "muntal: invalid value '40x' for --width: a number from 14 to 256\n"},
+      {{"--width= 40"}, "muntal: invalid value ' 40' for --width: a number from 14 to 256\n"},
+      {{"-w", "wide"}, "muntal: invalid value 'wide' for -w: a number from 14 to 256\n"},
+      {{"--align=middle"}, "muntal: invalid value 'middle' for --align: left, center or right\n"},
+      {{"--align", "--"}, "muntal: invalid value '--' for --align: left, center or right\n"},
+      {{"--align="}, "muntal: invalid value '' for --align: left, center or right\n"},
+      {{"--encoding=latin1"},
+       "muntal: invalid value 'latin1' for --encoding: utf8, euckr or sjis\n"},
+      {{"--ink=ab"}, "muntal: invalid value 'ab' for --ink: one character\n"},
+      {{"--ink="}, "muntal: invalid value '' for --ink: one character\n"},
+      {{"--ink=\xE2\x96\x88x"}, "muntal: invalid value '\xE2\x96\x88x' for --ink: one character\n"},
+      {{"--latin", "--align=up"},
+       "muntal: invalid value 'up' for --align: left, center or right\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    EXPECT_EQ(parse(c.args).message, c.message);
+  }
+}
+
+TEST(LongOptions, HelpAndVersionEndTheRun) {
+  std::string help;
+  Output help_out(&help);
+  write_long_help(help_out);
+  help_out.flush();
+  for (const char* spelling : {"--help", "-h"}) {
+    SCOPED_TRACE(spelling);
+    Parsed p = parse({spelling, "--foo"});
+    EXPECT_EQ(p.outcome, SwitchOutcome::kHelpShown);
+    EXPECT_EQ(p.message, "");  // the option after it is never looked at
+    EXPECT_EQ(p.out, help);
+  }
+  Parsed version = parse({"--version"});
+  EXPECT_EQ(version.outcome, SwitchOutcome::kHelpShown);
+  EXPECT_EQ(version.out.rfind(std::string("muntal ") + kProgramVersion + "\n", 0), 0u);
+  EXPECT_NE(version.out.find("Licence: MIT"), std::string::npos);
+}
+
+TEST(LongOptions, TableIsConsistent) {
+  std::set<std::string> names;
+  std::set<char> short_names;
+  for (const LongOption& option : long_options()) {
+    SCOPED_TRACE(option.name);
+    EXPECT_TRUE(names.insert(option.name).second) << "name twice";
+    if (option.short_name != 0) {
+      EXPECT_TRUE(short_names.insert(option.short_name).second);
+    }
+    EXPECT_EQ(option.value == LongOptionValue::required, option.value_name != nullptr);
+    EXPECT_NE(option.help[0], '\0');
+    EXPECT_NE(option.apply, nullptr);
+    EXPECT_EQ(std::strchr(option.name, '='), nullptr);
+    EXPECT_EQ(find_long_option(option.name, std::strlen(option.name)), &option);
+  }
+  EXPECT_EQ(find_long_option("hel", 3), nullptr);
+}
+
+TEST(LongOptions, HelpListsEveryOptionWithinEightyColumns) {
+  std::string help;
+  Output out(&help);
+  write_long_help(out);
+  out.flush();
+  for (const LongOption& option : long_options()) {
+    EXPECT_NE(help.find(std::string("  --") + option.name), std::string::npos) << option.name;
+  }
+  // Every classic keyword is named too.
+  for (const char* keyword :
+       {"banw",  "banc",   "banh",   "banf",   "utf8",  "euckr",  "sjis",    "outym",
+        "inym",  "capoff", "capon",  "delim",  "nath",  "ymon",   "ymoff",   "seox",
+        "notra", "trans",  "silent", "debug1", "optrm", "optdft", "optthru", "kw",
+        "jh",    "an",     "kh",     "kson",   "ksoff", "q",      "jnew",    "jold",
+        "vtrig", "ntrig",  "vvoice", "nvoice", "norm",  "dosv",   "dump"}) {
+    bool named = help.find(std::string("-") + keyword) != std::string::npos ||
+                 help.find(std::string("//") + keyword) != std::string::npos;
+    EXPECT_TRUE(named) << keyword;
+  }
+  // Columns as a terminal counts them: a Hangul syllable takes two.
+  size_t start = 0;
+  while (start < help.size()) {
+    size_t end = help.find('\n', start);
+    ASSERT_NE(end, std::string::npos) << "the help ends with a line feed";
+    std::string line = help.substr(start, end - start);
+    int columns = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+      unsigned char c = static_cast<unsigned char>(line[i]);
+      if (c < 0x80) {
+        ++columns;
+      } else if (c >= 0xE0) {
+        columns += 2;  // the examples' Hangul
+      }
+    }
+    EXPECT_LE(columns, 80) << line;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+}  // namespace muntal

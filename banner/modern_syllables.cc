@@ -1,0 +1,116 @@
+// The syllable index of every modern syllable, worked out once from the
+// spellings of the syllable table: a KS X 1001 syllable's spelling names its
+// parts, so its Unicode offset; the offsets that no table entry takes are
+// numbered on from 2350 in Unicode order.
+#include "banner/modern_syllables.h"
+
+#include <array>
+#include <cstring>
+
+#include "banner/syllable_table.h"
+
+namespace muntal {
+
+namespace {
+
+// The canonical spellings of the parts, in Unicode's order.
+constexpr const char* kInitialSpellings[kInitialCount] = {"k",  "kk", "n",  "t",  "tt", "r", "m",
+                                                          "p",  "pp", "s",  "ss", "",   "j", "jj",
+                                                          "ch", "kh", "th", "ph", "h"};
+constexpr const char* kVowelSpellings[kVowelCount] = {"a",  "ae", "ya", "yae", "eo", "e",   "yeo",
+                                                      "ye", "o",  "wa", "wae", "oe", "yo",  "u",
+                                                      "wo", "we", "wi", "yu",  "eu", "eui", "i"};
+constexpr const char* kFinalSpellings[kFinalCount] = {
+    "",    "k",  "kk", "ks", "n",  "nj", "nh", "t",  "l", "lk", "lm", "lp", "ls", "lth",
+    "lph", "lh", "m",  "p",  "ps", "s",  "ss", "ng", "j", "ch", "kh", "th", "ph", "h"};
+
+constexpr int kMaxSpelling = 8;  // initial 2 + vowel 3 + final 3, as "kkwaelth"
+
+// Vowel spellings are made of these letters only, and consonant spellings of
+// none of them, so a spelling splits into its three parts at the first and
+// the last vowel letter.
+bool is_vowel_letter(char c) {
+  return c != '\0' && std::strchr("aeiouwy", c) != nullptr;
+}
+
+// Position of the part spelled by [begin, end) in `spellings`, or -1.
+int find_part(const char* const* spellings, int count, const char* begin, const char* end) {
+  size_t length = static_cast<size_t>(end - begin);
+  for (int i = 0; i < count; ++i) {
+    if (std::strlen(spellings[i]) == length && std::memcmp(spellings[i], begin, length) == 0) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+// Unicode offset of the syllable with this canonical spelling, or -1.
+int offset_of_spelling(const char* spelling) {
+  const char* vowel = spelling;
+  while (*vowel != '\0' && !is_vowel_letter(*vowel)) ++vowel;
+  const char* final = vowel;
+  while (is_vowel_letter(*final)) ++final;
+  const char* end = final + std::strlen(final);
+  int i = find_part(kInitialSpellings, kInitialCount, spelling, vowel);
+  int v = find_part(kVowelSpellings, kVowelCount, vowel, final);
+  int f = find_part(kFinalSpellings, kFinalCount, final, end);
+  if (i < 0 || v < 0 || f < 0) return -1;
+  return syllable_offset_of({i, v, f});
+}
+
+struct ModernSyllableMap {
+  std::array<int16_t, kModernSyllableCount> index_of_offset;
+  std::array<int16_t, kModernSyllableCount> offset_of_index;
+};
+
+const ModernSyllableMap& modern_syllable_map() {
+  static const ModernSyllableMap map = [] {
+    ModernSyllableMap m;
+    m.index_of_offset.fill(-1);
+    for (int i = 0; i < kSyllableCount; ++i) {
+      int offset = offset_of_spelling(SyllableTable[i]);
+      m.index_of_offset[static_cast<size_t>(offset)] = static_cast<int16_t>(i);
+    }
+    int next = kSyllableCount;
+    for (int offset = 0; offset < kModernSyllableCount; ++offset) {
+      int16_t& index = m.index_of_offset[static_cast<size_t>(offset)];
+      if (index < 0) index = static_cast<int16_t>(next++);
+      m.offset_of_index[static_cast<size_t>(index)] = static_cast<int16_t>(offset);
+    }
+    return m;
+  }();
+  return map;
+}
+
+}  // namespace
+
+int modern_syllable_index(int offset) {
+  if (offset < 0 || offset >= kModernSyllableCount) return -1;
+  return modern_syllable_map().index_of_offset[static_cast<size_t>(offset)];
+}
+
+int modern_syllable_offset(int index) {
+  if (index < 0 || index >= kModernSyllableCount) return -1;
+  return modern_syllable_map().offset_of_index[static_cast<size_t>(index)];
+}
+
+int lookup_modern_syllable(const char* spelling) {
+  // Longer than any canonical spelling: not one, however long it is.
+  for (int n = 0; spelling[n] != '\0'; ++n) {
+    if (n == kMaxSpelling) return -1;
+  }
+  return modern_syllable_index(offset_of_spelling(spelling));
+}
+
+bool modern_syllable_spelling(int index, char* out) {
+  int offset = modern_syllable_offset(index);
+  if (offset < 0) return false;
+  SyllableParts parts = syllable_parts_of(offset);
+  out[0] = '\0';
+  std::strcat(out, kInitialSpellings[parts.initial]);
+  std::strcat(out, kVowelSpellings[parts.vowel]);
+  std::strcat(out, kFinalSpellings[parts.final]);
+  return true;
+}
+
+}  // namespace muntal

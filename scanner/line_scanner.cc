@@ -71,15 +71,30 @@ int LineScanner::scan_multibyte(int at, int remaining) {
   if (b < 0x80) return 0;
   switch (options_.text_encoding) {
     case TextEncoding::utf8: {
-      int n = utf8_sequence_length(p, std::min(remaining, line_length_ - at));
+      long available = std::min(remaining, line_length_ - at);
+      // Conjoining jamo that make a syllable are drawn as that syllable.
+      ComposedSyllable composed = compose_syllable(p, available);
+      if (composed.index >= 0) {
+        emit_syllable(composed.index, p, composed.length);
+        return composed.length;
+      }
+      int n = utf8_sequence_length(p, available);
       if (n == 0) return 0;  // a byte of its own, as any other
       emit_utf8(p, n);
       return n;
     }
     case TextEncoding::euc_kr: {
+      if (remaining < 2 || line_length_ - at < 2) return 0;
+      unsigned char trail = static_cast<unsigned char>(p[1]);
       auto in_pair = [](unsigned char c) { return c >= 0xA1 && c <= 0xFE; };
-      if (remaining < 2 || !in_pair(b) || !in_pair(static_cast<unsigned char>(p[1]))) return 0;
-      emit_euc_kr(p);
+      if (in_pair(b) && in_pair(trail)) {
+        emit_euc_kr(p);
+        return 2;
+      }
+      // The syllables that CP949 adds to EUC-KR.
+      int index = syllable_of_cp949_code(static_cast<uint16_t>(b << 8 | trail));
+      if (index < 0) return 0;
+      emit_syllable(index, p, 2);
       return 2;
     }
     default:
@@ -96,18 +111,29 @@ int LineScanner::scan_multibyte(int at, int remaining) {
 // Shift JIS; anything else as its own bytes.
 void LineScanner::emit_utf8(const char* text, int count) {
   uint32_t cp = utf8_decode(text, count);
-  int index = syllable_of_code_point(cp);
+  int index = modern_syllable_of_code_point(cp);
   if (index >= 0) {
-    sink_.emit_token(SyllableTable[index], 1, 1, 1);
+    emit_syllable(index, text, count);
     return;
   }
-  if (const char* spelling = letter_spelling(letter_of_code_point(cp))) {
+  // A compatibility letter, or a conjoining jamo that stands alone.
+  int letter = letter_of_code_point(cp);
+  if (letter < 0) letter = letter_of_conjoining_jamo(cp);
+  if (const char* spelling = letter_spelling(letter)) {
     sink_.emit_token(spelling, 1, 0, 1);
     return;
   }
   int glyph = symbol_of_code_point(cp);
   if (glyph >= 0) {
     sink_.emit_token(SymbolKeyTable[glyph], 0, 0, 1);
+    return;
+  }
+  emit_copy(text, count);
+}
+
+void LineScanner::emit_syllable(int index, const char* text, int count) {
+  if (index < kSyllableCount) {
+    sink_.emit_token(SyllableTable[index], 1, 1, 1);
     return;
   }
   emit_copy(text, count);

@@ -41,6 +41,8 @@ class LineScanner {
   // count to advance, or 0 when there is none there.
   int scan_multibyte(int at, int remaining);
   void emit_utf8(const char* text, int count);
+  // Syllable index 0..11171, written as the `count` bytes at `text`.
+  void emit_syllable(int index, const char* text, int count);
   void emit_euc_kr(const char* text);
   bool ks_marker_at(const char* text) const;
   bool marker_at(const char* text, const char* marker) const;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "banner/modern_syllables.h"
 #include "banner/syllable_table.h"
 #include "scanner/reference_test.h"
 #include "scanner/text_table.h"
@@ -383,8 +384,10 @@ TEST_F(ScannerTest, TokensOfEucKrText) {
       {"\xA1\xBC\xA1\xCD\xA3\xAC", {"p:\x81\x79", "p:\\", "p:,"}},  // 【 ￥ ，
       {"\xA1\xA1\xCA\xA1", {"p:\xA1\xA1", "p:\xCA\xA1"}},           // ideographic space, a hanja
       {"\xB0\xA1\xA1", {"s:ka", "p:\xA1"}},                         // a lone byte at the end
-      {std::string("\xB0") + "a", {"p:\xB0", "s:a"}},
-      {"\x82\xA0", {"p:\x82", "p:\xA0"}},  // no Shift JIS pairs
+      {std::string("\xC7") + "a", {"p:\xC7", "s:a"}},               // past CP949's leads
+      {"\x82"
+       "0",
+       {"p:\x82", "p:0"}},  // no Shift JIS pairs
       {"\xFF\xA1\xA1", {"p:\xFF", "p:\xA1\xA1"}},
       {std::string("[\xC7\xD1") + "a]", {"s:han", "p:a"}},
   };
@@ -394,6 +397,77 @@ TEST_F(ScannerTest, TokensOfEucKrText) {
     EXPECT_EQ(scan(c.line), c.expected) << testing::PrintToString(c.line);
   }
   EXPECT_EQ(scan("\xC7\xD1", 1, 1), (Tokens{"p:\xC7", "p:\n"}));
+}
+
+std::string utf8_of(std::initializer_list<uint32_t> cps) {
+  std::string s;
+  for (uint32_t cp : cps) {
+    s += static_cast<char>(0xE0 | cp >> 12);
+    s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return s;
+}
+
+// The token of a syllable outside KS X 1001 that was written as `bytes`.
+std::string other_syllable(uint32_t cp, const std::string& bytes) {
+  EXPECT_GE(modern_syllable_of_code_point(cp), kSyllableCount);
+  return "p:" + bytes;
+}
+
+TEST_F(ScannerTest, ConjoiningJamo) {
+  options_.text_encoding = TextEncoding::utf8;
+  const std::string han = utf8_of({0x1112, 0x1161, 0x11AB});   // 한, decomposed
+  const std::string geul = utf8_of({0x1100, 0x1173, 0x11AF});  // 글
+  const std::string ttom = utf8_of({0x1104, 0x1169, 0x11B7});  // 똠
+  struct Case {
+    std::string line;
+    Tokens expected;
+  } cases[] = {
+      {han + geul, {"s:han", "s:keul"}},
+      {utf8_of({0x1112, 0x1161}), {"s:ha"}},
+      {utf8_of({0xD558, 0x11AB}), {"s:han"}},           // 하 and a final
+      {utf8_of({0xD55C, 0x11AB}), {"s:han", "l:n"}},    // 한 and one more
+      {utf8_of({0x1112}) + "a", {"l:h", "s:a"}},        // an initial alone
+      {utf8_of({0x1161, 0x11AB}), {"l:a", "l:n"}},      // a vowel, a final
+      {utf8_of({0x11AF, 0x11B0}), {"l:r", "l:rk"}},     // finals: letters ㄹ ㄺ
+      {utf8_of({0x1140, 0x119E}), {"l:z", "l:@"}},      // old letters with their own
+      {utf8_of({0x1113}), {"p:" + utf8_of({0x1113})}},  // an old one without
+      {utf8_of({0x115F, 0x1160}), {"p:" + utf8_of({0x115F}), "p:" + utf8_of({0x1160})}},
+      {utf8_of({0x1112, 0x1161, 0x11C3}), {"s:ha", "p:" + utf8_of({0x11C3})}},
+      {ttom, {other_syllable(0xB620, ttom)}},
+      {utf8_of({0xB620}), {other_syllable(0xB620, utf8_of({0xB620}))}},
+  };
+  for (Case& c : cases) {
+    c.expected.push_back("p:\n");
+    EXPECT_EQ(scan(c.line), c.expected) << testing::PrintToString(c.line);
+  }
+  // A composition cut by the line's count takes what is left.
+  EXPECT_EQ(scan(han, 8, 1), (Tokens{"s:ha", "p:\xE1", "p:\x86", "p:\n"}));
+}
+
+TEST_F(ScannerTest, Cp949Syllables) {
+  options_.text_encoding = TextEncoding::euc_kr;
+  struct Case {
+    std::string line;
+    Tokens expected;
+  } cases[] = {
+      {"\x81\x41", {other_syllable(0xAC02, "\x81\x41")}},
+      {"\xC6\x52", {other_syllable(0xD7A3, "\xC6\x52")}},
+      {std::string("\xB0") + "a", {other_syllable(0xCEBB, "\xB0\x61")}},
+      {"\x8C\x63\xC7\xD1", {other_syllable(0xB620, "\x8C\x63"), "s:han"}},  // 똠한
+      {"\xC6\x53", {"p:\xC6", "p:S"}},                     // past the last syllable
+      {"\xA1\x7B", {"p:\xA1", "p:{"}},                     // between the trail ranges
+      {"\x81\x30", {"p:\x81", "p:0"}},                     // and below them
+      {"\xA1\x9F", {other_syllable(0xC90B, "\xA1\x9F")}},  // the last trail of a short lead
+      {"\x81", {"p:\x81"}},
+  };
+  for (Case& c : cases) {
+    options_.in_romanized = 1;
+    c.expected.push_back("p:\n");
+    EXPECT_EQ(scan(c.line), c.expected) << testing::PrintToString(c.line);
+  }
+  EXPECT_EQ(scan("\x81\x41", 1, 1), (Tokens{"p:\x81", "p:\n"}));
 }
 
 // Every syllable of KS X 1001, typed as UTF-8 or as EUC-KR, is the unit its

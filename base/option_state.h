@@ -76,6 +76,9 @@ struct OptionState {
   // is drawn otherwise): "banc" sets both from its parameter.
   char banner_ink[5] = "@";
   Align align = Align::left;  // each block within the banner width
+  // 1: a romanized syllable outside the 2350 of KS X 1001 is drawn with its
+  // glyph like any other modern syllable ("modern"); 0: as its spelling.
+  uint8_t all_syllables = 0;
 };
 
 }  // namespace muntal

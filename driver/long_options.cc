@@ -109,6 +109,8 @@ constexpr char kBanh[] = "banh";
 constexpr char kBanf[] = "banf";
 constexpr char kOutym[] = "outym";
 constexpr char kInym[] = "inym";
+constexpr char kModern[] = "modern";
+constexpr char kNomodern[] = "nomodern";
 
 constexpr LongOptionValue kNone = LongOptionValue::none;
 constexpr LongOptionValue kValue = LongOptionValue::required;
@@ -126,6 +128,15 @@ constexpr LongOption LongOptionTable[] = {
      keyword_option<kOutym>},
     {"ym-roman", 0, kNone, nullptr, OptionGroup::text,
      "read ASCII letters as YM-Roman (-inym; the default)", keyword_option<kInym>},
+    {"all-syllables", 0, kNone, nullptr, OptionGroup::text,
+     "YM-Roman may spell any of the 11172 modern syllables,\n"
+     "as ttom for 똠 (-modern); without it only the 2350 of\n"
+     "KS X 1001 are drawn, the others written as spelled",
+     keyword_option<kModern>},
+    {"ks-syllables", 0, kNone, nullptr, OptionGroup::text,
+     "YM-Roman draws only the 2350 syllables of KS X 1001\n"
+     "(-nomodern; the default)",
+     keyword_option<kNomodern>},
     {"width", 'w', kValue, "N", OptionGroup::layout,
      "banner width, 14 to 256 columns (-banw; default 80)", set_width},
     {"terminal", 't', kNone, nullptr, OptionGroup::layout,

@@ -108,6 +108,10 @@ TEST(LongOptions, WhatEachSets) {
       {"ym-roman after latin",
        {"--latin", "--ym-roman"},
        [](auto& s) { return s.in_romanized == 1; }},
+      {"all syllables", {"--all-syllables"}, [](auto& s) { return s.all_syllables == 1; }},
+      {"ks syllables after all syllables",
+       {"--all-syllables", "--ks-syllables"},
+       [](auto& s) { return s.all_syllables == 0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -219,7 +219,8 @@ constexpr OptionKeyword OptionKeywordTable[] = {
     {"banc", set_banc},
     {"banw", set_banw},
     // Beyond the classic set, tried last so that no classic keyword changes
-    // meaning: the text encoding and the banner height.
+    // meaning: the text encoding, the banner height and the syllables of
+    // YM-Roman.
     {"utf8",
      [](OptionState& s, const char*, Output&) -> int16_t {
        s.text_encoding = TextEncoding::utf8;
@@ -243,6 +244,18 @@ constexpr OptionKeyword OptionKeywordTable[] = {
     {"banf",
      [](OptionState& s, const char*, Output&) -> int16_t {
        s.half_height = 0;
+       return 1;
+     }},
+    // Whether romanized syllables may be any modern syllable, or only the
+    // 2350 of KS X 1001.
+    {"modern",
+     [](OptionState& s, const char*, Output&) -> int16_t {
+       s.all_syllables = 1;
+       return 1;
+     }},
+    {"nomodern",
+     [](OptionState& s, const char*, Output&) -> int16_t {
+       s.all_syllables = 0;
        return 1;
      }},
 };

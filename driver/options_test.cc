@@ -446,6 +446,29 @@ TEST_F(OptionsTest, BancTakesAWholeUtf8CharacterAsTheInk) {
   EXPECT_EQ(first.text_encoding, second.text_encoding);
 }
 
+TEST_F(OptionsTest, ModernSyllableKeywords) {
+  struct Case {
+    const char* text;
+    int16_t result;
+    uint8_t all_syllables;
+  } cases[] = {
+      {"modern", 1, 1},   {"MODERN", 1, 1}, {"modernity", 1, 1},  // by prefix, as every keyword
+      {"nomodern", 1, 0}, {"mod", 0, 0},    {"nomod", 0, 0},     {"modrn", 0, 0},
+  };
+  for (const Case& c : cases) {
+    OptionState fresh;
+    // Set first for "nomodern", so that a classic keyword taking the text
+    // before it would show.
+    fresh.all_syllables = c.text[0] == 'n' ? 1 : 0;
+    uint8_t before = fresh.all_syllables;
+    EXPECT_EQ(apply_option(fresh, c.text, err), c.result) << c.text;
+    EXPECT_EQ(fresh.all_syllables, c.result != 0 ? c.all_syllables : before) << c.text;
+  }
+  EXPECT_EQ(process_switch(state, "modern", err), SwitchOutcome::kApplied);
+  EXPECT_EQ(state.all_syllables, 1);
+  EXPECT_FALSE(is_listed_option("modern"));
+}
+
 TEST(ListedOptions, BothListsAndOnlyThem) {
   struct Case {
     const char* text;

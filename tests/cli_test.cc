@@ -1050,7 +1050,8 @@ std::string complete(const std::vector<std::string>& words) {
 
 TEST(Cli, BashCompletion) {
   if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "no /bin/bash";
-  EXPECT_EQ(complete({"muntal", "--al"}), "--align=\n");
+  EXPECT_EQ(complete({"muntal", "--ali"}), "--align=\n");
+  EXPECT_EQ(complete({"muntal", "--al"}), "--align=\n--all-syllables\n");
   EXPECT_EQ(complete({"muntal", "--ter"}), "--terminal\n--termwidth\n");
   // bash splits "--align=ce" at the "=" by default.
   EXPECT_EQ(complete({"muntal", "--align", "=", "ce"}), "center\n");

@@ -5,11 +5,11 @@
 _muntal() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=""
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local long="--align= --encoding= --full --half --help --ink= --latin --terminal
-    --termwidth --version --width= --ym-roman"
+  local long="--align= --all-syllables --encoding= --full --half --help --ink=
+    --ks-syllables --latin --terminal --termwidth --version --width= --ym-roman"
   local classic="-? -h -t -w -an -banc= -banf -banh -banw= -capoff -capon -debug1 -debug2
     -debug3 -debug4 -debug5 -delim= -dosv -dump -euckr -inym -jh -jnew -jold -kh -ksoff=
-    -kson= -kw -nath= -norm -notra -ntrig -nvoice -optdft -optrm -optthru -outym -q -seox
+    -kson= -kw -modern -nath= -nomodern -norm -notra -ntrig -nvoice -optdft -optrm -optthru -outym -q -seox
     -silent -sjis -trans -utf8 -vtrig -vvoice -ymoff= -ymon="
 
   # After "--" every word is text.

@@ -16,7 +16,7 @@ namespace {
 
 class NullSink : public TokenSink {
  public:
-  void emit_token(const char* text, int, int, int) override { benchmark::DoNotOptimize(text); }
+  void emit(const Token& token) override { benchmark::DoNotOptimize(token.text); }
 };
 
 std::string repeat(const std::string& unit, size_t length, const std::string& tail = "") {

@@ -36,7 +36,14 @@ class LineScanner {
   void scan_line(const char* text, int length, int banner_mode);
 
  private:
+  // A copy of `count` characters of the line as a token of text: a blank, a
+  // tab or a symbol when it is one character that is one, else plain text.
   void emit_copy(const char* text, int count);
+  void emit(TokenKind kind, const char* text, size_t length);
+  void emit_syllable(const char* spelling, int16_t index);
+  void emit_letter(const char* spelling);
+  // A symbol's key as the walk of the banner would draw it.
+  void emit_symbol_key(const char* key);
   // The multi-byte character at `at` under the text encoding, emitted; the
   // count to advance, or 0 when there is none there.
   int scan_multibyte(int at, int remaining);

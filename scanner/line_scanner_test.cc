@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "banner/syllable_table.h"
+#include "banner/testing/legacy_token.h"
 #include "scanner/reference_test.h"
 #include "scanner/text_table.h"
 
@@ -21,8 +22,9 @@ using Tokens = std::vector<std::string>;
 
 class RecordingSink : public TokenSink {
  public:
-  void emit_token(const char* text, int romanized, int whole_syllable, int banner_mode) override {
-    tokens.push_back(reference::describe(text, romanized, whole_syllable, banner_mode));
+  void emit(const Token& token) override {
+    LegacyFlags f = legacy_flags(token);
+    tokens.push_back(reference::describe(token.text, f.romanized, f.whole_syllable, f.banner_mode));
   }
   Tokens tokens;
 };

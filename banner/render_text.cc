@@ -78,8 +78,8 @@ class TextRenderer : public Renderer {
       }
     }
     const bool half = block.half_height();
-    if (!half && tables[0]->one_byte && block.inks.size() == 1) {
-      one_byte_block(block, *tables[0], pad, out);
+    if (!half && (block.inks.empty() || (block.inks.size() == 1 && tables[0]->one_byte))) {
+      one_byte_block(block, block.inks.empty() ? tables_[0] : *tables[0], pad, out);
       return;
     }
     const int rows = block.row_count;

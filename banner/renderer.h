@@ -33,5 +33,8 @@ std::unique_ptr<Renderer> make_renderer(const OptionState& options);
 
 // The classic form: text rows, at full or half height as each block was laid out.
 std::unique_ptr<Renderer> make_text_renderer();
+std::unique_ptr<Renderer> make_ansi_renderer(const OptionState& options);
+std::unique_ptr<Renderer> make_html_renderer(const OptionState& options);
+std::unique_ptr<Renderer> make_svg_renderer(const OptionState& options);
 
 }  // namespace muntal

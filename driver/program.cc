@@ -7,8 +7,11 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "banner/canvas.h"
+#include "banner/output_form.h"
 #include "base/fatal.h"
 #include "base/option_state.h"
 #include "base/text.h"
@@ -20,6 +23,49 @@ namespace muntal {
 
 namespace {
 
+// The long options of the output form: "--format=NAME", "--color=NAME" and
+// "--fragment", the values also as the next argument ("--format svg").
+// Returns the number of arguments used (0: not one of them). A bad value is
+// fatal, before anything is drawn.
+int apply_output_option(OptionState& state, int argc, const char* const* argv, int i,
+                        bool& format_given, bool& color_given) {
+  std::string_view arg = argv[i];
+  if (arg == "--fragment") {
+    state.html_fragment = 1;
+    return 1;
+  }
+  for (std::string_view name : {std::string_view("--format"), std::string_view("--color")}) {
+    if (arg.substr(0, name.size()) != name) continue;
+    std::string_view rest = arg.substr(name.size());
+    int used = 1;
+    std::string_view value;
+    if (rest.empty()) {
+      if (i + 1 >= argc) fatal_error(1, "%s needs a value\n", argv[i]);
+      value = argv[i + 1];
+      used = 2;
+    } else if (rest[0] == '=') {
+      value = rest.substr(1);
+    } else {
+      continue;
+    }
+    std::string shown(value);
+    if (name == "--format") {
+      if (!parse_output_format(value, state.output_format)) {
+        fatal_error(1, "unknown output format \"%s\"; one of: %s\n", shown.c_str(),
+                    kOutputFormatNames);
+      }
+      format_given = true;
+    } else {
+      if (!parse_color(value, state.ink_color)) {
+        fatal_error(1, "unknown colour \"%s\"; one of: %s\n", shown.c_str(), kColorNames);
+      }
+      color_given = true;
+    }
+    return used;
+  }
+  return 0;
+}
+
 class Run {
  public:
   Run(Input& in, Output& out, Output& err)
@@ -28,8 +74,14 @@ class Run {
   // Returns the exit status; FatalError and WriteError pass through.
   int run(int argc, const char* const* argv) {
     state_.capitals = 1;
+    bool format_given = false;
+    bool color_given = false;
     for (int i = 1; i < argc; ++i) {
       const char* arg = argv[i];
+      if (int used = apply_output_option(state_, argc, argv, i, format_given, color_given)) {
+        i += used - 1;
+        continue;
+      }
       // The usual long switches, answered on standard output.
       if (std::strcmp(arg, "--help") == 0) {
         write_help(out_);
@@ -47,6 +99,8 @@ class Run {
         append_word(arg);
       }
     }
+    // A colour alone asks for the coloured text form.
+    if (color_given && !format_given) state_.output_format = OutputFormat::ansi;
     reconcile_ks_options(state_, err_);
     // Only inline option lines choose how option lines are handled.
     state_.option_line_mode = OptionLineMode::drop;

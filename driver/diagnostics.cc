@@ -55,8 +55,20 @@ void print_help(Output& err) {
   write_message(err, "%s", text.c_str());
 }
 
+// The long options of the output forms, listed by --help only (the classic
+// help stays as it is).
+const char* const output_form_help_lines[kOutputFormHelpLineCount] = {
+    "output forms (long options, command line only):\n",
+    "      --format=NAME      text, half, ansi, html, svg.  default text\n",
+    "      --color=NAME       ink colour: black red green yellow blue magenta cyan\n",
+    "                         white, bright-NAME, #rrggbb, rainbow, default\n",
+    "      --fragment         html: a <pre> fragment instead of a page\n",
+    "\n",
+};
+
 void write_help(Output& out) {
   for (const char* line : help_lines) write_text(out, line);
+  for (const char* line : output_form_help_lines) write_text(out, line);
 }
 
 void write_version(Output& out) {

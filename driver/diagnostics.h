@@ -12,6 +12,9 @@ inline constexpr int kHelpLineCount = 22;
 // The help, line by line; the first two texts carry no newline and make up the
 // first output line together.
 extern const char* const help_lines[kHelpLineCount];
+// The lines --help adds after help_lines: the long options of the output forms.
+inline constexpr int kOutputFormHelpLineCount = 6;
+extern const char* const output_form_help_lines[kOutputFormHelpLineCount];
 
 // Writes all of help_lines to `err` as one message.
 void print_help(Output& err);

@@ -47,6 +47,8 @@ TEST(RunProgram, StreamsOfEachOutcome) {
 TEST(RunProgram, LongHelpAndVersionGoToStandardOutput) {
   std::string help;
   for (const char* line : help_lines) help += line;
+  std::string long_help = help;
+  for (const char* line : output_form_help_lines) long_help += line;
   std::string version = std::string("muntal ") + kProgramVersion + "\n";
   std::string credits = help.substr(help.find("credits:\n"));
   struct Case {
@@ -56,7 +58,7 @@ TEST(RunProgram, LongHelpAndVersionGoToStandardOutput) {
     std::string out;
     std::string err;
   } cases[] = {
-      {"help", {"--help"}, 0, help, ""},
+      {"help", {"--help"}, 0, long_help, ""},
       {"version", {"--version"}, 0, version + credits, ""},
       {"switches before it apply", {"-banc=#", "--help"}, 0, help, ""},
       {"free words before it draw nothing", {"han", "--version"}, 0, version + credits, ""},

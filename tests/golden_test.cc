@@ -66,9 +66,11 @@ TEST(Golden, DefaultModeOutputIsUnchanged) {
 TEST(Golden, LongHelpAndVersion) {
   std::string help;
   for (const char* line : help_lines) help += line;
+  std::string long_help = help;
+  for (const char* line : output_form_help_lines) long_help += line;
   ProcessResult r = run_muntal({"--help"}, "han\n");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, help);
+  EXPECT_EQ(r.out, long_help);
   EXPECT_EQ(r.err, "");
   r = run_muntal({"--version"}, "han\n");
   EXPECT_EQ(r.status, 0);

@@ -60,7 +60,7 @@ TEST(RunProgram, LongHelpAndVersionGoToStandardOutput) {
   } cases[] = {
       {"help", {"--help"}, 0, long_help, ""},
       {"version", {"--version"}, 0, version + credits, ""},
-      {"switches before it apply", {"-banc=#", "--help"}, 0, help, ""},
+      {"switches before it apply", {"-banc=#", "--help"}, 0, long_help, ""},
       {"free words before it draw nothing", {"han", "--version"}, 0, version + credits, ""},
       {"the first of the two wins", {"--version", "--help"}, 0, version + credits, ""},
       {"a bad switch before it ends the run",

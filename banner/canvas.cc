@@ -59,7 +59,10 @@ Banner::Banner(const OptionState& options, Output& out, Output& err)
 Banner::~Banner() = default;
 
 Renderer& Banner::renderer() {
-  if (!renderer_) renderer_ = make_renderer(options_);
+  if (!renderer_) {
+    renderer_ = make_renderer(options_);
+    dots_are_characters_ = renderer_->dots_are_characters();
+  }
   return *renderer_;
 }
 
@@ -261,11 +264,13 @@ long Banner::glyph_width() {
   bool half = block_.has_content
                   ? block_.half_height()
                   : options_.half_height != 0 || options_.output_format == OutputFormat::half;
-  if (half || !renderer().dots_are_characters()) return kGlyphColumns;
+  renderer();
+  if (half || !dots_are_characters_) return kGlyphColumns;
   return static_cast<long>(kGlyphColumns) * current_ink().columns;
 }
 
 void Banner::draw_glyph(const Glyph& glyph) {
+  renderer();
   begin_item();
   LayoutItem item{LayoutKind::glyph};
   item.glyph = static_cast<uint16_t>(glyph_number(glyph));
@@ -273,7 +278,8 @@ void Banner::draw_glyph(const Glyph& glyph) {
   long columns = kGlyphColumns;
   if (!block_.half_height()) {
     const InkSpec& ink = current_ink();
-    if (block_.inks.empty() || !(block_.inks.back() == ink)) {
+    // Nearly always the ink of the glyph before.
+    if (block_.inks.empty() || ink_key_ != block_ink_key_) {
       auto found = std::find(block_.inks.begin(), block_.inks.end(), ink);
       if (found == block_.inks.end()) {
         // Past the limit the last ink is reused; the program changes the ink
@@ -284,27 +290,20 @@ void Banner::draw_glyph(const Glyph& glyph) {
           found = block_.inks.end() - 1;
         }
       }
-      item.ink = static_cast<uint8_t>(found - block_.inks.begin());
-    } else {
-      item.ink = static_cast<uint8_t>(block_.inks.size() - 1);
+      block_ink_ = static_cast<uint8_t>(found - block_.inks.begin());
+      block_ink_key_ = ink_key_;
     }
-    if (renderer().dots_are_characters()) columns *= ink.columns;
+    item.ink = block_ink_;
+    if (dots_are_characters_) columns *= ink.columns;
   }
   item.columns = columns;
   block_.items.push_back(item);
   block_.cursor += columns;
 }
 
-const InkSpec& Banner::current_ink() {
+const InkSpec& Banner::refresh_ink(uint64_t key) {
   // Under UTF-8 the ink is banner_ink, one whole character; otherwise, and
   // when banner_ink is not one printable character, banner_char.
-  uint64_t key = static_cast<unsigned char>(options_.banner_char);
-  if (options_.text_encoding == TextEncoding::utf8) {
-    uint32_t raw = 0;
-    std::memcpy(&raw, options_.banner_ink, sizeof raw);
-    key |= uint64_t{1} << 40 | uint64_t{raw} << 8;
-  }
-  if (key == ink_key_) return ink_;
   ink_key_ = key;
   InkSpec ink;
   ink.bytes[0] = options_.banner_char;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -100,8 +101,17 @@ class Banner : public TokenSink {
   void draw_syllable(int index);
   void draw_letter(const Token& token);
   void trace(const char* prefix, const char* text, size_t length, const char* suffix);
-  // The ink of the current settings.
-  const InkSpec& current_ink();
+  // The ink of the current settings; the settings it depends on make its key.
+  const InkSpec& current_ink() {
+    uint64_t key = static_cast<unsigned char>(options_.banner_char);
+    if (options_.text_encoding == TextEncoding::utf8) {
+      uint32_t raw = 0;
+      std::memcpy(&raw, options_.banner_ink, sizeof raw);
+      key |= uint64_t{1} << 40 | uint64_t{raw} << 8;
+    }
+    return key == ink_key_ ? ink_ : refresh_ink(key);
+  }
+  const InkSpec& refresh_ink(uint64_t key);
   Renderer& renderer();
 
   const OptionState& options_;
@@ -111,6 +121,10 @@ class Banner : public TokenSink {
   std::unique_ptr<Renderer> renderer_;  // made when first needed
   InkSpec ink_;
   uint64_t ink_key_ = ~uint64_t{0};  // the ink setting ink_ was made for
+  // The ink of the block's last glyph: its key and its index in block_.inks.
+  uint64_t block_ink_key_ = ~uint64_t{0};
+  uint8_t block_ink_ = 0;
+  bool dots_are_characters_ = true;  // of the renderer
 };
 
 }  // namespace muntal

@@ -23,6 +23,12 @@ constexpr size_t kHalfCellMaxBytes = 3;
 
 // Bytes a row may be written past its end by the fixed-size copies below.
 constexpr size_t kCopySlack = 32;
+// The one-byte path's fixed-size stores reach at most this far from where
+// they start, and blanks up to this many are one store.
+constexpr size_t kSloppyBytes = 16;
+constexpr char kBlankPiece[kSloppyBytes + 1] = "                ";
+// A glyph row written as two overlapping 8-byte stores ends this far past its cells.
+constexpr long kGlyphSpill = kHalfRowDots + 8 - kGlyphColumns;
 
 // The dot cells of one ink for every half row of 6 dots (leftmost dot in the
 // high bit). For a one-byte ink each is 8 bytes, so that a glyph row is two
@@ -156,66 +162,96 @@ class TextRenderer : public Renderer {
  private:
   // The common case, a one-byte ink at full height: every row but the bottom
   // one is exactly as many bytes as the block has columns, so the rows' places
-  // are known at once and each item is written into all of them in turn, a
-  // glyph row as one 8-byte and one 4-byte store.
+  // are known at once and each item is written into all of them in turn, one
+  // row stride apart. Items followed by enough bytes in their row are written
+  // with fixed-size stores that may run past them into bytes that the next
+  // items (or the line feed) overwrite later; the last ones are written exactly,
+  // since past the row's end the next row's bytes already stand.
   static void one_byte_block(const BlockLayout& block, const InkTable& table, long pad,
                              Output& out) {
     size_t text_columns = 0;
     size_t text_bytes = 0;
+    bool bytes_cover_columns = true;
     for (const LayoutItem& item : block.items) {
       if (item.kind == LayoutKind::text) {
         text_columns += static_cast<size_t>(item.columns);
         text_bytes += item.text_length;
+        bytes_cover_columns =
+            bytes_cover_columns && item.text_length >= static_cast<size_t>(item.columns);
       }
     }
-    const size_t row = static_cast<size_t>(pad + block.cursor) + 1;  // with its line feed
-    const size_t bottom_row = row - text_columns + text_bytes;
-    const size_t total = (kGlyphRows - 1) * row + bottom_row + 1;
-    char* const start = out.reserve(total);
-    char* at[kGlyphRows];
-    for (int r = 0; r < kGlyphRows; ++r) {
-      at[r] = start + static_cast<size_t>(r) * row;
-      std::memset(at[r], ' ', static_cast<size_t>(pad));
-      at[r] += pad;
+    const size_t stride = static_cast<size_t>(pad + block.cursor) + 1;  // with its line feed
+    const size_t bottom_row = stride - text_columns + text_bytes;
+    const size_t total = (kGlyphRows - 1) * stride + bottom_row + 1;
+    constexpr size_t kBottom = (kGlyphRows - 1);
+    char* const start = out.reserve(total + kSloppyBytes);
+    if (pad > 0) {
+      for (int r = 0; r < kGlyphRows; ++r) {
+        std::memset(start + static_cast<size_t>(r) * stride, ' ', static_cast<size_t>(pad));
+      }
     }
+    char* p = start + pad;  // the current item in the top row
+    size_t shift = 0;       // how far the bottom row is ahead of the others
     const char* text = block.text.data();
     for (const LayoutItem& item : block.items) {
+      // The bytes from this item's end up to the line feed, in every row (the
+      // bottom row has at least as many when its text has a byte per column).
+      const long tail = bytes_cover_columns ? block.cursor + 1 - (item.column + item.columns) : 0;
       switch (item.kind) {
         case LayoutKind::glyph: {
           const uint8_t* bits = GlyphFont[item.glyph].bytes;
+          char* d = p;
           // Three bytes hold two rows, that is four halves of 6 dots.
-          for (int r = 0; r < kGlyphRows; r += 2, bits += 3) {
+          for (int r = 0; r < kGlyphRows; r += 2, bits += 3, d += 2 * stride) {
             const uint32_t v = static_cast<uint32_t>(bits[0]) << 16 | bits[1] << 8 | bits[2];
-            put_row(at[r], table, v >> 18, (v >> 12) & 63);
-            put_row(at[r + 1], table, (v >> 6) & 63, v & 63);
-            at[r] += kGlyphColumns;
-            at[r + 1] += kGlyphColumns;
+            char* next = d + stride + (r + 1 == kBottom ? shift : 0);
+            if (tail >= kGlyphSpill) {
+              put_row_sloppy(d, table, v >> 18, (v >> 12) & 63);
+              put_row_sloppy(next, table, (v >> 6) & 63, v & 63);
+            } else {
+              put_row(d, table, v >> 18, (v >> 12) & 63);
+              put_row(next, table, (v >> 6) & 63, v & 63);
+            }
           }
+          p += kGlyphColumns;
           break;
         }
         case LayoutKind::blank: {
           const size_t n = static_cast<size_t>(item.columns);
-          for (int r = 0; r < kGlyphRows; ++r) {
-            put_blanks(at[r], n);
-            at[r] += n;
+          char* d = p;
+          if (n <= kSloppyBytes && tail >= static_cast<long>(kSloppyBytes - n)) {
+            for (size_t r = 0; r < kBottom; ++r, d += stride)
+              std::memcpy(d, kBlankPiece, kSloppyBytes);
+            std::memcpy(d + shift, kBlankPiece, kSloppyBytes);
+          } else {
+            for (size_t r = 0; r < kBottom; ++r, d += stride) put_blanks(d, n);
+            put_blanks(d + shift, n);
           }
+          p += n;
           break;
         }
         case LayoutKind::text: {
           const size_t n = static_cast<size_t>(item.columns);
-          for (int r = 0; r < kGlyphRows - 1; ++r) {
-            std::memset(at[r], ' ', n);
-            at[r] += n;
-          }
-          std::memcpy(at[kGlyphRows - 1], text + item.text_offset, item.text_length);
-          at[kGlyphRows - 1] += item.text_length;
+          char* d = p;
+          for (size_t r = 0; r < kBottom; ++r, d += stride) std::memset(d, ' ', n);
+          std::memcpy(d + shift, text + item.text_offset, item.text_length);
+          shift += item.text_length - n;
+          p += n;
           break;
         }
       }
     }
-    for (int r = 0; r < kGlyphRows; ++r) *at[r] = '\n';
-    at[kGlyphRows - 1][1] = '\n';  // the empty line under the block
+    char* d = p;
+    for (size_t r = 0; r < kBottom; ++r, d += stride) *d = '\n';
+    d[shift] = '\n';
+    d[shift + 1] = '\n';  // the empty line under the block
     out.commit(total);
+  }
+
+  // A glyph row as two overlapping 8-byte stores, 2 bytes past the 12 cells.
+  static void put_row_sloppy(char* p, const InkTable& table, uint32_t high, uint32_t low) {
+    std::memcpy(p, &table.narrow[high], sizeof(uint64_t));
+    std::memcpy(p + kHalfRowDots, &table.narrow[low], sizeof(uint64_t));
   }
 
   // The 12 cells of a glyph row, exactly: no byte past them is touched, since

@@ -88,6 +88,10 @@ class TextRenderer : public Renderer {
       one_byte_block(block, block.inks.empty() ? tables_[0] : *tables[0], pad, out);
       return;
     }
+    if (!half) {
+      scratch_block(block, tables, pad, out);
+      return;
+    }
     const int rows = block.row_count;
     const int bottom = rows - 1;
 
@@ -160,6 +164,81 @@ class TextRenderer : public Renderer {
   void text(const char* data, size_t size, Output& out) override { out.write(data, size); }
 
  private:
+  // Full height with an ink of several bytes or columns (or several inks): the
+  // rows differ in length, so each is drawn item by item into a scratch row of
+  // its own, with fixed-size copies into the row's slack, and then copied out.
+  void scratch_block(const BlockLayout& block, const InkTable* const* tables, long pad,
+                     Output& out) {
+    size_t row_bound = static_cast<size_t>(pad) + kCopySlack;
+    for (const LayoutItem& item : block.items) {
+      row_bound += item.kind == LayoutKind::glyph
+                       ? 2 * tables[item.ink]->longest
+                       : std::max(item.text_length, static_cast<size_t>(item.columns));
+    }
+    if (scratch_.size() < row_bound * kGlyphRows) scratch_.resize(row_bound * kGlyphRows);
+    char* at[kGlyphRows];
+    for (int r = 0; r < kGlyphRows; ++r) {
+      at[r] = scratch_.data() + static_cast<size_t>(r) * row_bound;
+      if (pad > 0) std::memset(at[r], ' ', static_cast<size_t>(pad));
+      at[r] += pad;
+    }
+    const char* text = block.text.data();
+    for (const LayoutItem& item : block.items) {
+      switch (item.kind) {
+        case LayoutKind::glyph: {
+          const InkTable& table = *tables[item.ink];
+          const uint8_t* bits = GlyphFont[item.glyph].bytes;
+          auto put = [&table](char*& p, uint32_t high, uint32_t low) {
+            std::memcpy(p, table.wide[high].bytes, kCopySlack);
+            p += table.wide[high].length;
+            std::memcpy(p, table.wide[low].bytes, kCopySlack);
+            p += table.wide[low].length;
+          };
+          for (int r = 0; r < kGlyphRows; r += 2, bits += 3) {
+            const uint32_t v = static_cast<uint32_t>(bits[0]) << 16 | bits[1] << 8 | bits[2];
+            put(at[r], v >> 18, (v >> 12) & 63);
+            put(at[r + 1], (v >> 6) & 63, v & 63);
+          }
+          break;
+        }
+        case LayoutKind::blank:
+          // Short blanks as one fixed-size copy into the slack.
+          for (char*& p : at) {
+            if (item.columns <= static_cast<long>(kSloppyBytes)) {
+              std::memcpy(p, kBlankPiece, kSloppyBytes);
+            } else {
+              std::memset(p, ' ', static_cast<size_t>(item.columns));
+            }
+            p += item.columns;
+          }
+          break;
+        case LayoutKind::text:
+          for (int r = 0; r < kGlyphRows - 1; ++r) {
+            std::memset(at[r], ' ', static_cast<size_t>(item.columns));
+            at[r] += item.columns;
+          }
+          std::memcpy(at[kGlyphRows - 1], text + item.text_offset, item.text_length);
+          at[kGlyphRows - 1] += item.text_length;
+          break;
+      }
+    }
+    size_t total = 1;
+    for (int r = 0; r < kGlyphRows; ++r) {
+      total +=
+          static_cast<size_t>(at[r] - (scratch_.data() + static_cast<size_t>(r) * row_bound)) + 1;
+    }
+    char* p = out.reserve(total);
+    for (int r = 0; r < kGlyphRows; ++r) {
+      const char* begin = scratch_.data() + static_cast<size_t>(r) * row_bound;
+      const size_t n = static_cast<size_t>(at[r] - begin);
+      std::memcpy(p, begin, n);
+      p += n;
+      *p++ = '\n';
+    }
+    *p = '\n';  // the empty line under the block
+    out.commit(total);
+  }
+
   // The common case, a one-byte ink at full height: every row but the bottom
   // one is exactly as many bytes as the block has columns, so the rows' places
   // are known at once and each item is written into all of them in turn, one
@@ -304,6 +383,7 @@ class TextRenderer : public Renderer {
   }
 
   InkTable tables_[kKeptTables];
+  std::vector<char> scratch_;  // the rows of scratch_block, kept from block to block
   int next_ = 0;
 };
 

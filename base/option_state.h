@@ -1,6 +1,6 @@
-// The settings record shared by every layer: what the options set and the
-// scanner state that outlives a line. A leaf header: it includes nothing of
-// scanner/ or banner/, so that all of them can read it.
+// The settings record shared by every layer: what the options set. The state
+// of a run (line counter, scanner stretch) is kept apart, in base/run_state.h. A leaf header: it
+// includes nothing of scanner/ or banner/, so that all of them can read it.
 #pragma once
 
 #include <cstdint>
@@ -35,15 +35,11 @@ struct InkColor {
 // Capacity of a word parameter (a marker text): 19 characters and a NUL.
 inline constexpr int kWordFieldSize = 20;
 
-// Settings and scanner state. Flags hold 0 or 1. Fields marked "stored only"
+// Settings. Flags hold 0 or 1. Fields marked "stored only"
 // are set by their keyword and read by nothing in this program; the option set
 // is shared with the other YM-Roman tools, so every keyword is accepted.
 struct OptionState {
-  // Input line counter. Wide so that it never wraps, however long the input;
-  // messages still print it with their own formats.
-  long line_number = 0;
   uint8_t transliterate = 1;  // ordinary lines are drawn (1) or passed through (0)
-  uint8_t in_romanized = 1;   // the scanner is in a romanized stretch
   uint8_t trans_copy = 1;     // stored only
   OptionLineMode option_line_mode = OptionLineMode::drop;
   char delim_char = '-';

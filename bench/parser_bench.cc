@@ -31,7 +31,8 @@ void scan_lines(benchmark::State& state, const std::string& line) {
   NullSink sink;
   std::string trace;
   Output err(&trace);
-  LineScanner scanner(options, sink, err);
+  RunState run;
+  LineScanner scanner(options, run, sink, err);
   for (auto _ : state) {
     scanner.scan_line(line.c_str(), static_cast<int>(line.size()), 1);
   }

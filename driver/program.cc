@@ -14,6 +14,7 @@
 #include "banner/output_form.h"
 #include "base/fatal.h"
 #include "base/option_state.h"
+#include "base/run_state.h"
 #include "base/text.h"
 #include "driver/diagnostics.h"
 #include "driver/options.h"
@@ -69,7 +70,11 @@ int apply_output_option(OptionState& state, int argc, const char* const* argv, i
 class Run {
  public:
   Run(Input& in, Output& out, Output& err)
-      : in_(in), out_(out), err_(err), banner_(state_, out, err), scanner_(state_, banner_, err) {}
+      : in_(in),
+        out_(out),
+        err_(err),
+        banner_(state_, out, err),
+        scanner_(state_, run_state_, banner_, err) {}
 
   // Returns the exit status; FatalError and WriteError pass through.
   int run(int argc, const char* const* argv) {
@@ -92,9 +97,11 @@ class Run {
         return 0;
       }
       if (arg[0] == '-') {
-        if (process_switch(state_, arg + 1, err_) == SwitchOutcome::kHelpShown) return 0;
+        if (process_switch(state_, run_state_, arg + 1, err_) == SwitchOutcome::kHelpShown)
+          return 0;
       } else if (arg[0] == '/' && arg[1] == '/') {
-        if (process_switch(state_, arg + 2, err_) == SwitchOutcome::kHelpShown) return 0;
+        if (process_switch(state_, run_state_, arg + 2, err_) == SwitchOutcome::kHelpShown)
+          return 0;
       } else {
         append_word(arg);
       }
@@ -110,7 +117,7 @@ class Run {
       scanner_.scan_line(command_text_, command_length_, state_.transliterate);
     } else {
       read_input();
-      lines_read = state_.line_number - 1;
+      lines_read = run_state_.line_number - 1;
     }
     scanner_.scan_line(nullptr, 0, 0);
     if (state_.debug1) write_message(err_, "total #%05ld lines\n", lines_read);
@@ -133,8 +140,8 @@ class Run {
 
   void read_input() {
     for (;;) {
-      ++state_.line_number;
-      int n = read_line(in_, line_buffer_, kLineCapacity, state_.line_number);
+      ++run_state_.line_number;
+      int n = read_line(in_, line_buffer_, kLineCapacity, run_state_.line_number);
       if (n < 0) return;
       if (n > 0) n = strip_newline(line_buffer_, n);
       const char* p = skip_blanks(line_buffer_);
@@ -144,7 +151,7 @@ class Run {
         scanner_.scan_line(line_buffer_, n, state_.transliterate);
         continue;
       }
-      apply_option(state_, p + 2, err_);
+      apply_option(state_, run_state_, p + 2, err_);
       // The mode after the option counts, so that a line which changes the
       // mode is itself handled under the new one.
       bool pass =
@@ -157,7 +164,8 @@ class Run {
   Input& in_;
   Output& out_;
   Output& err_;
-  OptionState state_;
+  OptionState state_;   // what the user chose
+  RunState run_state_;  // the line counter and the scanner's stretch
   Banner banner_;
   LineScanner scanner_;
   char command_text_[kCommandTextCapacity] = "";

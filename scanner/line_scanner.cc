@@ -54,8 +54,12 @@ int count_leading_capitals(const char* text) {
   return n;
 }
 
-LineScanner::LineScanner(OptionState& options, TokenSink& sink, Output& err)
-    : options_(options), sink_(sink), parser_(options, err), token_buffer_(kTokenBufferSize) {}
+LineScanner::LineScanner(const OptionState& options, RunState& run, TokenSink& sink, Output& err)
+    : options_(options),
+      run_(run),
+      sink_(sink),
+      parser_(options, err),
+      token_buffer_(kTokenBufferSize) {}
 
 void LineScanner::emit(TokenKind kind, const char* text, size_t length) {
   Token token;
@@ -278,7 +282,7 @@ bool LineScanner::acronym_reads(int at, int remaining, int run_end) {
 int LineScanner::scan_romanized(int at, int remaining) {
   const char* p = line_ + at;
   if (marker_at(p, options_.ym_off_marker)) {
-    options_.in_romanized = 0;
+    run_.in_romanized = 0;
     return static_cast<int>(std::strlen(options_.ym_off_marker));
   }
   int consumed = 0;
@@ -343,11 +347,11 @@ void LineScanner::scan_line(const char* text, int length, int banner_mode) {
     } else if (ks_marker_at(p)) {
       emit_copy(p, std::min({kKsMarkerLength, remaining, line_length_ - at}));
       advance = kKsMarkerLength;
-    } else if (options_.in_romanized != 0) {
+    } else if (run_.in_romanized != 0) {
       advance = scan_romanized(at, remaining);
     } else if (marker_at(p, options_.ym_on_marker)) {
       advance = static_cast<int>(std::strlen(options_.ym_on_marker));
-      options_.in_romanized = 1;
+      run_.in_romanized = 1;
     } else {
       emit_copy(p, 1);
       advance = 1;

@@ -348,7 +348,8 @@ TEST_P(PlainTextWalk, KeepsCharactersTogetherAndMeasuresColumns) {
   EXPECT_EQ(banner.canvas().cursor, c.columns);
   expect_rows_at_cursor(c.name);
   if (c.bottom != nullptr) {
-    std::string_view bottom = banner.canvas().rows[kCanvasRows - 1].text();
+    const BannerCanvas canvas = banner.canvas();  // the rows are a picture drawn on request
+    std::string_view bottom = canvas.rows[kCanvasRows - 1].text();
     EXPECT_EQ(bottom.substr(bottom.size() - std::string_view(c.bottom).size()), c.bottom);
   }
 }

@@ -312,7 +312,12 @@ class TextRenderer : public Renderer {
         case LayoutKind::text: {
           const size_t n = static_cast<size_t>(item.columns);
           char* d = p;
-          for (size_t r = 0; r < kBottom; ++r, d += stride) std::memset(d, ' ', n);
+          if (n <= kSloppyBytes && tail >= static_cast<long>(kSloppyBytes - n)) {
+            for (size_t r = 0; r < kBottom; ++r, d += stride)
+              std::memcpy(d, kBlankPiece, kSloppyBytes);
+          } else {
+            for (size_t r = 0; r < kBottom; ++r, d += stride) std::memset(d, ' ', n);
+          }
           std::memcpy(d + shift, text + item.text_offset, item.text_length);
           shift += item.text_length - n;
           p += n;

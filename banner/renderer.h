@@ -1,7 +1,9 @@
 // The renderers: each turns a finished block (banner/layout.h) and the text
-// between blocks into the bytes of one output form. A new form is one class
-// here, a case in make_renderer and parse_output_format, and its decoder in
-// banner/testing.
+// between blocks into the bytes of one output form. A new form is a value of
+// OutputFormat (base/option_state.h), its name in parse_output_format
+// (banner/output_form.cc), one file banner/render_NAME.cc listed in
+// banner/CMakeLists.txt with its make_NAME_renderer declared here and chosen
+// in make_renderer (banner/renderer.cc), and its decoder in banner/testing.
 #pragma once
 
 #include <cstddef>

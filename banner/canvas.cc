@@ -1,33 +1,18 @@
-// Token output: sorts tokens into syllables, stand-alone letters, plain text
-// and pass-through text, draws them into the canvas with the fit rule, and
-// prints the finished blocks as whole rows into the standard output buffer.
-// Glyph rows are copied from prepared runs of dot cells, blanks as fixed-size
-// pieces, so that drawing costs a few stores per row.
+// The banner: sorts typed tokens into glyphs, blanks and plain text, lays them
+// out with the fit rule into the block under construction and hands finished
+// blocks to the renderer. Laying out only records items; all bytes of a block
+// are made at the flush, by the renderer.
 #include "banner/canvas.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "banner/char_width.h"
-#include "banner/syllable_table.h"
 #include "base/text.h"
 
 namespace muntal {
 
 namespace {
-
-// Every 6-bit value: half a glyph row.
-constexpr int kDotRunValues = 64;
-// Every 12-bit row value, and the bytes its pattern takes in the row table.
-constexpr size_t kRowValues = 1 << kGlyphColumns;
-constexpr size_t kRowPatternBytes = 16;
-// Spaces and gaps are copied as one piece of this many blanks.
-constexpr size_t kBlankPiece = 16;
-constexpr char kBlanks[kBlankPiece + 1] = "                ";
-
-// The block characters of half height, by (upper dot, lower dot).
-constexpr const char* kHalfCells[4] = {" ", "\xE2\x96\x84", "\xE2\x96\x80", "\xE2\x96\x88"};
-constexpr size_t kHalfCellBytes[4] = {1, 3, 3, 3};
 
 // The length of the character that the plain-text walk keeps together at
 // `p` under an encoding other than Shift JIS, or 0 when the byte stands
@@ -45,10 +30,9 @@ int multibyte_length(TextEncoding encoding, const char* p, const char* end) {
   return 0;
 }
 
-// Terminal columns of plain text: one per byte under Shift JIS, where a
-// double-byte character is two bytes and two columns; otherwise per
-// character, a single byte taking one column.
-size_t plain_columns(TextEncoding encoding, const char* p, const char* end) {
+}  // namespace
+
+size_t text_columns(TextEncoding encoding, const char* p, const char* end) {
   if (encoding != TextEncoding::utf8 && encoding != TextEncoding::euc_kr)
     return static_cast<size_t>(end - p);
   size_t columns = 0;
@@ -67,99 +51,115 @@ size_t plain_columns(TextEncoding encoding, const char* p, const char* end) {
   return columns;
 }
 
-}  // namespace
-
 Banner::Banner(const OptionState& options, Output& out, Output& err)
     : options_(options), out_(out), err_(err) {
-  for (CanvasRow& row : canvas_.rows) {
-    row.bytes.reset(new char[kRowReserve]);
-    row.capacity = kRowReserve;
-  }
-  refresh_ink();
+  block_.items.reserve(64);
 }
 
-void Banner::emit_token(const char* text, int romanized, int whole_syllable, int banner_mode) {
-  if (options_.output_enabled && (text == nullptr || banner_mode == 0)) {
-    // The end of the input, or text to pass through: neither is traced.
-    draw_token(0, text, -1, 0, 0);
-    return;
+Banner::~Banner() = default;
+
+Renderer& Banner::renderer() {
+  if (!renderer_) {
+    renderer_ = make_renderer(options_);
+    dots_are_characters_ = renderer_->dots_are_characters();
   }
-  if (romanized && text != nullptr) {
-    // Looked up even for stand-alone letters: the trace tells a letter whose
-    // spelling is also a syllable's from one that is not.
-    int16_t index = lookup_syllable(text);
-    if (options_.debug2) {
-      if (index < 0) {
-        trace("<#", text, ">");
-      } else if (whole_syllable) {
-        trace("<", text, ">");
-      } else {
-        trace("<*", text, ">");
-      }
-    }
-    if (options_.output_enabled) {
-      if (whole_syllable) {
-        draw_token(1, text, index, 1, 1);
-      } else {
-        draw_token(1, text, -1, 0, 1);
-      }
-    }
-    return;
-  }
-  if (options_.debug2 && text != nullptr) trace("", text, "");
-  if (options_.output_enabled) draw_token(0, text, -1, 0, 1);
+  return *renderer_;
 }
 
-void Banner::draw_token(int romanized, const char* text, int syllable_index, int whole_syllable,
-                        int banner_mode) {
-  BannerCanvas& canvas = canvas_;
-  if (text == nullptr) {
-    flush_banner();
-    canvas.last_was_syllable = false;
-    return;
+void Banner::emit(const Token& token) {
+  switch (token.kind) {
+    case TokenKind::end_of_input:
+      // Neither the end of the input nor pass-through text that is written
+      // is traced.
+      if (options_.output_enabled) {
+        flush_banner();
+        block_.last_was_syllable = false;
+        renderer().finish(out_);
+      }
+      return;
+    case TokenKind::pass_through:
+      if (options_.output_enabled) {
+        flush_banner();
+        renderer().text(token.text, token.length, out_);
+        block_.last_was_syllable = false;
+      } else if (options_.debug2) {
+        // Silent: the text is only traced, like plain text.
+        trace("", token.text, token.length, "");
+      }
+      return;
+    case TokenKind::syllable:
+      if (options_.debug2) trace(token.index < 0 ? "<#" : "<", token.text, token.length, ">");
+      if (!options_.output_enabled) return;
+      if (token.index >= 0) {
+        draw_syllable(token.index);
+      } else {
+        // A syllable outside the 2350 of KS X 1001: its spelling on the bottom row.
+        fit(static_cast<long>(token.length));
+        put_plain_text(token.text, token.length);
+        block_.last_was_syllable = false;
+      }
+      return;
+    case TokenKind::letter:
+      // The trace tells a letter whose spelling is also a syllable's from one
+      // that is not.
+      if (options_.debug2) {
+        trace(token.spells_a_syllable ? "<*" : "<#", token.text, token.length, ">");
+      }
+      if (options_.output_enabled) draw_letter(token);
+      return;
+    default:
+      break;
   }
-  if (banner_mode == 0) {
-    flush_banner();
-    out_.write(text, std::strlen(text));
-    canvas.last_was_syllable = false;
-    return;
-  }
-  if (romanized && syllable_index != -1) {
-    // The gap is not part of the fit test, so a syllable that ends exactly at
-    // the limit still fits after another one, one column past the limit.
-    fit(glyph_width());
-    if (canvas.has_content && canvas.last_was_syllable) blank_columns(kGapColumns);
-    draw_glyph(syllable_glyph(syllable_index));
-    canvas.last_was_syllable = true;
-    return;
-  }
-  if (romanized && whole_syllable) {
-    // A syllable outside the 2350 of KS X 1001: its spelling on the bottom row.
-    size_t n = std::strlen(text);
-    fit(static_cast<long>(n));
-    put_plain_text(text, n);
-    canvas.last_was_syllable = false;
-    return;
-  }
-  if (romanized) {
-    KsCode code = lookup_jamo_code(text);
-    if (code != 0) {
+  if (options_.debug2) trace("", token.text, token.length, "");
+  if (!options_.output_enabled) return;
+  block_.last_was_syllable = false;
+  switch (token.kind) {
+    case TokenKind::symbol:
       fit(glyph_width());
-      draw_glyph(jamo_glyph(code));
-    } else {
-      // No letter glyph: the mark and the spelling, so the reader still sees
-      // that a stand-alone letter was meant.
-      size_t n = std::strlen(text);
-      fit(static_cast<long>(n) + 1);
-      put_plain_text(&options_.jamo_mark_char, 1);
-      put_plain_text(text, n);
-    }
-    canvas.last_was_syllable = false;
-    return;
+      draw_glyph(symbol_glyph(token.index));
+      return;
+    case TokenKind::blank:
+      fit(kBlankColumns);
+      blank_columns(kBlankColumns);
+      return;
+    case TokenKind::tab:
+      // Two blanks of 5, each with its own fit test.
+      fit(kBlankColumns);
+      blank_columns(kBlankColumns);
+      fit(kBlankColumns);
+      blank_columns(kBlankColumns);
+      return;
+    case TokenKind::line_end:
+      flush_banner();
+      renderer().text("\n", 1, out_);
+      return;
+    default:
+      draw_plain(token.text, token.text + token.length);
+      return;
   }
+}
 
-  canvas.last_was_syllable = false;
-  draw_plain(text, text + std::strlen(text));
+void Banner::draw_syllable(int index) {
+  // The gap is not part of the fit test, so a syllable that ends exactly at
+  // the limit still fits after another one, one column past the limit.
+  fit(glyph_width());
+  if (block_.has_content && block_.last_was_syllable) blank_columns(kGapColumns);
+  draw_glyph(syllable_glyph(index));
+  block_.last_was_syllable = true;
+}
+
+void Banner::draw_letter(const Token& token) {
+  if (token.code != 0) {
+    fit(glyph_width());
+    draw_glyph(jamo_glyph(token.code));
+  } else {
+    // No letter glyph: the mark and the spelling, so the reader still sees
+    // that a stand-alone letter was meant.
+    fit(static_cast<long>(token.length) + 1);
+    put_plain_text(&options_.jamo_mark_char, 1);
+    put_plain_text(token.text, token.length);
+  }
+  block_.last_was_syllable = false;
 }
 
 void Banner::draw_plain(const char* p, const char* end) {
@@ -167,7 +167,6 @@ void Banner::draw_plain(const char* p, const char* end) {
   while (p < end) {
     unsigned char b = static_cast<unsigned char>(*p);
     if (b == '\t') {
-      // Two blanks of 5, each with its own fit test.
       fit(kBlankColumns);
       blank_columns(kBlankColumns);
       fit(kBlankColumns);
@@ -180,14 +179,14 @@ void Banner::draw_plain(const char* p, const char* end) {
       // as well would print it twice and glue it onto the next block's top
       // row.) For the scanner's lone "\n" both give the same bytes.
       flush_banner();
-      out_.put('\n');
+      renderer().text("\n", 1, out_);
       ++p;
     } else if (b == ' ') {
       fit(kBlankColumns);
       blank_columns(kBlankColumns);
       ++p;
     } else {
-      // A UTF-8 or EUC-KR character that reaches the canvas has no glyph: the
+      // A UTF-8 or EUC-KR character that reaches here has no glyph: the
       // scanner has already turned the ones with glyphs into their keys. It is
       // never looked up byte by byte, which could draw half of it.
       bool keeps_together =
@@ -197,7 +196,7 @@ void Banner::draw_plain(const char* p, const char* end) {
         // The first character without a glyph takes the rest of the token
         // with it onto the bottom row.
         size_t n = static_cast<size_t>(end - p);
-        size_t columns = plain_columns(encoding, p, end);
+        size_t columns = text_columns(encoding, p, end);
         fit(static_cast<long>(columns));
         put_plain_text(p, n, columns);
         return;
@@ -211,171 +210,103 @@ void Banner::draw_plain(const char* p, const char* end) {
 }
 
 void Banner::flush_banner() {
-  BannerCanvas& canvas = canvas_;
-  if (canvas.has_content) {
-    for (int r = 0; r < canvas.row_count; ++r) {
-      CanvasRow& row = canvas.rows[r];
-      row.bytes[row.size] = '\n';  // within the slack
-      out_.write(row.bytes.get(), row.size + 1);
+  if (block_.has_content) {
+    long pad = 0;
+    const long width = static_cast<long>(options_.banner_width) + 2;
+    if (block_.cursor < width) {
+      if (options_.align == Align::right) pad = width - block_.cursor;
+      if (options_.align == Align::center) pad = (width - block_.cursor) / 2;
     }
-    out_.put('\n');  // the empty line under the block
+    renderer().block(block_, pad, out_);
   }
-  // The storage is kept, so steady drawing allocates nothing.
-  for (CanvasRow& row : canvas.rows) row.size = 0;
-  blank_tail_ = 0;
-  canvas.widest = 0;
-  canvas.cursor = 0;
-  canvas.has_content = false;
+  block_.items.clear();
+  block_.text.clear();
+  block_.inks.clear();
+  block_.cursor = 0;
+  block_.has_content = false;
 }
 
-void Banner::fit(long width) {
-  if (canvas_.cursor + width > options_.banner_width) flush_banner();
-}
-
-void Banner::grow(size_t bytes) {
-  // Plain text wider than the rows so far: all rows grow to at least double.
-  size_t capacity = std::max(canvas_.rows[0].capacity * 2, canvas_.widest + bytes + kRowSlack);
-  for (CanvasRow& row : canvas_.rows) {
-    std::unique_ptr<char[]> grown(new char[capacity]);
-    std::memcpy(grown.get(), row.bytes.get(), row.size);
-    row.bytes = std::move(grown);
-    row.capacity = capacity;
+void Banner::begin_item() {
+  if (!block_.has_content) {
+    bool half = options_.half_height != 0 || options_.output_format == OutputFormat::half;
+    block_.row_count = half ? kHalfHeightRows : kGlyphRows;
   }
-  blank_tail_ = 0;  // only the rows' bytes were kept
+  block_.has_content = true;
 }
 
 void Banner::blank_columns(int count) {
   begin_item();
-  size_t n = static_cast<size_t>(count);
-  reserve(n);
-  const int rows = canvas_.row_count;
-  if (n <= blank_tail_) {
-    // Already blanks: the gap after a glyph.
-    blank_tail_ -= n;
-  } else if (n <= kBlankPiece) {
-    // Spaces and gaps are short: one fixed copy, of which `n` bytes count. The
-    // places are taken first, as in draw_glyph.
-    char* at[kCanvasRows];
-    for (int r = 0; r < rows; ++r) at[r] = canvas_.rows[r].bytes.get() + canvas_.rows[r].size;
-    for (int r = 0; r < rows; ++r) std::memcpy(at[r], kBlanks, kBlankPiece);
-    blank_tail_ = kBlankPiece - n;
+  // Blanks next to blanks make one item: a tab, a gap after a space.
+  if (!block_.items.empty() && block_.items.back().kind == LayoutKind::blank) {
+    block_.items.back().columns += count;
   } else {
-    blank_tail_ = 0;
-    for (int r = 0; r < rows; ++r) {
-      std::memset(canvas_.rows[r].bytes.get() + canvas_.rows[r].size, ' ', n);
-    }
+    LayoutItem item{LayoutKind::blank};
+    item.column = block_.cursor;
+    item.columns = count;
+    block_.items.push_back(item);
   }
-  for (int r = 0; r < rows; ++r) canvas_.rows[r].size += n;
-  canvas_.widest += n;
-  canvas_.cursor += count;
-  canvas_.has_content = true;
+  block_.cursor += count;
 }
 
 void Banner::put_plain_text(const char* text, size_t length, size_t columns) {
   begin_item();
-  reserve(std::max(length, columns));
-  const int bottom = canvas_.row_count - 1;
-  for (int r = 0; r < bottom; ++r) {
-    CanvasRow& row = canvas_.rows[r];
-    std::memset(row.bytes.get() + row.size, ' ', columns);
-    row.size += columns;
-  }
-  CanvasRow& last = canvas_.rows[bottom];
-  std::memcpy(last.bytes.get() + last.size, text, length);
-  blank_tail_ = 0;
-  last.size += length;
-  canvas_.widest += std::max(length, columns);
-  canvas_.cursor += static_cast<long>(columns);
-  canvas_.has_content = true;
+  LayoutItem item{LayoutKind::text};
+  item.column = block_.cursor;
+  item.columns = static_cast<long>(columns);
+  item.text_offset = block_.text.size();
+  item.text_length = length;
+  block_.text.append(text, length);
+  block_.items.push_back(item);
+  block_.cursor += static_cast<long>(columns);
 }
 
 long Banner::glyph_width() {
-  bool half = canvas_.has_content ? canvas_.row_count != kCanvasRows : options_.half_height != 0;
-  if (half) return kGlyphColumns;
-  refresh_ink();
-  return static_cast<long>(kGlyphColumns) * dot_columns_;
+  bool half = block_.has_content
+                  ? block_.half_height()
+                  : options_.half_height != 0 || options_.output_format == OutputFormat::half;
+  renderer();
+  if (half || !dots_are_characters_) return kGlyphColumns;
+  return static_cast<long>(kGlyphColumns) * current_ink().columns;
 }
 
 void Banner::draw_glyph(const Glyph& glyph) {
+  renderer();
   begin_item();
-  if (canvas_.row_count != kCanvasRows) {
-    draw_half_height_glyph(glyph);
-    return;
-  }
-  refresh_ink();
-  const size_t row_bytes = 2 * dot_run_bytes_;
-  reserve(row_bytes);
-  // Three bytes of the glyph hold two rows of 12 dots, that is four runs of 6.
-  const uint8_t* bits = glyph.bytes;
-  CanvasRow* row = canvas_.rows;
-  if (dot_run_bytes_ == kGlyphColumns / 2) {
-    // A one-byte ink: a whole row is one 16-byte copy, of which 12 count. The
-    // places are taken first: a copy through a char pointer could alias the
-    // rows' own fields, which would make every row reload them.
-    const char* patterns = row_patterns_.get();
-    char* at[kGlyphRows];
-    for (int r = 0; r < kGlyphRows; ++r) at[r] = row[r].bytes.get() + row[r].size;
-    for (int r = 0; r < kGlyphRows; r += 2, bits += 3) {
-      uint32_t v = static_cast<uint32_t>(bits[0]) << 16 | bits[1] << 8 | bits[2];
-      std::memcpy(at[r], patterns + (v >> 12) * kRowPatternBytes, kRowPatternBytes);
-      std::memcpy(at[r + 1], patterns + (v & 0xFFF) * kRowPatternBytes, kRowPatternBytes);
+  LayoutItem item{LayoutKind::glyph};
+  item.glyph = static_cast<uint16_t>(glyph_number(glyph));
+  item.column = block_.cursor;
+  long columns = kGlyphColumns;
+  if (!block_.half_height()) {
+    const InkSpec& ink = current_ink();
+    // Nearly always the ink of the glyph before.
+    if (block_.inks.empty() || ink_key_ != block_ink_key_) {
+      auto found = std::find(block_.inks.begin(), block_.inks.end(), ink);
+      if (found == block_.inks.end()) {
+        // Past the limit the last ink is reused; the program changes the ink
+        // only between lines, that is between blocks.
+        if (block_.inks.size() < kMaxInks) {
+          found = block_.inks.insert(block_.inks.end(), ink);
+        } else {
+          found = block_.inks.end() - 1;
+        }
+      }
+      block_ink_ = static_cast<uint8_t>(found - block_.inks.begin());
+      block_ink_key_ = ink_key_;
     }
-    for (int r = 0; r < kGlyphRows; ++r) row[r].size += kGlyphColumns;
-    blank_tail_ = kRowPatternBytes - kGlyphColumns;
-  } else {
-    auto put = [this](CanvasRow& target, uint32_t high, uint32_t low) {
-      char* at = target.bytes.get() + target.size;
-      std::memcpy(at, dot_runs_[high].bytes, sizeof dot_runs_[high].bytes);
-      at += dot_runs_[high].length;
-      std::memcpy(at, dot_runs_[low].bytes, sizeof dot_runs_[low].bytes);
-      target.size += dot_runs_[high].length + dot_runs_[low].length;
-    };
-    for (int r = 0; r < kGlyphRows; r += 2, bits += 3, row += 2) {
-      uint32_t v = static_cast<uint32_t>(bits[0]) << 16 | bits[1] << 8 | bits[2];
-      put(row[0], v >> 18, (v >> 12) & 63);
-      put(row[1], (v >> 6) & 63, v & 63);
-    }
-    blank_tail_ = 0;
+    item.ink = block_ink_;
+    if (dots_are_characters_) columns *= ink.columns;
   }
-  canvas_.widest += row_bytes;
-  canvas_.cursor += static_cast<long>(kGlyphColumns) * dot_columns_;
-  canvas_.has_content = true;
+  item.columns = columns;
+  block_.items.push_back(item);
+  block_.cursor += columns;
 }
 
-void Banner::draw_half_height_glyph(const Glyph& glyph) {
-  reserve(kGlyphColumns * 3);
-  blank_tail_ = 0;
-  for (int r = 0; r < kHalfHeightRows; ++r) {
-    uint16_t upper = glyph_row(glyph, 2 * r);
-    uint16_t lower = glyph_row(glyph, 2 * r + 1);
-    CanvasRow& row = canvas_.rows[r];
-    char* at = row.bytes.get() + row.size;
-    for (int c = kGlyphColumns - 1; c >= 0; --c) {
-      int cell = ((upper >> c) & 1) << 1 | ((lower >> c) & 1);
-      std::memcpy(at, kHalfCells[cell], kHalfCellBytes[cell]);
-      at += kHalfCellBytes[cell];
-    }
-    row.size = static_cast<size_t>(at - row.bytes.get());
-  }
-  canvas_.widest += kGlyphColumns * 3;
-  canvas_.cursor += kGlyphColumns;
-  canvas_.has_content = true;
-}
-
-void Banner::refresh_ink() {
+const InkSpec& Banner::refresh_ink(uint64_t key) {
   // Under UTF-8 the ink is banner_ink, one whole character; otherwise, and
   // when banner_ink is not one printable character, banner_char.
-  uint64_t key = static_cast<unsigned char>(options_.banner_char);
-  if (options_.text_encoding == TextEncoding::utf8) {
-    uint32_t raw = 0;
-    std::memcpy(&raw, options_.banner_ink, sizeof raw);
-    key |= uint64_t{1} << 40 | uint64_t{raw} << 8;
-  }
-  if (key == ink_key_) return;
   ink_key_ = key;
-  const char* ink = &options_.banner_char;
-  int length = 1;
-  int columns = 1;
+  InkSpec ink;
+  ink.bytes[0] = options_.banner_char;
   if (options_.text_encoding == TextEncoding::utf8) {
     const char* candidate = options_.banner_ink;
     int n = utf8_sequence_length(candidate, static_cast<long>(sizeof options_.banner_ink) - 1);
@@ -384,58 +315,48 @@ void Banner::refresh_ink() {
       // A character of no width (a combining mark) would leave the ink
       // columns narrower than the blanks between them.
       if (w > 0) {
-        ink = candidate;
-        length = n;
-        columns = w;
+        std::memcpy(ink.bytes, candidate, static_cast<size_t>(n));
+        ink.length = static_cast<uint8_t>(n);
+        ink.columns = static_cast<uint8_t>(w);
       }
     } else if (candidate[0] != '\0' && candidate[1] == '\0' &&
                static_cast<unsigned char>(candidate[0]) < 0x80) {
-      ink = candidate;
+      ink.bytes[0] = candidate[0];
     }
   }
-  build_dot_runs(ink, length, columns);
+  ink_ = ink;
+  return ink_;
 }
 
-void Banner::build_dot_runs(const char* ink, int length, int columns) {
-  // A blank cell is as wide as an ink cell, so that rows stay aligned on the
-  // screen whatever the ink.
-  size_t longest = 0;
-  for (int bits = 0; bits < kDotRunValues; ++bits) {
-    DotRun& run = dot_runs_[bits];
-    std::memset(run.bytes, ' ', sizeof run.bytes);
-    size_t at = 0;
-    for (int c = 5; c >= 0; --c) {
-      if ((bits >> c) & 1) {
-        std::memcpy(run.bytes + at, ink, static_cast<size_t>(length));
-        at += static_cast<size_t>(length);
-      } else {
-        at += static_cast<size_t>(columns);  // already blanks
-      }
-    }
-    run.length = at;
-    longest = std::max(longest, at);
+BannerCanvas Banner::canvas() const {
+  BannerCanvas canvas;
+  canvas.cursor = block_.cursor;
+  canvas.has_content = block_.has_content;
+  canvas.last_was_syllable = block_.last_was_syllable;
+  canvas.row_count = block_.row_count;
+  if (!block_.has_content) return canvas;
+  std::string drawn;
+  {
+    Output out(&drawn);
+    make_text_renderer()->block(block_, 0, out);
   }
-  dot_run_bytes_ = longest;
-  dot_columns_ = columns;
-  if (longest == kGlyphColumns / 2) {
-    // Whole rows for a one-byte ink, from their two halves.
-    if (!row_patterns_) row_patterns_.reset(new char[kRowValues * kRowPatternBytes]);
-    for (size_t bits = 0; bits < kRowValues; ++bits) {
-      char* pattern = row_patterns_.get() + bits * kRowPatternBytes;
-      std::memcpy(pattern, dot_runs_[bits >> 6].bytes, 6);
-      std::memcpy(pattern + 6, dot_runs_[bits & 63].bytes, 6);
-      std::memset(pattern + 12, ' ', kRowPatternBytes - 12);
-    }
+  size_t at = 0;
+  for (int r = 0; r < block_.row_count; ++r) {
+    size_t end = drawn.find('\n', at);
+    canvas.rows[static_cast<size_t>(r)].bytes = drawn.substr(at, end - at);
+    canvas.rows[static_cast<size_t>(r)].size = end - at;
+    at = end + 1;
   }
+  return canvas;
 }
 
-void Banner::trace(const char* prefix, const char* text, const char* suffix) {
+void Banner::trace(const char* prefix, const char* text, size_t length, const char* suffix) {
   err_.write(prefix, std::strlen(prefix));
-  err_.write(text, std::strlen(text));
+  err_.write(text, length);
   err_.write(suffix, std::strlen(suffix));
   // The line end token completes a trace line: hand it on so that the trace
   // keeps pace with the input.
-  if (std::strchr(text, '\n') != nullptr) err_.flush();
+  if (std::memchr(text, '\n', length) != nullptr) err_.flush();
 }
 
 }  // namespace muntal

@@ -1,16 +1,21 @@
-// The banner canvas and the token output: every token of the line scanner is
-// drawn here into 12 text rows that grow from left to right, and printed as a
-// block of lines when the next item does not fit, at a line end, before
-// pass-through text and at the end of the input. All of standard output is
-// written here.
+// The banner: receives the typed tokens of the line scanner, lays them out
+// into the block under construction with the fit rule (banner/layout.h), and
+// hands every finished block to the renderer of the chosen output form: when
+// the next item does not fit, at a line end, before pass-through text and at
+// the end of the input. All of standard output is written through here.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "banner/font.h"
+#include "banner/layout.h"
+#include "banner/renderer.h"
 #include "banner/token_sink.h"
 #include "base/option_state.h"
 #include "base/output.h"
@@ -18,48 +23,34 @@
 namespace muntal {
 
 inline constexpr int kCanvasRows = kGlyphRows;
-inline constexpr int kGlyphColumns = 12;
-inline constexpr int kBlankColumns = 5;  // a space; a tab is two of them
-inline constexpr int kGapColumns = 1;    // between two syllables drawn one after the other
-// Room reserved in each row at start: the widest banner (254 columns), a
-// syllable gap past it and the line feed, and the slack below. Longer plain
-// text or a wider ink makes the rows grow.
-inline constexpr size_t kRowReserve = 256 + 64;
-// Bytes always kept free past the end of every row: drawing copies dot runs
-// and blanks as whole pieces of fixed size, and the flush appends a line feed.
-inline constexpr size_t kRowSlack = 64;
-// At half height one output row shows two dot rows.
-inline constexpr int kHalfHeightRows = kCanvasRows / 2;
 
-// One row of the canvas: the bytes drawn since the last flush, in storage that
-// is kept from block to block and grows only for wider plain text. All rows
-// have the same capacity, and kRowSlack bytes of it beyond the widest row are
-// always free.
+// Terminal columns of plain text from `p` to `end`: one per byte under Shift
+// JIS, where a double-byte character is two bytes and two columns; otherwise
+// per character, a single byte taking one column.
+size_t text_columns(TextEncoding encoding, const char* p, const char* end);
+
+// One row of the block under construction as the text renderer draws it.
 struct CanvasRow {
-  std::unique_ptr<char[]> bytes;
+  std::string bytes;
   size_t size = 0;
-  size_t capacity = 0;
-  std::string_view text() const { return {bytes.get(), size}; }
+  std::string_view text() const { return bytes; }
 };
 
-// The block under construction. Every drawing step writes at `cursor` in all
-// 12 rows, so between flushes the rows only ever grow at their ends. `cursor`
-// counts terminal columns; each row is a byte string of its own, so that a
-// column need not be one byte (wide plain text, an ink mark of several bytes).
+// The block under construction drawn by the text renderer: for tests, which
+// look at the rows between flushes.
 struct BannerCanvas {
-  CanvasRow rows[kCanvasRows];     // row 0 is the top, row 11 the bottom
-  long cursor = 0;                 // next free column; 0 for an empty canvas
-  bool has_content = false;        // drawn since the last flush: a flush prints
-  bool last_was_syllable = false;  // decides the gap between two syllables
-  // Rows in use in this block: 12, or 6 at half height (chosen when the
-  // block's first item is drawn); the last of them takes plain text.
+  std::vector<CanvasRow> rows =
+      std::vector<CanvasRow>(kCanvasRows);  // rows beyond row_count are empty
+  long cursor = 0;
+  bool has_content = false;
+  bool last_was_syllable = false;
   int row_count = kCanvasRows;
-  size_t widest = 0;  // no row of the block holds more bytes than this
 };
 
 // Receives the tokens of the scanner and writes the banner to `out`; the token
 // trace (debug2) goes to `err`. Settings are read from `options` at every call,
-// since inline option lines change them part-way through the input.
+// since inline option lines change them part-way through the input; the output
+// form is read once, when the first thing is written.
 //
 // The text encoding decides what plain text keeps together and how wide it is:
 // under Shift JIS one column per byte; under UTF-8 a well-formed sequence is one
@@ -72,20 +63,17 @@ struct BannerCanvas {
 class Banner : public TokenSink {
  public:
   Banner(const OptionState& options, Output& out, Output& err);
+  ~Banner() override;
   Banner(const Banner&) = delete;
   Banner& operator=(const Banner&) = delete;
 
-  void emit_token(const char* text, int romanized, int whole_syllable, int banner_mode) override;
+  void emit(const Token& token) override;
 
-  // Draws one token; `syllable_index` is 0..2349 or -1. Called by emit_token.
-  void draw_token(int romanized, const char* text, int syllable_index, int whole_syllable,
-                  int banner_mode);
-  // Prints the block, if anything was drawn, and empties the canvas.
+  // Prints the block, if anything was laid out, and empties it.
   void flush_banner();
 
-  // The canvas primitives: each draws at `cursor` in every row of the block
-  // (12, or 6 at half height), moves `cursor` past what it drew and marks the
-  // canvas as having content.
+  // The layout primitives: each adds an item at `cursor`, moves `cursor` past
+  // it and marks the block as having content.
   void blank_columns(int count);
   // `length` bytes of `text` on the bottom row, blanks above them over
   // `columns` terminal columns (by default one per byte).
@@ -97,54 +85,46 @@ class Banner : public TokenSink {
   // a wide ink character.
   long glyph_width();
 
-  const BannerCanvas& canvas() const { return canvas_; }
+  const BlockLayout& layout() const { return block_; }
+  BannerCanvas canvas() const;
 
  private:
   // Flushes first when an item `width` columns wide would end past the fit
   // limit. An item wider than the limit is then drawn alone, running past it.
-  void fit(long width);
-  // Chooses the rows of a block when its first item is drawn.
-  void begin_item() {
-    if (!canvas_.has_content) {
-      canvas_.row_count = options_.half_height != 0 ? kHalfHeightRows : kCanvasRows;
-    }
+  void fit(long width) {
+    if (block_.cursor + width > options_.banner_width) flush_banner();
   }
-  // Makes room for `bytes` more bytes in every row.
-  void reserve(size_t bytes) {
-    if (canvas_.rows[0].capacity - canvas_.widest < bytes + kRowSlack) grow(bytes);
-  }
-  void grow(size_t bytes);
-  // Brings the dot runs up to date with the ink of the current settings.
-  void refresh_ink();
-  void build_dot_runs(const char* ink, int length, int columns);
-  // Two dot rows per output row, in block characters.
-  void draw_half_height_glyph(const Glyph& glyph);
+  // Chooses the rows of a block when its first item is laid out.
+  void begin_item();
   // The plain-text walk of a token from `p` to `end`.
   void draw_plain(const char* p, const char* end);
-  void trace(const char* prefix, const char* text, const char* suffix);
+  void draw_syllable(int index);
+  void draw_letter(const Token& token);
+  void trace(const char* prefix, const char* text, size_t length, const char* suffix);
+  // The ink of the current settings; the settings it depends on make its key.
+  const InkSpec& current_ink() {
+    uint64_t key = static_cast<unsigned char>(options_.banner_char);
+    if (options_.text_encoding == TextEncoding::utf8) {
+      uint32_t raw = 0;
+      std::memcpy(&raw, options_.banner_ink, sizeof raw);
+      key |= uint64_t{1} << 40 | uint64_t{raw} << 8;
+    }
+    return key == ink_key_ ? ink_ : refresh_ink(key);
+  }
+  const InkSpec& refresh_ink(uint64_t key);
+  Renderer& renderer();
 
   const OptionState& options_;
   Output& out_;
   Output& err_;
-  BannerCanvas canvas_;
-  // The cells of six dots for every 6-bit value (half a glyph row, leftmost
-  // dot in the high bit) in the current ink, so that a glyph row is two
-  // copies. Rebuilt when the ink changes.
-  struct DotRun {
-    char bytes[32];  // up to 6 cells of 4 bytes, padded
-    size_t length;
-  };
-  DotRun dot_runs_[64];
-  // With a one-byte ink, every 12-bit row value as a whole row, 16 bytes
-  // apart, so that a glyph row is one copy.
-  std::unique_ptr<char[]> row_patterns_;
-  uint64_t ink_key_ = ~uint64_t{0};  // the ink setting the runs were built for
-  size_t dot_run_bytes_ = 0;         // the longest run
-  int dot_columns_ = 1;              // terminal columns of one dot cell
-  // Bytes past the end of every row of the block that are already blanks
-  // (the padding of the last fixed-size copy), so that a gap that fits in
-  // them costs no copy.
-  size_t blank_tail_ = 0;
+  BlockLayout block_;
+  std::unique_ptr<Renderer> renderer_;  // made when first needed
+  InkSpec ink_;
+  uint64_t ink_key_ = ~uint64_t{0};  // the ink setting ink_ was made for
+  // The ink of the block's last glyph: its key and its index in block_.inks.
+  uint64_t block_ink_key_ = ~uint64_t{0};
+  uint8_t block_ink_ = 0;
+  bool dots_are_characters_ = true;  // of the renderer
 };
 
 }  // namespace muntal

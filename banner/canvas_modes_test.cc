@@ -13,6 +13,7 @@
 #include "banner/char_width.h"
 #include "banner/font.h"
 #include "banner/testing/banner_decode.h"
+#include "banner/testing/legacy_token.h"
 #include "base/text.h"
 
 namespace muntal {
@@ -75,10 +76,10 @@ std::string replace_all(std::string_view s, std::string_view from, std::string_v
 
 class ModesTest : public ::testing::Test {
  protected:
-  void syllable(const char* s) { banner.emit_token(s, 1, 1, 1); }
-  void letter(const char* s) { banner.emit_token(s, 1, 0, 1); }
-  void plain(const char* s) { banner.emit_token(s, 0, 0, 1); }
-  void end_of_input() { banner.emit_token(nullptr, 0, 0, 0); }
+  void syllable(const char* s) { emit_legacy(banner, s, 1, 1, 1); }
+  void letter(const char* s) { emit_legacy(banner, s, 1, 0, 1); }
+  void plain(const char* s) { emit_legacy(banner, s, 0, 0, 1); }
+  void end_of_input() { emit_legacy(banner, nullptr, 0, 0, 0); }
   void set_ink(const char* ink) {
     std::snprintf(options.banner_ink, sizeof options.banner_ink, "%s", ink);
   }
@@ -112,20 +113,20 @@ std::string render(Setup setup, Draw draw) {
   Output out(&out_text), err(&err_text);
   Banner banner(options, out, err);
   draw(banner);
-  banner.emit_token(nullptr, 0, 0, 0);
+  emit_legacy(banner, nullptr, 0, 0, 0);
   out.flush();
   return out_text;
 }
 
 void sample_tokens(Banner& b) {
-  b.emit_token("han", 1, 1, 1);
-  b.emit_token("keul", 1, 1, 1);
-  b.emit_token("A B\t,", 0, 0, 1);
-  b.emit_token("k", 1, 0, 1);
-  b.emit_token("xq", 1, 1, 1);  // no such syllable: its spelling as text
-  b.emit_token("\n", 0, 0, 1);
-  for (int i = 0; i < 8; ++i) b.emit_token("ka", 1, 1, 1);
-  b.emit_token("\xA1xy", 0, 0, 1);
+  emit_legacy(b, "han", 1, 1, 1);
+  emit_legacy(b, "keul", 1, 1, 1);
+  emit_legacy(b, "A B\t,", 0, 0, 1);
+  emit_legacy(b, "k", 1, 0, 1);
+  emit_legacy(b, "xq", 1, 1, 1);  // no such syllable: its spelling as text
+  emit_legacy(b, "\n", 0, 0, 1);
+  for (int i = 0; i < 8; ++i) emit_legacy(b, "ka", 1, 1, 1);
+  emit_legacy(b, "\xA1xy", 0, 0, 1);
 }
 
 TEST(ClassicOutput, InkAndEncodingSettingsOnlyActWhereTheyShould) {
@@ -184,7 +185,8 @@ TEST_F(ModesTest, WideInkMakesEveryDotTwoColumnsAndTheFitRuleCountsThem) {
   EXPECT_EQ(lines[12], "");
   for (int r = 13; r < 25; ++r) EXPECT_EQ(screen_columns(lines[r]), 24) << r;
   // Blank dots are two blanks: halving the cells gives the classic glyph.
-  std::string classic = render([](OptionState&) {}, [](Banner& b) { b.emit_token("ka", 1, 1, 1); });
+  std::string classic =
+      render([](OptionState&) {}, [](Banner& b) { emit_legacy(b, "ka", 1, 1, 1); });
   std::vector<std::string> classic_lines = split_lines(classic);
   for (int r = 0; r < 12; ++r) {
     std::string halved = replace_all(replace_all(lines[13 + r], kWideAt, "@"), "  ", " ");
@@ -298,8 +300,8 @@ TEST_F(ModesTest, HalfHeightBlocksKeepTheWidthsAndTheFitRule) {
 
 TEST(HalfHeight, BlockCharactersWhateverTheInkAndEncoding) {
   auto draw = [](Banner& b) {
-    b.emit_token("han", 1, 1, 1);
-    b.emit_token("\n", 0, 0, 1);
+    emit_legacy(b, "han", 1, 1, 1);
+    emit_legacy(b, "\n", 0, 0, 1);
   };
   std::string plain_half = render([](OptionState& o) { o.half_height = 1; }, draw);
   EXPECT_NE(plain_half.find(kFullBlock), std::string::npos);
@@ -346,7 +348,8 @@ TEST_P(PlainTextWalk, KeepsCharactersTogetherAndMeasuresColumns) {
   EXPECT_EQ(banner.canvas().cursor, c.columns);
   expect_rows_at_cursor(c.name);
   if (c.bottom != nullptr) {
-    std::string_view bottom = banner.canvas().rows[kCanvasRows - 1].text();
+    const BannerCanvas canvas = banner.canvas();  // the rows are a picture drawn on request
+    std::string_view bottom = canvas.rows[kCanvasRows - 1].text();
     EXPECT_EQ(bottom.substr(bottom.size() - std::string_view(c.bottom).size()), c.bottom);
   }
 }
@@ -401,8 +404,8 @@ TEST_F(ModesTest, FitRuleCountsColumnsOfUtf8Text) {
   // Under Shift JIS the same nine bytes are nine columns and wrap.
   std::string sjis = render([](OptionState&) {},
                             [](Banner& b) {
-                              b.emit_token("ABCDEF", 0, 0, 1);
-                              b.emit_token("\xE6\xBC\xA2\xE5\xAD\x97\xE6\xBC\xA2", 0, 0, 1);
+                              emit_legacy(b, "ABCDEF", 0, 0, 1);
+                              emit_legacy(b, "\xE6\xBC\xA2\xE5\xAD\x97\xE6\xBC\xA2", 0, 0, 1);
                             });
   EXPECT_EQ(decode_banner_blocks(sjis, '@').size(), 2u);
 }

@@ -3,6 +3,7 @@
 // silent switch and the token trace. Printed blocks are decoded back into
 // glyphs and columns rather than compared as pictures.
 #include "banner/canvas.h"
+#include "banner/testing/legacy_token.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,12 @@ namespace {
 
 class BannerTest : public ::testing::Test {
  protected:
-  void syllable(const char* s) { banner.emit_token(s, 1, 1, 1); }
-  void letter(const char* s) { banner.emit_token(s, 1, 0, 1); }
-  void plain(const char* s) { banner.emit_token(s, 0, 0, 1); }
+  void syllable(const char* s) { emit_legacy(banner, s, 1, 1, 1); }
+  void letter(const char* s) { emit_legacy(banner, s, 1, 0, 1); }
+  void plain(const char* s) { emit_legacy(banner, s, 0, 0, 1); }
   void line_end() { plain("\n"); }
-  void pass_through(const char* s) { banner.emit_token(s, 0, 0, 0); }
-  void end_of_input() { banner.emit_token(nullptr, 0, 0, 0); }
+  void pass_through(const char* s) { emit_legacy(banner, s, 0, 0, 0); }
+  void end_of_input() { emit_legacy(banner, nullptr, 0, 0, 0); }
 
   const std::string& output() {
     out.flush();

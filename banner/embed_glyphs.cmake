@@ -1,10 +1,19 @@
 # Turns banner/glyphs.bin into a C++ source that defines muntal::GlyphFont.
-# Run by the build as: cmake -DINPUT=glyphs.bin -DOUTPUT=glyph_font_data.cc -P embed_glyphs.cmake
+# Run by the build as:
+#   cmake -DINPUT=glyphs.bin -DFONT_HEADER=font.h -DOUTPUT=glyph_font_data.cc -P embed_glyphs.cmake
 cmake_minimum_required(VERSION 3.25)
 
-# 2611 glyphs of 18 bytes; a file of any other size is a broken font.
-set(glyph_bytes 18)
-set(glyph_count 2611)
+# The glyph size and count are read from banner/font.h, where the font's
+# geometry is kept; a file of any other size is a broken font.
+file(READ "${FONT_HEADER}" font_header)
+foreach(name GlyphBytes GlyphCount)
+  if(NOT font_header MATCHES "inline constexpr int k${name} = ([0-9]+);")
+    message(FATAL_ERROR "${FONT_HEADER}: no k${name}")
+  endif()
+  set(${name} ${CMAKE_MATCH_1})
+endforeach()
+set(glyph_bytes ${GlyphBytes})
+set(glyph_count ${GlyphCount})
 math(EXPR expected_size "${glyph_bytes} * ${glyph_count}")
 file(SIZE "${INPUT}" actual_size)
 if(NOT actual_size EQUAL expected_size)
@@ -12,8 +21,9 @@ if(NOT actual_size EQUAL expected_size)
 endif()
 
 file(READ "${INPUT}" hex HEX)
-# One glyph (36 hex digits) per line, then each byte as 0xNN.
-string(REPEAT "[0-9a-f]" 36 glyph_pattern)
+# One glyph (two hex digits per byte) per line, then each byte as 0xNN.
+math(EXPR glyph_digits "${glyph_bytes} * 2")
+string(REPEAT "[0-9a-f]" ${glyph_digits} glyph_pattern)
 string(REGEX REPLACE "(${glyph_pattern})" "    {{\\1}},\n" hex "${hex}")
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," hex "${hex}")
 

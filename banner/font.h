@@ -9,12 +9,22 @@
 
 namespace muntal {
 
-inline constexpr int kGlyphBytes = 18;
+// The geometry of the font, in one place: every glyph is a cell of
+// kGlyphColumns by kGlyphRows dots, packed into kGlyphBytes bytes, and the font
+// holds kGlyphCount of them. The canvas, the renderers, the test decoders, the
+// embed step (banner/embed_glyphs.cmake) and the font tool read these lines.
+inline constexpr int kGlyphColumns = 12;
 inline constexpr int kGlyphRows = 12;
+inline constexpr int kGlyphBytes = 18;
+inline constexpr int kGlyphCount = 2611;
+static_assert(kGlyphBytes * 8 == kGlyphColumns * kGlyphRows, "glyphs are packed without gaps");
+// Glyph rows are read as values of at most 16 bits, and drawn in two halves.
+static_assert(kGlyphColumns <= 16 && kGlyphColumns % 2 == 0);
+
 inline constexpr int kSymbolCount = 167;
-inline constexpr int kGlyphCount = kLetterCount + kSyllableCount + kSymbolCount;  // 2611
-inline constexpr int kFirstSyllableGlyph = kLetterCount;                          // 94
-inline constexpr int kFirstSymbolGlyph = kLetterCount + kSyllableCount;           // 2444
+static_assert(kGlyphCount == kLetterCount + kSyllableCount + kSymbolCount);
+inline constexpr int kFirstSyllableGlyph = kLetterCount;                 // 94
+inline constexpr int kFirstSymbolGlyph = kLetterCount + kSyllableCount;  // 2444
 
 // 12 rows of 12 dots packed into one bit stream, most significant bit first.
 struct Glyph {
@@ -51,11 +61,27 @@ inline const Glyph& symbol_glyph(int index) {
   return GlyphFont[kFirstSymbolGlyph + index];
 }
 
-// Row r (0 = top) as a 12-bit value; bit 11 is the leftmost dot.
+// Row r (0 = top) as a kGlyphColumns-bit value; the highest bit is the
+// leftmost dot.
 inline uint16_t glyph_row(const Glyph& glyph, int r) {
-  const uint8_t* b = glyph.bytes + 3 * (r / 2);
-  if (r % 2 == 0) return static_cast<uint16_t>(b[0] << 4 | b[1] >> 4);
-  return static_cast<uint16_t>((b[1] & 0x0F) << 8 | b[2]);
+  if constexpr (kGlyphColumns == 12) {
+    // Two rows in three bytes.
+    const uint8_t* b = glyph.bytes + 3 * (r / 2);
+    if (r % 2 == 0) return static_cast<uint16_t>(b[0] << 4 | b[1] >> 4);
+    return static_cast<uint16_t>((b[1] & 0x0F) << 8 | b[2]);
+  } else {
+    uint32_t value = 0;
+    for (int c = 0; c < kGlyphColumns; ++c) {
+      int bit = r * kGlyphColumns + c;
+      value = value << 1 | ((glyph.bytes[bit / 8] >> (7 - bit % 8)) & 1);
+    }
+    return static_cast<uint16_t>(value);
+  }
+}
+
+// The number of a glyph within GlyphFont.
+inline int glyph_number(const Glyph& glyph) {
+  return static_cast<int>(&glyph - GlyphFont);
 }
 
 }  // namespace muntal

@@ -1,6 +1,6 @@
-// The settings record shared by every layer: what the options set and the
-// scanner state that outlives a line. A leaf header: it includes nothing of
-// scanner/ or banner/, so that all of them can read it.
+// The settings record shared by every layer: what the options set. The state
+// of a run (line counter, scanner stretch) is kept apart, in base/run_state.h. A leaf header: it
+// includes nothing of scanner/ or banner/, so that all of them can read it.
 #pragma once
 
 #include <cstdint>
@@ -17,18 +17,29 @@ enum class TextEncoding : uint8_t { sjis = 0, utf8 = 1, euc_kr = 2 };
 // Where each block stands within the banner width.
 enum class Align : uint8_t { left = 0, center = 1, right = 2 };
 
+// How the banner is written: text rows (the classic form), half-height block
+// characters, text with ANSI colour escapes, an HTML page or an SVG image.
+enum class OutputFormat : uint8_t { text = 0, half = 1, ansi = 2, html = 3, svg = 4 };
+
+// The colour of the ink in the coloured forms: none (the default colour), one
+// of the 8 ANSI colours (index 0-7: black, red, green, yellow, blue, magenta,
+// cyan, white) or its bright form, a 24-bit colour, or hues shaded across the
+// columns.
+enum class ColorKind : uint8_t { none = 0, named = 1, bright = 2, rgb = 3, rainbow = 4 };
+struct InkColor {
+  ColorKind kind = ColorKind::none;
+  uint8_t index = 0;                     // named, bright
+  uint8_t red = 0, green = 0, blue = 0;  // rgb
+};
+
 // Capacity of a word parameter (a marker text): 19 characters and a NUL.
 inline constexpr int kWordFieldSize = 20;
 
-// Settings and scanner state. Flags hold 0 or 1. Fields marked "stored only"
+// Settings. Flags hold 0 or 1. Fields marked "stored only"
 // are set by their keyword and read by nothing in this program; the option set
 // is shared with the other YM-Roman tools, so every keyword is accepted.
 struct OptionState {
-  // Input line counter. Wide so that it never wraps, however long the input;
-  // messages still print it with their own formats.
-  long line_number = 0;
   uint8_t transliterate = 1;  // ordinary lines are drawn (1) or passed through (0)
-  uint8_t in_romanized = 1;   // the scanner is in a romanized stretch
   uint8_t trans_copy = 1;     // stored only
   OptionLineMode option_line_mode = OptionLineMode::drop;
   char delim_char = '-';
@@ -76,6 +87,9 @@ struct OptionState {
   // is drawn otherwise): "banc" sets both from its parameter.
   char banner_ink[5] = "@";
   Align align = Align::left;  // each block within the banner width
+  OutputFormat output_format = OutputFormat::text;
+  InkColor ink_color;
+  uint8_t html_fragment = 0;  // 1: the HTML form is a fragment, not a whole page
   // 1: a romanized syllable outside the 2350 of KS X 1001 is drawn with its
   // glyph like any other modern syllable ("modern"); 0: as its spelling.
   uint8_t all_syllables = 0;

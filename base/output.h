@@ -40,6 +40,16 @@ class Output {
     if (used_ == capacity_) flush();
     buffer_[used_++] = c;
   }
+  // Room for `size` bytes written in place: the caller writes at most `size`
+  // bytes at the pointer and then hands over how many it wrote with commit.
+  // Nothing else may be written in between. The buffer grows for a piece
+  // larger than it.
+  char* reserve(size_t size) {
+    if (size > capacity_ - used_) reserve_slow(size);
+    return buffer_.data() + used_;
+  }
+  void commit(size_t size) { used_ += size; }
+
   // printf-style; the formatted text is written in one piece.
   void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void vprintf(const char* format, va_list args);
@@ -55,6 +65,13 @@ class Output {
 
  private:
   void write_slow(const char* data, size_t size);
+  void reserve_slow(size_t size) {
+    flush();
+    if (size > capacity_) {
+      buffer_.resize(size);
+      capacity_ = size;
+    }
+  }
 
   int fd_ = -1;
   std::string* sink_ = nullptr;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "banner/canvas.h"
+#include "banner/testing/legacy_token.h"
 #include "base/option_state.h"
 #include "base/output.h"
 
@@ -35,7 +36,7 @@ struct Bench {
   Banner banner;
 };
 
-struct Token {
+struct BenchToken {
   const char* text;
   int romanized;
   int whole_syllable;
@@ -43,15 +44,16 @@ struct Token {
 
 // Tokens of one ordinary line: syllables, a letter, blanks, digits, Latin
 // letters and punctuation, and the line end.
-const std::vector<Token> kLine = {{"han", 1, 1},  {"keul", 1, 1}, {" ", 0, 0}, {"sa", 1, 1},
-                                  {"lang", 1, 1}, {" ", 0, 0},    {"k", 1, 0}, {" ", 0, 0},
-                                  {"2", 0, 0},    {"0", 0, 0},    {"A", 0, 0}, {",", 0, 0},
-                                  {"ssi", 1, 1},  {"lo", 1, 1},   {"\n", 0, 0}};
+const std::vector<BenchToken> kLine = {{"han", 1, 1},  {"keul", 1, 1}, {" ", 0, 0}, {"sa", 1, 1},
+                                       {"lang", 1, 1}, {" ", 0, 0},    {"k", 1, 0}, {" ", 0, 0},
+                                       {"2", 0, 0},    {"0", 0, 0},    {"A", 0, 0}, {",", 0, 0},
+                                       {"ssi", 1, 1},  {"lo", 1, 1},   {"\n", 0, 0}};
 
 void BM_OrdinaryLine(benchmark::State& state) {
   Bench b;
   for (auto _ : state) {
-    for (const Token& t : kLine) b.banner.emit_token(t.text, t.romanized, t.whole_syllable, 1);
+    for (const BenchToken& t : kLine)
+      emit_legacy(b.banner, t.text, t.romanized, t.whole_syllable, 1);
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kLine.size()));
 }
@@ -61,7 +63,7 @@ BENCHMARK(BM_OrdinaryLine);
 // not fit.
 void BM_Syllables(benchmark::State& state) {
   Bench b;
-  for (auto _ : state) b.banner.emit_token("hwaeng", 1, 1, 1);
+  for (auto _ : state) emit_legacy(b.banner, "hwaeng", 1, 1, 1);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(BM_Syllables);
@@ -71,7 +73,7 @@ void BM_WideSyllables(benchmark::State& state) {
   Bench b;
   b.options.banner_width = 254;
   b.options.banner_char = '#';
-  for (auto _ : state) b.banner.emit_token("hwaeng", 1, 1, 1);
+  for (auto _ : state) emit_legacy(b.banner, "hwaeng", 1, 1, 1);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(BM_WideSyllables);
@@ -82,8 +84,8 @@ void BM_PlainLine(benchmark::State& state) {
   Bench b;
   std::string token(static_cast<size_t>(state.range(0)), '%');
   for (auto _ : state) {
-    b.banner.emit_token(token.c_str(), 0, 0, 1);
-    b.banner.emit_token("\n", 0, 0, 1);
+    emit_legacy(b.banner, token.c_str(), 0, 0, 1);
+    emit_legacy(b.banner, "\n", 0, 0, 1);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
@@ -94,8 +96,8 @@ void BM_PassThrough(benchmark::State& state) {
   Bench b;
   std::string line(static_cast<size_t>(state.range(0)), 'x');
   for (auto _ : state) {
-    b.banner.emit_token("han", 1, 1, 1);
-    b.banner.emit_token(line.c_str(), 0, 0, 0);
+    emit_legacy(b.banner, "han", 1, 1, 1);
+    emit_legacy(b.banner, line.c_str(), 0, 0, 0);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }

@@ -16,7 +16,7 @@ namespace {
 
 class NullSink : public TokenSink {
  public:
-  void emit_token(const char* text, int, int, int) override { benchmark::DoNotOptimize(text); }
+  void emit(const Token& token) override { benchmark::DoNotOptimize(token.text); }
 };
 
 std::string repeat(const std::string& unit, size_t length, const std::string& tail = "") {
@@ -31,7 +31,8 @@ void scan_lines(benchmark::State& state, const std::string& line) {
   NullSink sink;
   std::string trace;
   Output err(&trace);
-  LineScanner scanner(options, sink, err);
+  RunState run;
+  LineScanner scanner(options, run, sink, err);
   for (auto _ : state) {
     scanner.scan_line(line.c_str(), static_cast<int>(line.size()), 1);
   }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "banner/output_form.h"
 #include "base/fatal.h"
 #include "base/text.h"
 #include "driver/diagnostics.h"
@@ -16,7 +17,7 @@ namespace {
 
 // Applies the classic keyword text `keyword` (as after "-" or "//").
 void apply_keyword(LongOptionContext& context, const std::string& keyword) {
-  apply_option(context.state, keyword.c_str(), context.err);
+  apply_option(context.state, context.run_state, keyword.c_str(), context.err);
 }
 
 [[noreturn]] void invalid_value(const LongOptionContext& context, const char* value,
@@ -98,6 +99,25 @@ SwitchOutcome set_ink(LongOptionContext& context, const char* value) {
   return SwitchOutcome::kApplied;
 }
 
+SwitchOutcome set_format(LongOptionContext& context, const char* value) {
+  if (!parse_output_format(value, context.state.output_format)) {
+    invalid_value(context, value, kOutputFormatNames);
+  }
+  context.format_given = true;
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_color(LongOptionContext& context, const char* value) {
+  if (!parse_color(value, context.state.ink_color)) invalid_value(context, value, kColorNames);
+  context.color_given = true;
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_fragment(LongOptionContext& context, const char*) {
+  context.state.html_fragment = 1;
+  return SwitchOutcome::kApplied;
+}
+
 // Options that are a classic keyword without a parameter.
 template <const char* kKeyword>
 SwitchOutcome keyword_option(LongOptionContext& context, const char*) {
@@ -155,6 +175,17 @@ constexpr LongOption LongOptionTable[] = {
      "half height: 6 rows of block characters (-banh)", keyword_option<kBanh>},
     {"full", 0, kNone, nullptr, OptionGroup::drawing,
      "full-height banners of 12 rows (-banf; the default)", keyword_option<kBanf>},
+    {"format", 0, kValue, "NAME", OptionGroup::drawing,
+     "the output form: text (the default), half, ansi\n"
+     "(coloured text), html, svg",
+     set_format},
+    {"color", 0, kValue, "NAME", OptionGroup::drawing,
+     "ink colour for ansi, html and svg: black red green\n"
+     "yellow blue magenta cyan white, bright-NAME,\n"
+     "#rrggbb, rainbow, default; alone it means --format=ansi",
+     set_color},
+    {"fragment", 0, kNone, nullptr, OptionGroup::drawing,
+     "html: only the <pre> block, for pasting into a page", set_fragment},
     {"help", 'h', kNone, nullptr, OptionGroup::program, "this help, on standard output", show_help},
     {"version", 0, kNone, nullptr, OptionGroup::program, "the version, the licence and the credits",
      show_version},

@@ -11,6 +11,7 @@
 
 #include "base/option_state.h"
 #include "base/output.h"
+#include "base/run_state.h"
 #include "driver/environment.h"
 #include "driver/options.h"
 
@@ -19,10 +20,14 @@ namespace muntal {
 // What an option's action works on.
 struct LongOptionContext {
   OptionState& state;
+  RunState& run_state;
   const RunEnvironment& environment;
   Output& out;  // --help and --version answer on standard output
   Output& err;
   const char* spelling = "";  // the option as written, for messages: "--width" or "-w"
+  // A colour given without a form asks for the coloured text form.
+  bool format_given = false;
+  bool color_given = false;
 };
 
 enum class LongOptionValue : uint8_t { none, required };

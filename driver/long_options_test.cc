@@ -19,6 +19,7 @@ namespace {
 
 struct Parsed {
   OptionState state;
+  RunState run_state;
   std::string out;
   std::string message;    // of the fatal error, or empty
   std::vector<int> used;  // arguments taken by each call
@@ -34,7 +35,7 @@ Parsed parse(const std::vector<const char*>& args, int terminal_columns = 0) {
   std::string err_text;
   Output out(&p.out);
   Output err(&err_text);
-  LongOptionContext context{p.state, environment, out, err};
+  LongOptionContext context{p.state, p.run_state, environment, out, err};
   try {
     for (size_t i = 0; i < args.size();) {
       int used =
@@ -55,69 +56,83 @@ TEST(LongOptions, WhatEachSets) {
   struct Case {
     const char* name;
     std::vector<const char*> args;
-    std::function<bool(const OptionState&)> check;
+    std::function<bool(const OptionState&, const RunState&)> check;
     int terminal_columns = 0;
   } cases[] = {
-      {"align center", {"--align=center"}, [](auto& s) { return s.align == Align::center; }},
-      {"align centre", {"--align=centre"}, [](auto& s) { return s.align == Align::center; }},
+      {"align center", {"--align=center"}, [](auto& s, auto&) { return s.align == Align::center; }},
+      {"align centre", {"--align=centre"}, [](auto& s, auto&) { return s.align == Align::center; }},
       {"align right, value apart",
        {"--align", "right"},
-       [](auto& s) { return s.align == Align::right; }},
-      {"align in capitals", {"--align=RIGHT"}, [](auto& s) { return s.align == Align::right; }},
+       [](auto& s, auto&) { return s.align == Align::right; }},
+      {"align in capitals",
+       {"--align=RIGHT"},
+       [](auto& s, auto&) { return s.align == Align::right; }},
       {"align left after right",
        {"--align=right", "--align=left"},
-       [](auto& s) { return s.align == Align::left; }},
-      {"width", {"--width=40"}, [](auto& s) { return s.banner_width == 38; }},
-      {"width, value apart", {"--width", "14"}, [](auto& s) { return s.banner_width == 12; }},
-      {"width 256 with a sign", {"--width=+256"}, [](auto& s) { return s.banner_width == 254; }},
-      {"-w apart", {"-w", "40"}, [](auto& s) { return s.banner_width == 38; }},
-      {"-w attached", {"-w40"}, [](auto& s) { return s.banner_width == 38; }},
-      {"terminal", {"--terminal"}, [](auto& s) { return s.banner_width == 55; }, 57},
-      {"-t", {"-t"}, [](auto& s) { return s.banner_width == 55; }, 57},
-      {"termwidth", {"--termwidth"}, [](auto& s) { return s.banner_width == 55; }, 57},
-      {"terminal unknown: 80", {"--terminal"}, [](auto& s) { return s.banner_width == 78; }},
-      {"narrow terminal: 14", {"--terminal"}, [](auto& s) { return s.banner_width == 12; }, 9},
-      {"wide terminal: 256", {"--terminal"}, [](auto& s) { return s.banner_width == 254; }, 300},
+       [](auto& s, auto&) { return s.align == Align::left; }},
+      {"width", {"--width=40"}, [](auto& s, auto&) { return s.banner_width == 38; }},
+      {"width, value apart",
+       {"--width", "14"},
+       [](auto& s, auto&) { return s.banner_width == 12; }},
+      {"width 256 with a sign",
+       {"--width=+256"},
+       [](auto& s, auto&) { return s.banner_width == 254; }},
+      {"-w apart", {"-w", "40"}, [](auto& s, auto&) { return s.banner_width == 38; }},
+      {"-w attached", {"-w40"}, [](auto& s, auto&) { return s.banner_width == 38; }},
+      {"terminal", {"--terminal"}, [](auto& s, auto&) { return s.banner_width == 55; }, 57},
+      {"-t", {"-t"}, [](auto& s, auto&) { return s.banner_width == 55; }, 57},
+      {"termwidth", {"--termwidth"}, [](auto& s, auto&) { return s.banner_width == 55; }, 57},
+      {"terminal unknown: 80", {"--terminal"}, [](auto& s, auto&) { return s.banner_width == 78; }},
+      {"narrow terminal: 14",
+       {"--terminal"},
+       [](auto& s, auto&) { return s.banner_width == 12; },
+       9},
+      {"wide terminal: 256",
+       {"--terminal"},
+       [](auto& s, auto&) { return s.banner_width == 254; },
+       300},
       {"the later width wins",
        {"--terminal", "--width=30"},
-       [](auto& s) { return s.banner_width == 28; },
+       [](auto& s, auto&) { return s.banner_width == 28; },
        57},
-      {"utf8", {"--encoding=utf8"}, [](auto& s) { return s.text_encoding == TextEncoding::utf8; }},
+      {"utf8",
+       {"--encoding=utf8"},
+       [](auto& s, auto&) { return s.text_encoding == TextEncoding::utf8; }},
       {"UTF-8",
        {"--encoding=UTF-8"},
-       [](auto& s) { return s.text_encoding == TextEncoding::utf8; }},
+       [](auto& s, auto&) { return s.text_encoding == TextEncoding::utf8; }},
       {"euc-kr apart",
        {"--encoding", "euc-kr"},
-       [](auto& s) { return s.text_encoding == TextEncoding::euc_kr; }},
+       [](auto& s, auto&) { return s.text_encoding == TextEncoding::euc_kr; }},
       {"sjis after utf8",
        {"--encoding=utf8", "--encoding=shift_jis"},
-       [](auto& s) { return s.text_encoding == TextEncoding::sjis; }},
+       [](auto& s, auto&) { return s.text_encoding == TextEncoding::sjis; }},
       {"ink",
        {"--ink=#"},
-       [](auto& s) { return s.banner_char == '#' && std::strcmp(s.banner_ink, "#") == 0; }},
-      {"ink blank", {"--ink", " "}, [](auto& s) { return s.banner_char == ' '; }},
+       [](auto& s, auto&) { return s.banner_char == '#' && std::strcmp(s.banner_ink, "#") == 0; }},
+      {"ink blank", {"--ink", " "}, [](auto& s, auto&) { return s.banner_char == ' '; }},
       {"ink of one UTF-8 character",
        {"--ink=\xE2\x96\x88"},
-       [](auto& s) { return std::strcmp(s.banner_ink, "\xE2\x96\x88") == 0; }},
+       [](auto& s, auto&) { return std::strcmp(s.banner_ink, "\xE2\x96\x88") == 0; }},
       {"ink of one byte beyond ASCII",
        {"--ink=\x82"},
-       [](auto& s) { return s.banner_char == '\x82'; }},
-      {"half", {"--half"}, [](auto& s) { return s.half_height == 1; }},
-      {"full after half", {"--half", "--full"}, [](auto& s) { return s.half_height == 0; }},
-      {"latin", {"--latin"}, [](auto& s) { return s.in_romanized == 0; }},
+       [](auto& s, auto&) { return s.banner_char == '\x82'; }},
+      {"half", {"--half"}, [](auto& s, auto&) { return s.half_height == 1; }},
+      {"full after half", {"--half", "--full"}, [](auto& s, auto&) { return s.half_height == 0; }},
+      {"latin", {"--latin"}, [](auto&, auto& run) { return run.in_romanized == 0; }},
       {"ym-roman after latin",
        {"--latin", "--ym-roman"},
-       [](auto& s) { return s.in_romanized == 1; }},
-      {"all syllables", {"--all-syllables"}, [](auto& s) { return s.all_syllables == 1; }},
+       [](auto&, auto& run) { return run.in_romanized == 1; }},
+      {"all syllables", {"--all-syllables"}, [](auto& s, auto&) { return s.all_syllables == 1; }},
       {"ks syllables after all syllables",
        {"--all-syllables", "--ks-syllables"},
-       [](auto& s) { return s.all_syllables == 0; }},
+       [](auto& s, auto&) { return s.all_syllables == 0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Parsed p = parse(c.args, c.terminal_columns);
     EXPECT_EQ(p.message, "");
-    EXPECT_TRUE(c.check(p.state));
+    EXPECT_TRUE(c.check(p.state, p.run_state));
   }
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 // Action of a keyword: `rest` is the option text right after the keyword.
 // Returns what apply_option returns.
-using OptionAction = int16_t (*)(OptionState& state, const char* rest, Output& err);
+using OptionAction = int16_t (*)(OptionState& state, RunState& run, const char* rest, Output& err);
 
 struct OptionKeyword {
   const char* keyword;
@@ -36,7 +36,7 @@ const char* word_parameter_start(const char* rest) {
   return rest;
 }
 
-int16_t set_delim(OptionState& s, const char* rest, Output&) {
+int16_t set_delim(OptionState& s, RunState&, const char* rest, Output&) {
   char c = ' ';
   if (const char* p = skip_blanks(rest)) {
     if (*p == '=') ++p;
@@ -47,7 +47,7 @@ int16_t set_delim(OptionState& s, const char* rest, Output&) {
   return 1;
 }
 
-int16_t set_nath(OptionState& s, const char* rest, Output&) {
+int16_t set_nath(OptionState& s, RunState&, const char* rest, Output&) {
   const char* p = skip_blanks(rest);
   if (p == nullptr) return 0;
   if (*p == '=') ++p;
@@ -58,7 +58,7 @@ int16_t set_nath(OptionState& s, const char* rest, Output&) {
   return 1;
 }
 
-int16_t set_banc(OptionState& s, const char* rest, Output&) {
+int16_t set_banc(OptionState& s, RunState&, const char* rest, Output&) {
   const char* p = skip_blanks(rest);
   if (p == nullptr) return 0;
   if (*p == '=') ++p;
@@ -74,7 +74,7 @@ int16_t set_banc(OptionState& s, const char* rest, Output&) {
   return 1;
 }
 
-int16_t set_banw(OptionState& s, const char* rest, Output&) {
+int16_t set_banw(OptionState& s, RunState&, const char* rest, Output&) {
   const char* p = skip_blanks(rest);
   if (p == nullptr) return 0;
   if (*p == '=') ++p;
@@ -88,19 +88,19 @@ int16_t set_banw(OptionState& s, const char* rest, Output&) {
 
 constexpr OptionKeyword OptionKeywordTable[] = {
     {"kw",
-     [](OptionState& s, const char*, Output&) -> int16_t {
+     [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
        s.kw = 1;
        s.ks_code_chosen = 1;
        return 1;
      }},
     {"jh",
-     [](OptionState& s, const char*, Output&) -> int16_t {
+     [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
        s.jh = 1;
        s.ks_code_chosen = 1;
        return 1;
      }},
     {"an",
-     [](OptionState& s, const char*, Output&) -> int16_t {
+     [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
        s.an = 1;
        s.ks_marker_chosen = 1;
        std::strcpy(s.ks_on_marker, "[:");
@@ -108,7 +108,7 @@ constexpr OptionKeyword OptionKeywordTable[] = {
        return 1;
      }},
     {"kh",
-     [](OptionState& s, const char*, Output&) -> int16_t {
+     [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
        s.kh = 1;
        s.ks_marker_chosen = 1;
        std::strcpy(s.ks_on_marker, "{");
@@ -116,102 +116,107 @@ constexpr OptionKeyword OptionKeywordTable[] = {
        return 1;
      }},
     {"capon",
-     [](OptionState& s, const char*, Output&) -> int16_t {
+     [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
        s.capitals = 1;
        s.capitals_changed = 1;
        return 1;
      }},
     {"capoff",
-     [](OptionState& s, const char*, Output&) -> int16_t {
+     [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
        s.capitals = 0;
        s.capitals_changed = 1;
        return 1;
      }},
-    {"jnew", [](OptionState& s, const char*, Output&) -> int16_t { return s.jnew = 1; }},
-    {"dump", [](OptionState& s, const char*, Output&) -> int16_t { return s.dump = 1; }},
-    {"q", [](OptionState& s, const char*, Output&) -> int16_t { return s.quiet = 1; }},
+    {"jnew", [](OptionState& s, RunState&, const char*, Output&) -> int16_t { return s.jnew = 1; }},
+    {"dump", [](OptionState& s, RunState&, const char*, Output&) -> int16_t { return s.dump = 1; }},
+    {"q", [](OptionState& s, RunState&, const char*, Output&) -> int16_t { return s.quiet = 1; }},
     {"jold",
-     [](OptionState& s, const char*, Output&) -> int16_t {
+     [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
        s.jnew = 0;
        return 1;
      }},
-    {"vtrig", [](OptionState& s, const char*, Output&) -> int16_t { return s.vtrig = 1; }},
+    {"vtrig",
+     [](OptionState& s, RunState&, const char*, Output&) -> int16_t { return s.vtrig = 1; }},
     {"ntrig",
-     [](OptionState& s, const char*, Output&) -> int16_t {
+     [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
        s.vtrig = 0;
        return 1;
      }},
-    {"vvoice", [](OptionState& s, const char*, Output&) -> int16_t { return s.vvoice = 1; }},
+    {"vvoice",
+     [](OptionState& s, RunState&, const char*, Output&) -> int16_t { return s.vvoice = 1; }},
     {"nvoice",
-     [](OptionState& s, const char*, Output&) -> int16_t {
+     [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
        s.vvoice = 0;
        return 1;
      }},
-    {"norm", [](OptionState& s, const char*, Output&) -> int16_t { return s.norm = 1; }},
+    {"norm", [](OptionState& s, RunState&, const char*, Output&) -> int16_t { return s.norm = 1; }},
     {"seox",
-     [](OptionState& s, const char*, Output&) -> int16_t {
+     [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
        s.archaic_letters = 1;
        s.archaic_changed = 1;
        return 1;
      }},
-    {"dosv", [](OptionState& s, const char*, Output&) -> int16_t { return s.dosv = 1; }},
+    {"dosv", [](OptionState& s, RunState&, const char*, Output&) -> int16_t { return s.dosv = 1; }},
     {"notra",
-     [](OptionState& s, const char*, Output&) -> int16_t {
+     [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
        s.transliterate = 0;
        s.trans_copy = 0;
        return 1;
      }},
     {"trans",
-     [](OptionState& s, const char*, Output&) -> int16_t {
+     [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
        s.transliterate = 1;
        s.trans_copy = 1;
        return 1;
      }},
-    {"inym", [](OptionState& s, const char*, Output&) -> int16_t { return s.in_romanized = 1; }},
+    {"inym",
+     [](OptionState&, RunState& run, const char*, Output&) -> int16_t {
+       return run.in_romanized = 1;
+     }},
     {"outym",
-     [](OptionState& s, const char*, Output&) -> int16_t {
-       s.in_romanized = 0;
+     [](OptionState&, RunState& run, const char*, Output&) -> int16_t {
+       run.in_romanized = 0;
        return 1;
      }},
     {"optrm",
-     [](OptionState& s, const char*, Output&) -> int16_t {
+     [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
        s.option_line_mode = OptionLineMode::drop;
        return 1;
      }},
     {"optdft",
-     [](OptionState& s, const char*, Output&) -> int16_t {
+     [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
        s.option_line_mode = OptionLineMode::drop_listed;
        return 1;
      }},
     {"optthru",
-     [](OptionState& s, const char*, Output&) -> int16_t {
+     [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
        s.option_line_mode = OptionLineMode::pass_all;
        return 1;
      }},
     {"delim", set_delim},
     {"nath", set_nath},
     {"ymon",
-     [](OptionState& s, const char* rest, Output& err) -> int16_t {
-       read_string_parameter(s, s.ym_on_marker, word_parameter_start(rest), "opt ymon", err);
+     [](OptionState& s, RunState& run, const char* rest, Output& err) -> int16_t {
+       read_string_parameter(s, run, s.ym_on_marker, word_parameter_start(rest), "opt ymon", err);
        s.ym_on_changed = 1;
        return 1;
      }},
     {"ymoff",
-     [](OptionState& s, const char* rest, Output& err) -> int16_t {
-       read_string_parameter(s, s.ym_off_marker, word_parameter_start(rest), "opt ymoff", err);
+     [](OptionState& s, RunState& run, const char* rest, Output& err) -> int16_t {
+       read_string_parameter(s, run, s.ym_off_marker, word_parameter_start(rest), "opt ymoff", err);
        s.ym_off_changed = 1;
        return 1;
      }},
     {"kson",
-     [](OptionState& s, const char* rest, Output& err) -> int16_t {
-       read_string_parameter(s, s.ks_on_marker, word_parameter_start(rest), "opt kson", err);
+     [](OptionState& s, RunState& run, const char* rest, Output& err) -> int16_t {
+       read_string_parameter(s, run, s.ks_on_marker, word_parameter_start(rest), "opt kson", err);
        s.ks_on_changed = 1;
        s.ks_marker_chosen = 1;
        return 1;
      }},
     {"ksoff",
-     [](OptionState& s, const char* rest, Output& err) -> int16_t {
-       read_string_parameter(s, s.ks_off_marker, word_parameter_start(rest), "opt ksoff", err);
+     [](OptionState& s, RunState& run, const char* rest, Output& err) -> int16_t {
+       read_string_parameter(s, run, s.ks_off_marker, word_parameter_start(rest), "opt ksoff", err);
        s.ks_off_changed = 1;
        s.ks_marker_chosen = 1;
        return 1;
@@ -222,39 +227,39 @@ constexpr OptionKeyword OptionKeywordTable[] = {
     // meaning: the text encoding, the banner height and the syllables of
     // YM-Roman.
     {"utf8",
-     [](OptionState& s, const char*, Output&) -> int16_t {
+     [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
        s.text_encoding = TextEncoding::utf8;
        return 1;
      }},
     {"euckr",
-     [](OptionState& s, const char*, Output&) -> int16_t {
+     [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
        s.text_encoding = TextEncoding::euc_kr;
        return 1;
      }},
     {"sjis",
-     [](OptionState& s, const char*, Output&) -> int16_t {
+     [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
        s.text_encoding = TextEncoding::sjis;
        return 1;
      }},
     {"banh",
-     [](OptionState& s, const char*, Output&) -> int16_t {
+     [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
        s.half_height = 1;
        return 1;
      }},
     {"banf",
-     [](OptionState& s, const char*, Output&) -> int16_t {
+     [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
        s.half_height = 0;
        return 1;
      }},
     // Whether romanized syllables may be any modern syllable, or only the
     // 2350 of KS X 1001.
     {"modern",
-     [](OptionState& s, const char*, Output&) -> int16_t {
+     [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
        s.all_syllables = 1;
        return 1;
      }},
     {"nomodern",
-     [](OptionState& s, const char*, Output&) -> int16_t {
+     [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
        s.all_syllables = 0;
        return 1;
      }},
@@ -262,23 +267,23 @@ constexpr OptionKeyword OptionKeywordTable[] = {
 
 }  // namespace
 
-int16_t apply_option(OptionState& state, const char* text, Output& err) {
+int16_t apply_option(OptionState& state, RunState& run, const char* text, Output& err) {
   for (const OptionKeyword& option : OptionKeywordTable) {
     int16_t n = match_keyword(option.keyword, text, 0);
-    if (n != 0) return option.apply(state, text + n, err);
+    if (n != 0) return option.apply(state, run, text + n, err);
   }
   return 0;
 }
 
-int read_string_parameter(OptionState& state, char* field, const char* text, const char* label,
-                          Output& err) {
+int read_string_parameter(const OptionState& state, const RunState& run, char* field,
+                          const char* text, const char* label, Output& err) {
   const char* word = skip_blanks(text);
   if (word == nullptr) {
     field[0] = '\0';
   } else {
     int n = word_length(word);
     if (n >= kWordFieldSize) {
-      fatal_error(1, "line #%05ld, parameter too long: \"//%s %s.. \"\n", state.line_number, label,
+      fatal_error(1, "line #%05ld, parameter too long: \"//%s %s.. \"\n", run.line_number, label,
                   text);
     }
     std::memcpy(field, word, static_cast<size_t>(n));
@@ -304,13 +309,13 @@ int read_number(const char* text) {
   return static_cast<int>(value);
 }
 
-SwitchOutcome process_switch(OptionState& state, const char* text, Output& err) {
+SwitchOutcome process_switch(OptionState& state, RunState& run, const char* text, Output& err) {
   if (text[0] == '\0') return SwitchOutcome::kApplied;
   if (text[0] == '?') {
     print_help(err);
     return SwitchOutcome::kHelpShown;
   }
-  if (apply_option(state, text, err) != 0) return SwitchOutcome::kApplied;
+  if (apply_option(state, run, text, err) != 0) return SwitchOutcome::kApplied;
   if (std::strcmp(text, "silent") == 0) {
     state.output_enabled = 0;
     return SwitchOutcome::kApplied;

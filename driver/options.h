@@ -7,6 +7,7 @@
 
 #include "base/option_state.h"
 #include "base/output.h"
+#include "base/run_state.h"
 
 namespace muntal {
 
@@ -19,13 +20,15 @@ extern const char* const common_keyword_list[];
 // nothing matches or a required parameter is missing (nothing changed), else
 // non-zero: 1, or the width given to "banw". Throws FatalError for a bad
 // width or an over-long word parameter. `err` receives the debug3 echo.
-int16_t apply_option(OptionState& state, const char* text, Output& err);
+// "inym" and "outym" move the scanner's stretch in `run`; messages print its
+// line number.
+int16_t apply_option(OptionState& state, RunState& run, const char* text, Output& err);
 
 // Fills the 20-byte `field` with the first word of `text` (blanks and tabs
 // skipped; empty when nothing is left) and returns 1. A word of 20 characters
 // or more is fatal; `label` names the option in that message.
-int read_string_parameter(OptionState& state, char* field, const char* text, const char* label,
-                          Output& err);
+int read_string_parameter(const OptionState& state, const RunState& run, char* field,
+                          const char* text, const char* label, Output& err);
 
 // A decimal number as the width and debug options read it: blanks and tabs
 // skipped, an optional sign, digits up to the first non-digit; no digits give
@@ -38,7 +41,7 @@ enum class SwitchOutcome {
 };
 
 // Applies one command-line switch (its text after "-" or "//").
-SwitchOutcome process_switch(OptionState& state, const char* text, Output& err);
+SwitchOutcome process_switch(OptionState& state, RunState& run, const char* text, Output& err);
 
 // Settles "kw"/"jh" against "an"/"kh" once after the command line, writing a
 // note unless "q" was given. Throws FatalError for "kw" with "jh".

@@ -14,9 +14,21 @@
 namespace muntal {
 namespace {
 
+// The run state the options below act on ("inym", "outym", the line number in
+// messages); each OptionsTest starts with a fresh one.
+RunState test_run;
+
+int16_t apply_option(OptionState& state, const char* text, Output& err) {
+  return muntal::apply_option(state, test_run, text, err);
+}
+SwitchOutcome process_switch(OptionState& state, const char* text, Output& err) {
+  return muntal::process_switch(state, test_run, text, err);
+}
+
 // A fresh settings record and a captured standard error.
 class OptionsTest : public ::testing::Test {
  protected:
+  OptionsTest() { test_run = RunState{}; }
   int16_t apply(const char* text) {
     int16_t r = apply_option(state, text, err);
     err.flush();
@@ -71,7 +83,6 @@ TEST_F(OptionsTest, FlagKeywordsSetTheirFields) {
       {"dosv", &OptionState::dosv, 1},
       {"notra", &OptionState::transliterate, 0},
       {"notrans", &OptionState::trans_copy, 0},
-      {"outym", &OptionState::in_romanized, 0},
       {"CAPOFF", &OptionState::capitals, 0},
   };
   for (const Case& c : cases) {
@@ -79,6 +90,10 @@ TEST_F(OptionsTest, FlagKeywordsSetTheirFields) {
     EXPECT_EQ(apply_option(fresh, c.text, err), 1) << c.text;
     EXPECT_EQ(fresh.*c.field, c.value) << c.text;
   }
+  // The stretch of the scanner is run state, not a setting.
+  OptionState fresh;
+  EXPECT_EQ(apply_option(fresh, "outym", err), 1);
+  EXPECT_EQ(test_run.in_romanized, 0);
 }
 
 TEST_F(OptionsTest, LaterKeywordsUndoEarlierOnes) {
@@ -91,7 +106,7 @@ TEST_F(OptionsTest, LaterKeywordsUndoEarlierOnes) {
   EXPECT_EQ(state.vvoice, 0);
   EXPECT_EQ(state.transliterate, 1);
   EXPECT_EQ(state.trans_copy, 1);
-  EXPECT_EQ(state.in_romanized, 1);
+  EXPECT_EQ(test_run.in_romanized, 1);
   EXPECT_EQ(state.capitals, 1);
   EXPECT_EQ(state.capitals_changed, 1);
   EXPECT_EQ(defaults.capitals_changed, 0);
@@ -264,14 +279,14 @@ TEST_F(OptionsTest, WordParameterLengthLimit) {
   EXPECT_EQ(apply(("ymon=" + nineteen).c_str()), 1);
   EXPECT_EQ(std::string(state.ym_on_marker), nineteen);
 
-  state.line_number = 42;
+  test_run.line_number = 42;
   std::string twenty(20, 'w');
   EXPECT_EQ(fatal_message(("ymoff= " + twenty + " rest").c_str()),
             "line #00042, parameter too long: \"//opt ymoff  " + twenty + " rest.. \"\n");
   EXPECT_STREQ(state.ym_off_marker, "[");
 
   // Wide line numbers are printed whole, not wrapped at 16 bits.
-  state.line_number = 123456;
+  test_run.line_number = 123456;
   EXPECT_EQ(fatal_message(("kson" + twenty).c_str()),
             "line #123456, parameter too long: \"//opt kson " + twenty + ".. \"\n");
 }

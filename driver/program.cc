@@ -7,10 +7,14 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "banner/canvas.h"
+#include "banner/output_form.h"
 #include "base/fatal.h"
 #include "base/option_state.h"
+#include "base/run_state.h"
 #include "base/text.h"
 #include "driver/diagnostics.h"
 #include "driver/long_options.h"
@@ -29,14 +33,14 @@ class Run {
         err_(err),
         environment_(environment),
         banner_(state_, out, err),
-        scanner_(state_, banner_, err) {}
+        scanner_(state_, run_state_, banner_, err) {}
 
   // Returns the exit status; FatalError and WriteError pass through.
   int run(int argc, const char* const* argv) {
     state_.capitals = 1;
     // The locale's reading comes first, so that every option overrides it.
     state_.text_encoding = environment_.locale_encoding;
-    LongOptionContext long_context{state_, environment_, out_, err_};
+    LongOptionContext long_context{state_, run_state_, environment_, out_, err_};
     bool words_only = false;  // after "--"
     for (int i = 1; i < argc; ++i) {
       const char* arg = argv[i];
@@ -53,12 +57,18 @@ class Run {
         if (outcome == SwitchOutcome::kHelpShown) return 0;
         i += used - 1;
       } else if (arg[0] == '-') {
-        if (process_switch(state_, arg + 1, err_) == SwitchOutcome::kHelpShown) return 0;
+        if (process_switch(state_, run_state_, arg + 1, err_) == SwitchOutcome::kHelpShown)
+          return 0;
       } else if (arg[0] == '/' && arg[1] == '/') {
-        if (process_switch(state_, arg + 2, err_) == SwitchOutcome::kHelpShown) return 0;
+        if (process_switch(state_, run_state_, arg + 2, err_) == SwitchOutcome::kHelpShown)
+          return 0;
       } else {
         append_word(arg);
       }
+    }
+    // A colour alone asks for the coloured text form.
+    if (long_context.color_given && !long_context.format_given) {
+      state_.output_format = OutputFormat::ansi;
     }
     reconcile_ks_options(state_, err_);
     // Only inline option lines choose how option lines are handled.
@@ -69,7 +79,7 @@ class Run {
       scanner_.scan_line(command_text_, command_length_, state_.transliterate);
     } else {
       read_input();
-      lines_read = state_.line_number - 1;
+      lines_read = run_state_.line_number - 1;
     }
     scanner_.scan_line(nullptr, 0, 0);
     if (state_.debug1) write_message(err_, "total #%05ld lines\n", lines_read);
@@ -92,8 +102,8 @@ class Run {
 
   void read_input() {
     for (;;) {
-      ++state_.line_number;
-      int n = read_line(in_, line_buffer_, kLineCapacity, state_.line_number);
+      ++run_state_.line_number;
+      int n = read_line(in_, line_buffer_, kLineCapacity, run_state_.line_number);
       if (n < 0) return;
       if (n > 0) n = strip_newline(line_buffer_, n);
       const char* p = skip_blanks(line_buffer_);
@@ -103,7 +113,7 @@ class Run {
         scanner_.scan_line(line_buffer_, n, state_.transliterate);
         continue;
       }
-      apply_option(state_, p + 2, err_);
+      apply_option(state_, run_state_, p + 2, err_);
       // The mode after the option counts, so that a line which changes the
       // mode is itself handled under the new one.
       bool pass =
@@ -117,7 +127,8 @@ class Run {
   Output& out_;
   Output& err_;
   const RunEnvironment& environment_;
-  OptionState state_;
+  OptionState state_;   // what the user chose
+  RunState run_state_;  // the line counter and the scanner's stretch
   Banner banner_;
   LineScanner scanner_;
   char command_text_[kCommandTextCapacity] = "";

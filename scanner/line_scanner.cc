@@ -54,15 +54,76 @@ int count_leading_capitals(const char* text) {
   return n;
 }
 
-LineScanner::LineScanner(OptionState& options, TokenSink& sink, Output& err)
-    : options_(options), sink_(sink), parser_(options, err), token_buffer_(kTokenBufferSize) {}
+LineScanner::LineScanner(const OptionState& options, RunState& run, TokenSink& sink, Output& err)
+    : options_(options),
+      run_(run),
+      sink_(sink),
+      parser_(options, err),
+      token_buffer_(kTokenBufferSize) {}
+
+void LineScanner::emit(TokenKind kind, const char* text, size_t length) {
+  Token token;
+  token.kind = kind;
+  token.text = text;
+  token.length = length;
+  sink_.emit(token);
+}
+
+void LineScanner::emit_syllable(const char* spelling, int16_t index) {
+  Token token;
+  token.kind = TokenKind::syllable;
+  token.text = spelling;
+  token.length = std::strlen(spelling);
+  token.index = index;
+  sink_.emit(token);
+}
+
+void LineScanner::emit_letter(const char* spelling) {
+  Token token;
+  token.kind = TokenKind::letter;
+  token.text = spelling;
+  token.length = std::strlen(spelling);
+  token.code = lookup_jamo_code(spelling);
+  // Only the trace asks this: it marks a letter spelled like a syllable.
+  token.spells_a_syllable = lookup_syllable(spelling) >= 0;
+  sink_.emit(token);
+}
+
+void LineScanner::emit_symbol_key(const char* key) {
+  Token token;
+  token.kind = TokenKind::symbol;
+  token.text = key;
+  token.length = std::strlen(key);
+  token.index = static_cast<int16_t>(lookup_symbol(key));
+  sink_.emit(token);
+}
 
 void LineScanner::emit_copy(const char* text, int count) {
   size_t n = static_cast<size_t>(count);
   if (n + 1 > token_buffer_.size()) token_buffer_.resize(n + 1);
-  std::memcpy(token_buffer_.data(), text, n);
-  token_buffer_[n] = '\0';
-  sink_.emit_token(token_buffer_.data(), 0, 0, 1);
+  char* copy = token_buffer_.data();
+  std::memcpy(copy, text, n);
+  copy[n] = '\0';
+  Token token;
+  token.kind = TokenKind::plain;
+  token.text = copy;
+  token.length = n;
+  unsigned char b = static_cast<unsigned char>(copy[0]);
+  if (n == 1) {
+    // The banner would find the same glyph walking the text.
+    if (b == ' ') {
+      token.kind = TokenKind::blank;
+    } else if (b == '\t') {
+      token.kind = TokenKind::tab;
+    } else if (b != '\n' && b != '\0' && !is_lead_byte(b)) {
+      token.index = static_cast<int16_t>(lookup_symbol(copy));
+      if (token.index >= 0) token.kind = TokenKind::symbol;
+    }
+  } else if (n == 2 && is_lead_byte(b) && options_.text_encoding == TextEncoding::sjis) {
+    token.index = static_cast<int16_t>(lookup_symbol(copy));
+    if (token.index >= 0) token.kind = TokenKind::symbol;
+  }
+  sink_.emit(token);
 }
 
 int LineScanner::scan_multibyte(int at, int remaining) {
@@ -75,7 +136,7 @@ int LineScanner::scan_multibyte(int at, int remaining) {
       // Conjoining jamo that make a syllable are drawn as that syllable.
       ComposedSyllable composed = compose_syllable(p, available);
       if (composed.index >= 0) {
-        emit_syllable(composed.index, p, composed.length);
+        emit_hangul(composed.index, p, composed.length);
         return composed.length;
       }
       int n = utf8_sequence_length(p, available);
@@ -94,7 +155,7 @@ int LineScanner::scan_multibyte(int at, int remaining) {
       // The syllables that CP949 adds to EUC-KR.
       int index = syllable_of_cp949_code(static_cast<uint16_t>(b << 8 | trail));
       if (index < 0) return 0;
-      emit_syllable(index, p, 2);
+      emit_hangul(index, p, 2);
       return 2;
     }
     default:
@@ -113,27 +174,27 @@ void LineScanner::emit_utf8(const char* text, int count) {
   uint32_t cp = utf8_decode(text, count);
   int index = modern_syllable_of_code_point(cp);
   if (index >= 0) {
-    emit_syllable(index, text, count);
+    emit_hangul(index, text, count);
     return;
   }
   // A compatibility letter, or a conjoining jamo that stands alone.
   int letter = letter_of_code_point(cp);
   if (letter < 0) letter = letter_of_conjoining_jamo(cp);
   if (const char* spelling = letter_spelling(letter)) {
-    sink_.emit_token(spelling, 1, 0, 1);
+    emit_letter(spelling);
     return;
   }
   int glyph = symbol_of_code_point(cp);
   if (glyph >= 0) {
-    sink_.emit_token(SymbolKeyTable[glyph], 0, 0, 1);
+    emit_symbol_key(SymbolKeyTable[glyph]);
     return;
   }
   emit_copy(text, count);
 }
 
-void LineScanner::emit_syllable(int index, const char* text, int count) {
+void LineScanner::emit_hangul(int index, const char* text, int count) {
   if (index < kSyllableCount) {
-    sink_.emit_token(SyllableTable[index], 1, 1, 1);
+    emit_syllable(SyllableTable[index], static_cast<int16_t>(index));
     return;
   }
   emit_copy(text, count);
@@ -144,18 +205,18 @@ void LineScanner::emit_euc_kr(const char* text) {
                                     static_cast<unsigned char>(text[1]));
   int index = syllable_index_of(code);
   if (index >= 0) {
-    sink_.emit_token(SyllableTable[index], 1, 1, 1);
+    emit_syllable(SyllableTable[index], static_cast<int16_t>(index));
     return;
   }
   if (code >> 8 == 0xA4) {
     if (const char* spelling = letter_spelling(letter_index_of(code))) {
-      sink_.emit_token(spelling, 1, 0, 1);
+      emit_letter(spelling);
       return;
     }
   }
   int glyph = symbol_of_ks_code(code);
   if (glyph >= 0) {
-    sink_.emit_token(SymbolKeyTable[glyph], 0, 0, 1);
+    emit_symbol_key(SymbolKeyTable[glyph]);
     return;
   }
   emit_copy(text, 2);
@@ -247,7 +308,7 @@ bool LineScanner::acronym_reads(int at, int remaining, int run_end) {
 int LineScanner::scan_romanized(int at, int remaining) {
   const char* p = line_ + at;
   if (marker_at(p, options_.ym_off_marker)) {
-    options_.in_romanized = 0;
+    run_.in_romanized = 0;
     return static_cast<int>(std::strlen(options_.ym_off_marker));
   }
   int consumed = 0;
@@ -261,7 +322,11 @@ int LineScanner::scan_romanized(int at, int remaining) {
     if (unit == nullptr) unit = parser_.parse_syllable(p, remaining, 0, consumed, whole_syllable);
   }
   if (unit != nullptr) {
-    sink_.emit_token(unit, 1, whole_syllable, 1);
+    if (whole_syllable) {
+      emit_syllable(unit, lookup_syllable(unit));
+    } else {
+      emit_letter(unit);
+    }
     // One delimiter right after a unit only separates; it is not drawn.
     if (p[consumed] != '\0' && p[consumed] == options_.delim_char) return consumed + 1;
     return consumed;
@@ -274,12 +339,12 @@ int LineScanner::scan_romanized(int at, int remaining) {
 
 void LineScanner::scan_line(const char* text, int length, int banner_mode) {
   if (text == nullptr) {
-    sink_.emit_token(nullptr, 0, 0, 0);
+    sink_.emit(Token{});
     return;
   }
   if (banner_mode == 0) {
-    sink_.emit_token(text, 0, 0, 0);
-    sink_.emit_token("\n", 0, 0, 0);
+    emit(TokenKind::pass_through, text, std::strlen(text));
+    emit(TokenKind::pass_through, "\n", 1);
     return;
   }
 
@@ -308,11 +373,11 @@ void LineScanner::scan_line(const char* text, int length, int banner_mode) {
     } else if (ks_marker_at(p)) {
       emit_copy(p, std::min({kKsMarkerLength, remaining, line_length_ - at}));
       advance = kKsMarkerLength;
-    } else if (options_.in_romanized != 0) {
+    } else if (run_.in_romanized != 0) {
       advance = scan_romanized(at, remaining);
     } else if (marker_at(p, options_.ym_on_marker)) {
       advance = static_cast<int>(std::strlen(options_.ym_on_marker));
-      options_.in_romanized = 1;
+      run_.in_romanized = 1;
     } else {
       emit_copy(p, 1);
       advance = 1;
@@ -320,7 +385,7 @@ void LineScanner::scan_line(const char* text, int length, int banner_mode) {
     at += advance;
     remaining -= advance;
   }
-  sink_.emit_token("\n", 0, 0, 1);
+  emit(TokenKind::line_end, "\n", 1);
 }
 
 }  // namespace muntal

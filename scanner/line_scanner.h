@@ -3,7 +3,7 @@
 // UTF-8 or EUC-KR characters, where Hangul becomes syllables and letters), KS
 // code markers, literal stretches between the markers, and romanized stretches
 // read as syllables, stand-alone letters and plain runs. Whether a romanized
-// stretch is open is carried between lines in OptionState::in_romanized.
+// stretch is open is carried between lines in RunState::in_romanized.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "banner/token_sink.h"
 #include "base/option_state.h"
 #include "base/output.h"
+#include "base/run_state.h"
 #include "scanner/syllable_parser.h"
 
 namespace muntal {
@@ -30,19 +31,27 @@ inline constexpr int kTokenBufferSize = 8000;
 
 class LineScanner {
  public:
-  LineScanner(OptionState& options, TokenSink& sink, Output& err);
+  // Settings are read at every call; `run` holds the stretch carried between lines.
+  LineScanner(const OptionState& options, RunState& run, TokenSink& sink, Output& err);
 
   // text == nullptr: end of input.
   void scan_line(const char* text, int length, int banner_mode);
 
  private:
+  // A copy of `count` characters of the line as a token of text: a blank, a
+  // tab or a symbol when it is one character that is one, else plain text.
   void emit_copy(const char* text, int count);
+  void emit(TokenKind kind, const char* text, size_t length);
+  void emit_syllable(const char* spelling, int16_t index);
+  void emit_letter(const char* spelling);
+  // A symbol's key as the walk of the banner would draw it.
+  void emit_symbol_key(const char* key);
   // The multi-byte character at `at` under the text encoding, emitted; the
   // count to advance, or 0 when there is none there.
   int scan_multibyte(int at, int remaining);
   void emit_utf8(const char* text, int count);
   // Syllable index 0..11171, written as the `count` bytes at `text`.
-  void emit_syllable(int index, const char* text, int count);
+  void emit_hangul(int index, const char* text, int count);
   void emit_euc_kr(const char* text);
   bool ks_marker_at(const char* text) const;
   bool marker_at(const char* text, const char* marker) const;
@@ -51,7 +60,8 @@ class LineScanner {
   int run_at(int at);
   bool acronym_reads(int at, int remaining, int run_end);
 
-  OptionState& options_;
+  const OptionState& options_;
+  RunState& run_;
   TokenSink& sink_;
   SyllableParser parser_;
   std::vector<char> token_buffer_;

@@ -12,6 +12,7 @@
 
 #include "banner/modern_syllables.h"
 #include "banner/syllable_table.h"
+#include "banner/testing/legacy_token.h"
 #include "scanner/reference_test.h"
 #include "scanner/text_table.h"
 
@@ -22,8 +23,9 @@ using Tokens = std::vector<std::string>;
 
 class RecordingSink : public TokenSink {
  public:
-  void emit_token(const char* text, int romanized, int whole_syllable, int banner_mode) override {
-    tokens.push_back(reference::describe(text, romanized, whole_syllable, banner_mode));
+  void emit(const Token& token) override {
+    LegacyFlags f = legacy_flags(token);
+    tokens.push_back(reference::describe(token.text, f.romanized, f.whole_syllable, f.banner_mode));
   }
   Tokens tokens;
 };
@@ -43,7 +45,8 @@ class ScannerTest : public ::testing::Test {
   RecordingSink sink_;
   std::string trace_;
   Output err_{&trace_};
-  LineScanner scanner_{options_, sink_, err_};
+  RunState run_;
+  LineScanner scanner_{options_, run_, sink_, err_};
 };
 
 TEST(RunLength, StopsAtNonLettersAndTheDelimiter) {
@@ -109,10 +112,10 @@ TEST_F(ScannerTest, TokensOfOneLine) {
   };
   for (Case& c : cases) {
     options_.capitals = static_cast<uint8_t>(c.capitals);
-    options_.in_romanized = 1;
+    run_.in_romanized = 1;
     c.expected.push_back("p:\n");
     EXPECT_EQ(scan(c.line), c.expected) << c.line;
-    EXPECT_EQ(options_.in_romanized, 1) << c.line;
+    EXPECT_EQ(run_.in_romanized, 1) << c.line;
   }
 }
 
@@ -142,9 +145,9 @@ TEST_F(ScannerTest, KsMarkerAfterLongWhiteSpace) {
 
 TEST_F(ScannerTest, LiteralStretchCarriesToTheNextLine) {
   EXPECT_EQ(scan("[abc"), (Tokens{"p:a", "p:b", "p:c", "p:\n"}));
-  EXPECT_EQ(options_.in_romanized, 0);
+  EXPECT_EQ(run_.in_romanized, 0);
   EXPECT_EQ(scan("def]ghi"), (Tokens{"p:d", "p:e", "p:f", "p:ghi", "p:\n"}));
-  EXPECT_EQ(options_.in_romanized, 1);
+  EXPECT_EQ(run_.in_romanized, 1);
   // Double-byte characters and KS markers are read in a literal stretch too.
   EXPECT_EQ(scan("[\x82\xa0<ks:b0a1>ha]ha"),
             (Tokens{"p:\x82\xa0", "p:<ks:b0a1>", "p:h", "p:a", "s:ha", "p:\n"}));
@@ -168,9 +171,9 @@ TEST_F(ScannerTest, AcronymSyllablesPastTheRun) {
 }
 
 TEST_F(ScannerTest, PassThroughAndEndOfInput) {
-  options_.in_romanized = 0;
+  run_.in_romanized = 0;
   EXPECT_EQ(scan("[ha] <ks:b0a1> \x82", 0), (Tokens{"t:[ha] <ks:b0a1> \x82", "t:\n"}));
-  EXPECT_EQ(options_.in_romanized, 0);
+  EXPECT_EQ(run_.in_romanized, 0);
   sink_.tokens.clear();
   scanner_.scan_line(nullptr, 0, 1);
   EXPECT_EQ(sink_.tokens, (Tokens{"end"}));
@@ -181,22 +184,22 @@ TEST_F(ScannerTest, EmptyMarkers) {
   // and the on-marker is swallowed.
   options_.ym_off_marker[0] = '\0';
   EXPECT_EQ(scan("ha]ha"), (Tokens{"p:h", "p:a", "p:h", "p:a", "p:\n"}));
-  EXPECT_EQ(options_.in_romanized, 0);
+  EXPECT_EQ(run_.in_romanized, 0);
 
   // An empty on-marker ends every literal stretch at once: the off-marker is
   // swallowed.
   std::strcpy(options_.ym_off_marker, "[");
   options_.ym_on_marker[0] = '\0';
   EXPECT_EQ(scan("ha[ha"), (Tokens{"s:ha", "s:ha", "p:\n"}));
-  EXPECT_EQ(options_.in_romanized, 1);
+  EXPECT_EQ(run_.in_romanized, 1);
 
   // Both empty: neither matches, and a line stays in the stretch it began in.
   options_.ym_off_marker[0] = '\0';
   EXPECT_EQ(scan("[ha]"), (Tokens{"p:[", "s:ha", "p:]", "p:\n"}));
-  EXPECT_EQ(options_.in_romanized, 1);
-  options_.in_romanized = 0;
+  EXPECT_EQ(run_.in_romanized, 1);
+  run_.in_romanized = 0;
   EXPECT_EQ(scan("h]a"), (Tokens{"p:h", "p:]", "p:a", "p:\n"}));
-  EXPECT_EQ(options_.in_romanized, 0);
+  EXPECT_EQ(run_.in_romanized, 0);
 }
 
 TEST_F(ScannerTest, ParserTraceGoesToTheErrorOutput) {
@@ -228,7 +231,7 @@ TEST_F(ScannerTest, AgreesWithThePlainReading) {
     options_.archaic_letters = (s >> 1) & 1;
     options_.delim_char = s & 4 ? 'n' : '-';
     options_.debug5 = (s >> 3) & 1;
-    options_.in_romanized = (s >> 4) & 1;
+    run_.in_romanized = (s >> 4) & 1;
     const char* const* m = markers[(s >> 5) % 5];
     std::strcpy(options_.ym_off_marker, m[0]);
     std::strcpy(options_.ym_on_marker, m[1]);
@@ -237,15 +240,17 @@ TEST_F(ScannerTest, AgreesWithThePlainReading) {
     int length = lengths[(s >> 8) % 5];
 
     OptionState expected_options = options_;
+    RunState expected_run = run_;
     std::string expected_trace;
-    Tokens expected = reference::scan(expected_options, line.c_str(), length, &expected_trace);
+    Tokens expected =
+        reference::scan(expected_options, expected_run, line.c_str(), length, &expected_trace);
     trace_.clear();
     Tokens got = scan(line, length, 1);
     err_.flush();
     SCOPED_TRACE("line \"" + line + "\" length " + std::to_string(length) + " settings " +
                  std::to_string(s));
     ASSERT_EQ(got, expected);
-    EXPECT_EQ(options_.in_romanized, expected_options.in_romanized);
+    EXPECT_EQ(run_.in_romanized, expected_run.in_romanized);
     EXPECT_EQ(trace_, expected_trace);
   }
 }
@@ -334,7 +339,7 @@ TEST_F(ScannerTest, TokensOfUtf8Text) {
       {"hax ~\\", {"p:hax", "p: ", "p:~", "p:\\"}},
   };
   for (Case& c : cases) {
-    options_.in_romanized = 1;
+    run_.in_romanized = 1;
     c.expected.push_back("p:\n");
     EXPECT_EQ(scan(c.line), c.expected) << c.line;
   }
@@ -392,7 +397,7 @@ TEST_F(ScannerTest, TokensOfEucKrText) {
       {std::string("[\xC7\xD1") + "a]", {"s:han", "p:a"}},
   };
   for (Case& c : cases) {
-    options_.in_romanized = 1;
+    run_.in_romanized = 1;
     c.expected.push_back("p:\n");
     EXPECT_EQ(scan(c.line), c.expected) << testing::PrintToString(c.line);
   }
@@ -463,7 +468,7 @@ TEST_F(ScannerTest, Cp949Syllables) {
       {"\x81", {"p:\x81"}},
   };
   for (Case& c : cases) {
-    options_.in_romanized = 1;
+    run_.in_romanized = 1;
     c.expected.push_back("p:\n");
     EXPECT_EQ(scan(c.line), c.expected) << testing::PrintToString(c.line);
   }

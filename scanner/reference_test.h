@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/option_state.h"
+#include "base/run_state.h"
 #include "base/text.h"
 #include "scanner/jamo_tables.h"
 
@@ -149,8 +150,8 @@ inline std::string describe(const char* text, int romanized, int whole, int mode
 // The line scanner walked exactly by the rules: sscanf on the line itself,
 // every run measured afresh, every acronym check walked in full. An empty marker
 // never matches when both are empty, and the line ends at its count or its NUL.
-inline std::vector<std::string> scan(OptionState& o, const char* text, int length,
-                                     std::string* trace) {
+inline std::vector<std::string> scan(const OptionState& o, RunState& run, const char* text,
+                                     int length, std::string* trace) {
   std::vector<std::string> tokens;
   // A count short of the NUL ends the line there.
   std::string counted(text, std::min<size_t>(std::strlen(text), std::max(length, 0)));
@@ -179,13 +180,13 @@ inline std::vector<std::string> scan(OptionState& o, const char* text, int lengt
     } else if (std::strncmp(p, "<ks:", 4) == 0 && std::sscanf(p, "<ks:%02x%02x>", &a, &b) == 2) {
       tokens.push_back("p:" + std::string(p, std::min({9, remaining, nul - at})));
       advance = 9;
-    } else if (o.in_romanized) {
+    } else if (run.in_romanized) {
       std::optional<Syllable> unit;
       bool whole = false;
       bool latin = false;
       if (marker(p, o.ym_off_marker)) {
         advance = static_cast<int>(std::strlen(o.ym_off_marker));
-        o.in_romanized = 0;
+        run.in_romanized = 0;
         at += advance;
         remaining -= advance;
         continue;
@@ -221,7 +222,7 @@ inline std::vector<std::string> scan(OptionState& o, const char* text, int lengt
       }
     } else if (marker(p, o.ym_on_marker)) {
       advance = static_cast<int>(std::strlen(o.ym_on_marker));
-      o.in_romanized = 1;
+      run.in_romanized = 1;
     } else {
       tokens.push_back("p:" + std::string(p, 1));
     }

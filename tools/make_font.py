@@ -14,12 +14,30 @@ import argparse
 import gzip
 import hashlib
 import os
+import re
 import struct
 import subprocess
 import sys
 import tempfile
 
-GLYPH_BYTES = 18
+
+def read_geometry():
+    """The glyph geometry as banner/font.h states it: the one place it is kept."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "banner", "font.h")
+    values = {}
+    with open(header, encoding="utf-8") as f:
+        for line in f:
+            m = re.match(r"inline constexpr int k(Glyph\w+) = (\d+);", line)
+            if m:
+                values[m.group(1)] = int(m.group(2))
+    return values
+
+
+_GEOMETRY = read_geometry()
+GLYPH_COLUMNS = _GEOMETRY["GlyphColumns"]
+GLYPH_ROWS = _GEOMETRY["GlyphRows"]
+GLYPH_BYTES = _GEOMETRY["GlyphBytes"]
+GLYPH_COUNT = _GEOMETRY["GlyphCount"]
 LETTERS = 94
 SYLLABLES = 2350
 SYMBOLS = 167
@@ -158,16 +176,19 @@ class PcfFont:
 
 
 def pack_rows(rows):
-    """Packs 12 rows of 12 bits into the 18-byte glyph bit stream."""
+    """Packs the rows (leftmost dot in the highest bit) into the glyph bit stream."""
     bits = 0
     for row in rows:
-        bits = (bits << 12) | (row & 0xFFF)
+        bits = (bits << GLYPH_COLUMNS) | (row & ((1 << GLYPH_COLUMNS) - 1))
     return bits.to_bytes(GLYPH_BYTES, "big")
 
 
 def unpack_rows(glyph):
     bits = int.from_bytes(glyph, "big")
-    return [(bits >> (12 * (11 - r))) & 0xFFF for r in range(12)]
+    mask = (1 << GLYPH_COLUMNS) - 1
+    return [
+        (bits >> (GLYPH_COLUMNS * (GLYPH_ROWS - 1 - r))) & mask for r in range(GLYPH_ROWS)
+    ]
 
 
 def symbol_row_cell(i):
@@ -240,7 +261,8 @@ def main():
             shinonome_path = shinonome_path or fetched[1]
         font = build(PcfFont(baekmuk_path), PcfFont(shinonome_path))
 
-    assert len(font) == (LETTERS + SYLLABLES + SYMBOLS) * GLYPH_BYTES
+    assert LETTERS + SYLLABLES + SYMBOLS == GLYPH_COUNT
+    assert len(font) == GLYPH_COUNT * GLYPH_BYTES
     with open(args.output, "wb") as f:
         f.write(font)
     print(f"{os.path.normpath(args.output)}: {len(font)} bytes, sha256 {hashlib.sha256(font).hexdigest()}")

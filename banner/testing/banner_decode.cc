@@ -12,7 +12,7 @@ namespace muntal {
 namespace {
 
 constexpr int kRows = kGlyphRows;
-constexpr int kCellColumns = 12;
+constexpr int kCellColumns = kGlyphColumns;
 
 // Glyph bytes -> glyph number; of equal glyphs the first one is kept.
 const std::unordered_map<std::string, int>& glyph_numbers() {

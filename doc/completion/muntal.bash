@@ -5,8 +5,9 @@
 _muntal() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=""
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local long="--align= --all-syllables --encoding= --full --half --help --ink=
-    --ks-syllables --latin --terminal --termwidth --version --width= --ym-roman"
+  local long="--align= --all-syllables --color= --encoding= --format= --fragment --full
+    --half --help --ink= --ks-syllables --latin --terminal --termwidth --version --width=
+    --ym-roman"
   local classic="-? -h -t -w -an -banc= -banf -banh -banw= -capoff -capon -debug1 -debug2
     -debug3 -debug4 -debug5 -delim= -dosv -dump -euckr -inym -jh -jnew -jold -kh -ksoff=
     -kson= -kw -modern -nath= -nomodern -norm -notra -ntrig -nvoice -optdft -optrm -optthru -outym -q -seox
@@ -35,6 +36,10 @@ _muntal() {
     case $option in
       --align) values="left center right" ;;
       --encoding) values="utf8 euckr sjis" ;;
+      --format) values="text half ansi html svg" ;;
+      --color) values="black red green yellow blue magenta cyan white bright-black bright-red
+        bright-green bright-yellow bright-blue bright-magenta bright-cyan bright-white rainbow
+        default" ;;
     esac
     local word
     COMPREPLY=()

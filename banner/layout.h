@@ -1,0 +1,61 @@
+// The block under construction as laid-out items: glyphs, blanks and plain
+// text, each with the columns it takes. The banner lays tokens out here with
+// the fit rule; at a flush a renderer turns the finished block into bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "banner/font.h"
+
+namespace muntal {
+
+inline constexpr int kBlankColumns = 5;  // a space; a tab is two of them
+inline constexpr int kGapColumns = 1;    // between two syllables drawn one after the other
+// At half height one output row shows two dot rows.
+inline constexpr int kHalfHeightRows = kGlyphRows / 2;
+
+// A block holds at most this many inks (LayoutItem::ink is one byte).
+inline constexpr size_t kMaxInks = 256;
+
+// The character an ink dot is drawn with in the text forms, and the terminal
+// columns it takes (a blank dot takes as many).
+struct InkSpec {
+  char bytes[4] = {'@'};
+  uint8_t length = 1;
+  uint8_t columns = 1;
+  bool operator==(const InkSpec&) const = default;
+};
+
+enum class LayoutKind : uint8_t {
+  glyph,  // a glyph of GlyphFont
+  blank,  // blank columns in every row: spaces, tabs, the syllable gap
+  text,   // plain text on the bottom row, blanks above it
+};
+
+struct LayoutItem {
+  LayoutKind kind;
+  uint8_t ink = 0;         // glyph: its ink, an index into BlockLayout::inks
+  uint16_t glyph = 0;      // glyph: its number in GlyphFont
+  long column = 0;         // the first column
+  long columns = 0;        // terminal columns taken
+  size_t text_offset = 0;  // text: its bytes in BlockLayout::text
+  size_t text_length = 0;
+};
+
+struct BlockLayout {
+  std::vector<LayoutItem> items;
+  std::string text;                // the bytes of the text items
+  std::vector<InkSpec> inks;       // the inks of the glyphs; nearly always one
+  long cursor = 0;                 // next free column; 0 for an empty block
+  bool has_content = false;        // drawn since the last flush: a flush prints
+  bool last_was_syllable = false;  // decides the gap between two syllables
+  // Rows of this block: kGlyphRows, or kHalfHeightRows at half height (chosen
+  // when the block's first item is laid out); the last of them takes plain text.
+  int row_count = kGlyphRows;
+  bool half_height() const { return row_count != kGlyphRows; }
+};
+
+}  // namespace muntal

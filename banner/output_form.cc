@@ -1,0 +1,171 @@
+// Output form and colour names, colour values, markup escaping.
+#include "banner/output_form.h"
+
+#include <cstdio>
+
+#include "base/text.h"
+
+namespace muntal {
+
+namespace {
+
+constexpr const char* kColorNameTable[8] = {"black", "red",     "green", "yellow",
+                                            "blue",  "magenta", "cyan",  "white"};
+
+// The xterm palette: the 8 colours, then their bright forms.
+constexpr Rgb kPalette[16] = {
+    {0, 0, 0},     {205, 0, 0},     {0, 205, 0},     {205, 205, 0},   {0, 0, 238}, {205, 0, 205},
+    {0, 205, 205}, {229, 229, 229}, {127, 127, 127}, {255, 0, 0},     {0, 255, 0}, {255, 255, 0},
+    {92, 92, 255}, {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
+};
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+bool parse_output_format(std::string_view name, OutputFormat& format) {
+  struct Entry {
+    const char* name;
+    OutputFormat format;
+  };
+  constexpr Entry kFormats[] = {{"text", OutputFormat::text},
+                                {"half", OutputFormat::half},
+                                {"ansi", OutputFormat::ansi},
+                                {"html", OutputFormat::html},
+                                {"svg", OutputFormat::svg}};
+  for (const Entry& e : kFormats) {
+    if (name == e.name) {
+      format = e.format;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool parse_color(std::string_view text, InkColor& color) {
+  if (text == "rainbow") {
+    color = InkColor{ColorKind::rainbow};
+    return true;
+  }
+  if (text == "default") {
+    color = InkColor{};
+    return true;
+  }
+  if (text.size() == 7 && text[0] == '#') {
+    int v[6];
+    for (int i = 0; i < 6; ++i) {
+      v[i] = hex_digit(text[static_cast<size_t>(i) + 1]);
+      if (v[i] < 0) return false;
+    }
+    color = InkColor{ColorKind::rgb};
+    color.red = static_cast<uint8_t>(v[0] * 16 + v[1]);
+    color.green = static_cast<uint8_t>(v[2] * 16 + v[3]);
+    color.blue = static_cast<uint8_t>(v[4] * 16 + v[5]);
+    return true;
+  }
+  ColorKind kind = ColorKind::named;
+  constexpr std::string_view kBright = "bright-";
+  if (text.substr(0, kBright.size()) == kBright) {
+    kind = ColorKind::bright;
+    text.remove_prefix(kBright.size());
+  }
+  for (int i = 0; i < 8; ++i) {
+    if (text == kColorNameTable[i]) {
+      color = InkColor{kind, static_cast<uint8_t>(i)};
+      return true;
+    }
+  }
+  return false;
+}
+
+Rgb rgb_of(const InkColor& color) {
+  switch (color.kind) {
+    case ColorKind::named:
+      return kPalette[color.index & 7];
+    case ColorKind::bright:
+      return kPalette[8 + (color.index & 7)];
+    case ColorKind::rgb:
+      return {color.red, color.green, color.blue};
+    default:
+      return {0, 0, 0};
+  }
+}
+
+Rgb rainbow_at(long column, long width) {
+  if (width < 1) width = 1;
+  if (column < 0) column = 0;
+  if (column >= width) column = width - 1;
+  // Hue 0 (red) to 270 (violet) degrees, full saturation and value.
+  double hue = 270.0 * static_cast<double>(column) / static_cast<double>(width) / 60.0;
+  int sector = static_cast<int>(hue);
+  double f = hue - sector;
+  int up = static_cast<int>(255 * f + 0.5);
+  int down = 255 - up;
+  switch (sector) {
+    case 0:
+      return {255, up, 0};
+    case 1:
+      return {down, 255, 0};
+    case 2:
+      return {0, 255, up};
+    case 3:
+      return {0, down, 255};
+    default:
+      return {up, 0, 255};
+  }
+}
+
+void append_escaped(std::string& out, const char* text, size_t size) {
+  const char* end = text + size;
+  for (const char* p = text; p < end;) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        ++p;
+        continue;
+      case '<':
+        out += "&lt;";
+        ++p;
+        continue;
+      case '>':
+        out += "&gt;";
+        ++p;
+        continue;
+      case '"':
+        out += "&quot;";
+        ++p;
+        continue;
+      case '\'':
+        out += "&#39;";
+        ++p;
+        continue;
+      default:
+        break;
+    }
+    if (c >= 0x80) {
+      int n = utf8_sequence_length(p, end - p);
+      if (n > 0) {
+        out.append(p, static_cast<size_t>(n));
+        p += n;
+        continue;
+      }
+      out += "\xEF\xBF\xBD";
+      ++p;
+      continue;
+    }
+    if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) {
+      out += "\xEF\xBF\xBD";
+    } else {
+      out += static_cast<char>(c);
+    }
+    ++p;
+  }
+}
+
+}  // namespace muntal

@@ -1,0 +1,184 @@
+// The coloured text forms: ANSI (SGR escapes around the ink) and HTML (the
+// banner in a <pre>, ink in coloured spans, all text escaped). Both walk a
+// block cell by cell, which costs more than the plain text renderer but lets
+// every ink cell take the colour of its column.
+#include <cstdio>
+#include <string>
+
+#include "banner/output_form.h"
+#include "banner/renderer.h"
+
+namespace muntal {
+
+namespace {
+
+constexpr const char* kHalfCells[4] = {" ", "\xE2\x96\x84", "\xE2\x96\x80", "\xE2\x96\x88"};
+
+class StyledRenderer : public Renderer {
+ public:
+  explicit StyledRenderer(const OptionState& options) : options_(options) {}
+
+  void block(const BlockLayout& block, long pad, Output& out) override {
+    begin(out);
+    const int rows = block.row_count;
+    const bool half = block.half_height();
+    for (int r = 0; r < rows; ++r) {
+      row_.assign(static_cast<size_t>(pad), ' ');
+      for (const LayoutItem& item : block.items) {
+        switch (item.kind) {
+          case LayoutKind::glyph:
+            glyph_row(block, item, pad, r, half);
+            break;
+          case LayoutKind::blank:
+            row_.append(static_cast<size_t>(item.columns), ' ');
+            break;
+          case LayoutKind::text:
+            if (r == rows - 1) {
+              // Plain text keeps the default colour.
+              end_colour();
+              plain(block.text.data() + item.text_offset, item.text_length);
+            } else {
+              row_.append(static_cast<size_t>(item.columns), ' ');
+            }
+            break;
+        }
+      }
+      end_colour();
+      row_ += '\n';
+      out.write(row_);
+    }
+    out.put('\n');
+  }
+
+  void text(const char* data, size_t size, Output& out) override {
+    begin(out);
+    row_.clear();
+    plain(data, size);
+    out.write(row_);
+  }
+
+ protected:
+  // Writes what comes before the first block or text (a page header).
+  virtual void begin(Output&) {}
+  // Appends to row_ the markup that starts ink of `colour` and ends it.
+  virtual void start_colour(const Rgb& colour) = 0;
+  virtual void stop_colour() = 0;
+  // Appends text as the form writes it.
+  virtual void plain(const char* data, size_t size) = 0;
+
+  const OptionState& options_;
+  std::string row_;
+
+ private:
+  void glyph_row(const BlockLayout& block, const LayoutItem& item, long pad, int r, bool half) {
+    const Glyph& glyph = GlyphFont[item.glyph];
+    const InkSpec& ink = block.inks.empty() ? kDefaultInk : block.inks[item.ink];
+    const int cell_columns = half ? 1 : ink.columns;
+    const uint32_t upper = ::muntal::glyph_row(glyph, half ? 2 * r : r);
+    const uint32_t lower = half ? ::muntal::glyph_row(glyph, 2 * r + 1) : 0;
+    for (int c = 0; c < kGlyphColumns; ++c) {
+      const int bit = kGlyphColumns - 1 - c;
+      int cell = half ? static_cast<int>(((upper >> bit) & 1) << 1 | ((lower >> bit) & 1))
+                      : static_cast<int>((upper >> bit) & 1);
+      if (cell == 0) {
+        row_.append(static_cast<size_t>(cell_columns), ' ');
+        continue;
+      }
+      colour_at(pad + item.column + static_cast<long>(c) * cell_columns);
+      if (half) {
+        row_ += kHalfCells[cell];
+      } else {
+        plain(ink.bytes, ink.length);
+      }
+    }
+  }
+
+  void colour_at(long column) {
+    const InkColor& colour = options_.ink_color;
+    if (colour.kind == ColorKind::none) return;
+    Rgb rgb = colour.kind == ColorKind::rainbow
+                  ? rainbow_at(column, static_cast<long>(options_.banner_width) + 2)
+                  : rgb_of(colour);
+    long key = rgb.red << 16 | rgb.green << 8 | rgb.blue;
+    if (key == current_) return;
+    end_colour();
+    start_colour(rgb);
+    current_ = key;
+  }
+
+  void end_colour() {
+    if (current_ < 0) return;
+    stop_colour();
+    current_ = -1;
+  }
+
+  static constexpr InkSpec kDefaultInk{};
+  long current_ = -1;  // the colour in force, or -1
+};
+
+class AnsiRenderer : public StyledRenderer {
+ public:
+  using StyledRenderer::StyledRenderer;
+
+ protected:
+  void start_colour(const Rgb& rgb) override {
+    const InkColor& colour = options_.ink_color;
+    char escape[32];
+    if (colour.kind == ColorKind::named || colour.kind == ColorKind::bright) {
+      std::snprintf(escape, sizeof escape, "\x1b[%dm",
+                    (colour.kind == ColorKind::named ? 30 : 90) + colour.index);
+    } else {
+      std::snprintf(escape, sizeof escape, "\x1b[38;2;%d;%d;%dm", rgb.red, rgb.green, rgb.blue);
+    }
+    row_ += escape;
+  }
+  void stop_colour() override { row_ += "\x1b[39m"; }
+  void plain(const char* data, size_t size) override { row_.append(data, size); }
+};
+
+class HtmlRenderer : public StyledRenderer {
+ public:
+  using StyledRenderer::StyledRenderer;
+
+  void finish(Output& out) override {
+    begin(out);
+    out.write(options_.html_fragment ? "</pre>\n" : "</pre>\n</body>\n</html>\n");
+  }
+
+ protected:
+  void begin(Output& out) override {
+    if (begun_) return;
+    begun_ = true;
+    if (!options_.html_fragment) {
+      out.write(
+          "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+          "<title>muntal banner</title>\n</head>\n<body>\n");
+    }
+    // A line feed right after <pre> is not part of its text: the banner's
+    // first line, even an empty one, is kept.
+    out.write("<pre class=\"muntal\">\n");
+  }
+  void start_colour(const Rgb& rgb) override {
+    char span[40];
+    std::snprintf(span, sizeof span, "<span style=\"color:#%02x%02x%02x\">", rgb.red, rgb.green,
+                  rgb.blue);
+    row_ += span;
+  }
+  void stop_colour() override { row_ += "</span>"; }
+  void plain(const char* data, size_t size) override { append_escaped(row_, data, size); }
+
+ private:
+  bool begun_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> make_ansi_renderer(const OptionState& options) {
+  return std::make_unique<AnsiRenderer>(options);
+}
+
+std::unique_ptr<Renderer> make_html_renderer(const OptionState& options) {
+  return std::make_unique<HtmlRenderer>(options);
+}
+
+}  // namespace muntal

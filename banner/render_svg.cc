@@ -1,0 +1,172 @@
+// The SVG form: a scalable image in which one unit is one dot (and one text
+// column). Each block's ink is one path of horizontal runs of dots; plain
+// text is a <text> stretched over its columns. Blocks stand one under the
+// other as their rows would in the text form (12 rows, an empty one, a row
+// per line feed). The image's size is known only at the end, so the body is
+// kept until then.
+#include <cstdio>
+#include <string>
+
+#include "banner/canvas.h"
+#include "banner/output_form.h"
+#include "banner/renderer.h"
+
+namespace muntal {
+
+namespace {
+
+// Pixels per dot in the image's default size.
+constexpr int kPixelsPerDot = 4;
+// Where a text's baseline stands within its row of one unit.
+constexpr const char* kBaseline = ".82";
+
+class SvgRenderer : public Renderer {
+ public:
+  explicit SvgRenderer(const OptionState& options) : options_(options) {}
+
+  bool dots_are_characters() const override { return false; }
+
+  void block(const BlockLayout& block, long pad, Output&) override {
+    if (column_ > 0) new_line();
+    std::string path;
+    char piece[64];
+    for (int r = 0; r < kGlyphRows; ++r) {
+      const long y = row_ + r;
+      long run_start = -1;
+      long run_end = -1;
+      auto close_run = [&] {
+        if (run_start < 0) return;
+        std::snprintf(piece, sizeof piece, "M%ld %ldh%ldv1h-%ldz", run_start, y,
+                      run_end - run_start, run_end - run_start);
+        path += piece;
+        run_start = -1;
+      };
+      for (const LayoutItem& item : block.items) {
+        if (item.kind != LayoutKind::glyph) continue;
+        const uint32_t bits = glyph_row(GlyphFont[item.glyph], r);
+        for (int c = 0; c < kGlyphColumns; ++c) {
+          if (((bits >> (kGlyphColumns - 1 - c)) & 1) == 0) continue;
+          const long x = pad + item.column + c;
+          if (run_start >= 0 && x == run_end) {
+            ++run_end;
+            continue;
+          }
+          close_run();
+          run_start = x;
+          run_end = x + 1;
+        }
+      }
+      close_run();
+    }
+    if (!path.empty()) {
+      dots_ += "<path d=\"";
+      dots_ += path;
+      dots_ += "\"/>\n";
+    }
+    for (const LayoutItem& item : block.items) {
+      if (item.kind != LayoutKind::text || item.text_length == 0) continue;
+      add_text(pad + item.column, row_ + kGlyphRows - 1, item.columns,
+               block.text.data() + item.text_offset, item.text_length);
+    }
+    widen(pad + block.cursor);
+    row_ += kGlyphRows + 1;  // the rows and the empty line under them
+  }
+
+  void text(const char* data, size_t size, Output&) override {
+    const char* end = data + size;
+    while (data < end) {
+      const char* line_end = data;
+      while (line_end < end && *line_end != '\n') ++line_end;
+      if (line_end > data) {
+        long columns = static_cast<long>(text_columns(options_.text_encoding, data, line_end));
+        add_text(column_, row_, columns, data, static_cast<size_t>(line_end - data));
+        column_ += columns;
+        widen(column_);
+      }
+      if (line_end < end) new_line();
+      data = line_end + 1;
+    }
+  }
+
+  void finish(Output& out) override {
+    if (column_ > 0) new_line();
+    const long width = width_ > 0 ? width_ : 1;
+    const long height = row_ > 0 ? row_ : 1;
+    std::string fill = "#000000";
+    std::string head;
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer,
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %ld %ld\" "
+                  "width=\"%ld\" height=\"%ld\">\n",
+                  width, height, width * kPixelsPerDot, height * kPixelsPerDot);
+    head = buffer;
+    const InkColor& colour = options_.ink_color;
+    if (colour.kind == ColorKind::rainbow) {
+      // The hues across the banner width, as the other forms shade them.
+      const long banner = static_cast<long>(options_.banner_width) + 2;
+      std::snprintf(buffer, sizeof buffer,
+                    "<defs><linearGradient id=\"rainbow\" gradientUnits=\"userSpaceOnUse\" "
+                    "x1=\"0\" y1=\"0\" x2=\"%ld\" y2=\"0\">",
+                    banner);
+      head += buffer;
+      for (int stop = 0; stop <= 4; ++stop) {
+        Rgb rgb = rainbow_at(banner * stop / 4 - (stop == 4 ? 1 : 0), banner);
+        std::snprintf(buffer, sizeof buffer, "<stop offset=\"%d%%\" stop-color=\"#%02x%02x%02x\"/>",
+                      stop * 25, rgb.red, rgb.green, rgb.blue);
+        head += buffer;
+      }
+      head += "</linearGradient></defs>\n";
+      fill = "url(#rainbow)";
+    } else if (colour.kind != ColorKind::none) {
+      Rgb rgb = rgb_of(colour);
+      std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", rgb.red, rgb.green, rgb.blue);
+      fill = buffer;
+    }
+    head += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    head += "<g fill=\"" + fill + "\" shape-rendering=\"crispEdges\">\n";
+    out.write(head);
+    out.write(dots_);
+    out.write(
+        "</g>\n<g font-family=\"monospace\" font-size=\"1\" fill=\"#000000\" "
+        "xml:space=\"preserve\">\n");
+    out.write(texts_);
+    out.write("</g>\n</svg>\n");
+    dots_.clear();
+    texts_.clear();
+  }
+
+ private:
+  void add_text(long x, long y, long columns, const char* data, size_t size) {
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer,
+                  "<text x=\"%ld\" y=\"%ld%s\" textLength=\"%ld\" "
+                  "lengthAdjust=\"spacingAndGlyphs\">",
+                  x, y, kBaseline, columns > 0 ? columns : 1);
+    texts_ += buffer;
+    append_escaped(texts_, data, size);
+    texts_ += "</text>\n";
+  }
+  void new_line() {
+    ++row_;
+    column_ = 0;
+  }
+  void widen(long columns) {
+    if (columns > width_) width_ = columns;
+  }
+
+  const OptionState& options_;
+  std::string dots_;   // the paths of the blocks
+  std::string texts_;  // the text elements
+  long row_ = 0;       // the next row
+  long column_ = 0;    // the column on that row after text between blocks
+  long width_ = 0;     // the widest row so far
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> make_svg_renderer(const OptionState& options) {
+  return std::make_unique<SvgRenderer>(options);
+}
+
+}  // namespace muntal

@@ -1,0 +1,401 @@
+// The text renderer, the classic form: every row of a block is written
+// straight into the output buffer, glyph rows from tables of dot cells made
+// once per ink (64 half rows of 6 dots), blanks and plain text as they are.
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "banner/renderer.h"
+
+namespace muntal {
+
+namespace {
+
+constexpr int kHalfRowDots = kGlyphColumns / 2;
+constexpr int kHalfRowValues = 1 << kHalfRowDots;
+
+// The block characters of half height, by (upper dot, lower dot).
+// Each is padded to the longest, so that every cell is one fixed-size copy.
+constexpr char kHalfCells[4][4] = {" ", "\xE2\x96\x84", "\xE2\x96\x80", "\xE2\x96\x88"};
+constexpr size_t kHalfCellBytes[4] = {1, 3, 3, 3};
+constexpr size_t kHalfCellMaxBytes = 3;
+
+// Bytes a row may be written past its end by the fixed-size copies below.
+constexpr size_t kCopySlack = 32;
+// The one-byte path's fixed-size stores reach at most this far from where
+// they start, and blanks up to this many are one store.
+constexpr size_t kSloppyBytes = 16;
+constexpr char kBlankPiece[kSloppyBytes + 1] = "                ";
+// A glyph row written as two overlapping 8-byte stores ends this far past its cells.
+constexpr long kGlyphSpill = kHalfRowDots + 8 - kGlyphColumns;
+
+// The dot cells of one ink for every half row of 6 dots (leftmost dot in the
+// high bit). For a one-byte ink each is 8 bytes, so that a glyph row is two
+// overlapping 8-byte copies; otherwise up to 6 cells of 4 bytes.
+struct InkTable {
+  InkSpec ink;
+  bool one_byte = false;
+  uint64_t narrow[kHalfRowValues];
+  struct Run {
+    char bytes[kCopySlack];
+    size_t length;
+  } wide[kHalfRowValues];
+  size_t longest = 0;  // the longest half row in bytes
+
+  void build(const InkSpec& spec) {
+    ink = spec;
+    one_byte = spec.length == 1 && spec.columns == 1;
+    longest = 0;
+    for (int bits = 0; bits < kHalfRowValues; ++bits) {
+      Run& run = wide[bits];
+      std::memset(run.bytes, ' ', sizeof run.bytes);
+      size_t at = 0;
+      for (int c = kHalfRowDots - 1; c >= 0; --c) {
+        if ((bits >> c) & 1) {
+          std::memcpy(run.bytes + at, spec.bytes, spec.length);
+          at += spec.length;
+        } else {
+          at += spec.columns;  // a blank dot is as wide as an ink dot
+        }
+      }
+      run.length = at;
+      longest = std::max(longest, at);
+      std::memcpy(&narrow[bits], run.bytes, sizeof narrow[bits]);
+    }
+  }
+};
+
+constexpr size_t kKeptTables = 4;
+
+class TextRenderer : public Renderer {
+ public:
+  void block(const BlockLayout& block, long pad, Output& out) override {
+    // Nearly always one ink; more only when a test changes it between glyphs.
+    const InkTable* tables[kMaxInks];
+    std::vector<InkTable> many;
+    if (block.inks.size() == 1) {
+      tables[0] = &table_for(block.inks[0]);
+    } else {
+      many.resize(block.inks.size());
+      for (size_t i = 0; i < block.inks.size(); ++i) {
+        many[i].build(block.inks[i]);
+        tables[i] = &many[i];
+      }
+    }
+    const bool half = block.half_height();
+    if (!half && (block.inks.empty() || (block.inks.size() == 1 && tables[0]->one_byte))) {
+      one_byte_block(block, block.inks.empty() ? tables_[0] : *tables[0], pad, out);
+      return;
+    }
+    if (!half) {
+      scratch_block(block, tables, pad, out);
+      return;
+    }
+    const int rows = block.row_count;
+    const int bottom = rows - 1;
+
+    // The most bytes any row can take.
+    size_t row_bound = static_cast<size_t>(pad) + kCopySlack + 1;
+    for (const LayoutItem& item : block.items) {
+      switch (item.kind) {
+        case LayoutKind::glyph:
+          row_bound += half ? kGlyphColumns * kHalfCellMaxBytes : 2 * tables[item.ink]->longest;
+          break;
+        case LayoutKind::blank:
+          row_bound += static_cast<size_t>(item.columns);
+          break;
+        case LayoutKind::text:
+          row_bound += std::max(item.text_length, static_cast<size_t>(item.columns));
+          break;
+      }
+    }
+    char* const start = out.reserve(row_bound * static_cast<size_t>(rows) + 1);
+    char* p = start;
+    const char* text = block.text.data();
+    for (int r = 0; r < rows; ++r) {
+      std::memset(p, ' ', static_cast<size_t>(pad));
+      p += pad;
+      for (const LayoutItem& item : block.items) {
+        switch (item.kind) {
+          case LayoutKind::glyph: {
+            const Glyph& glyph = GlyphFont[item.glyph];
+            if (half) {
+              p = half_row(glyph, r, p);
+              break;
+            }
+            const uint32_t value = glyph_row(glyph, r);
+            const uint32_t high = value >> kHalfRowDots;
+            const uint32_t low = value & (kHalfRowValues - 1);
+            const InkTable& table = *tables[item.ink];
+            if (table.one_byte) {
+              std::memcpy(p, &table.narrow[high], sizeof(uint64_t));
+              std::memcpy(p + kHalfRowDots, &table.narrow[low], sizeof(uint64_t));
+              p += kGlyphColumns;
+            } else {
+              std::memcpy(p, table.wide[high].bytes, kCopySlack);
+              p += table.wide[high].length;
+              std::memcpy(p, table.wide[low].bytes, kCopySlack);
+              p += table.wide[low].length;
+            }
+            break;
+          }
+          case LayoutKind::blank:
+            std::memset(p, ' ', static_cast<size_t>(item.columns));
+            p += item.columns;
+            break;
+          case LayoutKind::text:
+            if (r == bottom) {
+              std::memcpy(p, text + item.text_offset, item.text_length);
+              p += item.text_length;
+            } else {
+              std::memset(p, ' ', static_cast<size_t>(item.columns));
+              p += item.columns;
+            }
+            break;
+        }
+      }
+      *p++ = '\n';
+    }
+    *p++ = '\n';  // the empty line under the block
+    out.commit(static_cast<size_t>(p - start));
+  }
+
+  void text(const char* data, size_t size, Output& out) override { out.write(data, size); }
+
+ private:
+  // Full height with an ink of several bytes or columns (or several inks): the
+  // rows differ in length, so each is drawn item by item into a scratch row of
+  // its own, with fixed-size copies into the row's slack, and then copied out.
+  void scratch_block(const BlockLayout& block, const InkTable* const* tables, long pad,
+                     Output& out) {
+    size_t row_bound = static_cast<size_t>(pad) + kCopySlack;
+    for (const LayoutItem& item : block.items) {
+      row_bound += item.kind == LayoutKind::glyph
+                       ? 2 * tables[item.ink]->longest
+                       : std::max(item.text_length, static_cast<size_t>(item.columns));
+    }
+    if (scratch_.size() < row_bound * kGlyphRows) scratch_.resize(row_bound * kGlyphRows);
+    char* at[kGlyphRows];
+    for (int r = 0; r < kGlyphRows; ++r) {
+      at[r] = scratch_.data() + static_cast<size_t>(r) * row_bound;
+      if (pad > 0) std::memset(at[r], ' ', static_cast<size_t>(pad));
+      at[r] += pad;
+    }
+    const char* text = block.text.data();
+    for (const LayoutItem& item : block.items) {
+      switch (item.kind) {
+        case LayoutKind::glyph: {
+          const InkTable& table = *tables[item.ink];
+          const uint8_t* bits = GlyphFont[item.glyph].bytes;
+          auto put = [&table](char*& p, uint32_t high, uint32_t low) {
+            std::memcpy(p, table.wide[high].bytes, kCopySlack);
+            p += table.wide[high].length;
+            std::memcpy(p, table.wide[low].bytes, kCopySlack);
+            p += table.wide[low].length;
+          };
+          for (int r = 0; r < kGlyphRows; r += 2, bits += 3) {
+            const uint32_t v = static_cast<uint32_t>(bits[0]) << 16 | bits[1] << 8 | bits[2];
+            put(at[r], v >> 18, (v >> 12) & 63);
+            put(at[r + 1], (v >> 6) & 63, v & 63);
+          }
+          break;
+        }
+        case LayoutKind::blank:
+          // Short blanks as one fixed-size copy into the slack.
+          for (char*& p : at) {
+            if (item.columns <= static_cast<long>(kSloppyBytes)) {
+              std::memcpy(p, kBlankPiece, kSloppyBytes);
+            } else {
+              std::memset(p, ' ', static_cast<size_t>(item.columns));
+            }
+            p += item.columns;
+          }
+          break;
+        case LayoutKind::text:
+          for (int r = 0; r < kGlyphRows - 1; ++r) {
+            std::memset(at[r], ' ', static_cast<size_t>(item.columns));
+            at[r] += item.columns;
+          }
+          std::memcpy(at[kGlyphRows - 1], text + item.text_offset, item.text_length);
+          at[kGlyphRows - 1] += item.text_length;
+          break;
+      }
+    }
+    size_t total = 1;
+    for (int r = 0; r < kGlyphRows; ++r) {
+      total +=
+          static_cast<size_t>(at[r] - (scratch_.data() + static_cast<size_t>(r) * row_bound)) + 1;
+    }
+    char* p = out.reserve(total);
+    for (int r = 0; r < kGlyphRows; ++r) {
+      const char* begin = scratch_.data() + static_cast<size_t>(r) * row_bound;
+      const size_t n = static_cast<size_t>(at[r] - begin);
+      std::memcpy(p, begin, n);
+      p += n;
+      *p++ = '\n';
+    }
+    *p = '\n';  // the empty line under the block
+    out.commit(total);
+  }
+
+  // The common case, a one-byte ink at full height: every row but the bottom
+  // one is exactly as many bytes as the block has columns, so the rows' places
+  // are known at once and each item is written into all of them in turn, one
+  // row stride apart. Items followed by enough bytes in their row are written
+  // with fixed-size stores that may run past them into bytes that the next
+  // items (or the line feed) overwrite later; the last ones are written exactly,
+  // since past the row's end the next row's bytes already stand.
+  static void one_byte_block(const BlockLayout& block, const InkTable& table, long pad,
+                             Output& out) {
+    size_t text_columns = 0;
+    size_t text_bytes = 0;
+    bool bytes_cover_columns = true;
+    for (const LayoutItem& item : block.items) {
+      if (item.kind == LayoutKind::text) {
+        text_columns += static_cast<size_t>(item.columns);
+        text_bytes += item.text_length;
+        bytes_cover_columns =
+            bytes_cover_columns && item.text_length >= static_cast<size_t>(item.columns);
+      }
+    }
+    const size_t stride = static_cast<size_t>(pad + block.cursor) + 1;  // with its line feed
+    const size_t bottom_row = stride - text_columns + text_bytes;
+    const size_t total = (kGlyphRows - 1) * stride + bottom_row + 1;
+    constexpr size_t kBottom = (kGlyphRows - 1);
+    char* const start = out.reserve(total + kSloppyBytes);
+    if (pad > 0) {
+      for (int r = 0; r < kGlyphRows; ++r) {
+        std::memset(start + static_cast<size_t>(r) * stride, ' ', static_cast<size_t>(pad));
+      }
+    }
+    char* p = start + pad;  // the current item in the top row
+    size_t shift = 0;       // how far the bottom row is ahead of the others
+    const char* text = block.text.data();
+    for (const LayoutItem& item : block.items) {
+      // The bytes from this item's end up to the line feed, in every row (the
+      // bottom row has at least as many when its text has a byte per column).
+      const long tail = bytes_cover_columns ? block.cursor + 1 - (item.column + item.columns) : 0;
+      switch (item.kind) {
+        case LayoutKind::glyph: {
+          const uint8_t* bits = GlyphFont[item.glyph].bytes;
+          char* d = p;
+          // Three bytes hold two rows, that is four halves of 6 dots.
+          for (int r = 0; r < kGlyphRows; r += 2, bits += 3, d += 2 * stride) {
+            const uint32_t v = static_cast<uint32_t>(bits[0]) << 16 | bits[1] << 8 | bits[2];
+            char* next = d + stride + (r + 1 == kBottom ? shift : 0);
+            if (tail >= kGlyphSpill) {
+              put_row_sloppy(d, table, v >> 18, (v >> 12) & 63);
+              put_row_sloppy(next, table, (v >> 6) & 63, v & 63);
+            } else {
+              put_row(d, table, v >> 18, (v >> 12) & 63);
+              put_row(next, table, (v >> 6) & 63, v & 63);
+            }
+          }
+          p += kGlyphColumns;
+          break;
+        }
+        case LayoutKind::blank: {
+          const size_t n = static_cast<size_t>(item.columns);
+          char* d = p;
+          if (n <= kSloppyBytes && tail >= static_cast<long>(kSloppyBytes - n)) {
+            for (size_t r = 0; r < kBottom; ++r, d += stride)
+              std::memcpy(d, kBlankPiece, kSloppyBytes);
+            std::memcpy(d + shift, kBlankPiece, kSloppyBytes);
+          } else {
+            for (size_t r = 0; r < kBottom; ++r, d += stride) put_blanks(d, n);
+            put_blanks(d + shift, n);
+          }
+          p += n;
+          break;
+        }
+        case LayoutKind::text: {
+          const size_t n = static_cast<size_t>(item.columns);
+          char* d = p;
+          if (n <= kSloppyBytes && tail >= static_cast<long>(kSloppyBytes - n)) {
+            for (size_t r = 0; r < kBottom; ++r, d += stride)
+              std::memcpy(d, kBlankPiece, kSloppyBytes);
+          } else {
+            for (size_t r = 0; r < kBottom; ++r, d += stride) std::memset(d, ' ', n);
+          }
+          std::memcpy(d + shift, text + item.text_offset, item.text_length);
+          shift += item.text_length - n;
+          p += n;
+          break;
+        }
+      }
+    }
+    char* d = p;
+    for (size_t r = 0; r < kBottom; ++r, d += stride) *d = '\n';
+    d[shift] = '\n';
+    d[shift + 1] = '\n';  // the empty line under the block
+    out.commit(total);
+  }
+
+  // A glyph row as two overlapping 8-byte stores, 2 bytes past the 12 cells.
+  static void put_row_sloppy(char* p, const InkTable& table, uint32_t high, uint32_t low) {
+    std::memcpy(p, &table.narrow[high], sizeof(uint64_t));
+    std::memcpy(p + kHalfRowDots, &table.narrow[low], sizeof(uint64_t));
+  }
+
+  // The 12 cells of a glyph row, exactly: no byte past them is touched, since
+  // the next row's bytes may already stand there.
+  static void put_row(char* p, const InkTable& table, uint32_t high, uint32_t low) {
+    static_assert(kGlyphColumns == 12, "the stores below write 12 cells");
+    if constexpr (std::endian::native == std::endian::little) {
+      const uint64_t first = (table.narrow[high] & 0xFFFFFFFFFFFFull) | table.narrow[low] << 48;
+      const uint32_t rest = static_cast<uint32_t>(table.narrow[low] >> 16);
+      std::memcpy(p, &first, sizeof first);
+      std::memcpy(p + 8, &rest, sizeof rest);
+    } else {
+      std::memcpy(p, table.wide[high].bytes, kHalfRowDots);
+      std::memcpy(p + kHalfRowDots, table.wide[low].bytes, kHalfRowDots);
+    }
+  }
+
+  static void put_blanks(char* p, size_t n) {
+    constexpr uint64_t kEight = 0x2020202020202020ull;
+    for (; n >= 8; n -= 8, p += 8) std::memcpy(p, &kEight, 8);
+    if (n >= 4) {
+      std::memcpy(p, &kEight, 4);
+      p += 4;
+      n -= 4;
+    }
+    for (; n > 0; --n) *p++ = ' ';
+  }
+
+  static char* half_row(const Glyph& glyph, int r, char* p) {
+    const uint32_t upper = glyph_row(glyph, 2 * r);
+    const uint32_t lower = glyph_row(glyph, 2 * r + 1);
+    for (int c = kGlyphColumns - 1; c >= 0; --c) {
+      int cell = static_cast<int>(((upper >> c) & 1) << 1 | ((lower >> c) & 1));
+      std::memcpy(p, kHalfCells[cell], kHalfCellMaxBytes);
+      p += kHalfCellBytes[cell];
+    }
+    return p;
+  }
+
+  // The table of an ink; the last few are kept, so that a steady ink costs
+  // nothing after its first block.
+  const InkTable& table_for(const InkSpec& ink) {
+    for (InkTable& t : tables_) {
+      if (t.ink == ink && t.longest != 0) return t;
+    }
+    InkTable& t = tables_[next_];
+    next_ = (next_ + 1) % kKeptTables;
+    t.build(ink);
+    return t;
+  }
+
+  InkTable tables_[kKeptTables];
+  std::vector<char> scratch_;  // the rows of scratch_block, kept from block to block
+  int next_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> make_text_renderer() {
+  return std::make_unique<TextRenderer>();
+}
+
+}  // namespace muntal

@@ -1,0 +1,317 @@
+// Tests of the output forms: each form is decoded back into text and compared
+// with the text renderer on the same tokens (the same dots in the same places,
+// the same plain text in the same columns), for syllables, letters, symbols,
+// markup characters, wide characters, the width limit and the alignment.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "banner/canvas.h"
+#include "banner/output_form.h"
+#include "banner/testing/banner_decode.h"
+#include "banner/testing/format_decode.h"
+#include "banner/testing/legacy_token.h"
+
+namespace muntal {
+namespace {
+
+using Settings = std::function<void(OptionState&)>;
+using Draw = std::function<void(Banner&)>;
+
+std::string render(OutputFormat format, const Settings& setup, const Draw& draw) {
+  OptionState options;
+  setup(options);
+  options.output_format = format;
+  std::string out_text, err_text;
+  Output out(&out_text), err(&err_text);
+  Banner banner(options, out, err);
+  draw(banner);
+  emit_legacy(banner, nullptr, 0, 0, 0);
+  out.flush();
+  return out_text;
+}
+
+// The text as a page or an image can hold it: bytes that are no UTF-8, and
+// control characters, as U+FFFD.
+std::string as_markup_text(const std::string& text) {
+  std::string escaped;
+  append_escaped(escaped, text.data(), text.size());
+  return unescape_markup(escaped);
+}
+
+std::vector<std::string> without_trailing_empty_rows(std::vector<std::string> rows) {
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+struct Case {
+  const char* name;
+  Settings setup;
+  Draw draw;
+};
+
+void plain(Banner& b, const char* s) {
+  emit_legacy(b, s, 0, 0, 1);
+}
+void syllable(Banner& b, const char* s) {
+  emit_legacy(b, s, 1, 1, 1);
+}
+
+const std::vector<Case>& cases() {
+  static const std::vector<Case> all = {
+      {"syllables, letters, symbols", [](OptionState&) {},
+       [](Banner& b) {
+         syllable(b, "han");
+         syllable(b, "keul");
+         emit_legacy(b, "k", 1, 0, 1);
+         plain(b, " ");
+         plain(b, "A1,");
+         plain(b, "\t");
+         emit_legacy(b, "xq", 1, 0, 1);  // a letter without glyph: mark and spelling
+         plain(b, "\n");
+         syllable(b, "ka");
+       }},
+      {"markup characters as glyphs and as plain text", [](OptionState&) {},
+       [](Banner& b) {
+         plain(b, "<&\"'>");
+         plain(b, "\xA1<&\"'> x");  // no glyph for the first byte: all of it as text
+         plain(b, "\n");
+         emit_legacy(b, "pass <&\"> through", 0, 0, 0);
+         emit_legacy(b, "\n", 0, 0, 0);
+       }},
+      {"wide characters under UTF-8", [](OptionState& o) { o.text_encoding = TextEncoding::utf8; },
+       [](Banner& b) {
+         syllable(b, "han");
+         plain(b, "\xE6\xBC\xA2\xE5\xAD\x97 & <");  // two wide characters, then ASCII
+         syllable(b, "ka");
+         plain(b, "\n");
+       }},
+      {"the width limit", [](OptionState& o) { o.banner_width = 38; },
+       [](Banner& b) {
+         for (int i = 0; i < 7; ++i) syllable(b, "ka");
+         plain(b, "ABCDE");
+         plain(b, "\n");
+       }},
+      {"aligned right",
+       [](OptionState& o) {
+         o.align = Align::right;
+         o.banner_width = 48;
+       },
+       [](Banner& b) {
+         syllable(b, "han");
+         plain(b, "\n");
+         for (int i = 0; i < 5; ++i) syllable(b, "ka");  // wider than the width: no pad
+         plain(b, "\xA1z");
+         plain(b, "\n");
+       }},
+      {"centred", [](OptionState& o) { o.align = Align::center; },
+       [](Banner& b) {
+         syllable(b, "han");
+         plain(b, "\xA1<z>");
+         plain(b, "\n");
+       }},
+  };
+  return all;
+}
+
+TEST(Renderers, EveryFormDecodesToTheTextForm) {
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    const std::string text = render(OutputFormat::text, c.setup, c.draw);
+    ASSERT_FALSE(text.empty());
+    for (ColorKind kind : {ColorKind::none, ColorKind::named, ColorKind::rgb, ColorKind::rainbow}) {
+      Settings coloured = [&](OptionState& o) {
+        c.setup(o);
+        o.ink_color.kind = kind;
+        o.ink_color.index = 1;
+        o.ink_color.red = 0x12;
+      };
+      std::string ansi = render(OutputFormat::ansi, coloured, c.draw);
+      EXPECT_EQ(strip_ansi(ansi), text);
+      if (kind != ColorKind::none) {
+        EXPECT_NE(ansi, text);
+      }
+      std::string html = render(OutputFormat::html, coloured, c.draw);
+      EXPECT_EQ(html_to_text(html), as_markup_text(text));
+      EXPECT_EQ(html.substr(0, 15), "<!DOCTYPE html>");
+      std::string svg = render(OutputFormat::svg, coloured, c.draw);
+      EXPECT_EQ(without_trailing_empty_rows(svg_picture(svg, '@')),
+                without_trailing_empty_rows(text_picture(as_markup_text(text))));
+    }
+  }
+}
+
+TEST(Renderers, HalfHeightInTheTextAndColouredForms) {
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    Settings half = [&](OptionState& o) {
+      c.setup(o);
+      o.half_height = 1;
+    };
+    const std::string text = render(OutputFormat::text, half, c.draw);
+    EXPECT_EQ(render(OutputFormat::half, c.setup, c.draw), text);
+    Settings red = [&](OptionState& o) {
+      half(o);
+      o.ink_color = InkColor{ColorKind::named, 1};
+    };
+    EXPECT_EQ(strip_ansi(render(OutputFormat::ansi, red, c.draw)), text);
+    EXPECT_EQ(html_to_text(render(OutputFormat::html, red, c.draw)), as_markup_text(text));
+  }
+}
+
+TEST(Renderers, AlignmentPadsEachBlockWithinTheWidth) {
+  auto rows_of = [](Align align, int width, int syllables) {
+    return render(
+        OutputFormat::text,
+        [&](OptionState& o) {
+          o.align = align;
+          o.banner_width = static_cast<int16_t>(width - 2);
+        },
+        [&](Banner& b) {
+          for (int i = 0; i < syllables; ++i) syllable(b, "ka");
+        });
+  };
+  // One syllable of 12 columns in a width of 40: right pads 28, centre 14.
+  std::string left = rows_of(Align::left, 40, 1);
+  std::string right = rows_of(Align::right, 40, 1);
+  std::string centre = rows_of(Align::center, 40, 1);
+  std::vector<std::string> l = text_picture(left), r = text_picture(right),
+                           c = text_picture(centre);
+  ASSERT_EQ(l.size(), 13u);
+  for (size_t i = 0; i < 12; ++i) {
+    if (l[i].empty()) continue;
+    EXPECT_EQ(r[i], std::string(28, ' ') + l[i]);
+    EXPECT_EQ(c[i], std::string(14, ' ') + l[i]);
+  }
+  // 13 columns in 40: centre rounds down.
+  std::string odd = render(
+      OutputFormat::text,
+      [](OptionState& o) {
+        o.align = Align::center;
+        o.banner_width = 38;
+      },
+      [](Banner& b) { plain(b, "\xA1zzzzzzzzzzzz"); });
+  EXPECT_EQ(odd.substr(0, 14), std::string(13, ' ') + " ");
+  // Wider than the width: no pad.
+  std::string wide = render(
+      OutputFormat::text,
+      [](OptionState& o) {
+        o.align = Align::right;
+        o.banner_width = 12;
+      },
+      [](Banner& b) { plain(b, "\xA1zzzzzzzzzzzzzzzzzzzzzzzzz"); });
+  EXPECT_EQ(wide[0], ' ');
+  EXPECT_EQ(text_picture(wide)[11], "\xA1zzzzzzzzzzzzzzzzzzzzzzzzz");
+}
+
+TEST(Renderers, HtmlFragmentAndEscapedPlainText) {
+  std::string html = render(
+      OutputFormat::html, [](OptionState& o) { o.html_fragment = 1; },
+      [](Banner& b) {
+        plain(b, "\xA1<&\"'>");
+        plain(b, "\n");
+      });
+  EXPECT_EQ(html.substr(0, 20), "<pre class=\"muntal\">");
+  EXPECT_EQ(html.substr(html.size() - 7), "</pre>\n");
+  EXPECT_NE(html.find("&lt;&amp;&quot;&#39;&gt;"), std::string::npos);
+  EXPECT_EQ(html.find("<&"), std::string::npos);
+  // A byte that is no UTF-8 becomes the replacement character.
+  EXPECT_NE(html.find("\xEF\xBF\xBD"), std::string::npos);
+}
+
+TEST(Renderers, SvgIsOneImageWithItsViewBoxInDots) {
+  std::string svg = render(
+      OutputFormat::svg, [](OptionState&) {},
+      [](Banner& b) {
+        syllable(b, "han");
+        plain(b, "\n");
+      });
+  EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+  // 12 columns; 12 rows, the empty row under them and the line feed's row.
+  EXPECT_NE(svg.find("viewBox=\"0 0 12 14\""), std::string::npos);
+  EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+  // A wide ink does not widen the dots of the image.
+  std::string wide = render(
+      OutputFormat::svg,
+      [](OptionState& o) {
+        o.text_encoding = TextEncoding::utf8;
+        std::snprintf(o.banner_ink, sizeof o.banner_ink, "\xEF\xBC\xA0");
+      },
+      [](Banner& b) { syllable(b, "han"); });
+  EXPECT_NE(wide.find("viewBox=\"0 0 12 13\""), std::string::npos);
+}
+
+TEST(Renderers, ColoursInEachForm) {
+  auto draw = [](Banner& b) { plain(b, "A"); };
+  auto with = [](InkColor colour) { return [colour](OptionState& o) { o.ink_color = colour; }; };
+  EXPECT_NE(render(OutputFormat::ansi, with({ColorKind::named, 1}), draw).find("\x1b[31m@"),
+            std::string::npos);
+  EXPECT_NE(render(OutputFormat::ansi, with({ColorKind::bright, 4}), draw).find("\x1b[94m@"),
+            std::string::npos);
+  EXPECT_NE(render(OutputFormat::ansi, with({ColorKind::rgb, 0, 1, 2, 255}), draw)
+                .find("\x1b[38;2;1;2;255m@"),
+            std::string::npos);
+  EXPECT_NE(render(OutputFormat::html, with({ColorKind::rgb, 0, 1, 2, 255}), draw)
+                .find("<span style=\"color:#0102ff\">@"),
+            std::string::npos);
+  EXPECT_NE(render(OutputFormat::svg, with({ColorKind::named, 2}), draw).find("fill=\"#00cd00\""),
+            std::string::npos);
+  EXPECT_NE(render(OutputFormat::svg, with({ColorKind::rainbow}), draw).find("url(#rainbow)"),
+            std::string::npos);
+  // Plain text keeps the default colour: the escape is closed before it.
+  std::string ansi = render(OutputFormat::ansi, with({ColorKind::named, 1}), [](Banner& b) {
+    syllable(b, "ka");  // ink on the bottom row
+    plain(b, "\xA1z");
+  });
+  EXPECT_NE(ansi.find("\x1b[39m\xA1z"), std::string::npos);
+}
+
+TEST(OutputFormNames, GoodAndBadValues) {
+  struct FormatCase {
+    const char* name;
+    bool good;
+    OutputFormat format;
+  } formats[] = {{"text", true, OutputFormat::text}, {"half", true, OutputFormat::half},
+                 {"ansi", true, OutputFormat::ansi}, {"html", true, OutputFormat::html},
+                 {"svg", true, OutputFormat::svg},   {"pdf", false, OutputFormat::text},
+                 {"", false, OutputFormat::text},    {"SVG", false, OutputFormat::text}};
+  for (const FormatCase& c : formats) {
+    OutputFormat f = OutputFormat::text;
+    EXPECT_EQ(parse_output_format(c.name, f), c.good) << c.name;
+    EXPECT_EQ(f, c.format) << c.name;
+  }
+  struct ColorCase {
+    const char* text;
+    bool good;
+    ColorKind kind;
+    int index, red, green, blue;
+  } colours[] = {
+      {"red", true, ColorKind::named, 1, 0, 0, 0},
+      {"white", true, ColorKind::named, 7, 0, 0, 0},
+      {"bright-cyan", true, ColorKind::bright, 6, 0, 0, 0},
+      {"#12aBfF", true, ColorKind::rgb, 0, 0x12, 0xAB, 0xFF},
+      {"rainbow", true, ColorKind::rainbow, 0, 0, 0, 0},
+      {"default", true, ColorKind::none, 0, 0, 0, 0},
+      {"#12345", false, ColorKind::none, 0, 0, 0, 0},
+      {"#1234567", false, ColorKind::none, 0, 0, 0, 0},
+      {"#12345g", false, ColorKind::none, 0, 0, 0, 0},
+      {"", false, ColorKind::none, 0, 0, 0, 0},
+      {"bright-", false, ColorKind::none, 0, 0, 0, 0},
+      {"purple", false, ColorKind::none, 0, 0, 0, 0},
+  };
+  for (const ColorCase& c : colours) {
+    InkColor colour;
+    EXPECT_EQ(parse_color(c.text, colour), c.good) << c.text;
+    EXPECT_EQ(colour.kind, c.kind) << c.text;
+    if (!c.good) continue;
+    EXPECT_EQ(colour.index, c.index) << c.text;
+    EXPECT_EQ(colour.red, c.red) << c.text;
+    EXPECT_EQ(colour.green, c.green) << c.text;
+    EXPECT_EQ(colour.blue, c.blue) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace muntal

@@ -1,0 +1,18 @@
+// The state of one run that is not a setting: the input line counter and
+// whether the scanner is inside a romanized stretch. The run owns it; the
+// driver counts lines, the scanner and the "inym"/"outym" options move the
+// stretch, and messages print the line number.
+#pragma once
+
+#include <cstdint>
+
+namespace muntal {
+
+struct RunState {
+  // Input line counter. Wide so that it never wraps, however long the input;
+  // messages still print it with their own formats.
+  long line_number = 0;
+  uint8_t in_romanized = 1;  // the scanner is in a romanized stretch; carried between lines
+};
+
+}  // namespace muntal

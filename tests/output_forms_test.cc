@@ -1,0 +1,111 @@
+// End-to-end tests of the output forms: the long options in both spellings,
+// bad values refused before anything is drawn, the SVG checked by xmllint and
+// drawn by rsvg-convert when those tools are installed, and every form read
+// back into the text form of the same input.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "banner/testing/format_decode.h"
+#include "tests/spawn.h"
+
+namespace muntal {
+namespace {
+
+const char kInput[] = "han-geul <&\"> *k [ABC] x\n//banw=40\nhangeul hangeul\n";
+
+ProcessResult run_c(std::vector<std::string> args, const std::string& input = kInput) {
+  args.insert(args.begin(), "LC_ALL=C");
+  args.insert(args.begin(), "-i");
+  return run_process("/usr/bin/env", {args.begin(), args.end()}, input);
+}
+
+ProcessResult muntal_c(const std::vector<std::string>& args, const std::string& input = kInput) {
+  std::vector<std::string> full = {muntal_binary()};
+  full.insert(full.end(), args.begin(), args.end());
+  return run_c(full, input);
+}
+
+bool have(const char* tool) {
+  std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+TEST(OutputForms, BadValuesNameTheGoodOnesAndDrawNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--format=pdf"}, "muntal: invalid value 'pdf' for --format: text, half, ansi, html, svg\n"},
+      {{"--format", "pdf"},
+       "muntal: invalid value 'pdf' for --format: text, half, ansi, html, svg\n"},
+      {{"--color=#12345"},
+       "muntal: invalid value '#12345' for --color: black, red, green, yellow, blue, "
+       "magenta, cyan, white, bright-NAME of these, #rrggbb, rainbow, default\n"},
+      {{"--color="},
+       "muntal: invalid value '' for --color: black, red, green, yellow, blue, magenta, "
+       "cyan, white, bright-NAME of these, #rrggbb, rainbow, default\n"},
+      {{"--format"}, "muntal: option '--format' needs a value\n"},
+  };
+  for (const Case& c : cases) {
+    ProcessResult r = muntal_c(c.args);
+    EXPECT_EQ(r.status, 1) << c.args[0];
+    EXPECT_EQ(r.out, "") << c.args[0];
+    EXPECT_EQ(r.err, c.message) << c.args[0];
+  }
+}
+
+TEST(OutputForms, BothSpellingsAndTheTextFormUnchanged) {
+  ProcessResult classic = muntal_c({});
+  ASSERT_EQ(classic.status, 0);
+  EXPECT_EQ(muntal_c({"--format=text"}).out, classic.out);
+  EXPECT_EQ(muntal_c({"--format", "text"}).out, classic.out);
+  EXPECT_EQ(muntal_c({"--format=half"}).out, muntal_c({"-banh"}).out);
+  EXPECT_EQ(muntal_c({"--format", "svg"}).out, muntal_c({"--format=svg"}).out);
+  EXPECT_EQ(muntal_c({"--color", "red"}).out, muntal_c({"--format=ansi", "--color=red"}).out);
+  // The option lines of the input still apply in every form.
+  ProcessResult ansi = muntal_c({"--color=rainbow"});
+  EXPECT_EQ(ansi.status, 0);
+  EXPECT_EQ(strip_ansi(ansi.out), classic.out);
+  ProcessResult html = muntal_c({"--format=html", "--color=#00ff00"});
+  EXPECT_EQ(html_to_text(html.out), classic.out);
+  ProcessResult fragment = muntal_c({"--format=html", "--fragment"});
+  EXPECT_EQ(fragment.out.rfind("<pre class=\"muntal\">\n", 0), 0u);
+  EXPECT_EQ(html_to_text(fragment.out), classic.out);
+  ProcessResult svg = muntal_c({"--format=svg", "--color=blue"});
+  std::vector<std::string> picture = svg_picture(svg.out, '@');
+  std::vector<std::string> expected = text_picture(classic.out);
+  while (!expected.empty() && expected.back().empty()) expected.pop_back();
+  while (!picture.empty() && picture.back().empty()) picture.pop_back();
+  EXPECT_EQ(picture, expected);
+}
+
+TEST(OutputForms, SvgIsWellFormedAndDraws) {
+  const std::string dir = ::testing::TempDir();
+  const std::string svg_path = dir + "/muntal_forms.svg";
+  ProcessResult svg = muntal_c({"--format=svg", "--color=rainbow"});
+  ASSERT_EQ(svg.status, 0);
+  std::ofstream(svg_path, std::ios::binary) << svg.out;
+  if (!have("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+  ProcessResult lint = run_process("/usr/bin/env", {"xmllint", "--noout", svg_path}, "");
+  EXPECT_EQ(lint.status, 0) << lint.err;
+  ProcessResult page = muntal_c({"--format=html"});
+  ProcessResult html_lint =
+      run_process("/usr/bin/env", {"xmllint", "--html", "--noout", "-"}, page.out);
+  EXPECT_EQ(html_lint.status, 0) << html_lint.err;
+  if (!have("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed";
+  const std::string png_path = dir + "/muntal_forms.png";
+  ProcessResult drawn = run_process("/usr/bin/env", {"rsvg-convert", "-o", png_path, svg_path}, "");
+  EXPECT_EQ(drawn.status, 0) << drawn.err;
+  std::ifstream png(png_path, std::ios::binary);
+  char magic[8] = {};
+  png.read(magic, 8);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+}  // namespace
+}  // namespace muntal

@@ -1,22 +1,26 @@
-// The 12x12 dot font (94 Hangul letters, 2350 syllables, 167 symbols) and the
-// tables that map a stand-alone letter's spelling and a plain-text character
-// to a glyph.
+// The 12x12 dot font (94 Hangul letters, the 11172 modern syllables, 167
+// symbols) and the tables that map a stand-alone letter's spelling and a
+// plain-text character to a glyph.
 #pragma once
 
 #include <cstdint>
 
+#include "banner/modern_syllables.h"
 #include "base/ks_code.h"
 
 namespace muntal {
 
 // The geometry of the font, in one place: every glyph is a cell of
-// kGlyphColumns by kGlyphRows dots, packed into kGlyphBytes bytes, and the font
-// holds kGlyphCount of them. The canvas, the renderers, the test decoders, the
-// embed step (banner/embed_glyphs.cmake) and the font tool read these lines.
+// kGlyphColumns by kGlyphRows dots, packed into kGlyphBytes bytes. The font
+// holds the kGlyphCount glyphs of banner/glyphs.bin, then the
+// kOtherSyllableGlyphCount of banner/modern_glyphs.bin. The canvas, the
+// renderers, the test decoders, the embed step (banner/embed_glyphs.cmake) and
+// the font tools read these lines.
 inline constexpr int kGlyphColumns = 12;
 inline constexpr int kGlyphRows = 12;
 inline constexpr int kGlyphBytes = 18;
 inline constexpr int kGlyphCount = 2611;
+inline constexpr int kOtherSyllableGlyphCount = 8822;
 static_assert(kGlyphBytes * 8 == kGlyphColumns * kGlyphRows, "glyphs are packed without gaps");
 // Glyph rows are read as values of at most 16 bits, and drawn in two halves.
 static_assert(kGlyphColumns <= 16 && kGlyphColumns % 2 == 0);
@@ -25,14 +29,20 @@ inline constexpr int kSymbolCount = 167;
 static_assert(kGlyphCount == kLetterCount + kSyllableCount + kSymbolCount);
 inline constexpr int kFirstSyllableGlyph = kLetterCount;                 // 94
 inline constexpr int kFirstSymbolGlyph = kLetterCount + kSyllableCount;  // 2444
+// The modern syllables outside KS X 1001 (syllable index 2350 on, in Unicode
+// order) follow the symbols.
+inline constexpr int kFirstOtherSyllableGlyph = kGlyphCount;  // 2611
+inline constexpr int kFontGlyphCount = kGlyphCount + kOtherSyllableGlyphCount;
+static_assert(kSyllableCount + kOtherSyllableGlyphCount == kModernSyllableCount);
 
 // 12 rows of 12 dots packed into one bit stream, most significant bit first.
 struct Glyph {
   uint8_t bytes[kGlyphBytes];
 };
 
-// The whole font: letters, then syllables, then symbols.
-extern const Glyph GlyphFont[kGlyphCount];
+// The whole font: letters, then the syllables of KS X 1001, then symbols, then
+// the other modern syllables.
+extern const Glyph GlyphFont[kFontGlyphCount];
 
 struct JamoCodeEntry {
   const char* spelling;  // null in the end entry
@@ -54,8 +64,10 @@ int lookup_symbol(const char* text);
 inline const Glyph& jamo_glyph(KsCode code) {
   return GlyphFont[letter_index_of(code)];
 }
+// Syllable index 0..11171 (banner/modern_syllables.h).
 inline const Glyph& syllable_glyph(int index) {
-  return GlyphFont[kFirstSyllableGlyph + index];
+  if (index < kSyllableCount) return GlyphFont[kFirstSyllableGlyph + index];
+  return GlyphFont[kFirstOtherSyllableGlyph + (index - kSyllableCount)];
 }
 inline const Glyph& symbol_glyph(int index) {
   return GlyphFont[kFirstSymbolGlyph + index];

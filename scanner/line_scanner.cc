@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "banner/font.h"
+#include "banner/modern_syllables.h"
 #include "banner/syllable_table.h"
 #include "base/text.h"
 #include "scanner/text_table.h"
@@ -136,7 +137,7 @@ int LineScanner::scan_multibyte(int at, int remaining) {
       // Conjoining jamo that make a syllable are drawn as that syllable.
       ComposedSyllable composed = compose_syllable(p, available);
       if (composed.index >= 0) {
-        emit_hangul(composed.index, p, composed.length);
+        emit_hangul(composed.index);
         return composed.length;
       }
       int n = utf8_sequence_length(p, available);
@@ -155,7 +156,7 @@ int LineScanner::scan_multibyte(int at, int remaining) {
       // The syllables that CP949 adds to EUC-KR.
       int index = syllable_of_cp949_code(static_cast<uint16_t>(b << 8 | trail));
       if (index < 0) return 0;
-      emit_hangul(index, p, 2);
+      emit_hangul(index);
       return 2;
     }
     default:
@@ -174,7 +175,7 @@ void LineScanner::emit_utf8(const char* text, int count) {
   uint32_t cp = utf8_decode(text, count);
   int index = modern_syllable_of_code_point(cp);
   if (index >= 0) {
-    emit_hangul(index, text, count);
+    emit_hangul(index);
     return;
   }
   // A compatibility letter, or a conjoining jamo that stands alone.
@@ -192,12 +193,14 @@ void LineScanner::emit_utf8(const char* text, int count) {
   emit_copy(text, count);
 }
 
-void LineScanner::emit_hangul(int index, const char* text, int count) {
+void LineScanner::emit_hangul(int index) {
   if (index < kSyllableCount) {
     emit_syllable(SyllableTable[index], static_cast<int16_t>(index));
     return;
   }
-  emit_copy(text, count);
+  // The others go with their spelling too, for the trace.
+  modern_syllable_spelling(index, hangul_spelling_);
+  emit_syllable(hangul_spelling_, static_cast<int16_t>(index));
 }
 
 void LineScanner::emit_euc_kr(const char* text) {
@@ -323,7 +326,13 @@ int LineScanner::scan_romanized(int at, int remaining) {
   }
   if (unit != nullptr) {
     if (whole_syllable) {
-      emit_syllable(unit, lookup_syllable(unit));
+      int16_t index = lookup_syllable(unit);
+      // Beyond KS X 1001 only when asked for: the classic reading writes
+      // such a syllable as its spelling.
+      if (index < 0 && options_.all_syllables != 0) {
+        index = static_cast<int16_t>(lookup_modern_syllable(unit));
+      }
+      emit_syllable(unit, index);
     } else {
       emit_letter(unit);
     }

@@ -50,8 +50,8 @@ class LineScanner {
   // count to advance, or 0 when there is none there.
   int scan_multibyte(int at, int remaining);
   void emit_utf8(const char* text, int count);
-  // Syllable index 0..11171, written as the `count` bytes at `text`.
-  void emit_hangul(int index, const char* text, int count);
+  // A syllable typed as Hangul: syllable index 0..11171.
+  void emit_hangul(int index);
   void emit_euc_kr(const char* text);
   bool ks_marker_at(const char* text) const;
   bool marker_at(const char* text, const char* marker) const;
@@ -65,6 +65,7 @@ class LineScanner {
   TokenSink& sink_;
   SyllableParser parser_;
   std::vector<char> token_buffer_;
+  char hangul_spelling_[kSyllableBufferSize] = {};  // of a syllable outside KS X 1001
 
   // The line being scanned.
   const char* line_ = nullptr;

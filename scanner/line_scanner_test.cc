@@ -26,9 +26,27 @@ class RecordingSink : public TokenSink {
   void emit(const Token& token) override {
     LegacyFlags f = legacy_flags(token);
     tokens.push_back(reference::describe(token.text, f.romanized, f.whole_syllable, f.banner_mode));
+    // A syllable outside KS X 1001 shows its index too.
+    if (token.kind == TokenKind::syllable && token.index >= kSyllableCount) {
+      tokens.back() += "=" + std::to_string(token.index);
+    }
   }
   Tokens tokens;
 };
+
+// The token of a syllable outside KS X 1001, whichever way it was written:
+// its spelling and its index.
+std::string other_syllable(uint32_t cp) {
+  int index = modern_syllable_of_code_point(cp);
+  EXPECT_GE(index, kSyllableCount);
+  char spelling[16];
+  EXPECT_TRUE(modern_syllable_spelling(index, spelling));
+  std::string token = "s:";
+  token += spelling;
+  token += '=';
+  token += std::to_string(index);
+  return token;
+}
 
 class ScannerTest : public ::testing::Test {
  protected:
@@ -326,7 +344,7 @@ TEST_F(ScannerTest, TokensOfUtf8Text) {
       {"가힝", {"s:ka", "s:hing"}},                   // the first and the last of the 2350
       {"ㅇㆀㆍㆎ", {"l:ng", "l:00", "l:@", "l:@i"}},  // canonical letter spellings
       {"\xE3\x85\xA4", {"p:\xE3\x85\xA4"}},           // the filler has no spelling
-      {"똠", {"p:똠"}},                               // a syllable outside KS X 1001
+      {"똠", {other_syllable(0xB620)}},               // a syllable outside KS X 1001
       {"한-글", {"s:han", "p:-", "s:keul"}},          // a real hyphen stays
       {"han한geul", {"s:han", "s:han", "s:keul"}},
       {"[한a]", {"s:han", "p:a"}},  // literal stretches too
@@ -414,12 +432,6 @@ std::string utf8_of(std::initializer_list<uint32_t> cps) {
   return s;
 }
 
-// The token of a syllable outside KS X 1001 that was written as `bytes`.
-std::string other_syllable(uint32_t cp, const std::string& bytes) {
-  EXPECT_GE(modern_syllable_of_code_point(cp), kSyllableCount);
-  return "p:" + bytes;
-}
-
 TEST_F(ScannerTest, ConjoiningJamo) {
   options_.text_encoding = TextEncoding::utf8;
   const std::string han = utf8_of({0x1112, 0x1161, 0x11AB});   // 한, decomposed
@@ -440,8 +452,8 @@ TEST_F(ScannerTest, ConjoiningJamo) {
       {utf8_of({0x1113}), {"p:" + utf8_of({0x1113})}},  // an old one without
       {utf8_of({0x115F, 0x1160}), {"p:" + utf8_of({0x115F}), "p:" + utf8_of({0x1160})}},
       {utf8_of({0x1112, 0x1161, 0x11C3}), {"s:ha", "p:" + utf8_of({0x11C3})}},
-      {ttom, {other_syllable(0xB620, ttom)}},
-      {utf8_of({0xB620}), {other_syllable(0xB620, utf8_of({0xB620}))}},
+      {ttom, {other_syllable(0xB620)}},
+      {utf8_of({0xB620}), {other_syllable(0xB620)}},
   };
   for (Case& c : cases) {
     c.expected.push_back("p:\n");
@@ -457,14 +469,14 @@ TEST_F(ScannerTest, Cp949Syllables) {
     std::string line;
     Tokens expected;
   } cases[] = {
-      {"\x81\x41", {other_syllable(0xAC02, "\x81\x41")}},
-      {"\xC6\x52", {other_syllable(0xD7A3, "\xC6\x52")}},
-      {std::string("\xB0") + "a", {other_syllable(0xCEBB, "\xB0\x61")}},
-      {"\x8C\x63\xC7\xD1", {other_syllable(0xB620, "\x8C\x63"), "s:han"}},  // 똠한
-      {"\xC6\x53", {"p:\xC6", "p:S"}},                     // past the last syllable
-      {"\xA1\x7B", {"p:\xA1", "p:{"}},                     // between the trail ranges
-      {"\x81\x30", {"p:\x81", "p:0"}},                     // and below them
-      {"\xA1\x9F", {other_syllable(0xC90B, "\xA1\x9F")}},  // the last trail of a short lead
+      {"\x81\x41", {other_syllable(0xAC02)}},
+      {"\xC6\x52", {other_syllable(0xD7A3)}},
+      {std::string("\xB0") + "a", {other_syllable(0xCEBB)}},
+      {"\x8C\x63\xC7\xD1", {other_syllable(0xB620), "s:han"}},  // 똠한
+      {"\xC6\x53", {"p:\xC6", "p:S"}},                          // past the last syllable
+      {"\xA1\x7B", {"p:\xA1", "p:{"}},                          // between the trail ranges
+      {"\x81\x30", {"p:\x81", "p:0"}},                          // and below them
+      {"\xA1\x9F", {other_syllable(0xC90B)}},                   // the last trail of a short lead
       {"\x81", {"p:\x81"}},
   };
   for (Case& c : cases) {
@@ -473,6 +485,70 @@ TEST_F(ScannerTest, Cp949Syllables) {
     EXPECT_EQ(scan(c.line), c.expected) << testing::PrintToString(c.line);
   }
   EXPECT_EQ(scan("\x81\x41", 1, 1), (Tokens{"p:\x81", "p:\n"}));
+}
+
+TEST_F(ScannerTest, RomanizedSyllablesBeyondKsX1001) {
+  struct Case {
+    std::string line;
+    Tokens classic;  // "p:\n" at the end is implied
+    Tokens all;      // with all_syllables
+  } cases[] = {
+      {"ttom", {"s:ttom"}, {other_syllable(0xB620)}},
+      {"haeh", {"s:haeh"}, {other_syllable(0xD58F)}},
+      {"ttombang-gak-ha",
+       {"s:ttom", "s:pang", "s:kak", "s:ha"},
+       {other_syllable(0xB620), "s:pang", "s:kak", "s:ha"}},
+      {"hangeul", {"s:han", "s:keul"}, {"s:han", "s:keul"}},
+      {"*kk ttom", {"l:kk", "p: ", "s:ttom"}, {"l:kk", "p: ", other_syllable(0xB620)}},
+      {"Ttom", {"s:ttom"}, {other_syllable(0xB620)}},
+      {"TTOM", {"p:TTOM"}, {"p:TTOM"}},  // capitals: the acronym rule as ever
+      {"hax", {"p:hax"}, {"p:hax"}},
+  };
+  for (Case& c : cases) {
+    c.classic.push_back("p:\n");
+    c.all.push_back("p:\n");
+    options_.all_syllables = 0;
+    EXPECT_EQ(scan(c.line), c.classic) << c.line;
+    options_.all_syllables = 1;
+    EXPECT_EQ(scan(c.line), c.all) << c.line;
+  }
+  // Archaic letters make no modern syllable.
+  options_.archaic_letters = 1;
+  EXPECT_EQ(scan("zam"), (Tokens{"s:zam", "p:\n"}));
+}
+
+// Every modern syllable, typed as UTF-8, as conjoining jamo, as CP949 or in
+// YM-Roman (with all_syllables), is one syllable with its index.
+TEST_F(ScannerTest, EveryModernSyllableInEveryForm) {
+  options_.all_syllables = 1;
+  char spelling[16];
+  for (int offset = 0; offset < kModernSyllableCount; ++offset) {
+    uint32_t cp = 0xAC00 + static_cast<uint32_t>(offset);
+    int index = modern_syllable_of_code_point(cp);
+    ASSERT_TRUE(modern_syllable_spelling(index, spelling));
+    // Appended piece by piece: GCC 12 reports a false -Wrestrict on chains
+    // of operator+.
+    std::string token = "s:";
+    token += spelling;
+    if (index >= kSyllableCount) {
+      token += '=';
+      token += std::to_string(index);
+    }
+    Tokens expected = {token, "p:\n"};
+    SyllableParts p = syllable_parts_of(offset);
+    std::string jamo = utf8_of({0x1100u + p.initial, 0x1161u + p.vowel});
+    if (p.final != 0) jamo += utf8_of({0x11A7u + p.final});
+    uint16_t code =
+        index < kSyllableCount ? syllable_ks_code(index) : cp949_code_of_syllable(index);
+    std::string cp949 = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    options_.text_encoding = TextEncoding::utf8;
+    ASSERT_EQ(scan(utf8_of({cp})), expected) << offset;
+    ASSERT_EQ(scan(jamo), expected) << offset;
+    options_.text_encoding = TextEncoding::euc_kr;
+    ASSERT_EQ(scan(cp949), expected) << offset;
+    options_.text_encoding = TextEncoding::sjis;
+    ASSERT_EQ(scan(spelling), expected) << offset;
+  }
 }
 
 // Every syllable of KS X 1001, typed as UTF-8 or as EUC-KR, is the unit its

@@ -18,7 +18,7 @@ constexpr int kCellColumns = kGlyphColumns;
 const std::unordered_map<std::string, int>& glyph_numbers() {
   static const std::unordered_map<std::string, int> numbers = [] {
     std::unordered_map<std::string, int> map;
-    for (int g = 0; g < kGlyphCount; ++g) {
+    for (int g = 0; g < kFontGlyphCount; ++g) {
       std::string key(reinterpret_cast<const char*>(GlyphFont[g].bytes), kGlyphBytes);
       map.emplace(std::move(key), g);
     }
@@ -121,6 +121,9 @@ std::string describe_item(const BlockItem& item) {
       } else if (item.glyph < kFirstSymbolGlyph) {
         out = "syl";
         out += std::to_string(item.glyph - kFirstSyllableGlyph);
+      } else if (item.glyph >= kFirstOtherSyllableGlyph) {
+        out = "syl";
+        out += std::to_string(item.glyph - kFirstOtherSyllableGlyph + kSyllableCount);
       } else {
         out = "sym";
         out += std::to_string(item.glyph - kFirstSymbolGlyph);

@@ -49,7 +49,8 @@ std::vector<Block> decode_banner_blocks(std::string_view output, char ink);
 
 // Short readable form of a block's items, separated by blanks, for assertions:
 // "syl<index>@<column>", "sym<index>@<column>", "jamo<index>@<column>" (the
-// index within the glyph's region), "blank<width>@<column>",
+// index within the glyph's region; for a syllable its syllable index 0..11171),
+// "blank<width>@<column>",
 // "text'<text>'@<column>", "unknown<width>@<column>".
 std::string describe(const Block& block);
 

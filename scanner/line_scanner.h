@@ -13,6 +13,7 @@
 #include "banner/token_sink.h"
 #include "base/option_state.h"
 #include "base/output.h"
+#include "scanner/flat_parser.h"
 #include "scanner/syllable_parser.h"
 
 namespace muntal {
@@ -48,10 +49,19 @@ class LineScanner {
   int scan_romanized(int at, int remaining);
   int run_at(int at);
   bool acronym_reads(int at, int remaining, int run_end);
+  // parse_syllable(line_ + at, remaining, 0) of the syllable parser, answered
+  // by the flat parser whenever it covers the call; then flat_syllable_ and
+  // flat_index_ hold the syllable and its index (-1: not in KS X 1001).
+  const char* parse_at(int at, int remaining, int& consumed, int& whole_syllable);
 
   OptionState& options_;
   TokenSink& sink_;
   SyllableParser parser_;
+  FlatParser flat_;
+  bool flat_line_ = false;  // the flat parser covers this line's settings
+  JamoSyllable flat_syllable_;
+  int flat_index_ = -1;
+  char flat_spelling_[kSyllableBufferSize] = {};
   std::vector<char> token_buffer_;
 
   // The line being scanned.

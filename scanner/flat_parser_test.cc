@@ -220,9 +220,10 @@ void expect_agreement(const std::string& line, const ParserSettings& settings, i
   FlatParser flat;
   const char* text = line.c_str();
   const int size = static_cast<int>(line.size());
-  flat.begin_line(o, text, end);
   oracle.begin_line(text);
   for (int backward = 0; backward <= 1; ++backward) {
+    // Afresh for each order: backward, every call works out one more position.
+    flat.begin_line(o, text, end);
     for (int i = 0; i <= size; ++i) {
       int at = backward ? size - i : i;
       for (int need_initial = 0; need_initial <= 1; ++need_initial) {

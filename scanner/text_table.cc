@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 
 #include "banner/font.h"
 
@@ -64,7 +63,13 @@ int syllable_of_jamo(int initial, int vowel, int final) {
   const JamoRow& row = kJamoRowTable[static_cast<size_t>(initial * kVowels + vowel)];
   uint32_t bit = uint32_t{1} << final;
   if ((row.finals & bit) == 0) return -1;
-  return row.first + std::popcount(row.finals & (bit - 1));
+  // The finals before this one, counted without a call into the runtime
+  // library (a build for any x86-64 has no population count instruction).
+  uint32_t x = row.finals & (bit - 1);
+  x = x - (x >> 1 & 0x55555555u);
+  x = (x & 0x33333333u) + (x >> 2 & 0x33333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+  return row.first + static_cast<int>(x * 0x01010101u >> 24);
 }
 
 int syllable_of_code_point(uint32_t code_point) {

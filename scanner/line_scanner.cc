@@ -241,6 +241,27 @@ int LineScanner::run_at(int at) {
   return run_end_ - at;
 }
 
+const char* LineScanner::parse_at(int at, int remaining, int& consumed, int& whole_syllable) {
+  // The flat parser sees the line end where the line stops; a caller that
+  // counts less is left to the syllable parser.
+  if (!flat_line_ || at + remaining < line_length_) {
+    const char* unit = parser_.parse_syllable(line_ + at, remaining, 0, consumed, whole_syllable);
+    flat_index_ = unit != nullptr && whole_syllable ? lookup_syllable(unit) : -1;
+    return unit;
+  }
+  if (!flat_.parse(at, 0, flat_syllable_)) {
+    consumed = 0;
+    whole_syllable = 0;
+    return nullptr;
+  }
+  consumed = flat_syllable_.consumed;
+  whole_syllable = 1;
+  flat_index_ = syllable_index(flat_syllable_);
+  if (flat_index_ >= 0) return SyllableTable[flat_index_];
+  spell_syllable(flat_syllable_, flat_spelling_);
+  return flat_spelling_;
+}
+
 bool LineScanner::acronym_reads(int at, int remaining, int run_end) {
   int consumed = 0;
   int whole_syllable = 0;
@@ -272,7 +293,7 @@ bool LineScanner::acronym_reads(int at, int remaining, int run_end) {
       break;
     }
     acronym_path_.push_back(p);
-    if (parser_.parse_syllable(line_ + p, remaining, 0, consumed, whole_syllable) == nullptr) break;
+    if (parse_at(p, remaining, consumed, whole_syllable) == nullptr) break;
     p += consumed;
   }
   for (int p : acronym_path_) acronym_[static_cast<size_t>(p)] = verdict;
@@ -293,11 +314,11 @@ int LineScanner::scan_romanized(int at, int remaining) {
   bool acronym = options_.capitals != 0 && is_capital(p[0]) && is_capital(p[1]);
   if (!acronym || acronym_reads(at, remaining, at + run_at(at))) {
     unit = parser_.match_marked_letter(p, consumed, whole_syllable);
-    if (unit == nullptr) unit = parser_.parse_syllable(p, remaining, 0, consumed, whole_syllable);
+    if (unit == nullptr) unit = parse_at(at, remaining, consumed, whole_syllable);
   }
   if (unit != nullptr) {
     if (whole_syllable) {
-      emit_syllable(unit, lookup_syllable(unit));
+      emit_syllable(unit, flat_index_);  // parse_at looked it up
     } else {
       emit_letter(unit);
     }
@@ -333,6 +354,8 @@ void LineScanner::scan_line(const char* text, int length, int banner_mode) {
   }
   line_ = text;
   LineInParser in_parser(parser_, text);
+  flat_line_ = FlatParser::covers(options_);
+  if (flat_line_) flat_.begin_line(options_, text, line_length_);
   run_begin_ = run_end_ = 0;
   acronym_ready_ = false;
 

@@ -14,6 +14,7 @@
 #include "base/option_state.h"
 #include "base/output.h"
 #include "base/run_state.h"
+#include "scanner/flat_parser.h"
 #include "scanner/syllable_parser.h"
 
 namespace muntal {
@@ -57,11 +58,21 @@ class LineScanner {
   int scan_romanized(int at, int remaining);
   int run_at(int at);
   bool acronym_reads(int at, int remaining, int run_end);
+  // parse_syllable(line_ + at, remaining, 0) of the syllable parser, answered
+  // by the flat parser whenever it covers the call; then flat_syllable_ holds
+  // the syllable. Either way flat_index_ is the syllable's index (-1: none,
+  // or not in KS X 1001).
+  const char* parse_at(int at, int remaining, int& consumed, int& whole_syllable);
 
   const OptionState& options_;
   RunState& run_;
   TokenSink& sink_;
   SyllableParser parser_;
+  FlatParser flat_;
+  bool flat_line_ = false;  // the flat parser covers this line's settings
+  JamoSyllable flat_syllable_;
+  int flat_index_ = -1;
+  char flat_spelling_[kSyllableBufferSize] = {};
   std::vector<char> token_buffer_;
 
   // The line being scanned.

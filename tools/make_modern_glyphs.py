@@ -15,14 +15,15 @@ composed by analogy from three known glyphs a, b, c that form a
 parallelogram with it: b shares some of d's parts, c shares the others, and a
 has c's values where b matches d and b's values elsewhere. Then b - a is the
 change of those parts, and d = c + (b - a), dot by dot: where a and b agree d
-takes c's dot, where they differ it takes b's. Of all parallelograms the tool
-keeps the ones whose stand-in parts are closest to d's (by classes of
-initials, vowels and final heights below) and whose two changes touch the
-fewest common dots, and takes the glyph most of them give.
+takes c's dot, where they differ it takes b's. Every parallelogram votes
+for its glyph, the more the closer its stand-in parts are to d's (by classes
+of initials, vowels and final heights below) and the fewer dots both of its
+changes touch; the glyph with the most votes wins.
 """
 
 import argparse
 import hashlib
+import math
 import os
 import struct
 import sys
@@ -55,6 +56,12 @@ VOWEL_FINE_CLASS = [next(k for k, s in enumerate(VOWEL_FINE) if ch in s) for ch 
 SHORT_FINALS = "ㄴ"
 TALL_FINALS = "ㄹㄺㄻㄼㄽㄾㄿㅀㅊㅌㅎ"
 FINAL_HEIGHT = [0] + [1 if c in SHORT_FINALS else 3 if c in TALL_FINALS else 2 for c in FINALS[1:]]
+
+# Weights of the distances in a parallelogram's penalty: of the context in
+# which its change is seen (d1) and of the part that changes (d2); chosen by
+# the leave-one-out measure.
+CONTEXT_WEIGHT = 1.5
+PART_WEIGHT = 2.0
 
 # The syllable glyph of 가 carries fixed bytes of the program's own, not the
 # font's drawing (see tools/make_font.py); it is never used as a model.
@@ -183,21 +190,18 @@ class Composer:
     def options(self, key, leave_out=None):
         """The glyphs the parallelograms give, best first.
 
-        A parallelogram's penalty is the distance of its stand-in parts plus
-        the number of dots that both of its changes touch; a glyph ranks by
-        the lowest penalty that gives it, then by how many give it there.
+        A parallelogram's penalty grows with the distance of its stand-ins
+        (the parts taken from another context, and the context itself) and
+        with the dots that both of its changes touch; each gives its glyph a
+        vote of exp(-penalty), and the glyph with the most votes comes first.
         """
-        best = {}
+        votes = defaultdict(float)
         for d1, d2, a, b, c in self.parallelograms(key, leave_out):
             ab = a ^ b
-            pen = (d1 + d2 + (ab & (a ^ c)).bit_count(), max(d1, d2))
-            d = (c & ~ab) | (b & ab)
-            old = best.get(d)
-            if old is None or pen < old[0]:
-                best[d] = [pen, 1]
-            elif pen == old[0]:
-                old[1] += 1
-        return [g for g, _ in sorted(best.items(), key=lambda kv: (kv[1][0], -kv[1][1], kv[0]))]
+            overlap = (ab & (a ^ c)).bit_count()
+            penalty = CONTEXT_WEIGHT * d1 + PART_WEIGHT * d2 + overlap + max(d1, d2)
+            votes[(c & ~ab) | (b & ab)] += math.exp(-penalty)
+        return [g for g, _ in sorted(votes.items(), key=lambda kv: (-kv[1], kv[0]))]
 
 
 def compose_all(known, font):

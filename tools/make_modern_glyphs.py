@@ -62,6 +62,9 @@ FINAL_HEIGHT = [0] + [1 if c in SHORT_FINALS else 3 if c in TALL_FINALS else 2 f
 # the leave-one-out measure.
 CONTEXT_WEIGHT = 1.5
 PART_WEIGHT = 2.0
+# A parallelogram this good or better changes like parts in like contexts
+# (e.g. one class step away with no dots touched by both changes).
+GOOD_PENALTY = 8.0
 
 # The syllable glyph of 가 carries fixed bytes of the program's own, not the
 # font's drawing (see tools/make_font.py); it is never used as a model.
@@ -193,50 +196,62 @@ class Composer:
         A parallelogram's penalty grows with the distance of its stand-ins
         (the parts taken from another context, and the context itself) and
         with the dots that both of its changes touch; each gives its glyph a
-        vote of exp(-penalty), and the glyph with the most votes comes first.
+        vote of exp(-penalty). Returns (glyph, lowest penalty among its
+        voters), the glyph with the most votes first.
         """
         votes = defaultdict(float)
+        lowest = {}
         for d1, d2, a, b, c in self.parallelograms(key, leave_out):
             ab = a ^ b
             overlap = (ab & (a ^ c)).bit_count()
             penalty = CONTEXT_WEIGHT * d1 + PART_WEIGHT * d2 + overlap + max(d1, d2)
-            votes[(c & ~ab) | (b & ab)] += math.exp(-penalty)
-        return [g for g, _ in sorted(votes.items(), key=lambda kv: (-kv[1], kv[0]))]
+            d = (c & ~ab) | (b & ab)
+            votes[d] += math.exp(-penalty)
+            lowest[d] = min(penalty, lowest.get(d, penalty))
+        return [(g, lowest[g]) for g, _ in sorted(votes.items(), key=lambda kv: (-kv[1], kv[0]))]
 
 
 def compose_all(known, font):
     """Glyphs of the 8822 missing syllables in code point order, all distinct.
 
-    A syllable that no parallelogram of font glyphs reaches (the font has its
-    initial, vowel and final, but never two of them together), or whose
-    every option is taken already, waits for a later round, whose models
-    include the glyphs composed so far.
+    A syllable whose best glyph comes from no parallelogram better than
+    GOOD_PENALTY (the font has its initial, vowel and final, but never two of
+    them together in a way that gives a clean change, e.g. ㄷ with ㅒ), or
+    whose every option is taken already, waits for a later round, whose
+    models include the glyphs composed so far. A round that would take
+    none takes every syllable that has an option.
     """
     models = {k: g for k, g in known.items() if k not in FIXED_SYLLABLES}
-    taken = set(font) | set(known.values())
+    taken = {g: "glyphs.bin" for g in font}
+    taken.update((g, chr(code_point(k))) for k, g in known.items())
     composed = {}
     second_choices = []
     rounds = []
     waiting = [cp for cp in range(FIRST_SYLLABLE_CODE, FIRST_SYLLABLE_CODE + ALL_SYLLABLES) if parts(cp) not in known]
+    limit = GOOD_PENALTY
     while waiting:
         composer = Composer(models)
         later = []
         done = {}
         for cp in waiting:
             options = composer.options(parts(cp))
-            if not options:
+            if not options or options[0][1] > limit:
                 later.append(cp)
                 continue
-            pick = next((n for n, g in enumerate(options) if g not in taken), None)
+            pick = next((n for n, (g, _) in enumerate(options) if g not in taken), None)
             if pick is None:
                 later.append(cp)
                 continue
             if pick:
-                second_choices.append(chr(cp))
-            taken.add(options[pick])
-            done[cp] = options[pick]
+                second_choices.append(f"{chr(cp)} (not {taken[options[0][0]]}'s)")
+            taken[options[pick][0]] = chr(cp)
+            done[cp] = options[pick][0]
         if not done:
-            sys.exit("syllables out of reach: " + "".join(chr(cp) for cp in later))
+            if limit == math.inf:
+                sys.exit("syllables out of reach: " + "".join(chr(cp) for cp in later))
+            limit = math.inf
+            continue
+        limit = GOOD_PENALTY
         rounds.append(len(done))
         composed.update(done)
         models.update((parts(cp), g) for cp, g in done.items())
@@ -261,9 +276,9 @@ def measure(known, worst=0):
             diff = truth.bit_count()
             misses.append((diff, code_point(key), truth, 0))
         else:
-            diff = (options[0] ^ truth).bit_count()
+            diff = (options[0][0] ^ truth).bit_count()
             if diff:
-                misses.append((diff, code_point(key), truth, options[0]))
+                misses.append((diff, code_point(key), truth, options[0][0]))
         exact += diff == 0
         total_diff += diff
         histogram[diff] += 1
@@ -361,7 +376,7 @@ def main():
     print(f"{MODERN_GLYPHS} glyphs composed; all {ALL_SYLLABLES} syllable glyphs distinct, "
           f"and none of the new ones equals a glyph of glyphs.bin")
     if second_choices:
-        print(f"taken as a later choice to stay distinct: {''.join(second_choices)}")
+        print(f"{len(second_choices)} take a later choice to differ from another syllable: {' '.join(second_choices)}")
     out = b"".join(g.to_bytes(GLYPH_BYTES, "big") for g in glyphs)
     with open(args.output, "wb") as f:
         f.write(out)

@@ -110,6 +110,22 @@ void Banner::emit_token(const char* text, int romanized, int whole_syllable, int
   if (options_.output_enabled) draw_token(0, text, -1, 0, 1);
 }
 
+void Banner::emit_nul(int banner_mode) {
+  static constexpr char kNul[1] = {'\0'};
+  if (options_.output_enabled && banner_mode == 0) {
+    flush_banner();
+    out_.put('\0');
+    canvas_.last_was_syllable = false;
+    return;
+  }
+  // Traced, drawn and fitted as any one-character plain token without a glyph.
+  if (options_.debug2) err_.put('\0');
+  if (options_.output_enabled) {
+    canvas_.last_was_syllable = false;
+    draw_plain(kNul, kNul + 1);
+  }
+}
+
 void Banner::draw_token(int romanized, const char* text, int syllable_index, int whole_syllable,
                         int banner_mode) {
   BannerCanvas& canvas = canvas_;

@@ -76,6 +76,7 @@ class Banner : public TokenSink {
   Banner& operator=(const Banner&) = delete;
 
   void emit_token(const char* text, int romanized, int whole_syllable, int banner_mode) override;
+  void emit_nul(int banner_mode) override;
 
   // Draws one token; `syllable_index` is 0..2349 or -1. Called by emit_token.
   void draw_token(int romanized, const char* text, int syllable_index, int whole_syllable,

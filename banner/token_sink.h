@@ -12,6 +12,9 @@ class TokenSink {
   // `romanized`: a syllable or stand-alone letter in canonical spelling;
   // `whole_syllable`: the unit has a vowel; `banner_mode` 0: pass `text` through.
   virtual void emit_token(const char* text, int romanized, int whole_syllable, int banner_mode) = 0;
+  // One NUL character of the line, which a NUL-terminated token cannot hold:
+  // plain text without a glyph (banner_mode 1), or passed through (0).
+  virtual void emit_nul(int banner_mode) = 0;
 };
 
 }  // namespace muntal

@@ -39,6 +39,9 @@ Output::Output(int fd, size_t capacity) : fd_(fd), buffer_(capacity), capacity_(
   widen_pipe(fd, capacity);
 }
 
+Output::Output(RawWriter* writer, size_t capacity)
+    : writer_(writer), buffer_(capacity), capacity_(capacity) {}
+
 Output::Output(std::string* sink)
     : sink_(sink), buffer_(kDefaultCapacity), capacity_(kDefaultCapacity) {}
 
@@ -81,16 +84,7 @@ void Output::write_slow(const char* data, size_t size) {
       sink_->append(data, size);
       return;
     }
-    while (size > 0) {
-      ssize_t n = ::write(fd_, data, size);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        if (ignore_errors_) return;
-        throw WriteError{errno};
-      }
-      data += n;
-      size -= static_cast<size_t>(n);
-    }
+    write_all(data, size);
     return;
   }
   std::memcpy(buffer_.data(), data, size);
@@ -104,20 +98,23 @@ void Output::flush() {
     used_ = 0;
     return;
   }
-  const char* p = buffer_.data();
   size_t left = used_;
   // The buffer counts as handed over even if the write fails, so that a later
   // flush (at teardown) does not try the same bytes again.
   used_ = 0;
-  while (left > 0) {
-    ssize_t n = ::write(fd_, p, left);
+  write_all(buffer_.data(), left);
+}
+
+void Output::write_all(const char* data, size_t size) {
+  while (size > 0) {
+    long n = writer_ != nullptr ? writer_->write_some(data, size) : ::write(fd_, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (ignore_errors_) return;
       throw WriteError{errno};
     }
-    p += n;
-    left -= static_cast<size_t>(n);
+    data += n;
+    size -= static_cast<size_t>(n);
   }
 }
 

@@ -17,10 +17,21 @@ struct WriteError {
   int error;
 };
 
+// A destination that behaves like write(2) on a descriptor, for tests and the
+// fuzzer, which make it fail on command.
+class RawWriter {
+ public:
+  virtual ~RawWriter() = default;
+  // Writes up to `size` bytes: the number written, or -1 with errno set.
+  virtual long write_some(const char* data, size_t size) = 0;
+};
+
 class Output {
  public:
   // Writes to `fd` through a buffer of `capacity` bytes.
   explicit Output(int fd, size_t capacity = kDefaultCapacity);
+  // Writes to `writer` (which must outlive the Output) as to a descriptor.
+  explicit Output(RawWriter* writer, size_t capacity = kDefaultCapacity);
   // Collects everything in `sink` (tests); nothing is written to a descriptor.
   explicit Output(std::string* sink);
   Output(const Output&) = delete;
@@ -55,8 +66,12 @@ class Output {
 
  private:
   void write_slow(const char* data, size_t size);
+  // Hands `size` bytes to the descriptor or the writer, retrying after EINTR
+  // and short writes. Throws WriteError unless errors are ignored.
+  void write_all(const char* data, size_t size);
 
   int fd_ = -1;
+  RawWriter* writer_ = nullptr;
   std::string* sink_ = nullptr;
   std::vector<char> buffer_;
   size_t capacity_;

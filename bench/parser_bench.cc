@@ -17,6 +17,7 @@ namespace {
 class NullSink : public TokenSink {
  public:
   void emit_token(const char* text, int, int, int) override { benchmark::DoNotOptimize(text); }
+  void emit_nul(int) override {}
 };
 
 std::string repeat(const std::string& unit, size_t length, const std::string& tail = "") {

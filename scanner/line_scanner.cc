@@ -256,7 +256,36 @@ void LineScanner::scan_line(const char* text, int length, int banner_mode) {
     sink_.emit_token("\n", 0, 0, 0);
     return;
   }
+  scan_piece(text, length);
+  sink_.emit_token("\n", 0, 0, 1);
+}
 
+void LineScanner::scan_counted_line(const char* text, int length, int banner_mode) {
+  const char* end = text + std::max(length, 0);
+  const char* nul =
+      static_cast<const char*>(std::memchr(text, '\0', static_cast<size_t>(end - text)));
+  if (nul == nullptr) {
+    scan_line(text, length, banner_mode);
+    return;
+  }
+  // Every piece ends at a NUL, the last at the terminator.
+  for (const char* p = text;;) {
+    int n = static_cast<int>(nul - p);
+    if (banner_mode == 0) {
+      if (n > 0) sink_.emit_token(p, 0, 0, 0);
+    } else {
+      scan_piece(p, n);
+    }
+    if (nul == end) break;
+    sink_.emit_nul(banner_mode);
+    p = nul + 1;
+    nul = static_cast<const char*>(std::memchr(p, '\0', static_cast<size_t>(end - p)));
+    if (nul == nullptr) nul = end;
+  }
+  sink_.emit_token("\n", 0, 0, banner_mode);
+}
+
+void LineScanner::scan_piece(const char* text, int length) {
   // The line is `length` characters or up to its NUL, whichever is shorter. A
   // count short of the NUL gets a copy that ends there, so that no spelling,
   // marker or look-ahead reaches past the counted end.
@@ -294,7 +323,6 @@ void LineScanner::scan_line(const char* text, int length, int banner_mode) {
     at += advance;
     remaining -= advance;
   }
-  sink_.emit_token("\n", 0, 0, 1);
 }
 
 }  // namespace muntal

@@ -32,10 +32,18 @@ class LineScanner {
  public:
   LineScanner(OptionState& options, TokenSink& sink, Output& err);
 
-  // text == nullptr: end of input.
+  // text == nullptr: end of input. Otherwise the line is `length` characters
+  // or up to its NUL, whichever is shorter.
   void scan_line(const char* text, int length, int banner_mode);
+  // A line of exactly `length` characters, of which any may be NUL, followed
+  // by a terminating NUL at text[length]: a NUL is a character without a
+  // glyph, and the text between NULs is scanned as scan_line would scan it,
+  // with nothing read across a NUL.
+  void scan_counted_line(const char* text, int length, int banner_mode);
 
  private:
+  // The tokens of one piece of a line, without the line end.
+  void scan_piece(const char* text, int length);
   void emit_copy(const char* text, int count);
   // The multi-byte character at `at` under the text encoding, emitted; the
   // count to advance, or 0 when there is none there.

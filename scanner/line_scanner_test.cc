@@ -24,6 +24,7 @@ class RecordingSink : public TokenSink {
   void emit_token(const char* text, int romanized, int whole_syllable, int banner_mode) override {
     tokens.push_back(reference::describe(text, romanized, whole_syllable, banner_mode));
   }
+  void emit_nul(int banner_mode) override { tokens.push_back(banner_mode ? "nul" : "t:nul"); }
   Tokens tokens;
 };
 

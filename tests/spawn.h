@@ -24,8 +24,14 @@ enum class StdoutMode {
 
 struct SpawnOptions {
   StdoutMode stdout_mode = StdoutMode::kCapture;
-  size_t keep_bytes = 0;         // kCloseEarly: bytes read before the pipe is closed
-  bool stderr_dev_full = false;  // standard error goes to /dev/full
+  size_t keep_bytes = 0;           // kCloseEarly: bytes read before the pipe is closed
+  bool stderr_dev_full = false;    // standard error goes to /dev/full
+  bool stderr_to_stdout = false;   // standard error into the same pipe as output (2>&1)
+  std::string stdin_path;          // standard input opened from this path instead
+  bool close_stdin = false;        // standard input closed
+  bool nonblocking_stdin = false;  // standard input a pipe in non-blocking mode
+  bool ignore_sigpipe = false;     // the child starts with SIGPIPE ignored
+  long address_space_limit = 0;    // RLIMIT_AS of the child in bytes, if not 0
 };
 
 // The path of the binary under test (set by the build).

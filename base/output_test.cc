@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 namespace muntal {
@@ -76,6 +78,63 @@ TEST(Output, IgnoredErrorsDropTheBytes) {
   EXPECT_NO_THROW(out.write(std::string(100, 'x')));  // past the buffer: written directly
   EXPECT_NO_THROW(out.flush());
   close(fd);
+}
+
+// A writer that takes at most `piece` bytes a call and fails with `error`
+// once `limit` bytes are in, counting the calls after that.
+class FailingWriter : public RawWriter {
+ public:
+  FailingWriter(size_t piece, size_t limit, int error)
+      : piece_(piece), limit_(limit), error_(error) {}
+  long write_some(const char* data, size_t size) override {
+    if (got.size() >= limit_) {
+      ++calls_after_error;
+      errno = error_;
+      return -1;
+    }
+    size_t n = std::min({size, piece_, limit_ - got.size()});
+    got.append(data, n);
+    return static_cast<long>(n);
+  }
+  std::string got;
+  int calls_after_error = 0;
+
+ private:
+  size_t piece_;
+  size_t limit_;
+  int error_;
+};
+
+TEST(Output, ShortWritesLoseNothing) {
+  std::string expected;
+  FailingWriter writer(3, SIZE_MAX, 0);
+  {
+    Output out(&writer, 8);
+    for (int i = 0; i < 50; ++i) {
+      std::string piece(static_cast<size_t>(i % 13), static_cast<char>('a' + i % 26));
+      out.write(piece);
+      expected += piece;
+    }
+  }
+  EXPECT_EQ(writer.got, expected);
+}
+
+TEST(Output, FirstFailedWriteThrowsAndNothingFollows) {
+  for (int error : {ENOSPC, EPIPE, EIO}) {
+    FailingWriter writer(5, 12, error);
+    {
+      Output out(&writer, 8);
+      try {
+        for (int i = 0; i < 10; ++i) out.write("abcdefg", 7);
+        out.flush();
+        FAIL() << "no error";
+      } catch (const WriteError& e) {
+        EXPECT_EQ(e.error, error);
+      }
+    }  // the teardown flush has nothing left to write
+    EXPECT_EQ(writer.got, "abcdefgabcde");
+    EXPECT_EQ(writer.calls_after_error, 1);
+  }
 }
 
 }  // namespace

@@ -274,17 +274,20 @@ std::string check_fuzz_result(const FuzzResult& result, std::string_view data) {
   if (result.status != 0 && result.status != 1) {
     return "exit status " + std::to_string(result.status);
   }
+  if (result.status == 1 && (result.err.empty() || !ends_with(result.err, "\n"))) {
+    return "status 1 without a message";
+  }
+  // Traces (debug switches) may leave a line open before the message, and
+  // echo any text; only without them is every line of standard error known.
+  if (data.empty() || has_debug_switch(data)) return {};
   std::vector<std::string_view> lines = lines_of(result.err);
-  if (result.status == 1 &&
-      (lines.empty() || !is_fatal_message(lines.back()) || !ends_with(result.err, "\n"))) {
+  if (result.status == 1 && !is_fatal_message(lines.back())) {
     return "status 1 without a fatal message last";
   }
-  if (!data.empty() && !has_debug_switch(data)) {
-    int fatal = 0;
-    for (std::string_view line : lines) fatal += is_fatal_message(line) ? 1 : 0;
-    if (fatal != (result.status == 1 ? 1 : 0)) {
-      return std::to_string(fatal) + " fatal messages with status " + std::to_string(result.status);
-    }
+  int fatal = 0;
+  for (std::string_view line : lines) fatal += is_fatal_message(line) ? 1 : 0;
+  if (fatal != (result.status == 1 ? 1 : 0)) {
+    return std::to_string(fatal) + " fatal messages with status " + std::to_string(result.status);
   }
   return {};
 }

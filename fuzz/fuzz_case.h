@@ -72,10 +72,10 @@ std::string check_failing_run(const FuzzResult& clean, const FaultyResult& faili
 std::string compare_fuzz_results(const FuzzResult& from_memory, const FuzzResult& from_fd);
 
 // Empty when the result is one the program may give for any input: status 0
-// or 1, and with status 1 one of the program's fatal messages as the last line
-// of standard error. Without debug switches among `data`'s words, standard
-// error holds exactly one fatal message with status 1 and none with status 0.
-// Otherwise what is wrong with it.
+// or 1, and a message on standard error whenever the status is 1. Without
+// debug switches among `data`'s words (traces echo any text), standard error
+// holds exactly one of the program's fatal messages, as its last line, with
+// status 1, and none with status 0. Otherwise what is wrong with it.
 std::string check_fuzz_result(const FuzzResult& result, std::string_view data = {});
 
 }  // namespace muntal

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 namespace muntal {
 namespace {
@@ -117,6 +118,38 @@ TEST(Output, ShortWritesLoseNothing) {
     }
   }
   EXPECT_EQ(writer.got, expected);
+}
+
+// Many buffers through the writer thread into a pipe drained here: every
+// byte arrives, in order.
+TEST(Output, WriterThreadKeepsTheOrder) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) expected += std::to_string(i) + (i % 7 == 0 ? "\n" : " ");
+  std::thread reader([&] {
+    std::string got;
+    char chunk[4096];
+    for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) > 0;) got.append(chunk, n);
+    EXPECT_TRUE(got == expected) << got.size() << " of " << expected.size();
+  });
+  {
+    Output out(fds[1], 64);
+    for (size_t at = 0; at < expected.size();) {
+      size_t n = std::min<size_t>(1 + at % 150, expected.size() - at);  // past the buffer too
+      if (n == 1) {
+        out.put(expected[at]);
+      } else {
+        out.write(expected.data() + at, n);
+      }
+      at += n;
+    }
+    out.flush();
+    out.write("", 0);
+  }
+  close(fds[1]);
+  reader.join();
+  close(fds[0]);
 }
 
 TEST(Output, FirstFailedWriteThrowsAndNothingFollows) {

@@ -228,7 +228,9 @@ FaultyResult run_fuzz_case_failing(std::string_view data, const FaultPlan& plan,
   FailingWriter writer(&faulty.result.out, plan);
   {
     Input in(&reader, std::max<size_t>(read_chunk, 1));
-    Output out(&writer);
+    // A small buffer, so that the writer thread takes over from the first
+    // few kilobytes on.
+    Output out(&writer, 4096);
     Output err(&faulty.result.err);
     faulty.result.status =
         run_program(static_cast<int>(argv.size()) - 1, argv.data(), in, out, err);

@@ -63,6 +63,13 @@ struct Output::WriterThread {
 
 Output::Output(int fd, size_t capacity) : fd_(fd), buffer_(capacity), capacity_(capacity) {
   widen_pipe(fd, capacity);
+  // Only a regular file gains from the thread: the kernel's copy into the
+  // page cache is long enough to overlap. A device (/dev/null, a terminal)
+  // takes its bytes at once, and a pipe's reader shares the processors with
+  // both threads, so that waking the writer for every buffer costs what it
+  // saves there (measured, bench/RESULTS.md).
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) no_thread_ = true;
 }
 
 Output::Output(RawWriter* writer, size_t capacity)

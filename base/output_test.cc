@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <string>
-#include <thread>
 
 namespace muntal {
 namespace {
@@ -120,21 +120,12 @@ TEST(Output, ShortWritesLoseNothing) {
   EXPECT_EQ(writer.got, expected);
 }
 
-// Many buffers through the writer thread into a pipe drained here: every
-// byte arrives, in order.
+// Many buffers through the writer thread, into a writer that takes a few
+// bytes at a time and into a file: every byte arrives, in order.
 TEST(Output, WriterThreadKeepsTheOrder) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
   std::string expected;
   for (int i = 0; i < 20000; ++i) expected += std::to_string(i) + (i % 7 == 0 ? "\n" : " ");
-  std::thread reader([&] {
-    std::string got;
-    char chunk[4096];
-    for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) > 0;) got.append(chunk, n);
-    EXPECT_TRUE(got == expected) << got.size() << " of " << expected.size();
-  });
-  {
-    Output out(fds[1], 64);
+  auto fill = [&expected](Output& out) {
     for (size_t at = 0; at < expected.size();) {
       size_t n = std::min<size_t>(1 + at % 150, expected.size() - at);  // past the buffer too
       if (n == 1) {
@@ -145,11 +136,24 @@ TEST(Output, WriterThreadKeepsTheOrder) {
       at += n;
     }
     out.flush();
-    out.write("", 0);
+  };
+  FailingWriter writer(37, SIZE_MAX, 0);
+  {
+    Output out(&writer, 64);
+    fill(out);
+    EXPECT_TRUE(writer.got == expected) << writer.got.size() << " of " << expected.size();
   }
-  close(fds[1]);
-  reader.join();
-  close(fds[0]);
+  FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  {
+    Output out(fileno(file), 64);
+    fill(out);
+  }
+  std::string got(expected.size() + 1, '\0');
+  ASSERT_EQ(pread(fileno(file), got.data(), got.size(), 0), static_cast<ssize_t>(expected.size()));
+  got.resize(expected.size());
+  EXPECT_TRUE(got == expected);
+  std::fclose(file);
 }
 
 TEST(Output, FirstFailedWriteThrowsAndNothingFollows) {

@@ -2,6 +2,8 @@
 // standard output (decoded into glyphs where it is a banner), standard error
 // and exit status.
 #include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -798,6 +800,50 @@ TEST(Cli, EchoedControlBytesAreEscaped) {
        1,
        true},
   });
+}
+
+// Into a regular file the writer thread writes; a failure there (the file
+// size limit, with SIGXFSZ ignored) is still the one message, status 1, and
+// the file holds a prefix of the whole output.
+TEST(Cli, WriteErrorIntoAFile) {
+  char dir_template[] = "/tmp/muntal-file-XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  const std::string dir = dir_template;
+  std::string input;
+  for (int i = 0; i < 30000; ++i) input += "han-geul keul-ssi " + std::to_string(i) + "\n";
+  {
+    std::FILE* f = std::fopen((dir + "/in").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(input.data(), 1, input.size(), f);
+    std::fclose(f);
+  }
+  auto run_into_file = [&](const std::string& limit) {
+    std::string script = "trap '' XFSZ; " + limit + "exec \"$0\" < \"$1/in\" > \"$1/out\"";
+    ProcessResult r = run_process("/bin/sh", {"-c", script, muntal_binary(), dir}, "");
+    std::FILE* f = std::fopen((dir + "/out").c_str(), "rb");
+    std::string out;
+    char chunk[65536];
+    for (size_t n; f != nullptr && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) {
+      out.append(chunk, n);
+    }
+    if (f != nullptr) std::fclose(f);
+    r.out = out;
+    return r;
+  };
+  ProcessResult whole = run_into_file("");
+  EXPECT_EQ(whole.status, 0);
+  EXPECT_EQ(whole.err, "");
+  ASSERT_GT(whole.out.size(), 4000u * 1024);
+  ProcessResult cut = run_into_file("ulimit -f 2000; ");  // 1 or 2 MB, by the shell's block
+  EXPECT_EQ(cut.signal, 0);
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_EQ(cut.err, "muntal: write error: File too large\n");
+  EXPECT_GE(cut.out.size(), 1000u * 1024);
+  EXPECT_LT(cut.out.size(), whole.out.size());
+  EXPECT_TRUE(whole.out.compare(0, cut.out.size(), cut.out) == 0);
+  std::remove((dir + "/in").c_str());
+  std::remove((dir + "/out").c_str());
+  rmdir(dir.c_str());
 }
 
 }  // namespace

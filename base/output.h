@@ -1,7 +1,8 @@
 // Buffered output to a file descriptor, or into a string for tests. Standard
-// output goes through two large buffers: while a writer thread hands one to
-// the kernel, the program draws into the other. Standard error uses the same
-// class without the thread and is flushed after every complete message.
+// output goes through one large buffer written in big chunks; into a regular
+// file, through two: while a writer thread hands one to the kernel, the
+// program draws into the other. Standard error uses the same class without
+// the thread and is flushed after every complete message.
 #pragma once
 
 #include <cstdarg>

@@ -105,6 +105,12 @@ int Input::read_text(char* dest, int max_chars) {
       break;
     }
     dest[n++] = '\r';
+    // More lone CRs, as far as the chunk shows what follows each: one byte
+    // apiece rather than a round of the loop.
+    while (n < max_chars && end_ - next_ >= 2 && next_[0] == '\r' && next_[1] != '\n') {
+      dest[n++] = '\r';
+      ++next_;
+    }
   }
   dest[n] = '\0';
   return n;

@@ -55,10 +55,12 @@ TEST(ReadLine, TextStreamRules) {
       {"a\nb\n", {"a", "b"}},
       {"a\nb", {"a", "b"}},  // the last line needs no newline
       {"\n\n", {"", ""}},
-      {"a\r\nb\r\n", {"a", "b"}},  // CR LF is one newline
-      {"a\rb\n", {"a\rb"}},        // a lone CR is a character
-      {"a\r", {"a\r"}},            // also at the very end
-      {"a\r\r\nb", {"a\r", "b"}},  //
+      {"a\r\nb\r\n", {"a", "b"}},          // CR LF is one newline
+      {"a\rb\n", {"a\rb"}},                // a lone CR is a character
+      {"a\r", {"a\r"}},                    // also at the very end
+      {"a\r\r\nb", {"a\r", "b"}},          //
+      {"\r\r\r\n\r\r", {"\r\r", "\r\r"}},  // runs of lone CRs
+      {"a\r\r\rb\r\r\n", {"a\r\r\rb\r"}},
       {"a\nb\x1a"
        "c\nd\n",
        {"a", "b"}},  // 0x1A ends the input
@@ -234,9 +236,9 @@ class PipeInput : public ::testing::Test {
 
 TEST_F(PipeInput, ChunkBoundariesDoNotMatter) {
   // CR LF and long lines split across chunks of every small size.
-  std::string bytes = "ab\r\ncd\r\r\nlong" + std::string(100, 'q') + "\nend\r";
+  std::string bytes = "ab\r\ncd\r\r\nlong" + std::string(100, 'q') + "\n\r\r\r\r\n\r\r\rx\nend\r";
   Lines expected = lines_of(bytes);
-  ASSERT_EQ(expected.size(), 4u);
+  ASSERT_EQ(expected.size(), 6u);
   for (size_t capacity : {1, 2, 3, 4, 5, 7, 64}) {
     EXPECT_EQ(read_through_pipe(bytes, capacity), expected) << capacity;
   }

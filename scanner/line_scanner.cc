@@ -21,6 +21,7 @@ namespace {
 constexpr char kKsPrefix[] = "<ks:";
 constexpr int kKsPrefixLength = 4;
 constexpr int kKsMarkerLength = 9;  // "<ks:xxxx>"
+constexpr char kNul[] = "";         // one NUL character of a line, as a token's text
 
 // Never forget the parser's line, even when the sink throws.
 class LineInParser {
@@ -342,7 +343,37 @@ void LineScanner::scan_line(const char* text, int length, int banner_mode) {
     emit(TokenKind::pass_through, "\n", 1);
     return;
   }
+  scan_piece(text, length);
+  emit(TokenKind::line_end, "\n", 1);
+}
 
+void LineScanner::scan_counted_line(const char* text, int length, int banner_mode) {
+  const char* end = text + std::max(length, 0);
+  const char* nul =
+      static_cast<const char*>(std::memchr(text, '\0', static_cast<size_t>(end - text)));
+  if (nul == nullptr) {
+    scan_line(text, length, banner_mode);
+    return;
+  }
+  // Every piece ends at a NUL, the last at the terminator.
+  for (const char* p = text;;) {
+    int n = static_cast<int>(nul - p);
+    if (banner_mode == 0) {
+      if (n > 0) emit(TokenKind::pass_through, p, static_cast<size_t>(n));
+    } else {
+      scan_piece(p, n);
+    }
+    if (nul == end) break;
+    // A NUL is a character without a glyph, drawn or passed through as one.
+    emit(banner_mode == 0 ? TokenKind::pass_through : TokenKind::plain, kNul, 1);
+    p = nul + 1;
+    nul = static_cast<const char*>(std::memchr(p, '\0', static_cast<size_t>(end - p)));
+    if (nul == nullptr) nul = end;
+  }
+  emit(banner_mode == 0 ? TokenKind::pass_through : TokenKind::line_end, "\n", 1);
+}
+
+void LineScanner::scan_piece(const char* text, int length) {
   // The line is `length` characters or up to its NUL, whichever is shorter. A
   // count short of the NUL gets a copy that ends there, so that no spelling,
   // marker or look-ahead reaches past the counted end.
@@ -382,7 +413,6 @@ void LineScanner::scan_line(const char* text, int length, int banner_mode) {
     at += advance;
     remaining -= advance;
   }
-  emit(TokenKind::line_end, "\n", 1);
 }
 
 }  // namespace muntal

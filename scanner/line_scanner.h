@@ -35,12 +35,20 @@ class LineScanner {
   // Settings are read at every call; `run` holds the stretch carried between lines.
   LineScanner(const OptionState& options, RunState& run, TokenSink& sink, Output& err);
 
-  // text == nullptr: end of input.
+  // text == nullptr: end of input. Otherwise the line is `length` characters
+  // or up to its NUL, whichever is shorter.
   void scan_line(const char* text, int length, int banner_mode);
+  // A line of exactly `length` characters, of which any may be NUL, followed
+  // by a terminating NUL at text[length]: a NUL is a character without a
+  // glyph, and the text between NULs is scanned as scan_line would scan it,
+  // with nothing read across a NUL.
+  void scan_counted_line(const char* text, int length, int banner_mode);
 
  private:
   // A copy of `count` characters of the line as a token of text: a blank, a
   // tab or a symbol when it is one character that is one, else plain text.
+  // The tokens of one piece of a line, without the line end.
+  void scan_piece(const char* text, int length);
   void emit_copy(const char* text, int count);
   void emit(TokenKind kind, const char* text, size_t length);
   void emit_syllable(const char* spelling, int16_t index);

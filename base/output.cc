@@ -1,13 +1,20 @@
-// Output: big buffered writes, retried on EINTR and on short writes.
+// Output: big buffered writes, retried on EINTR and on short writes, handed to
+// a writer thread so that the kernel's copy of one buffer overlaps the
+// drawing of the next.
 #include "base/output.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace muntal {
 
@@ -35,9 +42,38 @@ void widen_pipe(int fd, size_t buffer_capacity) {
 
 }  // namespace
 
+// One buffer at a time is written here while the caller fills the other.
+struct Output::WriterThread {
+  std::mutex mutex;
+  std::condition_variable changed;
+  const char* pending = nullptr;  // the buffer being written, until it is done
+  size_t pending_size = 0;
+  int error = 0;  // of the last buffer written
+  bool stop = false;
+  std::vector<char> spare;  // the buffer not being filled
+  std::thread thread;
+
+  // Waits until the last buffer handed over is written; its error, or 0.
+  int wait_idle() {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [this] { return pending == nullptr; });
+    return error;
+  }
+};
+
 Output::Output(int fd, size_t capacity) : fd_(fd), buffer_(capacity), capacity_(capacity) {
   widen_pipe(fd, capacity);
+  // Only a regular file gains from the thread: the kernel's copy into the
+  // page cache is long enough to overlap. A device (/dev/null, a terminal)
+  // takes its bytes at once, and a pipe's reader shares the processors with
+  // both threads, so that waking the writer for every buffer costs what it
+  // saves there (measured, bench/RESULTS.md).
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) no_thread_ = true;
 }
+
+Output::Output(RawWriter* writer, size_t capacity)
+    : writer_(writer), buffer_(capacity), capacity_(capacity) {}
 
 Output::Output(std::string* sink)
     : sink_(sink), buffer_(kDefaultCapacity), capacity_(kDefaultCapacity) {}
@@ -47,6 +83,14 @@ Output::~Output() {
     flush();
   } catch (const WriteError&) {
     // Nothing sensible is left to do with an error at teardown.
+  }
+  if (thread_) {
+    {
+      std::lock_guard<std::mutex> lock(thread_->mutex);
+      thread_->stop = true;
+    }
+    thread_->changed.notify_all();
+    thread_->thread.join();
   }
 }
 
@@ -74,51 +118,130 @@ void Output::vprintf(const char* format, va_list args) {
 }
 
 void Output::write_slow(const char* data, size_t size) {
-  flush();
-  if (size >= capacity_) {
-    // Too big to be worth copying: hand it over directly.
-    if (sink_ != nullptr) {
-      sink_->append(data, size);
-      return;
-    }
-    while (size > 0) {
-      ssize_t n = ::write(fd_, data, size);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        if (ignore_errors_) return;
-        throw WriteError{errno};
-      }
-      data += n;
-      size -= static_cast<size_t>(n);
-    }
+  if (sink_ != nullptr && size >= capacity_) {
+    flush();
+    sink_->append(data, size);
     return;
   }
-  std::memcpy(buffer_.data(), data, size);
-  used_ = size;
+  // Through the buffers piece by piece, so that the bytes keep their order
+  // behind the buffer the thread may be writing.
+  while (size > 0) {
+    if (used_ == capacity_) hand_over();
+    size_t n = std::min(size, capacity_ - used_);
+    std::memcpy(buffer_.data() + used_, data, n);
+    used_ += n;
+    data += n;
+    size -= n;
+  }
+}
+
+void Output::fail(int error) {
+  if (failed_ == 0) failed_ = error;
+  if (!ignore_errors_) throw WriteError{error};
+}
+
+void Output::hand_over() {
+  if (!thread_ && (sink_ != nullptr || ignore_errors_ || failed_ != 0 || no_thread_)) {
+    flush();
+    return;
+  }
+  if (failed_ != 0) {
+    used_ = 0;
+    fail(failed_);
+    return;
+  }
+  if (!thread_ && !start_thread()) {
+    flush();
+    return;
+  }
+  // The buffer counts as handed over even if an earlier one failed, so that
+  // a later flush (at teardown) does not try the same bytes again.
+  size_t size = used_;
+  used_ = 0;
+  if (int error = thread_->wait_idle()) fail(error);
+  if (size == 0) return;
+  {
+    std::lock_guard<std::mutex> lock(thread_->mutex);
+    thread_->pending = buffer_.data();
+    thread_->pending_size = size;
+  }
+  thread_->changed.notify_all();
+  buffer_.swap(thread_->spare);
+  // The spare may predate a buffer grown by reserve; the thread is done with it.
+  if (buffer_.size() < capacity_) buffer_.resize(capacity_);
+}
+
+void Output::reserve_slow(size_t size) {
+  hand_over();
+  if (size > buffer_.size()) buffer_.resize(size);
+  if (size > capacity_) capacity_ = size;
+}
+
+bool Output::start_thread() {
+  try {
+    auto t = std::make_unique<WriterThread>();
+    t->spare.resize(capacity_);
+    WriterThread* w = t.get();
+    t->thread = std::thread([this, w] {
+      std::unique_lock<std::mutex> lock(w->mutex);
+      for (;;) {
+        w->changed.wait(lock, [w] { return w->pending != nullptr || w->stop; });
+        if (w->pending == nullptr) return;
+        const char* data = w->pending;
+        size_t size = w->pending_size;
+        lock.unlock();
+        int error = write_all(data, size);
+        lock.lock();
+        w->error = error;
+        w->pending = nullptr;
+        w->changed.notify_all();
+      }
+    });
+    thread_ = std::move(t);
+    return true;
+  } catch (const std::exception&) {
+    // No thread (or no memory for the second buffer): write from here.
+    no_thread_ = true;
+    return false;
+  }
 }
 
 void Output::flush() {
-  if (used_ == 0) return;
   if (sink_ != nullptr) {
     sink_->append(buffer_.data(), used_);
     used_ = 0;
     return;
   }
-  const char* p = buffer_.data();
-  size_t left = used_;
+  if (failed_ != 0) {
+    // Nothing is written after a failure.
+    used_ = 0;
+    fail(failed_);
+    return;
+  }
+  if (thread_) {
+    hand_over();
+    if (int error = thread_->wait_idle()) fail(error);
+    return;
+  }
+  if (used_ == 0) return;
+  size_t size = used_;
   // The buffer counts as handed over even if the write fails, so that a later
   // flush (at teardown) does not try the same bytes again.
   used_ = 0;
-  while (left > 0) {
-    ssize_t n = ::write(fd_, p, left);
+  if (int error = write_all(buffer_.data(), size)) fail(error);
+}
+
+int Output::write_all(const char* data, size_t size) {
+  while (size > 0) {
+    long n = writer_ != nullptr ? writer_->write_some(data, size) : ::write(fd_, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      if (ignore_errors_) return;
-      throw WriteError{errno};
+      return errno;
     }
-    p += n;
-    left -= static_cast<size_t>(n);
+    data += n;
+    size -= static_cast<size_t>(n);
   }
+  return 0;
 }
 
 }  // namespace muntal

@@ -1,11 +1,14 @@
 // Buffered output to a file descriptor, or into a string for tests. Standard
-// output goes through one large buffer written in big chunks; standard error
-// uses the same class and is flushed after every complete message.
+// output goes through one large buffer written in big chunks; into a regular
+// file, through two: while a writer thread hands one to the kernel, the
+// program draws into the other. Standard error uses the same class without
+// the thread and is flushed after every complete message.
 #pragma once
 
 #include <cstdarg>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,10 +20,21 @@ struct WriteError {
   int error;
 };
 
+// A destination that behaves like write(2) on a descriptor, for tests and the
+// fuzzer, which make it fail on command.
+class RawWriter {
+ public:
+  virtual ~RawWriter() = default;
+  // Writes up to `size` bytes: the number written, or -1 with errno set.
+  virtual long write_some(const char* data, size_t size) = 0;
+};
+
 class Output {
  public:
   // Writes to `fd` through a buffer of `capacity` bytes.
   explicit Output(int fd, size_t capacity = kDefaultCapacity);
+  // Writes to `writer` (which must outlive the Output) as to a descriptor.
+  explicit Output(RawWriter* writer, size_t capacity = kDefaultCapacity);
   // Collects everything in `sink` (tests); nothing is written to a descriptor.
   explicit Output(std::string* sink);
   Output(const Output&) = delete;
@@ -37,7 +51,7 @@ class Output {
   }
   void write(std::string_view text) { write(text.data(), text.size()); }
   void put(char c) {
-    if (used_ == capacity_) flush();
+    if (used_ == capacity_) hand_over();
     buffer_[used_++] = c;
   }
   // Room for `size` bytes written in place: the caller writes at most `size`
@@ -54,31 +68,46 @@ class Output {
   void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void vprintf(const char* format, va_list args);
 
-  // Hands everything buffered to the descriptor (or the sink). Throws WriteError.
+  // Writes everything buffered to the descriptor (or the sink) and waits
+  // until it is written. Throws WriteError for the first failed write; after
+  // that nothing more is written.
   void flush();
 
   // From now on a failed write drops its bytes instead of throwing: for
-  // standard error, where there is nowhere left to report the failure.
+  // standard error, where there is nowhere left to report the failure. Such
+  // an output writes from the caller's thread only.
   void ignore_write_errors() { ignore_errors_ = true; }
 
   static constexpr size_t kDefaultCapacity = 1 << 18;
 
  private:
   void write_slow(const char* data, size_t size);
-  void reserve_slow(size_t size) {
-    flush();
-    if (size > capacity_) {
-      buffer_.resize(size);
-      capacity_ = size;
-    }
-  }
+  // Hands the buffer over and makes it hold at least `size` bytes.
+  void reserve_slow(size_t size);
+  // The full buffer goes to the writer thread (started on the first call),
+  // and drawing goes on in the other; once the thread is busy, the call waits
+  // for it. Throws WriteError for a failure of an earlier buffer.
+  void hand_over();
+  // Starts the writer thread; false (and never again tried) when it cannot be had.
+  bool start_thread();
+  // Writes `size` bytes to the descriptor or the writer, retrying after EINTR
+  // and short writes: 0, or the errno value of the failure.
+  int write_all(const char* data, size_t size);
+  // Throws the failure, or drops it when errors are ignored.
+  void fail(int error);
 
   int fd_ = -1;
+  RawWriter* writer_ = nullptr;
   std::string* sink_ = nullptr;
   std::vector<char> buffer_;
   size_t capacity_;
   size_t used_ = 0;
   bool ignore_errors_ = false;
+  int failed_ = 0;  // errno value of the first failed write, then nothing is written
+  bool no_thread_ = false;
+
+  struct WriterThread;
+  std::unique_ptr<WriterThread> thread_;
 };
 
 }  // namespace muntal

@@ -58,4 +58,20 @@ uint32_t utf8_decode(const char* text, int length) {
   return code;
 }
 
+std::string escape_controls(const char* text) {
+  std::string escaped;
+  for (const char* p = text; *p != '\0'; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if ((c < 0x20 && c != '\t') || c == 0x7F) {
+      escaped += '\\';
+      escaped += static_cast<char>('0' + (c >> 6));
+      escaped += static_cast<char>('0' + ((c >> 3) & 7));
+      escaped += static_cast<char>('0' + (c & 7));
+    } else {
+      escaped += static_cast<char>(c);
+    }
+  }
+  return escaped;
+}
+
 }  // namespace muntal

@@ -1,8 +1,10 @@
 // Small text helpers used by every layer: blank skipping, word length, the
-// prefix keyword match with A-Z folding, and the Shift JIS lead-byte test.
+// prefix keyword match with A-Z folding, the Shift JIS lead-byte test, UTF-8
+// sequences, and user text made safe to echo in a message.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace muntal {
 
@@ -32,5 +34,10 @@ int utf8_sequence_length(const char* text, long available);
 
 // The code point of a sequence that utf8_sequence_length() accepted.
 uint32_t utf8_decode(const char* text, int length);
+
+// `text` for echoing in a message: every control byte (0x00-0x1F and 0x7F,
+// except the tab) as a backslash and three octal digits, so that echoed text
+// cannot drive the terminal; every other byte as it is.
+std::string escape_controls(const char* text);
 
 }  // namespace muntal

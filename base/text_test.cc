@@ -52,6 +52,13 @@ TEST(MatchKeyword, OnlyAsciiCapitalsFold) {
   EXPECT_EQ(match_keyword("A", "A", 0), 0);
 }
 
+TEST(EscapeControls, ControlBytesBecomeOctal) {
+  EXPECT_EQ(escape_controls("plain text, \xE9\x82\xA0 and \\"), "plain text, \xE9\x82\xA0 and \\");
+  EXPECT_EQ(escape_controls("a\tb"), "a\tb");  // tabs stay
+  EXPECT_EQ(escape_controls("\x1b[2J\x01\x1f\x7f\n\r"), "\\033[2J\\001\\037\\177\\012\\015");
+  EXPECT_EQ(escape_controls(""), "");
+}
+
 TEST(LeadByte, ShiftJisRanges) {
   for (int b = 0; b < 256; ++b) {
     bool expected = (b >= 0x80 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);

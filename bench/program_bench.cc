@@ -78,6 +78,13 @@ void BM_HostileLeadBytes(benchmark::State& state) {
 void BM_HostilePlain(benchmark::State& state) {
   hostile(state, "%");
 }
+// Lone CRs: every one is a character of its own for the reader.
+void BM_HostileLoneCrs(benchmark::State& state) {
+  hostile(state, "\r");
+}
+void BM_HostileNuls(benchmark::State& state) {
+  hostile(state, std::string(1, '\0'));
+}
 
 #define LINE_LENGTHS \
   Arg(100)->Arg(500)->Arg(1000)->Arg(4000)->Arg(7997)->Unit(benchmark::kMillisecond)
@@ -87,6 +94,8 @@ BENCHMARK(BM_HostileCapitals)->LINE_LENGTHS;
 BENCHMARK(BM_HostileKsPrefixes)->LINE_LENGTHS;
 BENCHMARK(BM_HostileLeadBytes)->LINE_LENGTHS;
 BENCHMARK(BM_HostilePlain)->LINE_LENGTHS;
+BENCHMARK(BM_HostileLoneCrs)->LINE_LENGTHS;
+BENCHMARK(BM_HostileNuls)->LINE_LENGTHS;
 
 }  // namespace
 }  // namespace muntal

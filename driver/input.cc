@@ -1,11 +1,12 @@
 // Text-mode reading of standard input, and the line reader of the input loop.
 #include "driver/input.h"
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <initializer_list>
 
 #include "base/fatal.h"
 
@@ -17,23 +18,56 @@ constexpr char kEndOfText = 0x1A;  // DOS end-of-file mark
 
 Input::Input(int fd, size_t capacity) : fd_(fd), buffer_(capacity) {}
 
+Input::Input(RawReader* reader, size_t capacity) : reader_(reader), buffer_(capacity) {}
+
 Input::Input(std::string_view bytes) : next_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+
+long Input::read_some(char* data, size_t size) {
+  if (reader_ != nullptr) return reader_->read_some(data, size);
+  return ::read(fd_, data, size);
+}
+
+bool Input::wait_readable() {
+  if (reader_ != nullptr) return reader_->wait_readable() == 0;
+  pollfd ready = {fd_, POLLIN, 0};
+  for (;;) {
+    if (::poll(&ready, 1, -1) >= 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
 
 bool Input::refill() {
   if (next_ != end_) return true;
-  if (ended_ || fd_ < 0) return false;
+  if (ended_ || (fd_ < 0 && reader_ == nullptr)) return false;
   for (;;) {
-    ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+    long n = read_some(buffer_.data(), buffer_.size());
     if (n > 0) {
       next_ = buffer_.data();
       end_ = next_ + n;
+      next_lf_ = next_cr_ = next_end_mark_ = nullptr;
       return true;
     }
-    if (n < 0 && errno == EINTR) continue;
-    // End of file and read errors end the input alike.
-    ended_ = true;
-    return false;
+    if (n == 0) {
+      ended_ = true;
+      return false;
+    }
+    if (errno == EINTR) continue;
+    // A non-blocking descriptor that has nothing yet: its input is still to
+    // come.
+    if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_readable()) continue;
+    int error = errno;
+    fatal_error(1, "muntal: read error: %s\n", std::strerror(error));
   }
+}
+
+const char* Input::next_of(char c, const char*& cache) {
+  if (cache == nullptr || cache < next_) {
+    // A run of the same character (lone CRs) needs no search.
+    if (*next_ == c) return cache = next_;
+    const void* hit = std::memchr(next_, c, static_cast<size_t>(end_ - next_));
+    cache = hit != nullptr ? static_cast<const char*>(hit) : end_;
+  }
+  return cache;
 }
 
 int Input::read_text(char* dest, int max_chars) {
@@ -44,13 +78,10 @@ int Input::read_text(char* dest, int max_chars) {
     size_t room = static_cast<size_t>(max_chars - n);
     size_t avail = static_cast<size_t>(end_ - next_);
     size_t span = avail < room ? avail : room;
-    // The first of the three, found by searching for each in turn within
-    // what is left before the previous one found.
     const char* limit = next_ + span;
-    for (char special : {'\n', '\r', kEndOfText}) {
-      const void* hit = std::memchr(next_, special, static_cast<size_t>(limit - next_));
-      if (hit != nullptr) limit = static_cast<const char*>(hit);
-    }
+    limit = std::min(limit, next_of('\n', next_lf_));
+    limit = std::min(limit, next_of('\r', next_cr_));
+    limit = std::min(limit, next_of(kEndOfText, next_end_mark_));
     size_t k = static_cast<size_t>(limit - next_);
     std::memcpy(dest + n, next_, k);
     n += static_cast<int>(k);
@@ -74,6 +105,12 @@ int Input::read_text(char* dest, int max_chars) {
       break;
     }
     dest[n++] = '\r';
+    // More lone CRs, as far as the chunk shows what follows each: one byte
+    // apiece rather than a round of the loop.
+    while (n < max_chars && end_ - next_ >= 2 && next_[0] == '\r' && next_[1] != '\n') {
+      dest[n++] = '\r';
+      ++next_;
+    }
   }
   dest[n] = '\0';
   return n;
@@ -82,10 +119,9 @@ int Input::read_text(char* dest, int max_chars) {
 int read_line(Input& in, char* buffer, int capacity, long line_number) {
   int got = in.read_text(buffer, capacity - 1);
   if (got == 0) return -1;
-  // The limit counts every character read, so that a NUL inside a long line
-  // cannot make its remainder come back as a line of its own.
+  // The limit counts every character read, NULs included.
   if (got >= capacity - 1) fatal_error(1, "line #%ld too long\n", line_number);
-  return static_cast<int>(std::strlen(buffer));
+  return got;
 }
 
 int strip_newline(char* buffer, int length) {

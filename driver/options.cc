@@ -284,12 +284,14 @@ int read_string_parameter(const OptionState& state, const RunState& run, char* f
     int n = word_length(word);
     if (n >= kWordFieldSize) {
       fatal_error(1, "line #%05ld, parameter too long: \"//%s %s.. \"\n", run.line_number, label,
-                  text);
+                  escape_controls(text).c_str());
     }
     std::memcpy(field, word, static_cast<size_t>(n));
     field[n] = '\0';
   }
-  if (state.debug3) write_message(err, "debug3: //%s: %s\n", label, field);
+  if (state.debug3) {
+    write_message(err, "debug3: //%s: %s\n", label, escape_controls(field).c_str());
+  }
   return 1;
 }
 
@@ -323,11 +325,13 @@ SwitchOutcome process_switch(OptionState& state, RunState& run, const char* text
   if (std::strncmp(text, "debug", 5) == 0) {
     uint8_t* flags[] = {&state.debug1, &state.debug2, &state.debug3, &state.debug4, &state.debug5};
     int level = read_number(text + 5);
-    if (level < 1 || level > 5) fatal_error(1, "-%s opt out of range\n", text);
+    if (level < 1 || level > 5) {
+      fatal_error(1, "-%s opt out of range\n", escape_controls(text).c_str());
+    }
     *flags[level - 1] = 1;
     return SwitchOutcome::kApplied;
   }
-  fatal_error(1, "unknown or illegal option \"%s\"\n", text);
+  fatal_error(1, "unknown or illegal option \"%s\"\n", escape_controls(text).c_str());
 }
 
 void reconcile_ks_options(OptionState& state, Output& err) {

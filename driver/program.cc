@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -110,7 +111,7 @@ class Run {
       if (p == nullptr || p[0] != '/' || p[1] != '/') {
         // transliterate is read afresh: "notra" and "trans" lines switch
         // drawing for the lines after them.
-        scanner_.scan_line(line_buffer_, n, state_.transliterate);
+        scanner_.scan_counted_line(line_buffer_, n, state_.transliterate);
         continue;
       }
       apply_option(state_, run_state_, p + 2, err_);
@@ -119,7 +120,7 @@ class Run {
       bool pass =
           state_.option_line_mode == OptionLineMode::pass_all ||
           (state_.option_line_mode == OptionLineMode::drop_listed && !is_listed_option(p + 2));
-      if (pass) scanner_.scan_line(line_buffer_, n, 0);
+      if (pass) scanner_.scan_counted_line(line_buffer_, n, 0);
     }
   }
 
@@ -136,10 +137,10 @@ class Run {
   char line_buffer_[kLineCapacity] = "";
 };
 
-// Writes the write error on `out` to `err`; a closed pipe is the reader's
-// choice to stop and goes unreported, as with any filter.
+// Writes the write error on `out` to `err`. A closed pipe reaches this only
+// when SIGPIPE is ignored; otherwise the signal has already ended the run.
 int report_write_error(const WriteError& e, Output& err) {
-  if (e.error != EPIPE) write_message(err, "muntal: write error: %s\n", std::strerror(e.error));
+  write_message(err, "muntal: write error: %s\n", std::strerror(e.error));
   return 1;
 }
 
@@ -149,22 +150,31 @@ int run_program(int argc, const char* const* argv, Input& in, Output& out, Outpu
                 const RunEnvironment& environment) {
   err.ignore_write_errors();
   int status;
+  // The message of the fatal error that ended the run, if one did; kept
+  // without allocating, as memory may have run out.
+  std::string fatal_text;
+  const char* message = nullptr;
   try {
-    // The run's buffers are large; keep them off the caller's stack.
-    auto run = std::make_unique<Run>(in, out, err, environment);
-    status = run->run(argc, argv);
-  } catch (const FatalError& e) {
-    write_message(err, "%s", e.message.c_str());
-    status = e.status;
-  } catch (const WriteError& e) {
-    return report_write_error(e, err);
-  }
-  // What was drawn before a fatal error still reaches standard output.
-  try {
+    try {
+      // The run's buffers are large; keep them off the caller's stack.
+      auto run = std::make_unique<Run>(in, out, err, environment);
+      status = run->run(argc, argv);
+    } catch (FatalError& e) {
+      fatal_text.swap(e.message);
+      message = fatal_text.c_str();
+      status = e.status;
+    } catch (const std::bad_alloc&) {
+      message = "muntal: out of memory\n";
+      status = 1;
+    }
+    // What was drawn before a fatal error still reaches standard output, and
+    // before the message, so that the message follows the output it is about.
+    // Should that fail, the write error is the one message.
     out.flush();
   } catch (const WriteError& e) {
     return report_write_error(e, err);
   }
+  if (message != nullptr) write_message(err, "%s", message);
   err.flush();  // traces still buffered; errors there are ignored
   return status;
 }

@@ -18,8 +18,9 @@ inline constexpr int kCommandTextCapacity = 8000;
 // `environment` gives the locale's reading and the terminal's width; its
 // defaults are the classic reading and an unknown terminal.
 // Returns the exit status: 0 after normal completion or the help, 1 after a
-// fatal error or a failed write to `out` (a closed pipe ends it without a
-// message). Write errors on `err` are ignored from here on.
+// fatal error, a failed read of `in`, too little memory or a failed write to
+// `out`, each with one message on `err` written after `out` is flushed.
+// Write errors on `err` are ignored from here on.
 int run_program(int argc, const char* const* argv, Input& in, Output& out, Output& err,
                 const RunEnvironment& environment = {});
 

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -118,6 +122,87 @@ TEST(RunProgram, AnyBytesEndNormally) {
   RunResult r = run({}, input);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
+}
+
+// Standard input that fails with `error` after `bytes`, and standard output
+// that fails with `write_error` after `limit` bytes.
+class FailingStreams : public RawReader, public RawWriter {
+ public:
+  FailingStreams(std::string bytes, int error, size_t limit = SIZE_MAX, int write_error = 0)
+      : bytes_(std::move(bytes)), error_(error), limit_(limit), write_error_(write_error) {}
+  long read_some(char* data, size_t size) override {
+    if (done_ == bytes_.size()) {
+      errno = error_;
+      return error_ == 0 ? 0 : -1;
+    }
+    size_t n = std::min(size, bytes_.size() - done_);
+    std::memcpy(data, bytes_.data() + done_, n);
+    done_ += n;
+    return static_cast<long>(n);
+  }
+  int wait_readable() override { return 0; }
+  long write_some(const char* data, size_t size) override {
+    if (out.size() >= limit_) {
+      errno = write_error_;
+      return -1;
+    }
+    size_t n = std::min(size, limit_ - out.size());
+    out.append(data, n);
+    return static_cast<long>(n);
+  }
+  std::string out;
+
+ private:
+  std::string bytes_;
+  size_t done_ = 0;
+  int error_;
+  size_t limit_;
+  int write_error_;
+};
+
+RunResult run_failing(FailingStreams& streams, std::vector<const char*> args) {
+  args.insert(args.begin(), "muntal");
+  RunResult r;
+  Input in(&streams, 16);
+  {
+    Output out(static_cast<RawWriter*>(&streams));
+    Output err(&r.err);
+    r.status = run_program(static_cast<int>(args.size()), args.data(), in, out, err);
+  }
+  r.out = streams.out;
+  return r;
+}
+
+// A read error keeps the lines before it and drops the one it cuts.
+TEST(RunProgram, ReadErrorEndsWithItsMessage) {
+  FailingStreams streams("a\nb\ncut", EIO);
+  RunResult r = run_failing(streams, {"-notra"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "a\nb\n");
+  EXPECT_EQ(r.err, "muntal: read error: Input/output error\n");
+
+  FailingStreams clean("a\nb\ncut", 0);
+  RunResult whole = run_failing(clean, {"-notra"});
+  EXPECT_EQ(whole.status, 0);
+  EXPECT_EQ(whole.out, "a\nb\ncut\n");
+}
+
+// Every write error is reported, a closed pipe too (SIGPIPE ignored); the
+// output before it is kept and nothing follows it. After a fatal error the
+// failed flush of the output is the one message.
+TEST(RunProgram, WriteErrorsEndWithTheirMessage) {
+  for (int error : {EPIPE, ENOSPC}) {
+    FailingStreams streams("", 0, 3, error);
+    RunResult r = run_failing(streams, {"-notra", "abcdef"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "abc");
+    EXPECT_EQ(r.err, "muntal: write error: " + std::string(std::strerror(error)) + "\n");
+  }
+  FailingStreams after_fatal("abcdef\n//banw=1\n", 0, 3, EPIPE);
+  RunResult r = run_failing(after_fatal, {"-notra"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "abc");
+  EXPECT_EQ(r.err, "muntal: write error: Broken pipe\n");
 }
 
 }  // namespace

@@ -26,12 +26,56 @@ struct FuzzResult {
 // line ends fall across reads at every place the buffer size puts them.
 FuzzResult run_fuzz_case(std::string_view data, size_t read_chunk = 0);
 
+// A failure of the streams, chosen from the bytes of a case.
+enum class StreamFault {
+  none,
+  read_error,   // reading fails with EIO after `at` bytes
+  read_again,   // reading fails once with EAGAIN after `at` bytes, then goes on
+  short_write,  // every write takes at most `at` bytes (at least 1)
+  no_space,     // writing fails with ENOSPC after `at` bytes
+  broken_pipe,  // writing fails with EPIPE after `at` bytes (SIGPIPE ignored)
+};
+inline constexpr int kStreamFaultKinds = 6;
+
+struct FaultPlan {
+  StreamFault fault = StreamFault::none;
+  size_t at = 0;
+};
+
+// The fault of a case, from its last three bytes: the kind from the last, the
+// place from the two before it, within the bytes the clean run read or wrote
+// (`input_size`, `output_size`).
+FaultPlan fault_plan_of(std::string_view data, size_t input_size, size_t output_size);
+
+// The standard input of a case (what follows the first NUL, or all of it).
+std::string_view fuzz_case_input(std::string_view data);
+
+// Runs one case with its streams failing as `plan` says, reading the input
+// in pieces of `read_chunk` bytes. `fired` tells whether the failure happened;
+// `late_writes` counts writes tried after a write failure.
+struct FaultyResult {
+  FuzzResult result;
+  bool fired = false;
+  int late_writes = 0;
+};
+FaultyResult run_fuzz_case_failing(std::string_view data, const FaultPlan& plan, size_t read_chunk);
+
+// Empty when the failing run agrees with the clean one: the same result when
+// the failure is harmless or never happened; otherwise status 1, standard
+// output a prefix of the clean run's, standard error a prefix of the clean
+// run's followed by the failure's one message, and nothing written after a
+// write failure.
+std::string check_failing_run(const FuzzResult& clean, const FaultyResult& failing,
+                              const FaultPlan& plan);
+
 // Empty when the two runs of one case agree in every stream and the status.
 std::string compare_fuzz_results(const FuzzResult& from_memory, const FuzzResult& from_fd);
 
 // Empty when the result is one the program may give for any input: status 0
-// or 1, and a message on standard error whenever the status is 1. Otherwise
-// what is wrong with it.
-std::string check_fuzz_result(const FuzzResult& result);
+// or 1, and a message on standard error whenever the status is 1. Without
+// debug switches among `data`'s words (traces echo any text), standard error
+// holds exactly one of the program's fatal messages, as its last line, with
+// status 1, and none with status 0. Otherwise what is wrong with it.
+std::string check_fuzz_result(const FuzzResult& result, std::string_view data = {});
 
 }  // namespace muntal

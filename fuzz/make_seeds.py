@@ -6,13 +6,23 @@
 #     python3 fuzz/make_seeds.py
 
 import os
+import re
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+OPTIONS_SOURCE = os.path.join(HERE, "..", "driver", "options.cc")
 
-KEYWORDS = ["kw", "jh", "an", "kh", "capon", "capoff", "jnew", "dump", "q", "jold", "vtrig",
-            "ntrig", "vvoice", "nvoice", "norm", "seox", "dosv", "notra", "trans", "inym",
-            "outym", "optrm", "optdft", "optthru", "delim", "nath", "ymon", "ymoff", "kson",
-            "ksoff", "banc", "banw", "utf8", "euckr", "sjis", "banh", "banf"]
+
+def keywords():
+    """The option keywords in table order, read from the program's own table."""
+    with open(OPTIONS_SOURCE, encoding="utf-8") as f:
+        source = f.read()
+    table = re.search(r"OptionKeywordTable\[\] = \{(.*?)\n\};", source, re.S)
+    if table is None:
+        raise SystemExit("make_seeds.py: no OptionKeywordTable in " + OPTIONS_SOURCE)
+    found = re.findall(r'^\s*\{"([a-z0-9]+)",', table.group(1), re.M)
+    if not found:
+        raise SystemExit("make_seeds.py: no keywords in OptionKeywordTable")
+    return found
 
 TEXT = ("han-geul keul-ssi-ro phyo-si-doen-da\n"
         "Hangeul-eun [USA] sarang *k *ng 2024, ABC <ks:b0a1> ]ym[ lit\n"
@@ -36,7 +46,7 @@ def seeds():
     yield "unknown", case(["-xyz"], b"")
     yield "kw-jh", case(["-kw", "//jh"], b"")
     yield "an-kh", case(["-an", "-kh"], text)
-    for i, kw in enumerate(KEYWORDS):
+    for i, kw in enumerate(keywords()):
         # Each keyword on the command line and inline, bare and with parameters
         # that are missing, short, long or out of range.
         lines = [f"//{kw}", f"//{kw}=", f"  //{kw.upper()} x", f"//{kw}=%", f"//{kw} 300",
@@ -58,6 +68,12 @@ def seeds():
     yield "long-vowels", case([], b"a" * 7997 + b"\n")
     yield "long-plain", case(["-banw=256"], b"x!" * 3998 + b"\n")
     yield "too-long", case([], b"a" * 7998 + b"\n")
+    # NULs and lone CRs as characters, and cases past 20,000 bytes: several
+    # lines at the limit, then one past it.
+    yield "nuls", case([], b"ga\0na\n\0han\n//optthru\0x\n" + b"\0" * 7997 + b"\n")
+    yield "lone-crs", case(["-notra"], b"\r" * 7997 + b"\n" + b"a\r" * 3000 + b"\r\n")
+    yield "long-lines", case(["-banw=256"], (b"han-geul " * 888 + b"\n") * 3 + b"x" * 7998 +
+                             b"\n")
 
 
 def main():

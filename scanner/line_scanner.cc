@@ -22,6 +22,7 @@ namespace {
 constexpr char kKsPrefix[] = "<ks:";
 constexpr int kKsPrefixLength = 4;
 constexpr int kKsMarkerLength = 9;  // "<ks:xxxx>"
+constexpr char kNul[] = "";         // one NUL character of a line, as a token's text
 
 // Never forget the parser's line, even when the sink throws.
 class LineInParser {
@@ -270,6 +271,39 @@ int LineScanner::run_at(int at) {
   return run_end_ - at;
 }
 
+const char* LineScanner::parse_at(int at, int remaining, int& consumed, int& whole_syllable) {
+  // The flat parser sees the line end where the line stops; a caller that
+  // counts less is left to the syllable parser.
+  if (!flat_line_ || at + remaining < line_length_) {
+    const char* unit = parser_.parse_syllable(line_ + at, remaining, 0, consumed, whole_syllable);
+    flat_index_ = -1;
+    if (unit != nullptr && whole_syllable) {
+      flat_index_ = lookup_syllable(unit);
+      // Beyond KS X 1001 only when asked for: the classic reading writes such
+      // a syllable as its spelling.
+      if (flat_index_ < 0 && options_.all_syllables != 0) {
+        flat_index_ = lookup_modern_syllable(unit);
+      }
+    }
+    return unit;
+  }
+  if (!flat_.parse(at, 0, flat_syllable_)) {
+    consumed = 0;
+    whole_syllable = 0;
+    return nullptr;
+  }
+  consumed = flat_syllable_.consumed;
+  whole_syllable = 1;
+  flat_index_ = syllable_index(flat_syllable_);
+  if (flat_index_ >= 0) return SyllableTable[flat_index_];
+  if (options_.all_syllables != 0) {
+    flat_index_ = modern_syllable_index(
+        syllable_offset_of({flat_syllable_.initial, flat_syllable_.vowel, flat_syllable_.final}));
+  }
+  spell_syllable(flat_syllable_, flat_spelling_);
+  return flat_spelling_;
+}
+
 bool LineScanner::acronym_reads(int at, int remaining, int run_end) {
   int consumed = 0;
   int whole_syllable = 0;
@@ -301,7 +335,7 @@ bool LineScanner::acronym_reads(int at, int remaining, int run_end) {
       break;
     }
     acronym_path_.push_back(p);
-    if (parser_.parse_syllable(line_ + p, remaining, 0, consumed, whole_syllable) == nullptr) break;
+    if (parse_at(p, remaining, consumed, whole_syllable) == nullptr) break;
     p += consumed;
   }
   for (int p : acronym_path_) acronym_[static_cast<size_t>(p)] = verdict;
@@ -322,17 +356,11 @@ int LineScanner::scan_romanized(int at, int remaining) {
   bool acronym = options_.capitals != 0 && is_capital(p[0]) && is_capital(p[1]);
   if (!acronym || acronym_reads(at, remaining, at + run_at(at))) {
     unit = parser_.match_marked_letter(p, consumed, whole_syllable);
-    if (unit == nullptr) unit = parser_.parse_syllable(p, remaining, 0, consumed, whole_syllable);
+    if (unit == nullptr) unit = parse_at(at, remaining, consumed, whole_syllable);
   }
   if (unit != nullptr) {
     if (whole_syllable) {
-      int16_t index = lookup_syllable(unit);
-      // Beyond KS X 1001 only when asked for: the classic reading writes
-      // such a syllable as its spelling.
-      if (index < 0 && options_.all_syllables != 0) {
-        index = static_cast<int16_t>(lookup_modern_syllable(unit));
-      }
-      emit_syllable(unit, index);
+      emit_syllable(unit, flat_index_);  // parse_at looked it up
     } else {
       emit_letter(unit);
     }
@@ -356,7 +384,37 @@ void LineScanner::scan_line(const char* text, int length, int banner_mode) {
     emit(TokenKind::pass_through, "\n", 1);
     return;
   }
+  scan_piece(text, length);
+  emit(TokenKind::line_end, "\n", 1);
+}
 
+void LineScanner::scan_counted_line(const char* text, int length, int banner_mode) {
+  const char* end = text + std::max(length, 0);
+  const char* nul =
+      static_cast<const char*>(std::memchr(text, '\0', static_cast<size_t>(end - text)));
+  if (nul == nullptr) {
+    scan_line(text, length, banner_mode);
+    return;
+  }
+  // Every piece ends at a NUL, the last at the terminator.
+  for (const char* p = text;;) {
+    int n = static_cast<int>(nul - p);
+    if (banner_mode == 0) {
+      if (n > 0) emit(TokenKind::pass_through, p, static_cast<size_t>(n));
+    } else {
+      scan_piece(p, n);
+    }
+    if (nul == end) break;
+    // A NUL is a character without a glyph, drawn or passed through as one.
+    emit(banner_mode == 0 ? TokenKind::pass_through : TokenKind::plain, kNul, 1);
+    p = nul + 1;
+    nul = static_cast<const char*>(std::memchr(p, '\0', static_cast<size_t>(end - p)));
+    if (nul == nullptr) nul = end;
+  }
+  emit(banner_mode == 0 ? TokenKind::pass_through : TokenKind::line_end, "\n", 1);
+}
+
+void LineScanner::scan_piece(const char* text, int length) {
   // The line is `length` characters or up to its NUL, whichever is shorter. A
   // count short of the NUL gets a copy that ends there, so that no spelling,
   // marker or look-ahead reaches past the counted end.
@@ -368,6 +426,8 @@ void LineScanner::scan_line(const char* text, int length, int banner_mode) {
   }
   line_ = text;
   LineInParser in_parser(parser_, text);
+  flat_line_ = FlatParser::covers(options_);
+  if (flat_line_) flat_.begin_line(options_, text, line_length_);
   run_begin_ = run_end_ = 0;
   acronym_ready_ = false;
 
@@ -394,7 +454,6 @@ void LineScanner::scan_line(const char* text, int length, int banner_mode) {
     at += advance;
     remaining -= advance;
   }
-  emit(TokenKind::line_end, "\n", 1);
 }
 
 }  // namespace muntal

@@ -14,6 +14,7 @@
 #include "base/option_state.h"
 #include "base/output.h"
 #include "base/run_state.h"
+#include "scanner/flat_parser.h"
 #include "scanner/syllable_parser.h"
 
 namespace muntal {
@@ -34,12 +35,20 @@ class LineScanner {
   // Settings are read at every call; `run` holds the stretch carried between lines.
   LineScanner(const OptionState& options, RunState& run, TokenSink& sink, Output& err);
 
-  // text == nullptr: end of input.
+  // text == nullptr: end of input. Otherwise the line is `length` characters
+  // or up to its NUL, whichever is shorter.
   void scan_line(const char* text, int length, int banner_mode);
+  // A line of exactly `length` characters, of which any may be NUL, followed
+  // by a terminating NUL at text[length]: a NUL is a character without a
+  // glyph, and the text between NULs is scanned as scan_line would scan it,
+  // with nothing read across a NUL.
+  void scan_counted_line(const char* text, int length, int banner_mode);
 
  private:
   // A copy of `count` characters of the line as a token of text: a blank, a
   // tab or a symbol when it is one character that is one, else plain text.
+  // The tokens of one piece of a line, without the line end.
+  void scan_piece(const char* text, int length);
   void emit_copy(const char* text, int count);
   void emit(TokenKind kind, const char* text, size_t length);
   void emit_syllable(const char* spelling, int16_t index);
@@ -59,11 +68,21 @@ class LineScanner {
   int scan_romanized(int at, int remaining);
   int run_at(int at);
   bool acronym_reads(int at, int remaining, int run_end);
+  // parse_syllable(line_ + at, remaining, 0) of the syllable parser, answered
+  // by the flat parser whenever it covers the call; then flat_syllable_ holds
+  // the syllable. Either way flat_index_ is the syllable's index (-1: none,
+  // or not in KS X 1001 without all_syllables).
+  const char* parse_at(int at, int remaining, int& consumed, int& whole_syllable);
 
   const OptionState& options_;
   RunState& run_;
   TokenSink& sink_;
   SyllableParser parser_;
+  FlatParser flat_;
+  bool flat_line_ = false;  // the flat parser covers this line's settings
+  JamoSyllable flat_syllable_;
+  int flat_index_ = -1;
+  char flat_spelling_[kSyllableBufferSize] = {};
   std::vector<char> token_buffer_;
   char hangul_spelling_[kSyllableBufferSize] = {};  // of a syllable outside KS X 1001
 

@@ -24,6 +24,11 @@ using Tokens = std::vector<std::string>;
 class RecordingSink : public TokenSink {
  public:
   void emit(const Token& token) override {
+    // A NUL of the line is a token of one NUL byte, drawn or passed through.
+    if (token.text != nullptr && token.length == 1 && token.text[0] == '\0') {
+      tokens.push_back(token.kind == TokenKind::pass_through ? "t:nul" : "nul");
+      return;
+    }
     LegacyFlags f = legacy_flags(token);
     tokens.push_back(reference::describe(token.text, f.romanized, f.whole_syllable, f.banner_mode));
     // A syllable outside KS X 1001 shows its index too.
@@ -149,6 +154,29 @@ TEST_F(ScannerTest, TokensCutShortByTheLineEnd) {
   // ...and one past the NUL stops at the NUL.
   EXPECT_EQ(scan("ha", 40, 1), (Tokens{"s:ha", "p:\n"}));
   EXPECT_EQ(scan("a\x82", 40, 1), (Tokens{"s:a", "p:\x82", "p:\n"}));
+}
+
+// A NUL is a character of its own: nothing reads across it, and the text on
+// either side is scanned as it would be alone.
+TEST_F(ScannerTest, NulsInACountedLine) {
+  auto counted = [this](const std::string& line, int banner_mode) {
+    sink_.tokens.clear();
+    scanner_.scan_counted_line(line.c_str(), static_cast<int>(line.size()), banner_mode);
+    return sink_.tokens;
+  };
+  using namespace std::string_literals;
+  EXPECT_EQ(counted("ga\0na"s, 1), (Tokens{"s:ka", "nul", "s:na", "p:\n"}));
+  EXPECT_EQ(counted("\0han"s, 1), (Tokens{"nul", "s:han", "p:\n"}));
+  EXPECT_EQ(counted("h\0a"s, 1), (Tokens{"p:h", "nul", "s:a", "p:\n"}));
+  EXPECT_EQ(counted("\0\0"s, 1), (Tokens{"nul", "nul", "p:\n"}));
+  // A lead byte or a KS code marker before a NUL stands as at the line end.
+  EXPECT_EQ(counted("\x82\0a"s, 1), (Tokens{"p:\x82", "nul", "s:a", "p:\n"}));
+  EXPECT_EQ(counted("<ks:b0a1\0a"s, 1), (Tokens{"p:<ks:b0a1", "nul", "s:a", "p:\n"}));
+  // Passed through, in pieces.
+  EXPECT_EQ(counted("ab\0\0cd\0"s, 0), (Tokens{"t:ab", "t:nul", "t:nul", "t:cd", "t:nul", "t:\n"}));
+  // Without a NUL, exactly scan_line.
+  EXPECT_EQ(counted("hangeul", 1), scan("hangeul"));
+  EXPECT_EQ(counted("hangeul", 0), scan("hangeul", 0));
 }
 
 // sscanf skips any amount of white space before each field.
@@ -512,9 +540,14 @@ TEST_F(ScannerTest, RomanizedSyllablesBeyondKsX1001) {
     options_.all_syllables = 1;
     EXPECT_EQ(scan(c.line), c.all) << c.line;
   }
-  // Archaic letters make no modern syllable.
+  // Archaic letters make no modern syllable; with them on, the syllable
+  // parser reads the line, and finds the same modern ones.
   options_.archaic_letters = 1;
   EXPECT_EQ(scan("zam"), (Tokens{"s:zam", "p:\n"}));
+  EXPECT_EQ(scan("ttom-haeh"), (Tokens{other_syllable(0xB620), other_syllable(0xD58F), "p:\n"}));
+  options_.archaic_letters = 0;
+  options_.debug5 = 1;
+  EXPECT_EQ(scan("ttom-haeh"), (Tokens{other_syllable(0xB620), other_syllable(0xD58F), "p:\n"}));
 }
 
 // Every modern syllable, typed as UTF-8, as conjoining jamo, as CP949 or in

@@ -15,8 +15,6 @@
 #include <cstring>
 #include <functional>
 
-#include "base/text.h"
-
 namespace muntal {
 
 // A match, with the canonical spelling padded for fixed-size copies.
@@ -192,17 +190,7 @@ JamoMatch match_jamo(const char* text, JamoTable table, int capitals) {
       return {m->row_canonical, m->length};
     }
   }
-  // Any other table: the plain walk.
-  for (const JamoEntry& row : table) {
-    const char* spellings[] = {row.canonical, row.alternates[0], row.alternates[1],
-                               row.alternates[2]};
-    for (const char* spelling : spellings) {
-      if (spelling == nullptr) continue;
-      int length = match_keyword(spelling, text, capitals);
-      if (length > 0) return {row.canonical, length};
-    }
-  }
-  return {nullptr, 0};
+  std::abort();  // not one of the spelling tables
 }
 
 int is_boundary(const OptionState& options, char c, int capitals_rule, int at_continues) {

@@ -23,7 +23,8 @@ struct JamoMatch {
 
 // First row of `table` with a spelling that begins `text`. Comparison as for
 // match_keyword with first_only = `capitals`: with capitals on, only the first
-// letter of a spelling may be written in upper case.
+// letter of a spelling may be written in upper case. `table` is one of the nine
+// tables of scanner/jamo_tables.h, whole.
 JamoMatch match_jamo(const char* text, JamoTable table, int capitals);
 
 // 1 when `c` cannot continue a romanized syllable: not an ASCII letter (except

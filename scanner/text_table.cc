@@ -31,6 +31,30 @@ static_assert(strictly_ascending(SymbolCharTable,
                                  [](const SymbolChar& s) { return s.code_point; }));
 static_assert(strictly_ascending(EucKrSymbolTable, [](const EucKrSymbol& s) { return s.ks_code; }));
 
+// The syllables of one initial and vowel: the index of the first of them, and
+// one bit per final (bit f) that KS X 1001 has. Since the table is in code
+// point order, a syllable's index is the first one's plus the count of the
+// finals before its own.
+struct JamoRow {
+  int16_t first = -1;
+  uint32_t finals = 0;
+};
+
+constexpr int kVowels = 21;
+constexpr int kFinals = 28;
+constexpr int kJamoRows = 19 * kVowels;
+
+constexpr std::array<JamoRow, kJamoRows> kJamoRowTable = [] {
+  std::array<JamoRow, kJamoRows> rows{};
+  for (int i = 0; i < kSyllableCount; ++i) {
+    int s = HangulSyllableTable[i] - 0xAC00;
+    JamoRow& row = rows[static_cast<size_t>(s / kFinals)];
+    if (row.first < 0) row.first = static_cast<int16_t>(i);
+    row.finals |= uint32_t{1} << (s % kFinals);
+  }
+  return rows;
+}();
+
 // Conjoining jamo that compose: the modern initials, vowels and finals.
 constexpr uint32_t kFirstInitialJamo = 0x1100;
 constexpr uint32_t kFirstVowelJamo = 0x1161;
@@ -155,6 +179,23 @@ ComposedSyllable compose_syllable(const char* text, long available) {
     return none;  // a syllable alone is no composition
   }
   return {modern_syllable_index(offset), length};
+}
+
+int syllable_of_jamo(int initial, int vowel, int final) {
+  if (initial < 0 || initial >= 19 || vowel < 0 || vowel >= kVowels || final < 0 ||
+      final >= kFinals) {
+    return -1;
+  }
+  const JamoRow& row = kJamoRowTable[static_cast<size_t>(initial * kVowels + vowel)];
+  uint32_t bit = uint32_t{1} << final;
+  if ((row.finals & bit) == 0) return -1;
+  // The finals before this one, counted without a call into the runtime
+  // library (a build for any x86-64 has no population count instruction).
+  uint32_t x = row.finals & (bit - 1);
+  x = x - (x >> 1 & 0x55555555u);
+  x = (x & 0x33333333u) + (x >> 2 & 0x33333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+  return row.first + static_cast<int>(x * 0x01010101u >> 24);
 }
 
 int syllable_of_code_point(uint32_t code_point) {

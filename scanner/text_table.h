@@ -29,6 +29,12 @@ struct EucKrSymbol {
 // is not one of them.
 int syllable_of_code_point(uint32_t code_point);
 
+// Index 0..2349 of the syllable of initial `initial` (0..18), vowel `vowel`
+// (0..20) and final `final` (0..27, 0 none), numbered as the Unicode Hangul
+// syllables number them (kSyllableInitials and its kin, scanner/jamo_tables.h),
+// or -1 when KS X 1001 does not have it. Out of range gives -1 as well.
+int syllable_of_jamo(int initial, int vowel, int final);
+
 // Syllable index 0..11171 (banner/modern_syllables.h) of U+AC00-U+D7A3, or -1.
 int modern_syllable_of_code_point(uint32_t code_point);
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "fuzz/fuzz_case.h"
 
@@ -29,11 +30,30 @@ void replay_directory(const char* name) {
     std::ostringstream bytes;
     bytes << f.rdbuf();
     SCOPED_TRACE(entry.path().string());
-    FuzzResult result = run_fuzz_case(bytes.str());
-    EXPECT_EQ(check_fuzz_result(result), "");
+    const std::string data = bytes.str();
+    FuzzResult result = run_fuzz_case(data);
+    EXPECT_EQ(check_fuzz_result(result, data), "");
     // Read from a descriptor in pieces of every small size, as the fuzzer does.
     for (size_t chunk = 1; chunk <= 16; ++chunk) {
-      EXPECT_EQ(compare_fuzz_results(result, run_fuzz_case(bytes.str(), chunk)), "") << chunk;
+      EXPECT_EQ(compare_fuzz_results(result, run_fuzz_case(data, chunk)), "") << chunk;
+    }
+    // Every kind of stream failure, early, midway and late, and the one the
+    // case's own bytes choose.
+    size_t input = fuzz_case_input(data).size();
+    std::vector<FaultPlan> plans = {fault_plan_of(data, input, result.out.size())};
+    for (int kind = 1; kind < kStreamFaultKinds; ++kind) {
+      bool reads = kind <= 2;
+      size_t size = reads ? input : result.out.size();
+      for (size_t at : {size_t{0}, size / 2, size > 0 ? size - 1 : 0, size}) {
+        plans.push_back({static_cast<StreamFault>(kind), kind == 3 ? at % 7 + 1 : at});
+      }
+    }
+    for (const FaultPlan& plan : plans) {
+      FaultyResult failing = run_fuzz_case_failing(data, plan, 1 + data.size() % 61);
+      SCOPED_TRACE("fault " + std::to_string(static_cast<int>(plan.fault)) + " at " +
+                   std::to_string(plan.at));
+      EXPECT_EQ(check_fuzz_result(failing.result, data), "");
+      EXPECT_EQ(check_failing_run(result, failing, plan), "");
     }
   }
 }

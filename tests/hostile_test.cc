@@ -139,6 +139,7 @@ bool is_own_message(const std::string& line) {
   if (starts_with(line, "-")) return ends_with(line, " opt out of range");
   return starts_with(line, "unknown or illegal option \"") || starts_with(line, "ZOVE/ZERI: ") ||
          line == "command text too long" || starts_with(line, "muntal: write error: ") ||
+         starts_with(line, "muntal: read error: ") || line == "muntal: out of memory" ||
          starts_with(line, "debug3: //") || starts_with(line, "total #") ||
          starts_with(line, "muntal: unknown option '") || starts_with(line, "muntal: option '") ||
          starts_with(line, "muntal: invalid value '");

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -113,14 +114,27 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     // The child gets the default SIGPIPE action whatever the test runner set.
-    signal(SIGPIPE, SIG_DFL);
+    signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
     dup2(in_pipe[0], 0);
+    if (options.nonblocking_stdin) set_nonblocking(0);
+    if (!options.stdin_path.empty()) {
+      int fd = open(options.stdin_path.c_str(), O_RDONLY);
+      if (fd < 0) _exit(126);
+      dup2(fd, 0);
+      close(fd);
+    }
     dup2(options.stdout_mode == StdoutMode::kDevFull ? full_fd : out_pipe[1], 1);
-    dup2(options.stderr_dev_full ? full_fd : err_pipe[1], 2);
+    dup2(options.stderr_dev_full ? full_fd : options.stderr_to_stdout ? 1 : err_pipe[1], 2);
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
       close(fd);
     }
     if (full_fd >= 0) close(full_fd);
+    if (options.close_stdin) close(0);
+    if (options.address_space_limit > 0) {
+      rlimit limit = {static_cast<rlim_t>(options.address_space_limit),
+                      static_cast<rlim_t>(options.address_space_limit)};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }

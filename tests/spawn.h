@@ -25,9 +25,15 @@ enum class StdoutMode {
 
 struct SpawnOptions {
   StdoutMode stdout_mode = StdoutMode::kCapture;
-  size_t keep_bytes = 0;         // kCloseEarly: bytes read before the pipe is closed
-  bool stderr_dev_full = false;  // standard error goes to /dev/full
-  int terminal_columns = 80;     // kTerminal: the width the terminal reports
+  size_t keep_bytes = 0;           // kCloseEarly: bytes read before the pipe is closed
+  bool stderr_dev_full = false;    // standard error goes to /dev/full
+  bool stderr_to_stdout = false;   // standard error into the same pipe as output (2>&1)
+  std::string stdin_path;          // standard input opened from this path instead
+  bool close_stdin = false;        // standard input closed
+  bool nonblocking_stdin = false;  // standard input a pipe in non-blocking mode
+  bool ignore_sigpipe = false;     // the child starts with SIGPIPE ignored
+  long address_space_limit = 0;    // RLIMIT_AS of the child in bytes, if not 0
+  int terminal_columns = 80;       // kTerminal: the width the terminal reports
   // The child's locale and terminal variables are pinned: LC_ALL=C, and no
   // LC_CTYPE, LANG or COLUMNS. Then each "NAME=value" here is set and each
   // bare "NAME" removed, in order.

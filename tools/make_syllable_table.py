@@ -6,18 +6,37 @@
 #
 # The syllables come from the system's iconv(1) (EUC-KR to UTF-8), so the order
 # is that of the character set and not one we typed; each syllable is split into
-# its initial, vowel and final and spelled from the three tables below.
+# its initial, vowel and final and spelled from the program's own lists of the
+# canonical spellings in Unicode order (kSyllableInitials, kSyllableVowels and
+# kSyllableFinals in scanner/jamo_tables.h), read from that header.
 
 import os
+import re
 import subprocess
 import sys
 
 SYLLABLES = 2350
 CELLS_PER_ROW = 94
+HERE = os.path.dirname(os.path.abspath(__file__))
+JAMO_HEADER = os.path.join(HERE, "..", "scanner", "jamo_tables.h")
 
-INITIALS = "k kk n t tt r m p pp s ss - j jj ch kh th ph h".split()
-VOWELS = "a ae ya yae eo e yeo ye o wa wae oe yo u wo we wi yu eu eui i".split()
-FINALS = "- k kk ks n nj nh t l lk lm lp ls lth lph lh m p ps s ss ng j ch kh th ph h".split()
+
+def spelling_list(header, name, count):
+    """The strings of `name = { ... };` in the header, in order."""
+    match = re.search(r"\b" + name + r"\s*=\s*\{(.*?)\};", header, re.S)
+    if match is None:
+        sys.exit(f"{JAMO_HEADER}: no list {name}")
+    items = re.findall(r'"([^"]*)"', match.group(1))
+    if len(items) != count:
+        sys.exit(f"{JAMO_HEADER}: {name} has {len(items)} spellings, not {count}")
+    return items
+
+
+with open(JAMO_HEADER) as f:
+    _header = f.read()
+INITIALS = spelling_list(_header, "kSyllableInitials", 19)
+VOWELS = spelling_list(_header, "kSyllableVowels", 21)
+FINALS = spelling_list(_header, "kSyllableFinals", 28)
 
 
 def ks_code(i):
@@ -28,8 +47,7 @@ def spell(cp):
     s = cp - 0xAC00
     if not 0 <= s < 11172:
         sys.exit(f"U+{cp:04X} is not a Hangul syllable")
-    parts = (INITIALS[s // 588], VOWELS[(s // 28) % 21], FINALS[s % 28])
-    return "".join(p for p in parts if p != "-")
+    return INITIALS[s // 588] + VOWELS[(s // 28) % 21] + FINALS[s % 28]
 
 
 def syllables():
@@ -44,8 +62,7 @@ def syllables():
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    output = os.path.join(here, "..", "banner", "syllable_spellings.inc")
+    output = os.path.join(HERE, "..", "banner", "syllable_spellings.inc")
     cps = syllables()
     if cps != sorted(cps):
         sys.exit("KS X 1001 syllables are not in code point order")

@@ -1,0 +1,258 @@
+// The flat parser. parse_syllable's answer at a position depends only on the
+// position and need_initial within one line, and its look-ahead asks only for
+// positions to the right (after the vowel, and after a final with an initial
+// required), so one pass from the line's end to the requested position answers
+// every call the scanner will make there, without a search and without a stack.
+// A spelling is matched in one or two loads: the classes of its first two
+// characters index a table of pairs, and the few pairs that a three-character
+// spelling continues lead to one row indexed by the third.
+#include "scanner/flat_parser.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+
+#include "scanner/jamo_tables.h"
+#include "scanner/syllable_parser.h"
+#include "scanner/text_table.h"
+
+namespace muntal {
+
+namespace {
+
+// Characters are matched by class: the letters a-z are 0..25 and every other
+// character, the NUL included, is kOther, which no spelling holds.
+constexpr int kClasses = 27;
+constexpr uint8_t kOther = 26;
+
+struct CharClasses {
+  uint8_t folded[256];  // A-Z as a-z
+  uint8_t exact[256];   // A-Z as kOther
+};
+
+constexpr CharClasses kCharClasses = [] {
+  CharClasses c{};
+  for (int b = 0; b < 256; ++b) {
+    bool lower = b >= 'a' && b <= 'z';
+    bool upper = b >= 'A' && b <= 'Z';
+    c.exact[b] = lower ? static_cast<uint8_t>(b - 'a') : kOther;
+    c.folded[b] = lower   ? static_cast<uint8_t>(b - 'a')
+                  : upper ? static_cast<uint8_t>(b - 'A')
+                          : kOther;
+  }
+  return c;
+}();
+
+// What a table gives for a text: the jamo and the typed length of the first
+// spelling of its walk that begins the text (length 0: none), or, when `more`
+// is set, the row of the third character that decides it.
+struct Step {
+  uint8_t id;
+  uint8_t length;
+  uint8_t more;  // 1 + row of `triples_`, or 0
+};
+
+// One spelling table of at most three characters per spelling, indexed.
+// match_keyword folds the first character from A-Z always and the others only
+// with the capitals rule off, so the first is classed by `folded` and the
+// others by the class table the caller passes.
+class SpellingTable {
+ public:
+  // `names` numbers the table's canonical spellings (kSyllableInitials or its kin).
+  SpellingTable(JamoTable table, std::span<const char* const> names) {
+    struct Spelling {
+      const char* text;
+      int length;
+      uint8_t id;
+    };
+    std::vector<Spelling> walk;  // in the order match_jamo tries them
+    for (const JamoEntry& row : table) {
+      size_t id = 0;
+      while (id < names.size() && std::strcmp(names[id], row.canonical) != 0) ++id;
+      if (id == names.size()) std::abort();  // a canonical spelling with no number
+      for (const char* text :
+           {row.canonical, row.alternates[0], row.alternates[1], row.alternates[2]}) {
+        if (text == nullptr) continue;
+        int length = static_cast<int>(std::strlen(text));
+        if (length < 1 || length > 3) std::abort();
+        for (const char* c = text; *c != '\0'; ++c) {
+          if (*c < 'a' || *c > 'z') std::abort();  // modern spellings are a-z only
+        }
+        walk.push_back({text, length, static_cast<uint8_t>(id)});
+      }
+    }
+    const size_t none = walk.size();
+    auto cls = [](char c) { return static_cast<size_t>(c - 'a'); };
+    // The first spelling of one or two characters that begins each pair.
+    std::array<size_t, kClasses * kClasses> first{};
+    first.fill(none);
+    for (size_t k = 0; k < walk.size(); ++k) {
+      const Spelling& s = walk[k];
+      size_t c0 = cls(s.text[0]);
+      if (s.length == 1) {
+        for (size_t c1 = 0; c1 < kClasses; ++c1) {
+          if (first[c0 * kClasses + c1] == none) first[c0 * kClasses + c1] = k;
+        }
+      } else if (s.length == 2 && first[c0 * kClasses + cls(s.text[1])] == none) {
+        first[c0 * kClasses + cls(s.text[1])] = k;
+      }
+    }
+    auto step = [&](size_t k) {
+      return k == none ? Step{0, 0, 0} : Step{walk[k].id, static_cast<uint8_t>(walk[k].length), 0};
+    };
+    for (size_t cell = 0; cell < pairs_.size(); ++cell) pairs_[cell] = step(first[cell]);
+    // A pair that a three-character spelling continues before the pair's own
+    // first match is decided by the third character.
+    for (size_t k = 0; k < walk.size(); ++k) {
+      const Spelling& s = walk[k];
+      if (s.length != 3) continue;
+      size_t cell = cls(s.text[0]) * kClasses + cls(s.text[1]);
+      if (k > first[cell]) continue;  // the shorter spelling comes first in the walk
+      Step& pair = pairs_[cell];
+      if (pair.more == 0) {
+        if (triples_.size() / kClasses >= 255) std::abort();
+        for (size_t c2 = 0; c2 < kClasses; ++c2) triples_.push_back(step(first[cell]));
+        pair.more = static_cast<uint8_t>(triples_.size() / kClasses);
+      }
+      Step& third = triples_[(pair.more - 1u) * kClasses + cls(s.text[2])];
+      // Earlier spellings of the walk win.
+      if (third.length != 3) third = step(k);
+    }
+  }
+
+  // `t` is a text whose first character is not its NUL.
+  Step match(const unsigned char* t, const uint8_t* rest_class) const {
+    Step s = pairs_[kCharClasses.folded[t[0]] * kClasses + rest_class[t[1]]];
+    // Only a pair of two letters has a row: t[2] lies within the text.
+    if (s.more != 0) s = triples_[(s.more - 1u) * kClasses + rest_class[t[2]]];
+    return s;
+  }
+
+ private:
+  std::array<Step, kClasses * kClasses> pairs_{};
+  std::vector<Step> triples_;
+};
+
+struct SpellingTables {
+  SpellingTable initial{InitialTable, kSyllableInitials};
+  SpellingTable vowel{VowelTable, kSyllableVowels};
+  SpellingTable final{FinalTable, kSyllableFinals};
+  SpellingTable cluster_final{ClusterFinalTable, kSyllableFinals};
+
+  static const SpellingTables& get() {
+    static const SpellingTables tables;
+    return tables;
+  }
+};
+
+}  // namespace
+
+int spell_syllable(const JamoSyllable& syllable, char* out) {
+  int n = 0;
+  for (const char* part : {kSyllableInitials[static_cast<size_t>(syllable.initial)],
+                           kSyllableVowels[static_cast<size_t>(syllable.vowel)],
+                           kSyllableFinals[static_cast<size_t>(syllable.final)]}) {
+    for (; *part != '\0'; ++part) out[n++] = *part;
+  }
+  out[n] = '\0';
+  return n;
+}
+
+int syllable_index(const JamoSyllable& syllable) {
+  return syllable_of_jamo(syllable.initial, syllable.vowel, syllable.final);
+}
+
+bool FlatParser::covers(const OptionState& options) {
+  return options.archaic_letters == 0 && options.debug5 == 0;
+}
+
+void FlatParser::begin_line(const OptionState& options, const char* text, int end) {
+  SpellingTables::get();  // built before the first line, not inside its pass
+  text_ = reinterpret_cast<const unsigned char*>(text);
+  end_ = end > 0 ? end : 0;
+  filled_ = end_;
+  if (cells_.size() < static_cast<size_t>(end_)) cells_.resize(static_cast<size_t>(end_));
+  rest_class_ = options.capitals != 0 ? kCharClasses.exact : kCharClasses.folded;
+  if (!boundaries_ready_ || boundaries_capitals_ != options.capitals ||
+      boundaries_delim_ != options.delim_char) {
+    for (int c = 0; c < 256; ++c) {
+      char ch = static_cast<char>(c);
+      boundary_at_continues_[c] =
+          static_cast<uint8_t>(is_boundary(options, ch, options.capitals, 1));
+      boundary_[c] = static_cast<uint8_t>(is_boundary(options, ch, options.capitals, 0));
+    }
+    boundaries_ready_ = true;
+    boundaries_capitals_ = options.capitals;
+    boundaries_delim_ = options.delim_char;
+  }
+}
+
+bool FlatParser::parse_past_end(int at, int need_initial, JamoSyllable& syllable) const {
+  // With nothing to follow, an initial fails at once; a vowel alone, right
+  // here, is a syllable, and no final is tried.
+  const SpellingTables& tables = SpellingTables::get();
+  const unsigned char* t = text_ + at;
+  if (need_initial != 0 || t[0] == '\0') return false;
+  if (tables.initial.match(t, rest_class_).length != 0) return false;
+  Step vowel = tables.vowel.match(t, rest_class_);
+  if (vowel.length == 0) return false;
+  syllable = {kSilentInitial, vowel.id, 0, vowel.length};
+  return true;
+}
+
+void FlatParser::fill_down_to(int at) {
+  const SpellingTables& tables = SpellingTables::get();
+  const unsigned char* t = text_;
+  const uint8_t* rest = rest_class_;
+  const int end = end_;
+  uint32_t* cells = cells_.data();
+  for (int p = filled_ - 1; p >= at; --p) {
+    uint32_t cell = 0;
+    int q = p;  // where the vowel begins
+    Step initial = tables.initial.match(t + p, rest);
+    if (initial.length != 0) {
+      q += initial.length;
+      // A consonant alone is never a syllable, and under the capitals rule a
+      // capital after it begins another one.
+      if (q >= end || boundary_at_continues_[t[q]] != 0) {
+        cells[p] = 0;
+        continue;
+      }
+      cell = kHasInitial | uint32_t{initial.id} << kInitialShift;
+    } else {
+      cell = uint32_t{kSilentInitial} << kInitialShift;
+    }
+    Step vowel = tables.vowel.match(t + q, rest);
+    if (vowel.length == 0) {
+      cells[p] = 0;
+      continue;
+    }
+    cell |= uint32_t{vowel.id} << kVowelShift;
+    int r = q + vowel.length;  // where a final would begin
+    // The syllable ends after its vowel when nothing follows, a boundary
+    // follows or the rest begins a syllable of its own.
+    if (r >= end || boundary_at_continues_[t[r]] != 0 || (cells[r] & kParsed) != 0) {
+      cells[p] = cell | kParsed | static_cast<uint32_t>(r - p) << kConsumedShift;
+      continue;
+    }
+    // Otherwise the first final, single before cluster, after which nothing
+    // follows, a boundary follows or a syllable with an initial follows.
+    uint32_t answer = 0;
+    for (const SpellingTable* table : {&tables.final, &tables.cluster_final}) {
+      Step final = table->match(t + r, rest);
+      if (final.length == 0) continue;
+      int n = r + final.length;
+      if (n >= end || boundary_[t[n]] != 0 ||
+          (cells[n] & (kParsed | kHasInitial)) == (kParsed | kHasInitial)) {
+        answer = cell | kParsed | uint32_t{final.id} << kFinalShift |
+                 static_cast<uint32_t>(n - p) << kConsumedShift;
+        break;
+      }
+    }
+    cells[p] = answer;
+  }
+  if (at < filled_) filled_ = at;
+}
+
+}  // namespace muntal

@@ -63,6 +63,15 @@ def seeds():
                        "한글 han \u00e9\xa0\n".encode() + b"\xe2\x82\n\xf0\x9f\x98\x80\n")
     yield "euckr", case(["-euckr"], bytes([0xB0, 0xA1, 0xC8, 0xFE, 0xA4, 0xA1, 0xB0, 0x0A]))
     yield "banh", case(["-banh", "-banw=20"], b"han-geul 123 ABC\n")
+    # Every modern syllable: conjoining jamo (whole, cut, lone, old ones),
+    # CP949's extension codes (a pair cut by the line's end included) and
+    # YM-Roman syllables outside KS X 1001.
+    yield "jamo", case(["-utf8"], "\u1112\u1161\u11ab\u1104\u1169\u11b7 \ud558\u11ab\u11ab "
+                       "\u1100\u1160 \u1113\u1161 \u11af\u1161\n".encode() +
+                       "\u1112\u1161".encode()[:5] + b"\n")
+    yield "cp949", case(["-euckr"], bytes([0x81, 0x41, 0xC6, 0x52, 0xC6, 0x53, 0xA1, 0x9F, 0xB0, 0x61,
+                                           0xC7, 0xD1, 0x0A, 0x81]))
+    yield "modern", case(["-modern"], b"ttom haeh ttombang-gak-ha\n//nomodern\nttom\n")
     yield "controls", case([], b"a\0b\nhan\rgeul\r\n\x1a after\n")
     yield "capitals", case([], b"ABCDEFGH HanGeul USA-ga KOREA\n")
     yield "long-vowels", case([], b"a" * 7997 + b"\n")

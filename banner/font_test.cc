@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -115,6 +118,28 @@ TEST(GlyphFont, AccessorsPickTheirRegion) {
   EXPECT_EQ(&jamo_glyph(0xA4A1), &GlyphFont[0]);
   EXPECT_EQ(&jamo_glyph(0xA4FE), &GlyphFont[93]);
   EXPECT_EQ(&symbol_glyph(lookup_symbol("\\")), &GlyphFont[kFirstSymbolGlyph + 75]);
+  // The other modern syllables follow the symbols, in syllable index order.
+  EXPECT_EQ(&syllable_glyph(kSyllableCount), &GlyphFont[2611]);
+  EXPECT_EQ(&syllable_glyph(kModernSyllableCount - 1), &GlyphFont[kFontGlyphCount - 1]);
+  EXPECT_EQ(kFontGlyphCount, 2611 + 8822);
+}
+
+// The embedded font is the two files one after the other, byte for byte.
+TEST(GlyphFont, EmbedsBothFilesInOrder) {
+  const char* dir = std::getenv("MUNTAL_SOURCE_DIR");
+  ASSERT_NE(dir, nullptr) << "MUNTAL_SOURCE_DIR is not set";
+  std::string bytes;
+  for (const char* name : {"/banner/glyphs.bin", "/banner/modern_glyphs.bin"}) {
+    std::ifstream file(std::string(dir) + name, std::ios::binary);
+    ASSERT_TRUE(file.good()) << name;
+    bytes.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  ASSERT_EQ(bytes.size(), sizeof GlyphFont);
+  EXPECT_EQ(std::memcmp(bytes.data(), GlyphFont, bytes.size()), 0);
+  // Syllable index 2350 is the first glyph of modern_glyphs.bin.
+  EXPECT_EQ(std::memcmp(bytes.data() + kGlyphCount * kGlyphBytes,
+                        syllable_glyph(kSyllableCount).bytes, kGlyphBytes),
+            0);
 }
 
 TEST(GlyphFont, OnlyTheFillerIsBlank) {

@@ -30,15 +30,17 @@ std::string repeat(const std::string& unit, size_t length, const std::string& ta
   return s + tail;
 }
 
-void run_input(benchmark::State& state, const std::string& input, int lines) {
+void run_input(benchmark::State& state, const std::string& input, int lines,
+               const char* option = nullptr) {
   int null_fd = open("/dev/null", O_WRONLY);
-  const char* argv[] = {"muntal", nullptr};
+  const char* argv[] = {"muntal", option, nullptr};
+  int argc = option != nullptr ? 2 : 1;
   for (auto _ : state) {
     Input in(input);
     Output out(null_fd);
     std::string trace;
     Output err(&trace);
-    if (run_program(1, argv, in, out, err) != 0) state.SkipWithError("run failed");
+    if (run_program(argc, argv, in, out, err) != 0) state.SkipWithError("run failed");
   }
   close(null_fd);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
@@ -53,6 +55,29 @@ void BM_Sentences(benchmark::State& state) {
   run_input(state, input, static_cast<int>(input.size() / (line.size() + 1)));
 }
 BENCHMARK(BM_Sentences)->Unit(benchmark::kMillisecond);
+
+// The same kind of sentence typed as Hangul: UTF-8 of KS X 1001 syllables
+// only, UTF-8 with syllables outside it, the same as conjoining jamo, and as
+// CP949; and YM-Roman under "modern".
+void BM_HangulSentences(benchmark::State& state) {
+  struct Form {
+    const char* option;
+    std::string line;
+  };
+  const std::string jamo =
+      "\xE1\x84\x84\xE1\x85\xA9\xE1\x86\xB7\xE1\x84\x87\xE1\x85\xA1\xE1\x86\xBC";  // 똠방
+  const Form forms[] = {
+      {"-utf8", "한글 글씨로 표시된다, 한글은 사랑 2024 ㄱ."},
+      {"-utf8", "똠방각하 뷁 햏 쌰 샾 됬 믜 뙇 먄 킄 2024 ㄱ."},
+      {"-utf8", jamo + jamo + " " + jamo + jamo + " " + jamo + " 2024."},
+      {"-euckr", "\x8C\x63\xB9\xE6\xB0\xA2\xC7\xCF \x94\xEE \xC1\x64 2024."},  // 똠방각하 뷁 햏
+      {"-modern", "ttom-bang-gak-ha bwelk haeh ssya syaph 2024 *k."},
+  };
+  const Form& form = forms[state.range(0)];
+  std::string input = input_of(form.line);
+  run_input(state, input, static_cast<int>(input.size() / (form.line.size() + 1)), form.option);
+}
+BENCHMARK(BM_HangulSentences)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 void hostile(benchmark::State& state, const std::string& unit, const std::string& tail = "") {
   std::string line = repeat(unit, static_cast<size_t>(state.range(0)), tail);

@@ -49,16 +49,18 @@ export function dotScale(grid) {
   return Math.max(1, Math.min(8, Math.floor(16000 / largest)));
 }
 
-// Paints `grid` on `canvas`: square dots of `ink` colour on `paper`, the
-// plain-text characters as text in the system's monospace font.
-export function paintDots(canvas, grid, { ink = "#000000", paper = "#ffffff" } = {}) {
+// Paints `grid` on `canvas`: square dots of `ink` on `paper`, the plain-text
+// characters as text of `textInk` in the system's monospace font. `ink` is a
+// colour, or a call (context, pixels per dot) that makes the fill (a
+// gradient, say).
+export function paintDots(canvas, grid, { ink = "#000000", paper = "#ffffff", textInk = "#000000" } = {}) {
   const scale = dotScale(grid);
   canvas.width = Math.max(1, grid.width * scale);
   canvas.height = Math.max(1, grid.height * scale);
   const ctx = canvas.getContext("2d");
   ctx.fillStyle = paper;
   ctx.fillRect(0, 0, canvas.width, canvas.height);
-  ctx.fillStyle = ink;
+  ctx.fillStyle = typeof ink === "function" ? ink(ctx, scale) : ink;
   for (let y = 0; y < grid.height; ++y) {
     for (let x = 0; x < grid.width; ++x) {
       if (grid.dots[y * grid.width + x]) ctx.fillRect(x * scale, y * scale, scale, scale);
@@ -67,6 +69,7 @@ export function paintDots(canvas, grid, { ink = "#000000", paper = "#ffffff" } =
   const textHeight = grid.rowsPerLine * scale;
   ctx.font = `${textHeight}px monospace`;
   ctx.textBaseline = "bottom";
+  ctx.fillStyle = textInk;
   for (const t of grid.texts) {
     ctx.fillText(t.ch, t.x * scale, t.y * scale + textHeight, Math.max(1, t.width * scale));
   }

@@ -19,14 +19,6 @@ const defaults = {
   format: "text",
 };
 
-// The option words of each setting that the program may not have yet; the
-// page asks the program at start which of them it takes.
-const probes = {
-  align: "--align=center",
-  format: "--format=svg",
-  color: "--color=red",
-};
-
 const controls = {
   text: $("text"),
   width: $("width"),
@@ -39,8 +31,9 @@ const controls = {
 };
 
 let muntal = null;
-let supported = { align: false, format: false, color: false };
-const state = { text: "", svg: null, grid: null, words: [] };
+// The last run: the text form, its words, the SVG form (when shown or
+// downloaded, for the same settings) and the dots of the text form.
+const state = { text: "", words: [], svg: null, svgWords: [], grid: null };
 // Figures of the last redraws, for the browser test and the curious.
 const timings = [];
 
@@ -61,18 +54,25 @@ function writeSettings(s) {
 
 // The words of the text form, as `muntal` takes them on the command line.
 function textWords(s) {
-  const words = ["-utf8", `-banw=${s.width}`];
-  if (s.ink !== "") words.push(`-banc=${s.ink}`);
-  if (s.half) words.push("-banh");
-  if (s.latin) words.push("-outym");
-  if (supported.align && s.align !== "left") words.push(`--align=${s.align}`);
+  const words = ["--encoding=utf8", `--width=${s.width}`];
+  if (s.ink !== "") words.push(`--ink=${s.ink}`);
+  if (s.half) words.push("--half");
+  if (s.latin) words.push("--latin");
+  if (s.align !== "left") words.push(`--align=${s.align}`);
   return words;
 }
 
+// The words of the SVG form; the colour is its ink.
 function svgWords(s) {
   const words = [...textWords(s), "--format=svg"];
-  if (supported.color && s.color !== "") words.push(`--color=${s.color}`);
+  if (s.color !== "") words.push(`--color=${s.color}`);
   return words;
+}
+
+// The words of the text form in colour: the program's HTML form, only its
+// <pre> block. (A colour alone would ask for the ANSI form.)
+function colouredWords(s) {
+  return [...textWords(s), "--format=html", "--fragment", `--color=${s.color}`];
 }
 
 // Text and settings after "#": only what differs from the defaults, and the
@@ -94,10 +94,9 @@ function settingsOfFragment(hash) {
     if (!params.has(key)) continue;
     s[key] = typeof defaults[key] === "boolean" ? params.get(key) === "1" : params.get(key);
   }
-  // A choice the program does not offer falls back to the default.
+  // A choice the page does not offer falls back to the default.
   for (const key of ["align", "color", "format"]) {
-    const option = [...controls[key].options].find((o) => o.value === s[key]);
-    if (!option || option.disabled || controls[key].disabled) s[key] = defaults[key];
+    if (![...controls[key].options].some((o) => o.value === s[key])) s[key] = defaults[key];
   }
   return s;
 }
@@ -108,37 +107,65 @@ function showMessage(text, isError) {
   m.classList.toggle("error", isError);
 }
 
+// Puts the program's HTML form into `pre`: its text, and its coloured runs as
+// spans coloured through the style object (the page's security policy
+// refuses style attributes in markup).
+function showColoured(pre, html) {
+  const source = new DOMParser().parseFromString(html, "text/html").querySelector("pre");
+  const nodes = [];
+  for (const node of source?.childNodes ?? []) {
+    if (node.nodeName === "SPAN") {
+      const span = document.createElement("span");
+      span.style.color = node.style.color;
+      span.textContent = node.textContent;
+      nodes.push(span);
+    } else {
+      nodes.push(document.createTextNode(node.textContent));
+    }
+  }
+  pre.replaceChildren(...nodes);
+}
+
+// The SVG form of the current settings, from the last run when it has them.
+function svgOf(s) {
+  const words = svgWords(s);
+  if (state.svg === null || state.svgWords.join("\0") !== words.join("\0")) {
+    const run = muntal.run(words, s.text);
+    state.svg = run.status === 0 ? decodeText(run.output) : null;
+    state.svgWords = words;
+  }
+  return state.svg;
+}
+
 function redraw() {
   const s = readSettings();
   const words = textWords(s);
   const run = muntal.run(words, s.text);
   state.text = decodeText(run.output);
   state.words = words;
-  const banner = $("banner");
-  banner.textContent = state.text;
-  banner.style.setProperty("--banner-ink", s.color === "" ? "" : s.color);
-  banner.setAttribute("aria-label", `Banner of the text: ${s.text.slice(0, 200)}`);
-  state.grid = null;
-
   state.svg = null;
+  state.grid = null;
+  const ok = run.status === 0;
+  const banner = $("banner");
+  const coloured = ok && s.color !== "" && s.format === "text";
+  if (coloured) showColoured(banner, decodeText(muntal.run(colouredWords(s), s.text).output));
+  else banner.textContent = state.text;
+  $("figure").classList.toggle("paper", coloured);
+  banner.setAttribute("aria-label", `Banner of the text: ${s.text.slice(0, 200)}`);
+
   const svgImage = $("banner-svg");
   if (svgImage.src) URL.revokeObjectURL(svgImage.src);
   svgImage.removeAttribute("src");
-  const showSvg = s.format === "svg" && supported.format;
-  if (showSvg && run.status === 0) {
-    const svgRun = muntal.run(svgWords(s), s.text);
-    if (svgRun.status === 0) {
-      state.svg = svgRun.output;
-      svgImage.src = URL.createObjectURL(new Blob([state.svg], { type: "image/svg+xml" }));
-      svgImage.alt = banner.getAttribute("aria-label");
-    }
+  const showSvg = ok && s.format === "svg" && svgOf(s) !== null;
+  if (showSvg) {
+    svgImage.src = URL.createObjectURL(new Blob([state.svg], { type: "image/svg+xml" }));
+    svgImage.alt = banner.getAttribute("aria-label");
   }
-  banner.hidden = showSvg && state.svg !== null;
-  svgImage.hidden = !banner.hidden;
+  banner.hidden = showSvg;
+  svgImage.hidden = !showSvg;
 
-  if (run.status !== 0) showMessage(run.errors.trim() || "muntal failed", true);
-  else showMessage(run.errors.trim(), false);
-  $("download-svg").disabled = !supported.format || run.status !== 0;
+  showMessage(run.errors.trim() || (ok ? "" : "muntal failed"), !ok);
+  for (const id of ["copy", "download-txt", "download-svg", "download-png"]) $(id).disabled = !ok;
 
   history.replaceState(null, "", fragmentOf(s));
 }
@@ -196,10 +223,28 @@ async function copyText(text, what) {
   showMessage(`Copied the ${what}.`, false);
 }
 
+// The ink of the SVG form as a canvas fill: its colour, or its gradient
+// across the banner (in dots) for the rainbow.
+function inkOfSvg(svg) {
+  const doc = new DOMParser().parseFromString(svg, "image/svg+xml");
+  const fill = doc.querySelector("g[fill]")?.getAttribute("fill") ?? "#000000";
+  const gradient = doc.querySelector("linearGradient");
+  if (!fill.startsWith("url(") || !gradient) return () => fill;
+  const at = (name) => Number(gradient.getAttribute(name));
+  const stops = [...gradient.querySelectorAll("stop")].map((stop) => [
+    parseFloat(stop.getAttribute("offset")) / 100, stop.getAttribute("stop-color")]);
+  return (ctx, scale) => {
+    const g = ctx.createLinearGradient(at("x1") * scale, 0, at("x2") * scale, 0);
+    for (const [offset, color] of stops) g.addColorStop(offset, color);
+    return g;
+  };
+}
+
 function pngBlob() {
   const canvas = document.createElement("canvas");
-  const color = readSettings().color;
-  paintDots(canvas, dotsOfBanner(), { ink: color === "" ? "#000000" : color });
+  const s = readSettings();
+  const svg = s.color === "" ? null : svgOf(s);
+  paintDots(canvas, dotsOfBanner(), { ink: svg === null ? () => "#000000" : inkOfSvg(svg) });
   return new Promise((resolve) => canvas.toBlob(resolve, "image/png"));
 }
 
@@ -214,9 +259,8 @@ function wire() {
   $("download-txt").addEventListener("click", () =>
     download("muntal.txt", new Blob([state.text], { type: "text/plain;charset=utf-8" })));
   $("download-svg").addEventListener("click", () => {
-    const s = readSettings();
-    const run = state.svg ? { output: state.svg } : muntal.run(svgWords(s), s.text);
-    download("muntal.svg", new Blob([run.output], { type: "image/svg+xml" }));
+    const svg = svgOf(readSettings());
+    if (svg !== null) download("muntal.svg", new Blob([svg], { type: "image/svg+xml" }));
   });
   $("download-png").addEventListener("click", async () => {
     download("muntal.png", await pngBlob());
@@ -227,15 +271,6 @@ function wire() {
   });
 }
 
-// Disables the controls of options the program does not take yet.
-function offerSupported() {
-  supported = Object.fromEntries(Object.entries(probes).map(([k, w]) => [k, muntal.accepts(w)]));
-  controls.align.disabled = !supported.align;
-  $("align-help").hidden = supported.align;
-  controls.format.querySelector('option[value="svg"]').disabled = !supported.format;
-  $("format-help").hidden = supported.format;
-}
-
 async function start() {
   try {
     muntal = await loadMuntal();
@@ -244,18 +279,17 @@ async function start() {
       "(python3 -m http.server) after building it.", true);
     return;
   }
-  offerSupported();
   writeSettings(location.hash ? settingsOfFragment(location.hash) : defaults);
   wire();
   redraw();
   document.documentElement.dataset.ready = "1";
 }
 
-// For the browser test: the program's words for the current settings, the
-// redraw figures and the dots of the shown banner.
+// For the browser test: the program's words for the current settings (text
+// and SVG form), the redraw figures and the dots of the shown banner.
 window.muntalPage = {
   words: () => state.words,
-  supported: () => ({ ...supported }),
+  svgWords: () => svgWords(readSettings()),
   timings: () => timings.slice(),
   dots: () => dotsOfBanner(),
 };

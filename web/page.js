@@ -4,7 +4,7 @@
 // settings in the address after "#", so that a link restores the banner.
 
 import { decodeText, loadMuntal } from "./muntal_api.js";
-import { bannerDots, paintDots } from "./dots.js";
+import { htmlRuns, paintDots, svgDots } from "./dots.js";
 
 const $ = (id) => document.getElementById(id);
 
@@ -32,7 +32,7 @@ const controls = {
 
 let muntal = null;
 // The last run: the text form, its words, the SVG form (when shown or
-// downloaded, for the same settings) and the dots of the text form.
+// downloaded, for the same settings) and its dots.
 const state = { text: "", words: [], svg: null, svgWords: [], grid: null };
 // Figures of the last redraws, for the browser test and the curious.
 const timings = [];
@@ -108,21 +108,16 @@ function showMessage(text, isError) {
 }
 
 // Puts the program's HTML form into `pre`: its text, and its coloured runs as
-// spans coloured through the style object (the page's security policy
+// spans coloured through their style objects (the page's security policy
 // refuses style attributes in markup).
 function showColoured(pre, html) {
-  const source = new DOMParser().parseFromString(html, "text/html").querySelector("pre");
-  const nodes = [];
-  for (const node of source?.childNodes ?? []) {
-    if (node.nodeName === "SPAN") {
-      const span = document.createElement("span");
-      span.style.color = node.style.color;
-      span.textContent = node.textContent;
-      nodes.push(span);
-    } else {
-      nodes.push(document.createTextNode(node.textContent));
-    }
-  }
+  const nodes = htmlRuns(html).map(([color, text]) => {
+    if (color === "") return document.createTextNode(text);
+    const span = document.createElement("span");
+    span.style.color = color;
+    span.textContent = text;
+    return span;
+  });
   pre.replaceChildren(...nodes);
 }
 
@@ -183,11 +178,11 @@ function redrawTimed(event) {
   });
 }
 
+// The dots of the banner, as the program's SVG form places them.
 function dotsOfBanner() {
-  if (state.grid) return state.grid;
   const s = readSettings();
-  const ink = s.ink === "" ? "@" : s.ink;
-  state.grid = bannerDots(state.text, { ink: [...ink][0], half: s.half, columns: muntal.columns });
+  const svg = svgOf(s);
+  if (state.grid === null || state.grid.svg !== svg) state.grid = { svg, ...svgDots(svg ?? "") };
   return state.grid;
 }
 
@@ -223,28 +218,9 @@ async function copyText(text, what) {
   showMessage(`Copied the ${what}.`, false);
 }
 
-// The ink of the SVG form as a canvas fill: its colour, or its gradient
-// across the banner (in dots) for the rainbow.
-function inkOfSvg(svg) {
-  const doc = new DOMParser().parseFromString(svg, "image/svg+xml");
-  const fill = doc.querySelector("g[fill]")?.getAttribute("fill") ?? "#000000";
-  const gradient = doc.querySelector("linearGradient");
-  if (!fill.startsWith("url(") || !gradient) return () => fill;
-  const at = (name) => Number(gradient.getAttribute(name));
-  const stops = [...gradient.querySelectorAll("stop")].map((stop) => [
-    parseFloat(stop.getAttribute("offset")) / 100, stop.getAttribute("stop-color")]);
-  return (ctx, scale) => {
-    const g = ctx.createLinearGradient(at("x1") * scale, 0, at("x2") * scale, 0);
-    for (const [offset, color] of stops) g.addColorStop(offset, color);
-    return g;
-  };
-}
-
 function pngBlob() {
   const canvas = document.createElement("canvas");
-  const s = readSettings();
-  const svg = s.color === "" ? null : svgOf(s);
-  paintDots(canvas, dotsOfBanner(), { ink: svg === null ? () => "#000000" : inkOfSvg(svg) });
+  paintDots(canvas, dotsOfBanner());
   return new Promise((resolve) => canvas.toBlob(resolve, "image/png"));
 }
 
@@ -290,6 +266,7 @@ async function start() {
 window.muntalPage = {
   words: () => state.words,
   svgWords: () => svgWords(readSettings()),
+  svg: () => state.svg,
   timings: () => timings.slice(),
   dots: () => dotsOfBanner(),
 };

@@ -33,7 +33,7 @@ const controls = {
 let muntal = null;
 // The last run: the text form, its words, the SVG form (when shown or
 // downloaded, for the same settings) and its dots.
-const state = { text: "", words: [], svg: null, svgWords: [], grid: null };
+const state = { text: "", words: [], svg: null, svgKey: null, grid: null };
 // Figures of the last redraws, for the browser test and the curious.
 const timings = [];
 
@@ -121,13 +121,14 @@ function showColoured(pre, html) {
   pre.replaceChildren(...nodes);
 }
 
-// The SVG form of the current settings, from the last run when it has them.
+// The SVG form of the current text and settings (null after an error), from
+// the last run when it was of the same.
 function svgOf(s) {
-  const words = svgWords(s);
-  if (state.svg === null || state.svgWords.join("\0") !== words.join("\0")) {
-    const run = muntal.run(words, s.text);
+  const key = [...svgWords(s), "", s.text].join("\0");
+  if (state.svgKey !== key) {
+    const run = muntal.run(svgWords(s), s.text);
     state.svg = run.status === 0 ? decodeText(run.output) : null;
-    state.svgWords = words;
+    state.svgKey = key;
   }
   return state.svg;
 }
@@ -139,6 +140,7 @@ function redraw() {
   state.text = decodeText(run.output);
   state.words = words;
   state.svg = null;
+  state.svgKey = null;
   state.grid = null;
   const ok = run.status === 0;
   const banner = $("banner");

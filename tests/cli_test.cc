@@ -814,6 +814,74 @@ TEST(Cli, AlignIsAccepted) {
   EXPECT_EQ(explicit_left.out, left.out);
 }
 
+// `out` with `pads[i]` blanks before every row of its i-th block (a run of
+// lines that are not empty); empty lines, such as the one under each block,
+// stay empty. Fails the test when the blocks are not as many as the pads.
+std::string padded_blocks(const std::string& out, const std::vector<size_t>& pads) {
+  std::string padded;
+  size_t block = 0;
+  bool in_block = false;
+  size_t at = 0;
+  while (at < out.size()) {
+    size_t end = out.find('\n', at);
+    if (end == std::string::npos) end = out.size();
+    const bool empty = end == at;
+    if (!empty && !in_block) ++block;
+    in_block = !empty;
+    if (!empty && block <= pads.size()) padded += std::string(pads[block - 1], ' ');
+    padded += out.substr(at, end - at);
+    if (end < out.size()) padded += '\n';
+    at = end + 1;
+  }
+  EXPECT_EQ(block, pads.size()) << "blocks in the left-aligned output";
+  return padded;
+}
+
+TEST(Cli, AlignPadsEachBlockWithinTheWidth) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;  // the words last
+    const char* align;
+    std::vector<size_t> pads;  // the blanks before each block
+  } cases[] = {
+      {"right, one syllable", {"--width=40", "han"}, "right", {28}},
+      {"centre, one syllable", {"--width=40", "han"}, "center", {14}},
+      {"centre rounds down", {"--width=41", "han"}, "center", {14}},
+      {"left is no pad", {"--width=40", "han"}, "left", {0}},
+      {"each block by its own width", {"--width=40", "han-geul", "sa-rang"}, "right", {10, 15}},
+      {"centre, two blocks", {"--width=40", "han-geul", "sa-rang"}, "center", {5, 7}},
+      {"Hangul, three blocks",
+       {"--encoding=utf8", "--width=40", "한글", "사랑해", "an-nyeong"},
+       "right",
+       {10, 2, 10}},
+      {"the narrowest width", {"--width=14", "sa-rang"}, "right", {2, 2}},
+      {"half height", {"--half", "--encoding=utf8", "--width=50", "한글"}, "center", {12}},
+      {"a wide ink counts its columns",
+       {"--encoding=utf8", "--width=30", "--ink=한", "han"},
+       "right",
+       {6}},
+      {"a block wider than the width: no pad",
+       {"--encoding=utf8", "--width=14", "--ink=한", "han"},
+       "right",
+       {0}},
+      {"wider than the width, centred",
+       {"--encoding=utf8", "--width=14", "--ink=한", "han"},
+       "center",
+       {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProcessResult left = run_muntal(c.args, "");
+    ASSERT_EQ(left.status, 0) << left.err;
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), std::string("--align=") + c.align);
+    ProcessResult aligned = run_muntal(args, "");
+    EXPECT_EQ(aligned.status, 0);
+    EXPECT_EQ(aligned.err, "");
+    EXPECT_EQ(aligned.out, padded_blocks(left.out, c.pads));
+  }
+}
+
 TEST(Cli, DoubleDashEndsTheOptions) {
   run_cases({
       {"words after -- that look like switches",

@@ -1,46 +1,49 @@
-// The dots of a banner in its text form, and a picture of them: the text is
-// laid on a grid of terminal columns as the program lays it out; an ink
-// character is one dot (two columns wide when the ink is a wide character),
-// and in half height the block characters are two dots, one above the other.
+// The dots of a banner and a picture of them: read from the program's SVG
+// form, where one unit is one dot, the ink is paths of rectangles and plain
+// text is <text> stretched over its columns; painted on a canvas square dot
+// by square dot. The coloured text form: the runs of the program's HTML form.
 
-const kUpperHalf = "\u2580"; // ▀
-const kLowerHalf = "\u2584"; // ▄
-const kFullBlock = "\u2588"; // █
-
-// Reads the banner `text` into {width, height, dots, texts}: `dots` holds one
-// byte per dot (1 for ink), row after row; `texts` the other characters that
-// are not blanks (plain text the font has no glyph for) with their place in
-// dots. `ink` is the ink character of the full-height form, `half` tells the
-// half-height form, and `columns(codePoint)` gives a character's columns.
-export function bannerDots(text, { ink, half, columns }) {
-  const lines = text.split("\n");
-  if (lines.length > 0 && lines[lines.length - 1] === "") lines.pop();
-  const dotColumns = half ? 1 : Math.max(1, columns(ink.codePointAt(0) ?? 32));
-  const rowsPerLine = half ? 2 : 1;
-  const cells = [];
-  const texts = [];
-  let width = 0;
-  lines.forEach((line, y) => {
-    let column = 0;
-    for (const ch of line) {
-      const x = column / dotColumns;
-      const top = y * rowsPerLine;
-      if (half && (ch === kUpperHalf || ch === kFullBlock)) cells.push([x, top]);
-      if (half && (ch === kLowerHalf || ch === kFullBlock)) cells.push([x, top + 1]);
-      if (!half && ch === ink) cells.push([x, top]);
-      const isDot = half ? ch === kUpperHalf || ch === kLowerHalf || ch === kFullBlock : ch === ink;
-      const w = columns(ch.codePointAt(0));
-      if (!isDot && ch !== " ") texts.push({ x, y: top, ch, width: w / dotColumns });
-      column += w;
-    }
-    width = Math.max(width, Math.ceil(column / dotColumns));
-  });
-  const height = lines.length * rowsPerLine;
+// Reads the SVG `svg` into {width, height, dots, texts, ink}: `dots` holds one
+// byte per dot (1 for ink), row after row; `texts` the plain texts with the
+// dot they start at, the columns they cover and their baseline; `ink` the fill
+// of the dots (a colour, or {x1, x2, stops} of the rainbow's gradient).
+export function svgDots(svg) {
+  const doc = new DOMParser().parseFromString(svg, "image/svg+xml");
+  const root = doc.documentElement;
+  const box = (root.getAttribute("viewBox") ?? "0 0 1 1").trim().split(/[\s,]+/).map(Number);
+  const width = Math.max(1, Math.ceil(box[2]));
+  const height = Math.max(1, Math.ceil(box[3]));
   const dots = new Uint8Array(width * height);
-  for (const [x, y] of cells) {
-    if (Number.isInteger(x)) dots[y * width + x] = 1;
+  const fill = (x0, y0, x1, y1) => {
+    for (let y = Math.max(0, y0); y < Math.min(height, y1); ++y) {
+      for (let x = Math.max(0, x0); x < Math.min(width, x1); ++x) dots[y * width + x] = 1;
+    }
+  };
+  const group = root.querySelector("g[shape-rendering]");
+  for (const path of group?.querySelectorAll("path") ?? []) {
+    // The program writes each run as "Mx yhNv1h-Nz".
+    for (const m of path.getAttribute("d").matchAll(/M(\d+) (\d+)h(\d+)v(\d+)/g)) {
+      const [x, y, w, h] = m.slice(1).map(Number);
+      fill(x, y, x + w, y + h);
+    }
   }
-  return { width, height, dots, texts, rowsPerLine };
+  const texts = [...root.querySelectorAll("text")].map((t) => ({
+    x: Number(t.getAttribute("x")),
+    baseline: Number(t.getAttribute("y")),
+    columns: Number(t.getAttribute("textLength")),
+    text: t.textContent,
+  }));
+  let ink = group?.getAttribute("fill") ?? "#000000";
+  const gradient = doc.querySelector("linearGradient");
+  if (ink.startsWith("url(") && gradient) {
+    ink = {
+      x1: Number(gradient.getAttribute("x1")),
+      x2: Number(gradient.getAttribute("x2")),
+      stops: [...gradient.querySelectorAll("stop")].map((stop) => [
+        parseFloat(stop.getAttribute("offset")) / 100, stop.getAttribute("stop-color")]),
+    };
+  }
+  return { width, height, dots, texts, ink };
 }
 
 // The pixels of one dot: 8, or fewer for banners too big for a canvas.
@@ -49,26 +52,54 @@ export function dotScale(grid) {
   return Math.max(1, Math.min(8, Math.floor(16000 / largest)));
 }
 
-// Paints `grid` on `canvas`: square dots of `ink` colour on `paper`, the
-// plain-text characters as text in the system's monospace font.
-export function paintDots(canvas, grid, { ink = "#000000", paper = "#ffffff" } = {}) {
+// Paints `grid` (from svgDots) on `canvas`: square dots of its ink on
+// `paper`, the plain texts in `textInk` in the system's monospace font.
+export function paintDots(canvas, grid, { paper = "#ffffff", textInk = "#000000" } = {}) {
   const scale = dotScale(grid);
-  canvas.width = Math.max(1, grid.width * scale);
-  canvas.height = Math.max(1, grid.height * scale);
+  canvas.width = grid.width * scale;
+  canvas.height = grid.height * scale;
   const ctx = canvas.getContext("2d");
   ctx.fillStyle = paper;
   ctx.fillRect(0, 0, canvas.width, canvas.height);
-  ctx.fillStyle = ink;
+  if (typeof grid.ink === "string") {
+    ctx.fillStyle = grid.ink;
+  } else {
+    const g = ctx.createLinearGradient(grid.ink.x1 * scale, 0, grid.ink.x2 * scale, 0);
+    for (const [offset, color] of grid.ink.stops) g.addColorStop(offset, color);
+    ctx.fillStyle = g;
+  }
   for (let y = 0; y < grid.height; ++y) {
     for (let x = 0; x < grid.width; ++x) {
       if (grid.dots[y * grid.width + x]) ctx.fillRect(x * scale, y * scale, scale, scale);
     }
   }
-  const textHeight = grid.rowsPerLine * scale;
-  ctx.font = `${textHeight}px monospace`;
-  ctx.textBaseline = "bottom";
+  ctx.font = `${scale}px monospace`;
+  ctx.textBaseline = "alphabetic";
+  ctx.fillStyle = textInk;
   for (const t of grid.texts) {
-    ctx.fillText(t.ch, t.x * scale, t.y * scale + textHeight, Math.max(1, t.width * scale));
+    ctx.fillText(t.text, t.x * scale, t.baseline * scale, Math.max(1, t.columns * scale));
   }
   return scale;
+}
+
+const kReferences = { "&amp;": "&", "&lt;": "<", "&gt;": ">", "&quot;": '"', "&#39;": "'" };
+
+function unescapeMarkup(text) {
+  return text.replace(/&(amp|lt|gt|quot|#39);/g, (r) => kReferences[r]);
+}
+
+// The runs of the program's HTML form `html`: [colour, text] pairs in order,
+// the colour "" for text outside a coloured span.
+export function htmlRuns(html) {
+  const open = html.indexOf("<pre");
+  const begin = html.indexOf(">", open) + 1;
+  // The line feed right after <pre> is not part of the text.
+  let body = html.slice(begin, html.lastIndexOf("</pre>"));
+  if (body.startsWith("\n")) body = body.slice(1);
+  const runs = [];
+  for (const m of body.matchAll(/<span style="color:([^"]*)">([^<]*)<\/span>|([^<]+)|<[^>]*>/g)) {
+    if (m[2] !== undefined) runs.push([m[1], unescapeMarkup(m[2])]);
+    else if (m[3] !== undefined) runs.push(["", unescapeMarkup(m[3])]);
+  }
+  return runs;
 }

@@ -50,17 +50,12 @@ export async function loadMuntal() {
     }
   }
 
-  // True when the program accepts `word` (it ends with status 0 on no text).
-  function accepts(word) {
-    return run(["-utf8", word], "").status === 0;
-  }
-
   // Terminal columns (0, 1 or 2) the program gives a code point.
   function columns(codePoint) {
     return m._muntal_char_columns(codePoint);
   }
 
-  return { run, accepts, columns };
+  return { run, columns };
 }
 
 // The text of UTF-8 bytes; invalid sequences become U+FFFD.

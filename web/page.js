@@ -4,7 +4,7 @@
 // settings in the address after "#", so that a link restores the banner.
 
 import { decodeText, loadMuntal } from "./muntal_api.js";
-import { bannerDots, paintDots } from "./dots.js";
+import { htmlRuns, paintDots, svgDots } from "./dots.js";
 
 const $ = (id) => document.getElementById(id);
 
@@ -19,14 +19,6 @@ const defaults = {
   format: "text",
 };
 
-// The option words of each setting that the program may not have yet; the
-// page asks the program at start which of them it takes.
-const probes = {
-  align: "--align=center",
-  format: "--format=svg",
-  color: "--color=red",
-};
-
 const controls = {
   text: $("text"),
   width: $("width"),
@@ -39,8 +31,9 @@ const controls = {
 };
 
 let muntal = null;
-let supported = { align: false, format: false, color: false };
-const state = { text: "", svg: null, grid: null, words: [] };
+// The last run: the text form, its words, the SVG form (when shown or
+// downloaded, for the same settings) and its dots.
+const state = { text: "", words: [], svg: null, svgKey: null, grid: null };
 // Figures of the last redraws, for the browser test and the curious.
 const timings = [];
 
@@ -61,18 +54,25 @@ function writeSettings(s) {
 
 // The words of the text form, as `muntal` takes them on the command line.
 function textWords(s) {
-  const words = ["-utf8", `-banw=${s.width}`];
-  if (s.ink !== "") words.push(`-banc=${s.ink}`);
-  if (s.half) words.push("-banh");
-  if (s.latin) words.push("-outym");
-  if (supported.align && s.align !== "left") words.push(`--align=${s.align}`);
+  const words = ["--encoding=utf8", `--width=${s.width}`];
+  if (s.ink !== "") words.push(`--ink=${s.ink}`);
+  if (s.half) words.push("--half");
+  if (s.latin) words.push("--latin");
+  if (s.align !== "left") words.push(`--align=${s.align}`);
   return words;
 }
 
+// The words of the SVG form; the colour is its ink.
 function svgWords(s) {
   const words = [...textWords(s), "--format=svg"];
-  if (supported.color && s.color !== "") words.push(`--color=${s.color}`);
+  if (s.color !== "") words.push(`--color=${s.color}`);
   return words;
+}
+
+// The words of the text form in colour: the program's HTML form, only its
+// <pre> block. (A colour alone would ask for the ANSI form.)
+function colouredWords(s) {
+  return [...textWords(s), "--format=html", "--fragment", `--color=${s.color}`];
 }
 
 // Text and settings after "#": only what differs from the defaults, and the
@@ -94,10 +94,9 @@ function settingsOfFragment(hash) {
     if (!params.has(key)) continue;
     s[key] = typeof defaults[key] === "boolean" ? params.get(key) === "1" : params.get(key);
   }
-  // A choice the program does not offer falls back to the default.
+  // A choice the page does not offer falls back to the default.
   for (const key of ["align", "color", "format"]) {
-    const option = [...controls[key].options].find((o) => o.value === s[key]);
-    if (!option || option.disabled || controls[key].disabled) s[key] = defaults[key];
+    if (![...controls[key].options].some((o) => o.value === s[key])) s[key] = defaults[key];
   }
   return s;
 }
@@ -108,37 +107,62 @@ function showMessage(text, isError) {
   m.classList.toggle("error", isError);
 }
 
+// Puts the program's HTML form into `pre`: its text, and its coloured runs as
+// spans coloured through their style objects (the page's security policy
+// refuses style attributes in markup).
+function showColoured(pre, html) {
+  const nodes = htmlRuns(html).map(([color, text]) => {
+    if (color === "") return document.createTextNode(text);
+    const span = document.createElement("span");
+    span.style.color = color;
+    span.textContent = text;
+    return span;
+  });
+  pre.replaceChildren(...nodes);
+}
+
+// The SVG form of the current text and settings (null after an error), from
+// the last run when it was of the same.
+function svgOf(s) {
+  const key = [...svgWords(s), "", s.text].join("\0");
+  if (state.svgKey !== key) {
+    const run = muntal.run(svgWords(s), s.text);
+    state.svg = run.status === 0 ? decodeText(run.output) : null;
+    state.svgKey = key;
+  }
+  return state.svg;
+}
+
 function redraw() {
   const s = readSettings();
   const words = textWords(s);
   const run = muntal.run(words, s.text);
   state.text = decodeText(run.output);
   state.words = words;
-  const banner = $("banner");
-  banner.textContent = state.text;
-  banner.style.setProperty("--banner-ink", s.color === "" ? "" : s.color);
-  banner.setAttribute("aria-label", `Banner of the text: ${s.text.slice(0, 200)}`);
-  state.grid = null;
-
   state.svg = null;
+  state.svgKey = null;
+  state.grid = null;
+  const ok = run.status === 0;
+  const banner = $("banner");
+  const coloured = ok && s.color !== "" && s.format === "text";
+  if (coloured) showColoured(banner, decodeText(muntal.run(colouredWords(s), s.text).output));
+  else banner.textContent = state.text;
+  $("figure").classList.toggle("paper", coloured);
+  banner.setAttribute("aria-label", `Banner of the text: ${s.text.slice(0, 200)}`);
+
   const svgImage = $("banner-svg");
   if (svgImage.src) URL.revokeObjectURL(svgImage.src);
   svgImage.removeAttribute("src");
-  const showSvg = s.format === "svg" && supported.format;
-  if (showSvg && run.status === 0) {
-    const svgRun = muntal.run(svgWords(s), s.text);
-    if (svgRun.status === 0) {
-      state.svg = svgRun.output;
-      svgImage.src = URL.createObjectURL(new Blob([state.svg], { type: "image/svg+xml" }));
-      svgImage.alt = banner.getAttribute("aria-label");
-    }
+  const showSvg = ok && s.format === "svg" && svgOf(s) !== null;
+  if (showSvg) {
+    svgImage.src = URL.createObjectURL(new Blob([state.svg], { type: "image/svg+xml" }));
+    svgImage.alt = banner.getAttribute("aria-label");
   }
-  banner.hidden = showSvg && state.svg !== null;
-  svgImage.hidden = !banner.hidden;
+  banner.hidden = showSvg;
+  svgImage.hidden = !showSvg;
 
-  if (run.status !== 0) showMessage(run.errors.trim() || "muntal failed", true);
-  else showMessage(run.errors.trim(), false);
-  $("download-svg").disabled = !supported.format || run.status !== 0;
+  showMessage(run.errors.trim() || (ok ? "" : "muntal failed"), !ok);
+  for (const id of ["copy", "download-txt", "download-svg", "download-png"]) $(id).disabled = !ok;
 
   history.replaceState(null, "", fragmentOf(s));
 }
@@ -156,11 +180,11 @@ function redrawTimed(event) {
   });
 }
 
+// The dots of the banner, as the program's SVG form places them.
 function dotsOfBanner() {
-  if (state.grid) return state.grid;
   const s = readSettings();
-  const ink = s.ink === "" ? "@" : s.ink;
-  state.grid = bannerDots(state.text, { ink: [...ink][0], half: s.half, columns: muntal.columns });
+  const svg = svgOf(s);
+  if (state.grid === null || state.grid.svg !== svg) state.grid = { svg, ...svgDots(svg ?? "") };
   return state.grid;
 }
 
@@ -198,8 +222,7 @@ async function copyText(text, what) {
 
 function pngBlob() {
   const canvas = document.createElement("canvas");
-  const color = readSettings().color;
-  paintDots(canvas, dotsOfBanner(), { ink: color === "" ? "#000000" : color });
+  paintDots(canvas, dotsOfBanner());
   return new Promise((resolve) => canvas.toBlob(resolve, "image/png"));
 }
 
@@ -214,9 +237,8 @@ function wire() {
   $("download-txt").addEventListener("click", () =>
     download("muntal.txt", new Blob([state.text], { type: "text/plain;charset=utf-8" })));
   $("download-svg").addEventListener("click", () => {
-    const s = readSettings();
-    const run = state.svg ? { output: state.svg } : muntal.run(svgWords(s), s.text);
-    download("muntal.svg", new Blob([run.output], { type: "image/svg+xml" }));
+    const svg = svgOf(readSettings());
+    if (svg !== null) download("muntal.svg", new Blob([svg], { type: "image/svg+xml" }));
   });
   $("download-png").addEventListener("click", async () => {
     download("muntal.png", await pngBlob());
@@ -227,15 +249,6 @@ function wire() {
   });
 }
 
-// Disables the controls of options the program does not take yet.
-function offerSupported() {
-  supported = Object.fromEntries(Object.entries(probes).map(([k, w]) => [k, muntal.accepts(w)]));
-  controls.align.disabled = !supported.align;
-  $("align-help").hidden = supported.align;
-  controls.format.querySelector('option[value="svg"]').disabled = !supported.format;
-  $("format-help").hidden = supported.format;
-}
-
 async function start() {
   try {
     muntal = await loadMuntal();
@@ -244,18 +257,18 @@ async function start() {
       "(python3 -m http.server) after building it.", true);
     return;
   }
-  offerSupported();
   writeSettings(location.hash ? settingsOfFragment(location.hash) : defaults);
   wire();
   redraw();
   document.documentElement.dataset.ready = "1";
 }
 
-// For the browser test: the program's words for the current settings, the
-// redraw figures and the dots of the shown banner.
+// For the browser test: the program's words for the current settings (text
+// and SVG form), the redraw figures and the dots of the shown banner.
 window.muntalPage = {
   words: () => state.words,
-  supported: () => ({ ...supported }),
+  svgWords: () => svgWords(readSettings()),
+  svg: () => state.svg,
   timings: () => timings.slice(),
   dots: () => dotsOfBanner(),
 };

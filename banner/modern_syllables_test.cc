@@ -11,18 +11,10 @@
 
 #include "banner/syllable_table.h"
 #include "banner/testing/iconv_check.h"
+#include "banner/testing/jamo_spellings.h"
 
 namespace muntal {
 namespace {
-
-const char* const Initials[19] = {"k",  "kk", "n", "t",  "tt", "r",  "m",  "p",  "pp", "s",
-                                  "ss", "",   "j", "jj", "ch", "kh", "th", "ph", "h"};
-const char* const Vowels[21] = {"a",  "ae", "ya", "yae", "eo", "e",   "yeo",
-                                "ye", "o",  "wa", "wae", "oe", "yo",  "u",
-                                "wo", "we", "wi", "yu",  "eu", "eui", "i"};
-const char* const Finals[28] = {"",   "k",  "kk", "ks",  "n",   "nj", "nh", "t", "l",  "lk",
-                                "lm", "lp", "ls", "lth", "lph", "lh", "m",  "p", "ps", "s",
-                                "ss", "ng", "j",  "ch",  "kh",  "th", "ph", "h"};
 
 std::string spell_offset(int offset) {
   int i = offset / 588, v = offset / 28 % 21, f = offset % 28;

@@ -5,6 +5,7 @@
 
 #include "banner/spelling_index.h"
 #include "banner/testing/iconv_check.h"
+#include "banner/testing/jamo_spellings.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,6 @@
 
 namespace muntal {
 namespace {
-
-const char* const Initials[19] = {"k",  "kk", "n", "t",  "tt", "r",  "m",  "p",  "pp", "s",
-                                  "ss", "",   "j", "jj", "ch", "kh", "th", "ph", "h"};
-const char* const Vowels[21] = {"a",  "ae", "ya", "yae", "eo", "e",   "yeo",
-                                "ye", "o",  "wa", "wae", "oe", "yo",  "u",
-                                "wo", "we", "wi", "yu",  "eu", "eui", "i"};
-const char* const Finals[28] = {"",   "k",  "kk", "ks",  "n",   "nj", "nh", "t", "l",  "lk",
-                                "lm", "lp", "ls", "lth", "lph", "lh", "m",  "p", "ps", "s",
-                                "ss", "ng", "j",  "ch",  "kh",  "th", "ph", "h"};
 
 // The Unicode code point of each of the 2350 syllables, decoded by iconv(3)
 // from its EUC-KR code; 0 where iconv fails.

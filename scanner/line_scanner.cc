@@ -313,7 +313,10 @@ int LineScanner::scan_romanized(int at, int remaining) {
   // syllables; otherwise it stays Latin.
   bool acronym = options_.capitals != 0 && is_capital(p[0]) && is_capital(p[1]);
   if (!acronym || acronym_reads(at, remaining, at + run_at(at))) {
-    unit = parser_.match_marked_letter(p, consumed, whole_syllable);
+    // Most units do not begin with the letter mark: no call to find that out.
+    if (p[0] != '\0' && p[0] == options_.jamo_mark_char) {
+      unit = parser_.match_marked_letter(p, consumed, whole_syllable);
+    }
     if (unit == nullptr) unit = parse_at(at, remaining, consumed, whole_syllable);
   }
   if (unit != nullptr) {
@@ -367,7 +370,7 @@ void LineScanner::scan_line(const char* text, int length, int banner_mode) {
     int advance = scan_multibyte(at, remaining);
     if (advance != 0) {
       // One character of several bytes, kept together.
-    } else if (ks_marker_at(p)) {
+    } else if (p[0] == kKsPrefix[0] && ks_marker_at(p)) {
       emit_copy(p, std::min({kKsMarkerLength, remaining, line_length_ - at}));
       advance = kKsMarkerLength;
     } else if (run_.in_romanized != 0) {

@@ -73,7 +73,8 @@ void LineScanner::emit_syllable(const char* spelling, int16_t index) {
   Token token;
   token.kind = TokenKind::syllable;
   token.text = spelling;
-  token.length = std::strlen(spelling);
+  // A spelling with an index is that entry's.
+  token.length = index >= 0 ? SyllableLengths[static_cast<size_t>(index)] : std::strlen(spelling);
   token.index = index;
   sink_.emit(token);
 }

@@ -136,17 +136,45 @@ class SpellingTable {
   std::vector<Step> triples_;
 };
 
-struct SpellingTables {
+constexpr size_t kJamoCombinations =
+    kSyllableInitials.size() * kSyllableVowels.size() * kSyllableFinals.size();
+
+}  // namespace
+
+struct FlatParser::Tables {
   SpellingTable initial{InitialTable, kSyllableInitials};
   SpellingTable vowel{VowelTable, kSyllableVowels};
   SpellingTable final{FinalTable, kSyllableFinals};
   SpellingTable cluster_final{ClusterFinalTable, kSyllableFinals};
+  // syllable_of_jamo for every (initial, vowel, final), so that the index of
+  // a parsed syllable is one load.
+  std::array<int16_t, kJamoCombinations> index = [] {
+    std::array<int16_t, kJamoCombinations> table{};
+    size_t k = 0;
+    for (size_t i = 0; i < kSyllableInitials.size(); ++i) {
+      for (size_t v = 0; v < kSyllableVowels.size(); ++v) {
+        for (size_t f = 0; f < kSyllableFinals.size(); ++f) {
+          table[k++] = static_cast<int16_t>(
+              syllable_of_jamo(static_cast<int>(i), static_cast<int>(v), static_cast<int>(f)));
+        }
+      }
+    }
+    return table;
+  }();
 
-  static const SpellingTables& get() {
-    static const SpellingTables tables;
+  static const Tables& get() {
+    static const Tables tables;
     return tables;
   }
 };
+
+namespace {
+
+constexpr size_t jamo_combination(const JamoSyllable& s) {
+  return (static_cast<size_t>(s.initial) * kSyllableVowels.size() + static_cast<size_t>(s.vowel)) *
+             kSyllableFinals.size() +
+         static_cast<size_t>(s.final);
+}
 
 }  // namespace
 
@@ -162,15 +190,24 @@ int spell_syllable(const JamoSyllable& syllable, char* out) {
 }
 
 int syllable_index(const JamoSyllable& syllable) {
-  return syllable_of_jamo(syllable.initial, syllable.vowel, syllable.final);
+  auto in = [](int id, size_t count) { return id >= 0 && static_cast<size_t>(id) < count; };
+  if (!in(syllable.initial, kSyllableInitials.size()) ||
+      !in(syllable.vowel, kSyllableVowels.size()) || !in(syllable.final, kSyllableFinals.size())) {
+    return -1;
+  }
+  return FlatParser::Tables::get().index[jamo_combination(syllable)];
 }
 
 bool FlatParser::covers(const OptionState& options) {
   return options.archaic_letters == 0 && options.debug5 == 0;
 }
 
+int FlatParser::index_of(const JamoSyllable& syllable) const {
+  return tables_->index[jamo_combination(syllable)];
+}
+
 void FlatParser::begin_line(const OptionState& options, const char* text, int end) {
-  SpellingTables::get();  // built before the first line, not inside its pass
+  tables_ = &Tables::get();  // built before the first line, not inside its pass
   text_ = reinterpret_cast<const unsigned char*>(text);
   end_ = end > 0 ? end : 0;
   if (cells_.size() < static_cast<size_t>(end_)) cells_.resize(static_cast<size_t>(end_));
@@ -193,7 +230,7 @@ void FlatParser::begin_line(const OptionState& options, const char* text, int en
 bool FlatParser::parse_past_end(int at, int need_initial, JamoSyllable& syllable) const {
   // With nothing to follow, an initial fails at once; a vowel alone, right
   // here, is a syllable, and no final is tried.
-  const SpellingTables& tables = SpellingTables::get();
+  const Tables& tables = *tables_;
   const unsigned char* t = text_ + at;
   if (need_initial != 0 || t[0] == '\0') return false;
   if (tables.initial.match(t, rest_class_).length != 0) return false;
@@ -204,7 +241,7 @@ bool FlatParser::parse_past_end(int at, int need_initial, JamoSyllable& syllable
 }
 
 uint32_t FlatParser::answer(int at, int depth) {
-  const SpellingTables& tables = SpellingTables::get();
+  const Tables& tables = *tables_;
   const unsigned char* t = text_;
   const uint8_t* rest = rest_class_;
   const int end = end_;

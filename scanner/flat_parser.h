@@ -43,6 +43,9 @@ class FlatParser {
   // capitals rule and the delimiter now; the text must stay until the next line.
   void begin_line(const OptionState& options, const char* text, int end);
 
+  // syllable_index of a syllable this parser gave, after begin_line.
+  int index_of(const JamoSyllable& syllable) const;
+
   // What parse_syllable(text + at, end - at, need_initial) answers, for
   // 0 <= at <= the text's length: true and the syllable, or false.
   bool parse(int at, int need_initial, JamoSyllable& syllable) {
@@ -87,6 +90,10 @@ class FlatParser {
   // A call at or past the line end, which no pass covers.
   bool parse_past_end(int at, int need_initial, JamoSyllable& syllable) const;
 
+  struct Tables;  // the spelling tables and the syllable indexes
+  friend int syllable_index(const JamoSyllable& syllable);
+
+  const Tables* tables_ = nullptr;
   const unsigned char* text_ = nullptr;
   int end_ = 0;
   std::vector<uint32_t> cells_;

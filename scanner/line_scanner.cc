@@ -257,7 +257,7 @@ const char* LineScanner::parse_at(int at, int remaining, int& consumed, int& who
   }
   consumed = flat_syllable_.consumed;
   whole_syllable = 1;
-  flat_index_ = syllable_index(flat_syllable_);
+  flat_index_ = flat_.index_of(flat_syllable_);
   if (flat_index_ >= 0) return SyllableTable[flat_index_];
   spell_syllable(flat_syllable_, flat_spelling_);
   return flat_spelling_;

@@ -296,23 +296,18 @@ class TextRenderer : public Renderer {
       const long tail = bytes_cover_columns ? block.cursor + 1 - (item.column + item.columns) : 0;
       switch (item.kind) {
         case LayoutKind::glyph: {
-          const uint8_t* bits = GlyphFont[item.glyph].bytes;
+          uint32_t v[kGlyphRows];
+          unpack_rows(GlyphFont[item.glyph], v);
           char* d = p;
-          // Three bytes hold two rows, that is four halves of 6 dots.
+          char* const bottom = p + kBottom * stride + shift;
           if (tail >= kGlyphSpill) {
-            for (int r = 0; r < kGlyphRows; r += 2, bits += 3, d += 2 * stride) {
-              const uint32_t v = static_cast<uint32_t>(bits[0]) << 16 | bits[1] << 8 | bits[2];
-              char* next = d + stride + (r + 1 == kBottom ? shift : 0);
-              std::memcpy(d, rows[v >> 12].cells, kRowStoreBytes);
-              std::memcpy(next, rows[v & (kRowValues - 1)].cells, kRowStoreBytes);
+            for (size_t r = 0; r < kBottom; ++r, d += stride) {
+              std::memcpy(d, rows[v[r]].cells, kRowStoreBytes);
             }
+            std::memcpy(bottom, rows[v[kBottom]].cells, kRowStoreBytes);
           } else {
-            for (int r = 0; r < kGlyphRows; r += 2, bits += 3, d += 2 * stride) {
-              const uint32_t v = static_cast<uint32_t>(bits[0]) << 16 | bits[1] << 8 | bits[2];
-              char* next = d + stride + (r + 1 == kBottom ? shift : 0);
-              put_row(d, rows[v >> 12]);
-              put_row(next, rows[v & (kRowValues - 1)]);
-            }
+            for (size_t r = 0; r < kBottom; ++r, d += stride) put_row(d, rows[v[r]]);
+            put_row(bottom, rows[v[kBottom]]);
           }
           p += kGlyphColumns;
           break;
@@ -354,6 +349,38 @@ class TextRenderer : public Renderer {
     out.commit(total);
   }
 
+  // The 12 rows of `glyph`, each as its 12 dots (leftmost in the high bit):
+  // the 144 bits of the glyph read as three big-endian words rather than byte
+  // by byte, since the stores into the output would make every byte be read
+  // again.
+  static void unpack_rows(const Glyph& glyph, uint32_t* v) {
+    static_assert(kGlyphColumns == 12 && kGlyphRows == 12 && kGlyphBytes == 18,
+                  "the shifts below take 12 rows of 12 dots in 18 bytes");
+    const uint64_t hi = load_big_endian<uint64_t>(glyph.bytes);
+    const uint64_t mid = load_big_endian<uint64_t>(glyph.bytes + 8);
+    const uint32_t lo = load_big_endian<uint16_t>(glyph.bytes + 16);
+    constexpr uint32_t kRow = kRowValues - 1;
+    v[0] = static_cast<uint32_t>(hi >> 52);
+    v[1] = static_cast<uint32_t>(hi >> 40) & kRow;
+    v[2] = static_cast<uint32_t>(hi >> 28) & kRow;
+    v[3] = static_cast<uint32_t>(hi >> 16) & kRow;
+    v[4] = static_cast<uint32_t>(hi >> 4) & kRow;
+    v[5] = static_cast<uint32_t>((hi & 0xF) << 8 | mid >> 56);
+    v[6] = static_cast<uint32_t>(mid >> 44) & kRow;
+    v[7] = static_cast<uint32_t>(mid >> 32) & kRow;
+    v[8] = static_cast<uint32_t>(mid >> 20) & kRow;
+    v[9] = static_cast<uint32_t>(mid >> 8) & kRow;
+    v[10] = static_cast<uint32_t>((mid & 0xFF) << 4 | lo >> 12);
+    v[11] = lo & kRow;
+  }
+
+  template <typename Word>
+  static Word load_big_endian(const uint8_t* p) {
+    Word w = 0;
+    for (size_t i = 0; i < sizeof(Word); ++i) w = static_cast<Word>(w << 8 | p[i]);
+    return w;
+  }
+
   // The 12 cells of a glyph row, exactly: no byte past them is touched, since
   // the next row's bytes may already stand there.
   static void put_row(char* p, const InkTable::Row& row) {
@@ -362,15 +389,20 @@ class TextRenderer : public Renderer {
     std::memcpy(p + 8, row.cells + 8, 4);
   }
 
+  // `n` blanks, exactly: overlapping stores, none past the last blank.
   static void put_blanks(char* p, size_t n) {
     constexpr uint64_t kEight = 0x2020202020202020ull;
-    for (; n >= 8; n -= 8, p += 8) std::memcpy(p, &kEight, 8);
-    if (n >= 4) {
+    if (n >= 8) {
+      for (; n > 8; n -= 8, p += 8) std::memcpy(p, &kEight, 8);
+      std::memcpy(p + n - 8, &kEight, 8);
+    } else if (n >= 4) {
       std::memcpy(p, &kEight, 4);
-      p += 4;
-      n -= 4;
+      std::memcpy(p + n - 4, &kEight, 4);
+    } else if (n > 0) {
+      p[0] = ' ';
+      p[n / 2] = ' ';
+      p[n - 1] = ' ';
     }
-    for (; n > 0; --n) *p++ = ' ';
   }
 
   static char* half_row(const Glyph& glyph, int r, char* p) {

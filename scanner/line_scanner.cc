@@ -103,7 +103,12 @@ void LineScanner::emit_copy(const char* text, int count) {
   size_t n = static_cast<size_t>(count);
   if (n + 1 > token_buffer_.size()) token_buffer_.resize(n + 1);
   char* copy = token_buffer_.data();
-  std::memcpy(copy, text, n);
+  // Most copies are one character: no call for them.
+  if (n == 1) {
+    copy[0] = text[0];
+  } else {
+    std::memcpy(copy, text, n);
+  }
   copy[n] = '\0';
   Token token;
   token.kind = TokenKind::plain;

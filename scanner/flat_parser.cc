@@ -211,7 +211,7 @@ void FlatParser::begin_line(const OptionState& options, const char* text, int en
   text_ = reinterpret_cast<const unsigned char*>(text);
   end_ = end > 0 ? end : 0;
   if (cells_.size() < static_cast<size_t>(end_)) cells_.resize(static_cast<size_t>(end_));
-  std::memset(cells_.data(), 0, static_cast<size_t>(end_) * sizeof(uint32_t));
+  if (end_ > 0) std::memset(cells_.data(), 0, static_cast<size_t>(end_) * sizeof(uint32_t));
   rest_class_ = options.capitals != 0 ? kCharClasses.exact : kCharClasses.folded;
   if (!boundaries_ready_ || boundaries_capitals_ != options.capitals ||
       boundaries_delim_ != options.delim_char) {

@@ -290,10 +290,15 @@ class TextRenderer : public Renderer {
     size_t shift = 0;       // how far the bottom row is ahead of the others
     const InkTable::Row* const rows = table.rows.get();
     const char* text = block.text.data();
+    // Blanks already standing right after p in every row: the padding of a
+    // glyph's 16-byte stores, which covers the gap after a syllable.
+    size_t blanks_ahead = 0;
     for (const LayoutItem& item : block.items) {
       // The bytes from this item's end up to the line feed, in every row (the
       // bottom row has at least as many when its text has a byte per column).
       const long tail = bytes_cover_columns ? block.cursor + 1 - (item.column + item.columns) : 0;
+      const size_t ahead = blanks_ahead;
+      blanks_ahead = 0;
       switch (item.kind) {
         case LayoutKind::glyph: {
           uint32_t v[kGlyphRows];
@@ -305,6 +310,7 @@ class TextRenderer : public Renderer {
               std::memcpy(d, rows[v[r]].cells, kRowStoreBytes);
             }
             std::memcpy(bottom, rows[v[kBottom]].cells, kRowStoreBytes);
+            blanks_ahead = static_cast<size_t>(kGlyphSpill);
           } else {
             for (size_t r = 0; r < kBottom; ++r, d += stride) put_row(d, rows[v[r]]);
             put_row(bottom, rows[v[kBottom]]);
@@ -315,7 +321,9 @@ class TextRenderer : public Renderer {
         case LayoutKind::blank: {
           const size_t n = static_cast<size_t>(item.columns);
           char* d = p;
-          if (n <= kSloppyBytes && tail >= static_cast<long>(kSloppyBytes - n)) {
+          if (n <= ahead) {
+            // Written with the glyph before.
+          } else if (n <= kSloppyBytes && tail >= static_cast<long>(kSloppyBytes - n)) {
             for (size_t r = 0; r < kBottom; ++r, d += stride)
               std::memcpy(d, kBlankPiece, kSloppyBytes);
             std::memcpy(d + shift, kBlankPiece, kSloppyBytes);

@@ -2,8 +2,8 @@
 // straight into the output buffer, glyph rows from tables of dot cells made
 // once per ink (64 half rows of 6 dots), blanks and plain text as they are.
 #include <algorithm>
-#include <bit>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "banner/renderer.h"
@@ -27,23 +27,32 @@ constexpr size_t kCopySlack = 32;
 // they start, and blanks up to this many are one store.
 constexpr size_t kSloppyBytes = 16;
 constexpr char kBlankPiece[kSloppyBytes + 1] = "                ";
-// A glyph row written as two overlapping 8-byte stores ends this far past its cells.
-constexpr long kGlyphSpill = kHalfRowDots + 8 - kGlyphColumns;
+// A glyph row written as one 16-byte store ends this far past its cells.
+constexpr size_t kRowStoreBytes = 16;
+constexpr long kGlyphSpill = kRowStoreBytes - kGlyphColumns;
+constexpr int kRowValues = 1 << kGlyphColumns;
 
 // The dot cells of one ink for every half row of 6 dots (leftmost dot in the
-// high bit). For a one-byte ink each is 8 bytes, so that a glyph row is two
-// overlapping 8-byte copies; otherwise up to 6 cells of 4 bytes.
+// high bit). For a one-byte ink each is 8 bytes, and every whole row of 12
+// dots has its 12 cells padded with blanks to 16 bytes, so that a glyph row is
+// one 16-byte copy (the table, 64 KiB, stays in the second-level cache);
+// otherwise up to 6 cells of 4 bytes.
 struct InkTable {
   InkSpec ink;
   bool one_byte = false;
   uint64_t narrow[kHalfRowValues];
+  struct Row {
+    char cells[kRowStoreBytes];
+  };
+  std::unique_ptr<Row[]> rows;  // one-byte inks only
   struct Run {
     char bytes[kCopySlack];
     size_t length;
   } wide[kHalfRowValues];
   size_t longest = 0;  // the longest half row in bytes
 
-  void build(const InkSpec& spec) {
+  // `whole_rows`: also the 16-byte rows, for a one-byte ink.
+  void build(const InkSpec& spec, bool whole_rows) {
     ink = spec;
     one_byte = spec.length == 1 && spec.columns == 1;
     longest = 0;
@@ -63,6 +72,14 @@ struct InkTable {
       longest = std::max(longest, at);
       std::memcpy(&narrow[bits], run.bytes, sizeof narrow[bits]);
     }
+    if (!one_byte || !whole_rows) return;
+    if (!rows) rows = std::make_unique<Row[]>(kRowValues);
+    for (int value = 0; value < kRowValues; ++value) {
+      char* cells = rows[static_cast<size_t>(value)].cells;
+      std::memcpy(cells, &narrow[value >> kHalfRowDots], sizeof(uint64_t));
+      std::memcpy(cells + kHalfRowDots, &narrow[value & (kHalfRowValues - 1)], sizeof(uint64_t));
+      std::memset(cells + kGlyphColumns, ' ', kRowStoreBytes - kGlyphColumns);
+    }
   }
 };
 
@@ -79,7 +96,7 @@ class TextRenderer : public Renderer {
     } else {
       many.resize(block.inks.size());
       for (size_t i = 0; i < block.inks.size(); ++i) {
-        many[i].build(block.inks[i]);
+        many[i].build(block.inks[i], false);
         tables[i] = &many[i];
       }
     }
@@ -271,26 +288,32 @@ class TextRenderer : public Renderer {
     }
     char* p = start + pad;  // the current item in the top row
     size_t shift = 0;       // how far the bottom row is ahead of the others
+    const InkTable::Row* const rows = table.rows.get();
     const char* text = block.text.data();
+    // Blanks already standing right after p in every row: the padding of a
+    // glyph's 16-byte stores, which covers the gap after a syllable.
+    size_t blanks_ahead = 0;
     for (const LayoutItem& item : block.items) {
       // The bytes from this item's end up to the line feed, in every row (the
       // bottom row has at least as many when its text has a byte per column).
       const long tail = bytes_cover_columns ? block.cursor + 1 - (item.column + item.columns) : 0;
+      const size_t ahead = blanks_ahead;
+      blanks_ahead = 0;
       switch (item.kind) {
         case LayoutKind::glyph: {
-          const uint8_t* bits = GlyphFont[item.glyph].bytes;
+          uint32_t v[kGlyphRows];
+          unpack_rows(GlyphFont[item.glyph], v);
           char* d = p;
-          // Three bytes hold two rows, that is four halves of 6 dots.
-          for (int r = 0; r < kGlyphRows; r += 2, bits += 3, d += 2 * stride) {
-            const uint32_t v = static_cast<uint32_t>(bits[0]) << 16 | bits[1] << 8 | bits[2];
-            char* next = d + stride + (r + 1 == kBottom ? shift : 0);
-            if (tail >= kGlyphSpill) {
-              put_row_sloppy(d, table, v >> 18, (v >> 12) & 63);
-              put_row_sloppy(next, table, (v >> 6) & 63, v & 63);
-            } else {
-              put_row(d, table, v >> 18, (v >> 12) & 63);
-              put_row(next, table, (v >> 6) & 63, v & 63);
+          char* const bottom = p + kBottom * stride + shift;
+          if (tail >= kGlyphSpill) {
+            for (size_t r = 0; r < kBottom; ++r, d += stride) {
+              std::memcpy(d, rows[v[r]].cells, kRowStoreBytes);
             }
+            std::memcpy(bottom, rows[v[kBottom]].cells, kRowStoreBytes);
+            blanks_ahead = static_cast<size_t>(kGlyphSpill);
+          } else {
+            for (size_t r = 0; r < kBottom; ++r, d += stride) put_row(d, rows[v[r]]);
+            put_row(bottom, rows[v[kBottom]]);
           }
           p += kGlyphColumns;
           break;
@@ -298,7 +321,9 @@ class TextRenderer : public Renderer {
         case LayoutKind::blank: {
           const size_t n = static_cast<size_t>(item.columns);
           char* d = p;
-          if (n <= kSloppyBytes && tail >= static_cast<long>(kSloppyBytes - n)) {
+          if (n <= ahead) {
+            // Written with the glyph before.
+          } else if (n <= kSloppyBytes && tail >= static_cast<long>(kSloppyBytes - n)) {
             for (size_t r = 0; r < kBottom; ++r, d += stride)
               std::memcpy(d, kBlankPiece, kSloppyBytes);
             std::memcpy(d + shift, kBlankPiece, kSloppyBytes);
@@ -332,36 +357,60 @@ class TextRenderer : public Renderer {
     out.commit(total);
   }
 
-  // A glyph row as two overlapping 8-byte stores, 2 bytes past the 12 cells.
-  static void put_row_sloppy(char* p, const InkTable& table, uint32_t high, uint32_t low) {
-    std::memcpy(p, &table.narrow[high], sizeof(uint64_t));
-    std::memcpy(p + kHalfRowDots, &table.narrow[low], sizeof(uint64_t));
+  // The 12 rows of `glyph`, each as its 12 dots (leftmost in the high bit):
+  // the 144 bits of the glyph read as three big-endian words rather than byte
+  // by byte, since the stores into the output would make every byte be read
+  // again.
+  static void unpack_rows(const Glyph& glyph, uint32_t* v) {
+    static_assert(kGlyphColumns == 12 && kGlyphRows == 12 && kGlyphBytes == 18,
+                  "the shifts below take 12 rows of 12 dots in 18 bytes");
+    const uint64_t hi = load_big_endian<uint64_t>(glyph.bytes);
+    const uint64_t mid = load_big_endian<uint64_t>(glyph.bytes + 8);
+    const uint32_t lo = load_big_endian<uint16_t>(glyph.bytes + 16);
+    constexpr uint32_t kRow = kRowValues - 1;
+    v[0] = static_cast<uint32_t>(hi >> 52);
+    v[1] = static_cast<uint32_t>(hi >> 40) & kRow;
+    v[2] = static_cast<uint32_t>(hi >> 28) & kRow;
+    v[3] = static_cast<uint32_t>(hi >> 16) & kRow;
+    v[4] = static_cast<uint32_t>(hi >> 4) & kRow;
+    v[5] = static_cast<uint32_t>((hi & 0xF) << 8 | mid >> 56);
+    v[6] = static_cast<uint32_t>(mid >> 44) & kRow;
+    v[7] = static_cast<uint32_t>(mid >> 32) & kRow;
+    v[8] = static_cast<uint32_t>(mid >> 20) & kRow;
+    v[9] = static_cast<uint32_t>(mid >> 8) & kRow;
+    v[10] = static_cast<uint32_t>((mid & 0xFF) << 4 | lo >> 12);
+    v[11] = lo & kRow;
+  }
+
+  template <typename Word>
+  static Word load_big_endian(const uint8_t* p) {
+    Word w = 0;
+    for (size_t i = 0; i < sizeof(Word); ++i) w = static_cast<Word>(w << 8 | p[i]);
+    return w;
   }
 
   // The 12 cells of a glyph row, exactly: no byte past them is touched, since
   // the next row's bytes may already stand there.
-  static void put_row(char* p, const InkTable& table, uint32_t high, uint32_t low) {
+  static void put_row(char* p, const InkTable::Row& row) {
     static_assert(kGlyphColumns == 12, "the stores below write 12 cells");
-    if constexpr (std::endian::native == std::endian::little) {
-      const uint64_t first = (table.narrow[high] & 0xFFFFFFFFFFFFull) | table.narrow[low] << 48;
-      const uint32_t rest = static_cast<uint32_t>(table.narrow[low] >> 16);
-      std::memcpy(p, &first, sizeof first);
-      std::memcpy(p + 8, &rest, sizeof rest);
-    } else {
-      std::memcpy(p, table.wide[high].bytes, kHalfRowDots);
-      std::memcpy(p + kHalfRowDots, table.wide[low].bytes, kHalfRowDots);
-    }
+    std::memcpy(p, row.cells, 8);
+    std::memcpy(p + 8, row.cells + 8, 4);
   }
 
+  // `n` blanks, exactly: overlapping stores, none past the last blank.
   static void put_blanks(char* p, size_t n) {
     constexpr uint64_t kEight = 0x2020202020202020ull;
-    for (; n >= 8; n -= 8, p += 8) std::memcpy(p, &kEight, 8);
-    if (n >= 4) {
+    if (n >= 8) {
+      for (; n > 8; n -= 8, p += 8) std::memcpy(p, &kEight, 8);
+      std::memcpy(p + n - 8, &kEight, 8);
+    } else if (n >= 4) {
       std::memcpy(p, &kEight, 4);
-      p += 4;
-      n -= 4;
+      std::memcpy(p + n - 4, &kEight, 4);
+    } else if (n > 0) {
+      p[0] = ' ';
+      p[n / 2] = ' ';
+      p[n - 1] = ' ';
     }
-    for (; n > 0; --n) *p++ = ' ';
   }
 
   static char* half_row(const Glyph& glyph, int r, char* p) {
@@ -383,7 +432,7 @@ class TextRenderer : public Renderer {
     }
     InkTable& t = tables_[next_];
     next_ = (next_ + 1) % kKeptTables;
-    t.build(ink);
+    t.build(ink, true);
     return t;
   }
 

@@ -3,6 +3,8 @@
 // the lookup from a canonical spelling to the syllable index.
 #include "banner/syllable_table.h"
 
+#include <cstddef>
+
 #include "banner/spelling_index.h"
 
 namespace muntal {
@@ -11,6 +13,16 @@ constexpr const char* SyllableTable[kSyllableCount + 1] = {
 #include "banner/syllable_spellings.inc"
     nullptr,
 };
+
+constexpr std::array<uint8_t, kSyllableCount> SyllableLengths = [] {
+  std::array<uint8_t, kSyllableCount> lengths{};
+  for (int i = 0; i < kSyllableCount; ++i) {
+    size_t n = 0;
+    while (SyllableTable[i][n] != '\0') ++n;
+    lengths[static_cast<size_t>(i)] = static_cast<uint8_t>(n);
+  }
+  return lengths;
+}();
 
 namespace {
 

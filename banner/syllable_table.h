@@ -2,6 +2,7 @@
 // order, and the lookup from a canonical spelling to the syllable index.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "base/ks_code.h"
@@ -11,6 +12,8 @@ namespace muntal {
 // Entry i spells the syllable with KS code syllable_ks_code(i); followed by a
 // null entry.
 extern const char* const SyllableTable[kSyllableCount + 1];
+// The length of each entry of SyllableTable, kSyllableCount of them.
+extern const std::array<uint8_t, kSyllableCount> SyllableLengths;
 
 // Index 0..2349 of the entry equal to `spelling` (exact, case-sensitive), or -1.
 int16_t lookup_syllable(const char* spelling);

@@ -1,8 +1,10 @@
 // The flat parser. parse_syllable's answer at a position depends only on the
 // position and need_initial within one line, and its look-ahead asks only for
 // positions to the right (after the vowel, and after a final with an initial
-// required), so one pass from the line's end to the requested position answers
-// every call the scanner will make there, without a search and without a stack.
+// required), so each answer is worked out once, from the few answers to its
+// right, when it is first asked for, and kept for the rest of the line: the
+// positions nobody asks about (the middle of a syllable) cost nothing, and a
+// long chain of waiting answers is filled from the right end of its run.
 // A spelling is matched in one or two loads: the classes of its first two
 // characters index a table of pairs, and the few pairs that a three-character
 // spelling continues lead to one row indexed by the third.
@@ -134,17 +136,45 @@ class SpellingTable {
   std::vector<Step> triples_;
 };
 
-struct SpellingTables {
+constexpr size_t kJamoCombinations =
+    kSyllableInitials.size() * kSyllableVowels.size() * kSyllableFinals.size();
+
+}  // namespace
+
+struct FlatParser::Tables {
   SpellingTable initial{InitialTable, kSyllableInitials};
   SpellingTable vowel{VowelTable, kSyllableVowels};
   SpellingTable final{FinalTable, kSyllableFinals};
   SpellingTable cluster_final{ClusterFinalTable, kSyllableFinals};
+  // syllable_of_jamo for every (initial, vowel, final), so that the index of
+  // a parsed syllable is one load.
+  std::array<int16_t, kJamoCombinations> index = [] {
+    std::array<int16_t, kJamoCombinations> table{};
+    size_t k = 0;
+    for (size_t i = 0; i < kSyllableInitials.size(); ++i) {
+      for (size_t v = 0; v < kSyllableVowels.size(); ++v) {
+        for (size_t f = 0; f < kSyllableFinals.size(); ++f) {
+          table[k++] = static_cast<int16_t>(
+              syllable_of_jamo(static_cast<int>(i), static_cast<int>(v), static_cast<int>(f)));
+        }
+      }
+    }
+    return table;
+  }();
 
-  static const SpellingTables& get() {
-    static const SpellingTables tables;
+  static const Tables& get() {
+    static const Tables tables;
     return tables;
   }
 };
+
+namespace {
+
+constexpr size_t jamo_combination(const JamoSyllable& s) {
+  return (static_cast<size_t>(s.initial) * kSyllableVowels.size() + static_cast<size_t>(s.vowel)) *
+             kSyllableFinals.size() +
+         static_cast<size_t>(s.final);
+}
 
 }  // namespace
 
@@ -160,19 +190,28 @@ int spell_syllable(const JamoSyllable& syllable, char* out) {
 }
 
 int syllable_index(const JamoSyllable& syllable) {
-  return syllable_of_jamo(syllable.initial, syllable.vowel, syllable.final);
+  auto in = [](int id, size_t count) { return id >= 0 && static_cast<size_t>(id) < count; };
+  if (!in(syllable.initial, kSyllableInitials.size()) ||
+      !in(syllable.vowel, kSyllableVowels.size()) || !in(syllable.final, kSyllableFinals.size())) {
+    return -1;
+  }
+  return FlatParser::Tables::get().index[jamo_combination(syllable)];
 }
 
 bool FlatParser::covers(const OptionState& options) {
   return options.archaic_letters == 0 && options.debug5 == 0;
 }
 
+int FlatParser::index_of(const JamoSyllable& syllable) const {
+  return tables_->index[jamo_combination(syllable)];
+}
+
 void FlatParser::begin_line(const OptionState& options, const char* text, int end) {
-  SpellingTables::get();  // built before the first line, not inside its pass
+  tables_ = &Tables::get();  // built before the first line, not inside its pass
   text_ = reinterpret_cast<const unsigned char*>(text);
   end_ = end > 0 ? end : 0;
-  filled_ = end_;
   if (cells_.size() < static_cast<size_t>(end_)) cells_.resize(static_cast<size_t>(end_));
+  if (end_ > 0) std::memset(cells_.data(), 0, static_cast<size_t>(end_) * sizeof(uint32_t));
   rest_class_ = options.capitals != 0 ? kCharClasses.exact : kCharClasses.folded;
   if (!boundaries_ready_ || boundaries_capitals_ != options.capitals ||
       boundaries_delim_ != options.delim_char) {
@@ -191,7 +230,7 @@ void FlatParser::begin_line(const OptionState& options, const char* text, int en
 bool FlatParser::parse_past_end(int at, int need_initial, JamoSyllable& syllable) const {
   // With nothing to follow, an initial fails at once; a vowel alone, right
   // here, is a syllable, and no final is tried.
-  const SpellingTables& tables = SpellingTables::get();
+  const Tables& tables = *tables_;
   const unsigned char* t = text_ + at;
   if (need_initial != 0 || t[0] == '\0') return false;
   if (tables.initial.match(t, rest_class_).length != 0) return false;
@@ -201,58 +240,60 @@ bool FlatParser::parse_past_end(int at, int need_initial, JamoSyllable& syllable
   return true;
 }
 
-void FlatParser::fill_down_to(int at) {
-  const SpellingTables& tables = SpellingTables::get();
+uint32_t FlatParser::answer(int at, int depth) {
+  const Tables& tables = *tables_;
   const unsigned char* t = text_;
   const uint8_t* rest = rest_class_;
   const int end = end_;
   uint32_t* cells = cells_.data();
-  for (int p = filled_ - 1; p >= at; --p) {
-    uint32_t cell = 0;
-    int q = p;  // where the vowel begins
-    Step initial = tables.initial.match(t + p, rest);
-    if (initial.length != 0) {
-      q += initial.length;
-      // A consonant alone is never a syllable, and under the capitals rule a
-      // capital after it begins another one.
-      if (q >= end || boundary_at_continues_[t[q]] != 0) {
-        cells[p] = 0;
-        continue;
-      }
-      cell = kHasInitial | uint32_t{initial.id} << kInitialShift;
-    } else {
-      cell = uint32_t{kSilentInitial} << kInitialShift;
-    }
-    Step vowel = tables.vowel.match(t + q, rest);
-    if (vowel.length == 0) {
-      cells[p] = 0;
-      continue;
-    }
-    cell |= uint32_t{vowel.id} << kVowelShift;
-    int r = q + vowel.length;  // where a final would begin
-    // The syllable ends after its vowel when nothing follows, a boundary
-    // follows or the rest begins a syllable of its own.
-    if (r >= end || boundary_at_continues_[t[r]] != 0 || (cells[r] & kParsed) != 0) {
-      cells[p] = cell | kParsed | static_cast<uint32_t>(r - p) << kConsumedShift;
-      continue;
-    }
-    // Otherwise the first final, single before cluster, after which nothing
-    // follows, a boundary follows or a syllable with an initial follows.
-    uint32_t answer = 0;
-    for (const SpellingTable* table : {&tables.final, &tables.cluster_final}) {
-      Step final = table->match(t + r, rest);
-      if (final.length == 0) continue;
-      int n = r + final.length;
-      if (n >= end || boundary_[t[n]] != 0 ||
-          (cells[n] & (kParsed | kHasInitial)) == (kParsed | kHasInitial)) {
-        answer = cell | kParsed | uint32_t{final.id} << kFinalShift |
-                 static_cast<uint32_t>(n - p) << kConsumedShift;
-        break;
-      }
-    }
-    cells[p] = answer;
+  // An answer to the right, worked out on the way unless the chain of waiting
+  // answers has grown long; then its whole run is filled from the right.
+  auto right = [&](int p) {
+    if (depth >= kMaxDepth && (cells[p] & kKnown) == 0) fill_run(p);
+    return answer_at(p, depth + 1);
+  };
+  uint32_t cell = kKnown;
+  int q = at;  // where the vowel begins
+  Step initial = tables.initial.match(t + at, rest);
+  if (initial.length != 0) {
+    q += initial.length;
+    // A consonant alone is never a syllable, and under the capitals rule a
+    // capital after it begins another one.
+    if (q >= end || boundary_at_continues_[t[q]] != 0) return cells[at] = kKnown;
+    cell |= kHasInitial | uint32_t{initial.id} << kInitialShift;
+  } else {
+    cell |= uint32_t{kSilentInitial} << kInitialShift;
   }
-  if (at < filled_) filled_ = at;
+  Step vowel = tables.vowel.match(t + q, rest);
+  if (vowel.length == 0) return cells[at] = kKnown;
+  cell |= uint32_t{vowel.id} << kVowelShift;
+  int r = q + vowel.length;  // where a final would begin
+  // The syllable ends after its vowel when nothing follows, a boundary
+  // follows or the rest begins a syllable of its own.
+  if (r >= end || boundary_at_continues_[t[r]] != 0 || (right(r) & kParsed) != 0) {
+    return cells[at] = cell | kParsed | static_cast<uint32_t>(r - at) << kConsumedShift;
+  }
+  // Otherwise the first final, single before cluster, after which nothing
+  // follows, a boundary follows or a syllable with an initial follows.
+  for (const SpellingTable* table : {&tables.final, &tables.cluster_final}) {
+    Step final = table->match(t + r, rest);
+    if (final.length == 0) continue;
+    int n = r + final.length;
+    if (n >= end || boundary_[t[n]] != 0 ||
+        (right(n) & (kParsed | kHasInitial)) == (kParsed | kHasInitial)) {
+      return cells[at] = cell | kParsed | uint32_t{final.id} << kFinalShift |
+                         static_cast<uint32_t>(n - at) << kConsumedShift;
+    }
+  }
+  return cells[at] = kKnown;
+}
+
+void FlatParser::fill_run(int at) {
+  // A spelling holds only letters, so no answer inside a run waits on one past
+  // the character that ends it, and that character's answer waits on nothing.
+  int run_end = at;
+  while (run_end < end_ && kCharClasses.folded[text_[run_end]] != kOther) ++run_end;
+  for (int p = run_end - 1; p >= at; --p) answer_at(p, 0);
 }
 
 }  // namespace muntal

@@ -43,24 +43,28 @@ class FlatParser {
   // capitals rule and the delimiter now; the text must stay until the next line.
   void begin_line(const OptionState& options, const char* text, int end);
 
+  // syllable_index of a syllable this parser gave, after begin_line.
+  int index_of(const JamoSyllable& syllable) const;
+
   // What parse_syllable(text + at, end - at, need_initial) answers, for
   // 0 <= at <= the text's length: true and the syllable, or false.
   bool parse(int at, int need_initial, JamoSyllable& syllable) {
     if (at >= end_) return parse_past_end(at, need_initial, syllable);
-    if (at < filled_) fill_down_to(at);
     uint32_t cell = cells_[static_cast<size_t>(at)];
+    if ((cell & kKnown) == 0) cell = answer(at, 0);
     if ((cell & kParsed) == 0 || (need_initial != 0 && (cell & kHasInitial) == 0)) return false;
     syllable.initial = static_cast<int>(cell >> kInitialShift & kIdMask);
     syllable.vowel = static_cast<int>(cell >> kVowelShift & kIdMask);
     syllable.final = static_cast<int>(cell >> kFinalShift & kIdMask);
-    syllable.consumed = static_cast<int>(cell >> kConsumedShift);
+    syllable.consumed = static_cast<int>((cell & ~kKnown) >> kConsumedShift);
     return true;
   }
 
  private:
   // The answer at one position, packed: parsed or not, whether an initial was
   // matched (a call with need_initial 1 fails without one and otherwise answers
-  // as one without), the three jamo and the characters consumed.
+  // as one without), the three jamo and the characters consumed; and whether
+  // it has been worked out yet for this line.
   static constexpr uint32_t kParsed = 1;
   static constexpr uint32_t kHasInitial = 2;
   static constexpr int kInitialShift = 2;
@@ -68,15 +72,30 @@ class FlatParser {
   static constexpr int kFinalShift = 12;
   static constexpr int kConsumedShift = 17;
   static constexpr uint32_t kIdMask = 31;
+  static constexpr uint32_t kKnown = uint32_t{1} << 31;
+  // Deeper than this, a chain of answers waiting on the ones to their right
+  // is worked out from the end of its run of letters instead.
+  static constexpr int kMaxDepth = 32;
 
-  // Works out the answers from filled_ - 1 down to `at`.
-  void fill_down_to(int at);
+  // The answer at `at` (< end_), worked out and kept; `depth` answers wait on it.
+  uint32_t answer(int at, int depth);
+  // The answer at `at`, known or worked out now.
+  uint32_t answer_at(int at, int depth) {
+    uint32_t cell = cells_[static_cast<size_t>(at)];
+    return (cell & kKnown) != 0 ? cell : answer(at, depth);
+  }
+  // Works out every answer from the end of the run of letters holding `at`
+  // down to `at`, each from answers already known to its right.
+  void fill_run(int at);
   // A call at or past the line end, which no pass covers.
   bool parse_past_end(int at, int need_initial, JamoSyllable& syllable) const;
 
+  struct Tables;  // the spelling tables and the syllable indexes
+  friend int syllable_index(const JamoSyllable& syllable);
+
+  const Tables* tables_ = nullptr;
   const unsigned char* text_ = nullptr;
   int end_ = 0;
-  int filled_ = 0;  // answers are known from here to end_
   std::vector<uint32_t> cells_;
   // Class of every character after the first of a spelling: A-Z folded or not.
   const uint8_t* rest_class_ = nullptr;

@@ -210,7 +210,9 @@ std::vector<ParserSettings> covered_settings() {
 }
 
 // The flat parser against the syllable parser at every position, with either
-// need_initial, for line ends at and before the text's NUL, in both orders.
+// need_initial, for line ends at and before the text's NUL, forwards,
+// backwards and in a shuffled order (answers are worked out when first asked
+// for and kept, so each order meets known answers at other places).
 void expect_agreement(const std::string& line, const ParserSettings& settings, int end) {
   OptionState o;
   o.capitals = static_cast<uint8_t>(settings.capitals);
@@ -223,11 +225,14 @@ void expect_agreement(const std::string& line, const ParserSettings& settings, i
   const char* text = line.c_str();
   const int size = static_cast<int>(line.size());
   oracle.begin_line(text);
-  for (int backward = 0; backward <= 1; ++backward) {
+  std::vector<int> shuffled(static_cast<size_t>(size) + 1);
+  for (int i = 0; i <= size; ++i) shuffled[static_cast<size_t>(i)] = i;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(static_cast<unsigned>(size)));
+  for (int order = 0; order < 3; ++order) {
     // Afresh for each order: backward, every call works out one more position.
     flat.begin_line(o, text, end);
     for (int i = 0; i <= size; ++i) {
-      int at = backward ? size - i : i;
+      int at = order == 0 ? i : order == 1 ? size - i : shuffled[static_cast<size_t>(i)];
       for (int need_initial = 0; need_initial <= 1; ++need_initial) {
         int consumed = 0, whole = 0;
         const char* expected =

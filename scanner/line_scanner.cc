@@ -75,7 +75,8 @@ void LineScanner::emit_syllable(const char* spelling, int16_t index) {
   Token token;
   token.kind = TokenKind::syllable;
   token.text = spelling;
-  token.length = std::strlen(spelling);
+  // A spelling with an index is that entry's.
+  token.length = index >= 0 ? SyllableLengths[static_cast<size_t>(index)] : std::strlen(spelling);
   token.index = index;
   sink_.emit(token);
 }
@@ -104,7 +105,12 @@ void LineScanner::emit_copy(const char* text, int count) {
   size_t n = static_cast<size_t>(count);
   if (n + 1 > token_buffer_.size()) token_buffer_.resize(n + 1);
   char* copy = token_buffer_.data();
-  std::memcpy(copy, text, n);
+  // Most copies are one character: no call for them.
+  if (n == 1) {
+    copy[0] = text[0];
+  } else {
+    std::memcpy(copy, text, n);
+  }
   copy[n] = '\0';
   Token token;
   token.kind = TokenKind::plain;
@@ -294,7 +300,7 @@ const char* LineScanner::parse_at(int at, int remaining, int& consumed, int& who
   }
   consumed = flat_syllable_.consumed;
   whole_syllable = 1;
-  flat_index_ = syllable_index(flat_syllable_);
+  flat_index_ = flat_.index_of(flat_syllable_);
   if (flat_index_ >= 0) return SyllableTable[flat_index_];
   if (options_.all_syllables != 0) {
     flat_index_ = modern_syllable_index(
@@ -355,7 +361,10 @@ int LineScanner::scan_romanized(int at, int remaining) {
   // syllables; otherwise it stays Latin.
   bool acronym = options_.capitals != 0 && is_capital(p[0]) && is_capital(p[1]);
   if (!acronym || acronym_reads(at, remaining, at + run_at(at))) {
-    unit = parser_.match_marked_letter(p, consumed, whole_syllable);
+    // Most units do not begin with the letter mark: no call to find that out.
+    if (p[0] != '\0' && p[0] == options_.jamo_mark_char) {
+      unit = parser_.match_marked_letter(p, consumed, whole_syllable);
+    }
     if (unit == nullptr) unit = parse_at(at, remaining, consumed, whole_syllable);
   }
   if (unit != nullptr) {
@@ -439,7 +448,7 @@ void LineScanner::scan_piece(const char* text, int length) {
     int advance = scan_multibyte(at, remaining);
     if (advance != 0) {
       // One character of several bytes, kept together.
-    } else if (ks_marker_at(p)) {
+    } else if (p[0] == kKsPrefix[0] && ks_marker_at(p)) {
       emit_copy(p, std::min({kKsMarkerLength, remaining, line_length_ - at}));
       advance = kKsMarkerLength;
     } else if (run_.in_romanized != 0) {

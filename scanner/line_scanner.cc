@@ -75,8 +75,10 @@ void LineScanner::emit_syllable(const char* spelling, int16_t index) {
   Token token;
   token.kind = TokenKind::syllable;
   token.text = spelling;
-  // A spelling with an index is that entry's.
-  token.length = index >= 0 ? SyllableLengths[static_cast<size_t>(index)] : std::strlen(spelling);
+  // A spelling with an index of the 2350 is that entry's; the other modern
+  // syllables are spelled on the fly.
+  token.length = index >= 0 && index < kSyllableCount ? SyllableLengths[static_cast<size_t>(index)]
+                                                      : std::strlen(spelling);
   token.index = index;
   sink_.emit(token);
 }

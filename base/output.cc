@@ -50,7 +50,7 @@ struct Output::WriterThread {
   size_t pending_size = 0;
   int error = 0;  // of the last buffer written
   bool stop = false;
-  std::vector<char> spare;  // the buffer not being filled
+  Buffer spare;  // the buffer not being filled
   std::thread thread;
 
   // Waits until the last buffer handed over is written; its error, or 0.

@@ -29,6 +29,26 @@ class RawWriter {
   virtual long write_some(const char* data, size_t size) = 0;
 };
 
+// Leaves new bytes uninitialized instead of zeroing them, so that a buffer's
+// pages are not touched, and do not count toward the resident memory, before
+// they are written (standard error's buffer is hardly ever filled).
+template <typename T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  template <typename U>
+  void construct(U* p) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using Buffer = std::vector<char, UninitializedAllocator<char>>;
+
 class Output {
  public:
   // Writes to `fd` through a buffer of `capacity` bytes.
@@ -99,7 +119,7 @@ class Output {
   int fd_ = -1;
   RawWriter* writer_ = nullptr;
   std::string* sink_ = nullptr;
-  std::vector<char> buffer_;
+  Buffer buffer_;
   size_t capacity_;
   size_t used_ = 0;
   bool ignore_errors_ = false;

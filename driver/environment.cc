@@ -5,10 +5,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace muntal {
 
@@ -79,6 +81,18 @@ RunEnvironment process_environment() {
   RunEnvironment environment;
   environment.locale_encoding = locale_text_encoding();
   environment.terminal_columns = terminal_columns(STDOUT_FILENO, std::getenv("COLUMNS"));
+  // One processor is left to the reading and writing the calling thread does
+  // beside its share of the drawing.
+  unsigned processors = std::thread::hardware_concurrency();
+  if (processors > 2) {
+    environment.line_drawers =
+        static_cast<int>(std::min<unsigned>(processors - 1, kMaxLineDrawers));
+  }
+  if (const char* after = std::getenv("MUNTAL_PARALLEL_AFTER")) {
+    char* end = nullptr;
+    long bytes = std::strtol(after, &end, 10);
+    if (end != after && *end == '\0' && bytes >= 0) environment.parallel_after = bytes;
+  }
   return environment;
 }
 

@@ -3,6 +3,7 @@
 
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,8 +84,14 @@ RunEnvironment process_environment() {
   environment.terminal_columns = terminal_columns(STDOUT_FILENO, std::getenv("COLUMNS"));
   // One processor is left to the reading and writing the calling thread does
   // beside its share of the drawing.
+  // Into a regular file the output's writer thread already overlaps the
+  // kernel's copy with the drawing, and the copy of the drawers' bytes into
+  // the output made it slower there (measured on a tmpfs file): drawn in
+  // turn.
   unsigned processors = std::thread::hardware_concurrency();
-  if (processors > 2) {
+  struct stat st;
+  bool regular_file = ::fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode);
+  if (processors > 2 && !regular_file) {
     environment.line_drawers =
         static_cast<int>(std::min<unsigned>(processors - 1, kMaxLineDrawers));
   }

@@ -26,8 +26,8 @@ struct RunEnvironment {
   // Columns of the terminal on standard output (else $COLUMNS); 0 when unknown.
   int terminal_columns = 0;
   // How many drawers may draw lines at once, the calling thread included; 1
-  // draws every line in turn. main() takes one per processor, at most
-  // kMaxLineDrawers.
+  // draws every line in turn. main() takes one per processor but one, at most
+  // kMaxLineDrawers, unless standard output is a regular file.
   int line_drawers = 1;
   // Bytes of input read before more than one drawer is used: small inputs
   // are not worth the threads. Lowered to 0 by the tests, which compare both

@@ -44,7 +44,7 @@ struct Batch {
     size_t offset;
     int length;
   };
-  std::vector<char> text = std::vector<char>(kBatchBytes + kLineCapacity);
+  std::vector<char> text;  // kBatchBytes + kLineCapacity once used
   std::vector<Line> lines;
   size_t used = 0;
 };
@@ -306,6 +306,7 @@ class Run {
   // line_buffer_ with its length in `n`. A read error or a line too long ends
   // the run only after the lines before it are drawn.
   bool read_batches(int& n) {
+    if (batch_.text.empty()) batch_.text.resize(kBatchBytes + kLineCapacity);
     batch_.lines.clear();
     batch_.used = 0;
     for (;;) {

@@ -75,8 +75,8 @@ Output::Output(int fd, size_t capacity) : fd_(fd), buffer_(capacity), capacity_(
 Output::Output(RawWriter* writer, size_t capacity)
     : writer_(writer), buffer_(capacity), capacity_(capacity) {}
 
-Output::Output(std::string* sink)
-    : sink_(sink), buffer_(kDefaultCapacity), capacity_(kDefaultCapacity) {}
+Output::Output(std::string* sink, size_t capacity)
+    : sink_(sink), buffer_(capacity), capacity_(capacity) {}
 
 Output::~Output() {
   try {

@@ -56,7 +56,7 @@ class Output {
   // Writes to `writer` (which must outlive the Output) as to a descriptor.
   explicit Output(RawWriter* writer, size_t capacity = kDefaultCapacity);
   // Collects everything in `sink` (tests); nothing is written to a descriptor.
-  explicit Output(std::string* sink);
+  explicit Output(std::string* sink, size_t capacity = kDefaultCapacity);
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
   ~Output();  // flushes, ignoring errors

@@ -3,12 +3,15 @@
 
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace muntal {
 
@@ -79,6 +82,24 @@ RunEnvironment process_environment() {
   RunEnvironment environment;
   environment.locale_encoding = locale_text_encoding();
   environment.terminal_columns = terminal_columns(STDOUT_FILENO, std::getenv("COLUMNS"));
+  // One processor is left to the reading and writing the calling thread does
+  // beside its share of the drawing.
+  // Into a regular file the output's writer thread already overlaps the
+  // kernel's copy with the drawing, and the copy of the drawers' bytes into
+  // the output made it slower there (measured on a tmpfs file): drawn in
+  // turn.
+  unsigned processors = std::thread::hardware_concurrency();
+  struct stat st;
+  bool regular_file = ::fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode);
+  if (processors > 2 && !regular_file) {
+    environment.line_drawers =
+        static_cast<int>(std::min<unsigned>(processors - 1, kMaxLineDrawers));
+  }
+  if (const char* after = std::getenv("MUNTAL_PARALLEL_AFTER")) {
+    char* end = nullptr;
+    long bytes = std::strtol(after, &end, 10);
+    if (end != after && *end == '\0' && bytes >= 0) environment.parallel_after = bytes;
+  }
   return environment;
 }
 

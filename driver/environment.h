@@ -15,12 +15,24 @@ inline constexpr int kMaxBannerWidth = 256;
 // The banner width when the terminal's is unknown (and the default width).
 inline constexpr int kDefaultBannerWidth = 80;
 
+// The most drawers of lines in parallel, and the input read before they start.
+inline constexpr int kMaxLineDrawers = 8;
+inline constexpr long kParallelAfterBytes = 256 << 10;
+
 struct RunEnvironment {
   // The reading before any option: the classic Shift JIS unless the locale
   // says UTF-8 or EUC-KR.
   TextEncoding locale_encoding = TextEncoding::sjis;
   // Columns of the terminal on standard output (else $COLUMNS); 0 when unknown.
   int terminal_columns = 0;
+  // How many drawers may draw lines at once, the calling thread included; 1
+  // draws every line in turn. main() takes one per processor but one, at most
+  // kMaxLineDrawers, unless standard output is a regular file.
+  int line_drawers = 1;
+  // Bytes of input read before more than one drawer is used: small inputs
+  // are not worth the threads. Lowered to 0 by the tests, which compare both
+  // ways of drawing on small inputs.
+  long parallel_after = kParallelAfterBytes;
 };
 
 // The reading a locale's codeset asks for: UTF-8 gives utf8; EUC-KR, CP949 and
@@ -44,8 +56,10 @@ TextEncoding locale_text_encoding();
 // (the value of $COLUMNS, may be null) when it is all digits and positive; else 0.
 int terminal_columns(int fd, const char* columns);
 
-// The environment of this process, for main(): the locale's reading and the
-// terminal on standard output.
+// The environment of this process, for main(): the locale's reading, the
+// terminal on standard output and the processors for drawing lines. For
+// tests, MUNTAL_PARALLEL_AFTER (a number of bytes) lowers the input read
+// before lines are drawn in parallel.
 RunEnvironment process_environment();
 
 // The banner width "--terminal" chooses: the terminal's columns within

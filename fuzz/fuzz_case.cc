@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/output.h"
+#include "driver/environment.h"
 #include "driver/input.h"
 #include "driver/program.h"
 
@@ -172,13 +173,22 @@ bool has_debug_switch(std::string_view data) {
   return false;
 }
 
+// The fixed environment of a case: the classic reading, no terminal, and
+// lines drawn in parallel from the first byte when more than one drawer.
+RunEnvironment environment_of(int line_drawers) {
+  RunEnvironment environment;
+  environment.line_drawers = line_drawers;
+  environment.parallel_after = 0;
+  return environment;
+}
+
 }  // namespace
 
 std::string_view fuzz_case_input(std::string_view data) {
   return split_case(data).input;
 }
 
-FuzzResult run_fuzz_case(std::string_view data, size_t read_chunk) {
+FuzzResult run_fuzz_case(std::string_view data, size_t read_chunk, int line_drawers) {
   CaseParts parts = split_case(data);
   std::vector<const char*> argv = argv_of(parts);
   FuzzResult result;
@@ -188,7 +198,8 @@ FuzzResult run_fuzz_case(std::string_view data, size_t read_chunk) {
         fd >= 0 ? std::make_unique<Input>(fd, read_chunk) : std::make_unique<Input>(parts.input);
     Output out(&result.out);
     Output err(&result.err);
-    result.status = run_program(static_cast<int>(argv.size()) - 1, argv.data(), *in, out, err);
+    result.status = run_program(static_cast<int>(argv.size()) - 1, argv.data(), *in, out, err,
+                                environment_of(line_drawers));
   }
   if (fd >= 0) close(fd);
   return result;
@@ -220,8 +231,8 @@ FaultPlan fault_plan_of(std::string_view data, size_t input_size, size_t output_
   return plan;
 }
 
-FaultyResult run_fuzz_case_failing(std::string_view data, const FaultPlan& plan,
-                                   size_t read_chunk) {
+FaultyResult run_fuzz_case_failing(std::string_view data, const FaultPlan& plan, size_t read_chunk,
+                                   int line_drawers) {
   CaseParts parts = split_case(data);
   std::vector<const char*> argv = argv_of(parts);
   FaultyResult faulty;
@@ -233,8 +244,8 @@ FaultyResult run_fuzz_case_failing(std::string_view data, const FaultPlan& plan,
     // few kilobytes on.
     Output out(&writer, 4096);
     Output err(&faulty.result.err);
-    faulty.result.status =
-        run_program(static_cast<int>(argv.size()) - 1, argv.data(), in, out, err);
+    faulty.result.status = run_program(static_cast<int>(argv.size()) - 1, argv.data(), in, out, err,
+                                       environment_of(line_drawers));
   }
   faulty.fired = reader.fired || writer.fired;
   faulty.late_writes = writer.late_writes;

@@ -24,7 +24,9 @@ struct FuzzResult {
 // Runs one case. With `read_chunk` 0 standard input is read from memory;
 // otherwise from a descriptor through a buffer of that many bytes, so that
 // line ends fall across reads at every place the buffer size puts them.
-FuzzResult run_fuzz_case(std::string_view data, size_t read_chunk = 0);
+// With `line_drawers` above 1, lines are drawn in parallel from the start
+// (which must not change a byte of the result).
+FuzzResult run_fuzz_case(std::string_view data, size_t read_chunk = 0, int line_drawers = 1);
 
 // A failure of the streams, chosen from the bytes of a case.
 enum class StreamFault {
@@ -58,7 +60,8 @@ struct FaultyResult {
   bool fired = false;
   int late_writes = 0;
 };
-FaultyResult run_fuzz_case_failing(std::string_view data, const FaultPlan& plan, size_t read_chunk);
+FaultyResult run_fuzz_case_failing(std::string_view data, const FaultPlan& plan, size_t read_chunk,
+                                   int line_drawers = 1);
 
 // Empty when the failing run agrees with the clean one: the same result when
 // the failure is harmless or never happened; otherwise status 1, standard

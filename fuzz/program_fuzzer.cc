@@ -1,6 +1,7 @@
 // libFuzzer target: every input is one case of fuzz_case.h, run through the
 // whole program, from memory, again from a descriptor read in small pieces,
-// and a third time with its streams failing as the case's last bytes choose.
+// again with its lines drawn in parallel, and once more with its streams
+// failing as the case's last bytes choose.
 // Fatal errors end the case (run_program catches them); a crash, a sanitizer
 // report, a result check_fuzz_result refuses, two runs that differ or a
 // failing run check_failing_run refuses end the fuzzer.
@@ -19,6 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (fault.empty()) {
     // The same case read from a descriptor in small pieces must give the same.
     fault = muntal::compare_fuzz_results(result, muntal::run_fuzz_case(bytes, chunk));
+  }
+  if (fault.empty()) {
+    // Lines drawn in parallel from the first byte must give the same.
+    muntal::FuzzResult parallel = muntal::run_fuzz_case(bytes, 0, 3);
+    if (parallel.status != result.status || parallel.out != result.out ||
+        parallel.err != result.err) {
+      fault = "drawing lines in parallel changes the result";
+    }
   }
   if (fault.empty()) {
     muntal::FaultPlan plan =

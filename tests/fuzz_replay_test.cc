@@ -48,12 +48,25 @@ void replay_directory(const char* name) {
         plans.push_back({static_cast<StreamFault>(kind), kind == 3 ? at % 7 + 1 : at});
       }
     }
+    // Lines drawn in parallel from the first byte give the same bytes.
+    for (size_t chunk : {size_t{0}, size_t{7}}) {
+      FuzzResult parallel = run_fuzz_case(data, chunk, 3);
+      EXPECT_EQ(parallel.status, result.status) << "parallel, chunk " << chunk;
+      EXPECT_TRUE(parallel.out == result.out) << "parallel, chunk " << chunk;
+      EXPECT_EQ(parallel.err, result.err) << "parallel, chunk " << chunk;
+    }
     for (const FaultPlan& plan : plans) {
       FaultyResult failing = run_fuzz_case_failing(data, plan, 1 + data.size() % 61);
       SCOPED_TRACE("fault " + std::to_string(static_cast<int>(plan.fault)) + " at " +
                    std::to_string(plan.at));
       EXPECT_EQ(check_fuzz_result(failing.result, data), "");
       EXPECT_EQ(check_failing_run(result, failing, plan), "");
+      // And fail at the same byte, with the same message.
+      FaultyResult parallel = run_fuzz_case_failing(data, plan, 1 + data.size() % 61, 3);
+      EXPECT_EQ(parallel.result.status, failing.result.status) << "parallel";
+      EXPECT_TRUE(parallel.result.out == failing.result.out) << "parallel";
+      EXPECT_EQ(parallel.result.err, failing.result.err) << "parallel";
+      EXPECT_EQ(parallel.late_writes, failing.late_writes) << "parallel";
     }
   }
 }

@@ -1,0 +1,187 @@
+// Lines drawn by several drawers must give the very bytes of lines drawn in
+// turn: the same standard output, the same messages after the same output and
+// the same status. Generated inputs mix ordinary lines with option lines,
+// stretch markers, NULs, CRs, every encoding's characters, long lines, lines
+// too long and the end-of-text mark, under every encoding and output form.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "driver/environment.h"
+#include "driver/testing/run_in_process.h"
+
+namespace muntal {
+namespace {
+
+const char* const kWords[] = {
+    "han",
+    "kkul",
+    "jjaeng",
+    "sswaess",
+    "ya",
+    "Hangeul",
+    "KOREA",
+    "SEOUL",
+    "ab-c",
+    "x.y",
+    "*k",
+    "*ng",
+    "keu-ri",
+    "Nn",
+    "q",
+    "123",
+    "!?",
+    "<ks:b0a1>",
+    "<ks:",
+    "\t",
+    "   ",
+    "\xc7\xd1",
+    "\xed\x95\x9c\xea\xb8\x80",
+    "\x82\xa0",
+    "\x81\x40",
+    "\xe1\x84\x92\xe1\x85\xa1",
+    "\xa4\xa1",
+    "\xff",
+    "\r",
+    "ppyeoh",
+    "kwaek",
+    "tta",
+};
+
+const char* const kOptionLines[] = {
+    "//banc=#",  "//banc=@",  "//notra", "//trans",  "//banh",    "//banf",    "//banw=40",
+    "//banw=80", "//inym",    "//outym", "//ymon=<", "//ymoff=>", "//ymon=]",  "//ymoff=[",
+    "//capoff",  "//capon",   "//utf8",  "//sjis",   "//euckr",   "//optthru", "//optdft",
+    "//optrm",   "//delim=-", "//seox",  "  //norm", "//ymon=",   "//nosuch",  "//modern",
+};
+
+// A line of the generated input, without its line end.
+std::string make_line(std::mt19937& random, bool rare_events) {
+  std::uniform_int_distribution<int> pick(0, 999);
+  int kind = pick(random);
+  if (kind < 30) {
+    return kOptionLines[random() % (sizeof kOptionLines / sizeof *kOptionLines)];
+  }
+  if (kind < 40 && rare_events) return "//banw=2";              // fatal
+  if (kind < 45 && rare_events) return std::string(8100, 'a');  // too long
+  std::string line;
+  if (kind < 52) {
+    line.assign(7000 + random() % 900, 'k');  // long, but within the limit
+    return line;
+  }
+  int words = static_cast<int>(random() % 12);
+  for (int w = 0; w < words; ++w) {
+    int r = pick(random);
+    if (r < 20) {
+      line += random() % 2 ? "]" : "[";
+    } else if (r < 30) {
+      line += '\0';
+    } else if (r < 33) {
+      line += '\x1a';
+    } else {
+      line += kWords[random() % (sizeof kWords / sizeof *kWords)];
+    }
+    line += random() % 3 ? " " : "";
+  }
+  return line;
+}
+
+std::string make_input(unsigned seed, size_t size, bool rare_events) {
+  std::mt19937 random(seed);
+  std::string input;
+  while (input.size() < size) {
+    input += make_line(random, rare_events);
+    input += random() % 10 == 0 ? "\r\n" : "\n";
+  }
+  if (seed % 2) input += "no line end";
+  return input;
+}
+
+RunResult run_with(const std::vector<const char*>& args, const std::string& input, int drawers,
+                   long after) {
+  RunEnvironment environment;
+  environment.line_drawers = drawers;
+  environment.parallel_after = after;
+  return run_in_process(args, input, environment);
+}
+
+void expect_same(const std::vector<const char*>& args, const std::string& input,
+                 const std::string& what) {
+  RunResult in_turn = run_with(args, input, 1, 0);
+  for (int drawers : {2, 5}) {
+    for (long after : {0L, 10000L}) {
+      RunResult parallel = run_with(args, input, drawers, after);
+      SCOPED_TRACE(what + " drawers " + std::to_string(drawers) + " after " +
+                   std::to_string(after));
+      EXPECT_EQ(parallel.status, in_turn.status);
+      EXPECT_TRUE(parallel.out == in_turn.out)
+          << "stdout differs: " << parallel.out.size() << " vs " << in_turn.out.size() << " bytes";
+      EXPECT_EQ(parallel.err, in_turn.err);
+    }
+  }
+}
+
+const std::vector<std::vector<const char*>> kSettings = {
+    {},
+    {"-utf8"},
+    {"-euckr"},
+    {"-banh"},
+    {"-banw=40", "-banc=#"},
+    {"-notra"},
+    {"-capoff", "-seox"},
+    {"-utf8", "-banc=\xef\xbc\xa0"},
+    {"--format=half"},
+    {"--format=ansi", "--color=rainbow"},
+    {"--format=html"},
+    {"--format=svg"},
+    {"--align=center", "--all-syllables", "-utf8"},
+    {"-debug2"},
+};
+
+std::string describe(const std::vector<const char*>& args) {
+  std::string text = "settings:";
+  for (const char* arg : args) text += std::string(" ") + arg;
+  return text;
+}
+
+TEST(ParallelDrawing, SameBytesAsDrawingInTurn) {
+  for (size_t s = 0; s < kSettings.size(); ++s) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+      std::string input = make_input(seed * 31 + static_cast<unsigned>(s), 60000, false);
+      expect_same(kSettings[s], input, describe(kSettings[s]) + " seed " + std::to_string(seed));
+    }
+  }
+}
+
+TEST(ParallelDrawing, FatalErrorsFollowTheSameOutput) {
+  for (size_t s = 0; s < kSettings.size(); s += 3) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+      std::string input = make_input(seed * 7 + static_cast<unsigned>(s), 60000, true);
+      expect_same(kSettings[s], input, describe(kSettings[s]) + " seed " + std::to_string(seed));
+    }
+  }
+}
+
+TEST(ParallelDrawing, EdgesOfTheInput) {
+  const std::vector<std::string> inputs = {
+      "",
+      "\n",
+      "han\n",
+      std::string(20000, '\n'),
+      std::string(50000, 'x') + "\n",  // too long
+      std::string(7998, 'a') + "\nhan\n",
+      std::string(7997, 'a') + "\nhan\n",
+      "han\n" + std::string(30000, '\0') + "\n",
+      std::string(3000, '\r') + "\n" + std::string(40000, 'h') + "\n",
+      "han\nkkul\n\x1a"
+      "after the end\n",
+  };
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    expect_same({}, inputs[i], "input " + std::to_string(i));
+  }
+}
+
+}  // namespace
+}  // namespace muntal

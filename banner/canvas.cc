@@ -277,7 +277,7 @@ void Banner::draw_glyph(const Glyph& glyph) {
   item.column = block_.cursor;
   long columns = kGlyphColumns;
   if (!block_.half_height()) {
-    const InkSpec& ink = current_ink();
+    const InkCell& ink = current_ink();
     // Nearly always the ink of the glyph before.
     if (block_.inks.empty() || ink_key_ != block_ink_key_) {
       auto found = std::find(block_.inks.begin(), block_.inks.end(), ink);
@@ -301,11 +301,11 @@ void Banner::draw_glyph(const Glyph& glyph) {
   block_.cursor += columns;
 }
 
-const InkSpec& Banner::refresh_ink(uint64_t key) {
+const InkCell& Banner::refresh_ink(uint64_t key) {
   // Under UTF-8 the ink is banner_ink, one whole character; otherwise, and
   // when banner_ink is not one printable character, banner_char.
   ink_key_ = key;
-  InkSpec ink;
+  InkCell ink;
   ink.bytes[0] = options_.banner_char;
   if (options_.text_encoding == TextEncoding::utf8) {
     const char* candidate = options_.banner_ink;

@@ -102,7 +102,7 @@ class Banner : public TokenSink {
   void draw_letter(const Token& token);
   void trace(const char* prefix, const char* text, size_t length, const char* suffix);
   // The ink of the current settings; the settings it depends on make its key.
-  const InkSpec& current_ink() {
+  const InkCell& current_ink() {
     uint64_t key = static_cast<unsigned char>(options_.banner_char);
     if (options_.text_encoding == TextEncoding::utf8) {
       uint32_t raw = 0;
@@ -111,7 +111,7 @@ class Banner : public TokenSink {
     }
     return key == ink_key_ ? ink_ : refresh_ink(key);
   }
-  const InkSpec& refresh_ink(uint64_t key);
+  const InkCell& refresh_ink(uint64_t key);
   Renderer& renderer();
 
   const OptionState& options_;
@@ -119,7 +119,7 @@ class Banner : public TokenSink {
   Output& err_;
   BlockLayout block_;
   std::unique_ptr<Renderer> renderer_;  // made when first needed
-  InkSpec ink_;
+  InkCell ink_;
   uint64_t ink_key_ = ~uint64_t{0};  // the ink setting ink_ was made for
   // The ink of the block's last glyph: its key and its index in block_.inks.
   uint64_t block_ink_key_ = ~uint64_t{0};

@@ -22,11 +22,11 @@ inline constexpr size_t kMaxInks = 256;
 
 // The character an ink dot is drawn with in the text forms, and the terminal
 // columns it takes (a blank dot takes as many).
-struct InkSpec {
+struct InkCell {
   char bytes[4] = {'@'};
   uint8_t length = 1;
   uint8_t columns = 1;
-  bool operator==(const InkSpec&) const = default;
+  bool operator==(const InkCell&) const = default;
 };
 
 enum class LayoutKind : uint8_t {
@@ -48,7 +48,7 @@ struct LayoutItem {
 struct BlockLayout {
   std::vector<LayoutItem> items;
   std::string text;                // the bytes of the text items
-  std::vector<InkSpec> inks;       // the inks of the glyphs; nearly always one
+  std::vector<InkCell> inks;       // the inks of the glyphs; nearly always one
   long cursor = 0;                 // next free column; 0 for an empty block
   bool has_content = false;        // drawn since the last flush: a flush prints
   bool last_was_syllable = false;  // decides the gap between two syllables

@@ -72,7 +72,7 @@ class StyledRenderer : public Renderer {
  private:
   void glyph_row(const BlockLayout& block, const LayoutItem& item, long pad, int r, bool half) {
     const Glyph& glyph = GlyphFont[item.glyph];
-    const InkSpec& ink = block.inks.empty() ? kDefaultInk : block.inks[item.ink];
+    const InkCell& ink = block.inks.empty() ? kDefaultInk : block.inks[item.ink];
     const int cell_columns = half ? 1 : ink.columns;
     const uint32_t upper = ::muntal::glyph_row(glyph, half ? 2 * r : r);
     const uint32_t lower = half ? ::muntal::glyph_row(glyph, 2 * r + 1) : 0;
@@ -112,7 +112,7 @@ class StyledRenderer : public Renderer {
     current_ = -1;
   }
 
-  static constexpr InkSpec kDefaultInk{};
+  static constexpr InkCell kDefaultInk{};
   long current_ = -1;  // the colour in force, or -1
 };
 

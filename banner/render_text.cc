@@ -38,7 +38,7 @@ constexpr int kRowValues = 1 << kGlyphColumns;
 // one 16-byte copy (the table, 64 KiB, stays in the second-level cache);
 // otherwise up to 6 cells of 4 bytes.
 struct InkTable {
-  InkSpec ink;
+  InkCell ink;
   bool one_byte = false;
   uint64_t narrow[kHalfRowValues];
   struct Row {
@@ -52,9 +52,9 @@ struct InkTable {
   size_t longest = 0;  // the longest half row in bytes
 
   // `whole_rows`: also the 16-byte rows, for a one-byte ink.
-  void build(const InkSpec& spec, bool whole_rows) {
-    ink = spec;
-    one_byte = spec.length == 1 && spec.columns == 1;
+  void build(const InkCell& cell, bool whole_rows) {
+    ink = cell;
+    one_byte = cell.length == 1 && cell.columns == 1;
     longest = 0;
     for (int bits = 0; bits < kHalfRowValues; ++bits) {
       Run& run = wide[bits];
@@ -62,10 +62,10 @@ struct InkTable {
       size_t at = 0;
       for (int c = kHalfRowDots - 1; c >= 0; --c) {
         if ((bits >> c) & 1) {
-          std::memcpy(run.bytes + at, spec.bytes, spec.length);
-          at += spec.length;
+          std::memcpy(run.bytes + at, cell.bytes, cell.length);
+          at += cell.length;
         } else {
-          at += spec.columns;  // a blank dot is as wide as an ink dot
+          at += cell.columns;  // a blank dot is as wide as an ink dot
         }
       }
       run.length = at;
@@ -426,7 +426,7 @@ class TextRenderer : public Renderer {
 
   // The table of an ink; the last few are kept, so that a steady ink costs
   // nothing after its first block.
-  const InkTable& table_for(const InkSpec& ink) {
+  const InkTable& table_for(const InkCell& ink) {
     for (InkTable& t : tables_) {
       if (t.ink == ink && t.longest != 0) return t;
     }

@@ -250,7 +250,7 @@ function rainbowAt(column, width) {
 function inkColours(s) {
   if (s.color === "") return null;
   if (s.color === "rainbow") {
-    const width = columnsOf(s) + 2;
+    const width = columnsOf(s);
     return Array.from({ length: width }, (_, c) => hex(rainbowAt(c, width)));
   }
   if (s.color.startsWith("#")) return [s.color];
@@ -430,6 +430,24 @@ function svgOf(s) {
   return state.svg;
 }
 
+// Puts the program's SVG into `box` as part of the page (an <img> of it would
+// be drawn apart from the page, a frame or more later). Only the drawing is
+// kept: nothing that runs, links out or embeds another document.
+function showSvgIn(box, svg) {
+  const doc = new DOMParser().parseFromString(svg, "image/svg+xml");
+  const root = doc.documentElement;
+  if (root.localName !== "svg" || doc.querySelector("parsererror")) return false;
+  for (const el of root.querySelectorAll("script, foreignObject, iframe, image, use, a, style")) el.remove();
+  for (const el of [root, ...root.querySelectorAll("*")]) {
+    for (const a of [...el.attributes]) {
+      if (/^on/i.test(a.name) || /href$/i.test(a.name) || a.name === "style") el.removeAttribute(a.name);
+    }
+  }
+  root.setAttribute("aria-hidden", "true");
+  box.replaceChildren(document.importNode(root, true));
+  return true;
+}
+
 // The UTF-8 length of `text`.
 function utf8Length(text) {
   let n = 0;
@@ -494,6 +512,7 @@ function redraw() {
     // The last good banner stays while the field is being edited.
     const said = problems.filter((p) => p !== "");
     if (said.length > 0) showMessage([...said, ...(state.good ? [t().keptBanner] : [])].join(" "), true);
+    else showMessage("", false);
     return;
   }
   if (s.width === "fit") $("width").value = String(fitColumns());
@@ -511,13 +530,9 @@ function redraw() {
   banner.setAttribute("aria-label", label("banner-of")(s.text.slice(0, 200)));
 
   const svgImage = $("banner-svg");
-  if (svgImage.src) URL.revokeObjectURL(svgImage.src);
-  svgImage.removeAttribute("src");
-  const showSvg = ok && form.image && svgOf(s) !== null;
-  if (showSvg) {
-    svgImage.src = URL.createObjectURL(new Blob([state.svg], { type: "image/svg+xml" }));
-    svgImage.alt = banner.getAttribute("aria-label");
-  }
+  const showSvg = ok && form.image && svgOf(s) !== null && showSvgIn(svgImage, state.svg);
+  if (showSvg) svgImage.setAttribute("aria-label", banner.getAttribute("aria-label"));
+  else svgImage.replaceChildren();
   banner.hidden = showSvg;
   svgImage.hidden = !showSvg;
 
@@ -540,8 +555,7 @@ function redraw() {
 }
 
 // Redraws and notes how long it took from the event to the banner in place
-// and to the end of the frame that shows it (for the SVG form, once the
-// image is decoded).
+// and to the end of the frame that shows it.
 function redrawTimed(event) {
   const start = performance.now();
   redraw();
@@ -549,11 +563,9 @@ function redrawTimed(event) {
   const entry = { run: end - start, fromEvent: event ? end - event.timeStamp : null, frame: null };
   timings.push(entry);
   if (timings.length > 400) timings.shift();
-  const img = $("banner-svg");
-  const shown = img.hidden || !img.src ? Promise.resolve() : img.decode().catch(() => {});
-  shown.then(() => requestAnimationFrame(() => setTimeout(() => {
+  requestAnimationFrame(() => setTimeout(() => {
     if (event) entry.frame = performance.now() - event.timeStamp;
-  }, 0)));
+  }, 0));
 }
 
 // ---- the strip of forms ------------------------------------------------------
@@ -575,10 +587,9 @@ function buildStrip() {
     name.className = "form-name";
     name.dataset.label = `form-${form.name}`;
     name.textContent = label(`form-${form.name}`);
-    const preview = document.createElement(form.image ? "img" : "pre");
-    preview.className = "preview";
+    const preview = document.createElement(form.image ? "div" : "pre");
+    preview.className = form.image ? "preview image" : "preview";
     preview.setAttribute("aria-hidden", "true");
-    if (form.image) preview.alt = "";
     choice.append(radio, name, preview);
     strip.append(choice);
   }
@@ -588,11 +599,13 @@ let previewKey = "";
 let previewTimer = null;
 // The strip shows the first characters of the first line in every form; it is
 // drawn after the frame of the banner, and only when what it shows changed.
+let previewSettings = null;
 function schedulePreviews(s) {
+  previewSettings = s;
   if (previewTimer !== null) return;
   previewTimer = requestAnimationFrame(() => setTimeout(() => {
     previewTimer = null;
-    updatePreviews(readSettings());
+    updatePreviews(previewSettings);
   }, 0));
 }
 
@@ -609,9 +622,7 @@ function updatePreviews(s) {
     const preview = choice.querySelector(".preview");
     const run = muntal.run([...base, ...form.words], text);
     if (form.image) {
-      if (preview.src) URL.revokeObjectURL(preview.src);
-      preview.src = run.status === 0
-        ? URL.createObjectURL(new Blob([run.output], { type: "image/svg+xml" })) : "data:,";
+      if (run.status !== 0 || !showSvgIn(preview, decodeText(run.output))) preview.replaceChildren();
     } else {
       preview.textContent = run.status === 0 ? decodeText(run.output).replace(/\n+$/, "") : "";
     }

@@ -93,6 +93,9 @@ struct OptionState {
   // 1: a romanized syllable outside the 2350 of KS X 1001 is drawn with its
   // glyph like any other modern syllable ("modern"); 0: as its spelling.
   uint8_t all_syllables = 0;
+  // 0: every input line is text to draw, also one that begins with "//"
+  // ("--no-option-lines"); 1: such a line is an option line.
+  uint8_t option_lines = 1;
 };
 
 }  // namespace muntal

@@ -33,6 +33,11 @@ struct RunEnvironment {
   // are not worth the threads. Lowered to 0 by the tests, which compare both
   // ways of drawing on small inputs.
   long parallel_after = kParallelAfterBytes;
+  // Whether standard input and standard error are terminals: a person is
+  // there, and a few hints on standard error help (never into a pipe or a
+  // file).
+  bool input_terminal = false;
+  bool errors_terminal = false;
 };
 
 // The reading a locale's codeset asks for: UTF-8 gives utf8; EUC-KR, CP949 and
@@ -57,7 +62,7 @@ TextEncoding locale_text_encoding();
 int terminal_columns(int fd, const char* columns);
 
 // The environment of this process, for main(): the locale's reading, the
-// terminal on standard output and the processors for drawing lines. For
+// terminals on the standard streams and the processors for drawing lines. For
 // tests, MUNTAL_PARALLEL_AFTER (a number of bytes) lowers the input read
 // before lines are drawn in parallel.
 RunEnvironment process_environment();

@@ -165,7 +165,9 @@ class HtmlRenderer : public StyledRenderer {
     row_ += span;
   }
   void stop_colour() override { row_ += "</span>"; }
-  void plain(const char* data, size_t size) override { append_escaped(row_, data, size); }
+  void plain(const char* data, size_t size) override {
+    append_escaped(row_, options_.text_encoding, data, size);
+  }
 
  private:
   bool begun_ = false;

@@ -144,7 +144,7 @@ class SvgRenderer : public Renderer {
                   "lengthAdjust=\"spacingAndGlyphs\">",
                   x, y, kBaseline, columns > 0 ? columns : 1);
     texts_ += buffer;
-    append_escaped(texts_, data, size);
+    append_escaped(texts_, options_.text_encoding, data, size);
     texts_ += "</text>\n";
   }
   void new_line() {

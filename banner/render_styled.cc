@@ -106,9 +106,8 @@ class StyledRenderer : public Renderer {
   void colour_at(long column) {
     const InkColor& colour = options_.ink_color;
     if (colour.kind == ColorKind::none) return;
-    Rgb rgb = colour.kind == ColorKind::rainbow
-                  ? rainbow_at(column, static_cast<long>(options_.banner_width) + 2)
-                  : rgb_of(colour);
+    Rgb rgb = colour.kind == ColorKind::rainbow ? rainbow_at(column, options_.banner_width)
+                                                : rgb_of(colour);
     long key = rgb.red << 16 | rgb.green << 8 | rgb.blue;
     if (key == current_) return;
     end_colour();
@@ -175,7 +174,9 @@ class HtmlRenderer : public StyledRenderer {
     row_ += span;
   }
   void stop_colour() override { row_ += "</span>"; }
-  void plain(const char* data, size_t size) override { append_escaped(row_, data, size); }
+  void plain(const char* data, size_t size) override {
+    append_escaped(row_, options_.text_encoding, data, size);
+  }
 
  private:
   bool begun_ = false;

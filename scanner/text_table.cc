@@ -128,6 +128,15 @@ ComposedSyllable compose_syllable(const char* text, long available) {
   return {modern_syllable_index(offset), length};
 }
 
+constexpr std::array<int16_t, kJamoCombinations> SyllableOfJamoTable = [] {
+  std::array<int16_t, kJamoCombinations> table{};
+  table.fill(-1);
+  for (int i = 0; i < kSyllableCount; ++i) {
+    table[static_cast<size_t>(HangulSyllableTable[i] - 0xAC00)] = static_cast<int16_t>(i);
+  }
+  return table;
+}();
+
 int syllable_of_jamo(int initial, int vowel, int final) {
   if (initial < 0 || initial >= 19 || vowel < 0 || vowel >= kVowels || final < 0 ||
       final >= kFinals) {

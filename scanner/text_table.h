@@ -6,6 +6,8 @@
 // tools/make_text_tables.py from glibc's iconv and the Unicode database.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -35,6 +37,11 @@ int syllable_of_code_point(uint32_t code_point);
 // syllables number them (kSyllableInitials and its kin, scanner/jamo_tables.h),
 // or -1 when KS X 1001 does not have it. Out of range gives -1 as well.
 int syllable_of_jamo(int initial, int vowel, int final);
+
+// syllable_of_jamo for every combination, at (initial * 21 + vowel) * 28 + final:
+// the modern syllables in Unicode order.
+inline constexpr size_t kJamoCombinations = 19 * 21 * 28;
+extern const std::array<int16_t, kJamoCombinations> SyllableOfJamoTable;
 
 // Syllable index 0..11171 (banner/modern_syllables.h) of U+AC00-U+D7A3, or -1.
 int modern_syllable_of_code_point(uint32_t code_point);

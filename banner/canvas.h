@@ -73,6 +73,18 @@ class Banner : public TokenSink {
 
   void emit(const Token& token) override;
 
+  // Standard output is a terminal: every control character of drawn text and
+  // of the ink is written as "?", as ls shows file names (the tab keeps its
+  // meaning; text passed through stays as it is). The ANSI form does the same
+  // wherever it goes. Set before anything is drawn.
+  void set_output_terminal(bool terminal) { output_terminal_ = terminal; }
+
+  // Ends the output after a fatal error part-way through the text: a page or
+  // an image is closed with what was written before (the block under
+  // construction is dropped, as in the text form). Nothing when nothing was
+  // drawn yet.
+  void end_after_error();
+
   // Prints the block, if anything was laid out, and empties it.
   void flush_banner();
 
@@ -146,6 +158,8 @@ class Banner : public TokenSink {
   uint64_t block_ink_key_ = ~uint64_t{0};
   uint8_t block_ink_ = 0;
   bool dots_are_characters_ = true;  // of the renderer
+  bool output_terminal_ = false;
+  bool controls_shown_ = false;  // control characters drawn as "?"
 };
 
 }  // namespace muntal

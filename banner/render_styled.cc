@@ -142,7 +142,28 @@ class AnsiRenderer : public StyledRenderer {
     row_ += escape;
   }
   void stop_colour() override { row_ += "\x1b[39m"; }
-  void plain(const char* data, size_t size) override { row_.append(data, size); }
+  // The only escape sequences are the form's own: an ESC, or under UTF-8 a C1
+  // control, of text passed through is written as "?" (drawn text and the ink
+  // have none left, banner/canvas.h).
+  void plain(const char* data, size_t size) override {
+    const char* end = data + size;
+    const char* run = data;
+    const bool utf8 = options_.text_encoding == TextEncoding::utf8;
+    for (const char* p = data; p < end; ++p) {
+      unsigned char b = static_cast<unsigned char>(*p);
+      size_t n = b == 0x1B ? 1
+                 : utf8 && b == 0xC2 && p + 1 < end && static_cast<unsigned char>(p[1]) >= 0x80 &&
+                         static_cast<unsigned char>(p[1]) <= 0x9F
+                     ? 2
+                     : 0;
+      if (n == 0) continue;
+      row_.append(run, static_cast<size_t>(p - run));
+      row_ += '?';
+      p += n - 1;
+      run = p + 1;
+    }
+    row_.append(run, static_cast<size_t>(end - run));
+  }
 };
 
 class HtmlRenderer : public StyledRenderer {

@@ -1,8 +1,10 @@
 // Output form and colour names, colour values, markup escaping.
 #include "banner/output_form.h"
 
+#include <cstdint>
 #include <cstdio>
 
+#include "banner/text_decode.h"
 #include "base/text.h"
 
 namespace muntal {
@@ -26,6 +28,32 @@ int hex_digit(char c) {
   return -1;
 }
 
+// Whether a character above U+007F may stand in a page or an image as it is:
+// not a C1 control (U+0080-U+009F, which a terminal obeys and HTML refuses),
+// not U+FFFE or U+FFFF (which XML 1.0 forbids), nor another noncharacter
+// (U+FDD0-U+FDEF and the last two of every plane, which XML discourages and
+// HTML refuses). Surrogates never get here: they are not well-formed UTF-8.
+bool markup_can_hold(uint32_t code_point) {
+  if (code_point <= 0x9F) return false;
+  if (code_point >= 0xFDD0 && code_point <= 0xFDEF) return false;
+  return (code_point & 0xFFFE) != 0xFFFE;
+}
+
+void append_utf8(std::string& out, uint32_t cp) {
+  if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | cp >> 6);
+  } else {
+    if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | cp >> 12);
+    } else {
+      out += static_cast<char>(0xF0 | cp >> 18);
+      out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+  }
+  out += static_cast<char>(0x80 | (cp & 0x3F));
+}
+
 }  // namespace
 
 bool parse_output_format(std::string_view name, OutputFormat& format) {
@@ -47,7 +75,13 @@ bool parse_output_format(std::string_view name, OutputFormat& format) {
   return false;
 }
 
-bool parse_color(std::string_view text, InkColor& color) {
+bool parse_color(std::string_view given, InkColor& color) {
+  // Names in any letter case, as the encodings' names are taken.
+  std::string folded(given);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  std::string_view text = folded;
   if (text == "rainbow") {
     color = InkColor{ColorKind::rainbow};
     return true;
@@ -120,7 +154,7 @@ Rgb rainbow_at(long column, long width) {
   }
 }
 
-void append_escaped(std::string& out, const char* text, size_t size) {
+void append_escaped(std::string& out, TextEncoding encoding, const char* text, size_t size) {
   const char* end = text + size;
   for (const char* p = text; p < end;) {
     unsigned char c = static_cast<unsigned char>(*p);
@@ -148,23 +182,26 @@ void append_escaped(std::string& out, const char* text, size_t size) {
       default:
         break;
     }
-    if (c >= 0x80) {
-      int n = utf8_sequence_length(p, end - p);
-      if (n > 0) {
-        out.append(p, static_cast<size_t>(n));
-        p += n;
-        continue;
+    if (c < 0x80) {
+      if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) {
+        out += "\xEF\xBF\xBD";
+      } else {
+        out += static_cast<char>(c);
       }
-      out += "\xEF\xBF\xBD";
       ++p;
       continue;
     }
-    if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) {
-      out += "\xEF\xBF\xBD";
+    DecodedChar d = decode_char(encoding, p, end);
+    if (d.valid && markup_can_hold(d.code_point)) {
+      if (encoding == TextEncoding::utf8) {
+        out.append(p, static_cast<size_t>(d.length));
+      } else {
+        append_utf8(out, d.code_point);
+      }
     } else {
-      out += static_cast<char>(c);
+      out += "\xEF\xBF\xBD";
     }
-    ++p;
+    p += d.length;
   }
 }
 

@@ -420,23 +420,42 @@ function showBanner(s, ok) {
 
 // The SVG form of the current text and settings (null after an error), from
 // the last run when it was of the same.
-function svgOf(s) {
+function svgRun(s) {
   const key = [...svgWords(s), "", s.text].join("\0");
   if (state.svgKey !== key) {
     const run = muntal.run(svgWords(s), s.text);
     state.svg = run.status === 0 ? decodeText(run.output) : null;
     state.svgKey = key;
+    state.svgRun = run;
   }
+  return state.svgRun;
+}
+
+function svgOf(s) {
+  svgRun(s);
   return state.svg;
+}
+
+// The text form of the banner shown (for the SVG form, of the same settings).
+function textOfBanner() {
+  if (state.text === null) state.text = decodeText(muntal.run(state.words, readSettings().text).output);
+  return state.text;
 }
 
 // Puts the program's SVG into `box` as part of the page (an <img> of it would
 // be drawn apart from the page, a frame or more later). Only the drawing is
 // kept: nothing that runs, links out or embeds another document.
 function showSvgIn(box, svg) {
-  const doc = new DOMParser().parseFromString(svg, "image/svg+xml");
-  const root = doc.documentElement;
-  if (root.localName !== "svg" || doc.querySelector("parsererror")) return false;
+  const start = svg.indexOf("<svg");
+  if (start < 0) return false;
+  // The HTML parser reads the SVG into the page's own elements at once; a
+  // script put in this way never runs.
+  box.innerHTML = svg.slice(start);
+  const root = box.firstElementChild;
+  if (root?.localName !== "svg") {
+    box.replaceChildren();
+    return false;
+  }
   for (const el of root.querySelectorAll("script, foreignObject, iframe, image, use, a, style")) el.remove();
   for (const el of [root, ...root.querySelectorAll("*")]) {
     for (const a of [...el.attributes]) {
@@ -444,7 +463,6 @@ function showSvgIn(box, svg) {
     }
   }
   root.setAttribute("aria-hidden", "true");
-  box.replaceChildren(document.importNode(root, true));
   return true;
 }
 
@@ -517,20 +535,25 @@ function redraw() {
   }
   if (s.width === "fit") $("width").value = String(fitColumns());
   const words = textWords(s);
-  const run = muntal.run(words, s.text);
-  state.text = decodeText(run.output);
+  const form = formOf(s.format);
   state.words = words;
-  state.svg = null;
   state.svgKey = null;
   state.grid = null;
+  state.text = null;
+  // The SVG form is drawn alone; its text form only when asked for (copy,
+  // download) or when the SVG failed.
+  let run = form.image ? svgRun(s) : null;
+  if (run === null || run.status !== 0) {
+    run = muntal.run(words, s.text);
+    state.text = decodeText(run.output);
+  }
   const ok = run.status === 0;
-  const form = formOf(s.format);
   const banner = $("banner");
-  showBanner(s, ok);
-  banner.setAttribute("aria-label", label("banner-of")(s.text.slice(0, 200)));
-
   const svgImage = $("banner-svg");
-  const showSvg = ok && form.image && svgOf(s) !== null && showSvgIn(svgImage, state.svg);
+  const showSvg = ok && form.image && showSvgIn(svgImage, state.svg);
+  if (showSvg) showText("", "plain", null);
+  else showBanner(s, ok);
+  banner.setAttribute("aria-label", label("banner-of")(s.text.slice(0, 200)));
   if (showSvg) svgImage.setAttribute("aria-label", banner.getAttribute("aria-label"));
   else svgImage.replaceChildren();
   banner.hidden = showSvg;
@@ -679,7 +702,7 @@ function bannerHtml() {
   const s = readSettings();
   if (formOf(s.format).image) return svgOf(s) ?? "";
   if (s.format === "text" || s.format === "half") return decodeText(muntal.run(htmlWords(s), s.text).output);
-  return `<pre class="muntal">\n${state.text.replace(/[&<>"']/g, (c) => kEscapes[c])}</pre>\n`;
+  return `<pre class="muntal">\n${textOfBanner().replace(/[&<>"']/g, (c) => kEscapes[c])}</pre>\n`;
 }
 
 async function copyHtml() {
@@ -687,7 +710,7 @@ async function copyHtml() {
   try {
     await navigator.clipboard.write([new ClipboardItem({
       "text/html": new Blob([html], { type: "text/html" }),
-      "text/plain": new Blob([state.text], { type: "text/plain" }),
+      "text/plain": new Blob([textOfBanner()], { type: "text/plain" }),
     })]);
     showMessage(t().copied(t().what.html), false);
   } catch {
@@ -780,12 +803,12 @@ function wire() {
   });
   for (const type of ["keyup", "click", "focus"]) $("text").addEventListener(type, updateMeter);
   $("settings").addEventListener("submit", (e) => e.preventDefault());
-  $("copy").addEventListener("click", () => copyText(state.text, "text"));
+  $("copy").addEventListener("click", () => copyText(textOfBanner(), "text"));
   $("copy-html").addEventListener("click", copyHtml);
   $("copy-image").addEventListener("click", copyImage);
   $("copy-link").addEventListener("click", () => copyText(location.href, "link"));
   $("download-txt").addEventListener("click", () =>
-    download("muntal.txt", new Blob([state.text], { type: "text/plain;charset=utf-8" })));
+    download("muntal.txt", new Blob([textOfBanner()], { type: "text/plain;charset=utf-8" })));
   $("download-svg").addEventListener("click", () => {
     const svg = svgOf(readSettings());
     if (svg !== null) download("muntal.svg", new Blob([svg], { type: "image/svg+xml" }));

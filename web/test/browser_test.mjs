@@ -601,8 +601,10 @@ describe("muntal page", () => {
       const all = { ...s, ink: s.ink ?? "@" };
       const want = cli(cliWords(all), c.text);
       assert.equal(want.status, 0, want.err);
-      assert.deepEqual((await shownBanner(page)).toString("utf8"), want.out.toString("utf8"));
-      assert.ok((await shownBanner(page)).equals(want.out), "the same bytes");
+      if (s.format !== "svg") {
+        assert.deepEqual((await shownBanner(page)).toString("utf8"), want.out.toString("utf8"));
+        assert.ok((await shownBanner(page)).equals(want.out), "the same bytes");
+      }
       assert.deepEqual(await page.evaluate(() => window.muntalPage.words()), cliWords(all));
       assert.deepEqual(await page.evaluate(() => window.muntalPage.svgWords()), cliSvgWords(all));
       assert.equal(await page.$eval("#message", (el) => el.textContent), "", "no message");
@@ -653,7 +655,8 @@ describe("muntal page", () => {
       await typeText(page, c.text);
       const want = cli(cliWords(all), c.text);
       assert.equal(want.status, 0, want.err);
-      assert.ok((await shownBanner(page)).equals(want.out));
+      const txt = s.format === "svg" ? await download(page, "#download-txt", "muntal.txt") : await shownBanner(page);
+      assert.ok(txt.equals(want.out));
 
       // The SVG is the same for any ink and always of full height: its dots
       // are those of the full-height text form with the ink "@". (A wide
@@ -720,7 +723,13 @@ describe("muntal page", () => {
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
       cli(cliWords(s), "한글").out.toString("utf8"));
 
+    // Chromium checks HTML on the clipboard against the page's policy and
+    // logs each style attribute that the page itself could not apply; the
+    // clipboard keeps them (read back below), so those logs are not the
+    // page's errors.
+    const before = pageErrors.length;
     assert.match(await clicked("#copy-html"), /Copied the banner as HTML/);
+
     // The clipboard gives back its own markup of the same document: the
     // program's <pre>, its text and its coloured spans.
     const readBack = (html) => page.evaluate((html) => {
@@ -735,6 +744,8 @@ describe("muntal page", () => {
     const program = await readBack(cli(cliHtmlWords(s), "한글").out.toString("utf8"));
     assert.ok(program.colours.length > 0);
     assert.deepEqual(await readBack(html.html), program, "the program's HTML form");
+    await new Promise((ok) => setTimeout(ok, 200));
+    pageErrors.push(...pageErrors.splice(before).filter((e) => !/^Applying inline style violates/.test(e)));
 
     assert.match(await clicked("#copy-image"), /Copied the banner as an image/);
     const image = await page.evaluate(async () => {
@@ -791,7 +802,9 @@ describe("muntal page", () => {
       assert.equal(values[7] === "custom" ? values[8] : values[7], s.color ?? "");
       assert.deepEqual(await shownForm(other), shown, "the same banner");
       const all = { ...s, ink: s.ink ?? "@" };
-      assert.equal(shown.text, cli(cliWords(all), l.text).out.toString("utf8"), "the program's banner");
+      if (s.format !== "svg") {
+        assert.equal(shown.text, cli(cliWords(all), l.text).out.toString("utf8"), "the program's banner");
+      }
       if (s.format === "svg") {
         assert.equal(shown.svg, cli(cliSvgWords(all), l.text).out.toString("utf8"), "the program's SVG");
         assert.deepEqual(await shownSvg(other), await drawingOf(other, shown.svg), "the SVG shown");
@@ -1015,7 +1028,8 @@ describe("muntal page", () => {
     assert.equal((await words()).lang, "en");
     assert.equal((await words()).reset, "Reset to defaults");
     assert.match(await p.$eval("#message", (el) => el.textContent), /^Width 5 is too narrow/);
-    assert.match(p.url(), /lang=en/);
+    await replaceValue(p, "#width", "80");
+    assert.equal(new URL(p.url()).hash, "#lang=en", "English is not this browser's default");
     await context.close();
   });
 

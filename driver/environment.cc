@@ -82,6 +82,7 @@ RunEnvironment process_environment() {
   RunEnvironment environment;
   environment.locale_encoding = locale_text_encoding();
   environment.terminal_columns = terminal_columns(STDOUT_FILENO, std::getenv("COLUMNS"));
+  environment.font_path = std::getenv("MUNTAL_FONT_PATH");
   // One processor is left to the reading and writing the calling thread does
   // beside its share of the drawing.
   // Into a regular file the output's writer thread already overlaps the

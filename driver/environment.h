@@ -33,6 +33,9 @@ struct RunEnvironment {
   // are not worth the threads. Lowered to 0 by the tests, which compare both
   // ways of drawing on small inputs.
   long parallel_after = kParallelAfterBytes;
+  // Folders of fonts searched before the X11 font folders, colon-separated
+  // ($MUNTAL_FONT_PATH); null for none.
+  const char* font_path = nullptr;
 };
 
 // The reading a locale's codeset asks for: UTF-8 gives utf8; EUC-KR, CP949 and

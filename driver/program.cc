@@ -175,6 +175,7 @@ class Run {
     // The locale's reading comes first, so that every option overrides it.
     state_.text_encoding = environment_.locale_encoding;
     LongOptionContext long_context{state_, run_state_, environment_, out_, err_};
+    long_context.font.folders = font_path_folders(environment_.font_path);
     bool words_only = false;  // after "--"
     for (int i = 1; i < argc; ++i) {
       const char* arg = argv[i];
@@ -205,6 +206,11 @@ class Run {
       state_.output_format = OutputFormat::ansi;
     }
     reconcile_ks_options(state_, err_);
+    if (long_context.font.list) {
+      list_fonts(long_context.font, out_);
+      return 0;
+    }
+    choose_font(long_context.font);
     // Only inline option lines choose how option lines are handled.
     state_.option_line_mode = OptionLineMode::drop;
 
@@ -221,6 +227,19 @@ class Run {
   }
 
  private:
+  // The font of --font and --size: the classic one, which has one size, or
+  // an installed one (a problem with it is fatal).
+  void choose_font(const FontChoice& choice) {
+    if (choice.classic()) {
+      if (choice.size != 0 && choice.size != kGlyphRows) {
+        fatal_error(1, "muntal: the bitmap font 'classic' has no size %d: it has %d\n", choice.size,
+                    kGlyphRows);
+      }
+      return;
+    }
+    font_ = open_chosen_font(choice);
+  }
+
   // Joins free words with one blank. Words that would not fit are refused
   // rather than cut, so that nothing is drawn from a mangled text.
   void append_word(const char* word) {
@@ -419,8 +438,9 @@ class Run {
   Output& out_;
   Output& err_;
   const RunEnvironment& environment_;
-  OptionState state_;   // what the user chose
-  RunState run_state_;  // the line counter and the scanner's stretch
+  OptionState state_;                    // what the user chose
+  RunState run_state_;                   // the line counter and the scanner's stretch
+  std::unique_ptr<InstalledFont> font_;  // null for the classic font
   Banner banner_;
   LineScanner scanner_;
   char command_text_[kCommandTextCapacity] = "";

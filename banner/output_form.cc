@@ -1,6 +1,7 @@
 // Output form and colour names, colour values, markup escaping.
 #include "banner/output_form.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "base/text.h"
@@ -24,6 +25,17 @@ int hex_digit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// Whether a character above U+007F may stand in a page or an image as it is:
+// not a C1 control (U+0080-U+009F, which a terminal obeys and HTML refuses),
+// not U+FFFE or U+FFFF (which XML 1.0 forbids), nor another noncharacter
+// (U+FDD0-U+FDEF and the last two of every plane, which XML discourages and
+// HTML refuses). Surrogates never get here: they are not well-formed UTF-8.
+bool markup_can_hold(uint32_t code_point) {
+  if (code_point <= 0x9F) return false;
+  if (code_point >= 0xFDD0 && code_point <= 0xFDEF) return false;
+  return (code_point & 0xFFFE) != 0xFFFE;
 }
 
 }  // namespace
@@ -150,13 +162,12 @@ void append_escaped(std::string& out, const char* text, size_t size) {
     }
     if (c >= 0x80) {
       int n = utf8_sequence_length(p, end - p);
-      if (n > 0) {
+      if (n > 0 && markup_can_hold(utf8_decode(p, n))) {
         out.append(p, static_cast<size_t>(n));
-        p += n;
-        continue;
+      } else {
+        out += "\xEF\xBF\xBD";
       }
-      out += "\xEF\xBF\xBD";
-      ++p;
+      p += n > 0 ? n : 1;
       continue;
     }
     if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) {

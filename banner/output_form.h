@@ -36,8 +36,10 @@ Rgb rgb_of(const InkColor& color);
 Rgb rainbow_at(long column, long width);
 
 // `size` bytes of text as markup text (HTML and XML): &, <, >, " and ' as
-// references; well-formed UTF-8 as it is; any other byte above 0x7F and every
-// control character but tab and line feed as U+FFFD, which XML cannot hold.
+// references; well-formed UTF-8 as it is; as U+FFFD any other byte above 0x7F,
+// every control character but tab and line feed (C1 included) and the
+// noncharacters (U+FFFE, U+FFFF and their kin), none of which a page or an
+// image may hold.
 void append_escaped(std::string& out, const char* text, size_t size);
 
 }  // namespace muntal

@@ -105,6 +105,9 @@ struct OptionState {
   uint8_t all_syllables = 0;
   Spacing spacing = Spacing::font_default;
   Wrap wrap = Wrap::font_default;
+  // 0: every input line is text to draw, also one that begins with "//"
+  // ("--no-option-lines"); 1: such a line is an option line.
+  uint8_t option_lines = 1;
 };
 
 }  // namespace muntal

@@ -36,6 +36,11 @@ struct RunEnvironment {
   // Folders of fonts searched before the X11 font folders, colon-separated
   // ($MUNTAL_FONT_PATH); null for none.
   const char* font_path = nullptr;
+  // Whether standard input and standard error are terminals: a person is
+  // there, and a few hints on standard error help (never into a pipe or a
+  // file).
+  bool input_terminal = false;
+  bool errors_terminal = false;
 };
 
 // The reading a locale's codeset asks for: UTF-8 gives utf8; EUC-KR, CP949 and
@@ -60,7 +65,7 @@ TextEncoding locale_text_encoding();
 int terminal_columns(int fd, const char* columns);
 
 // The environment of this process, for main(): the locale's reading, the
-// terminal on standard output and the processors for drawing lines. For
+// terminals on the standard streams and the processors for drawing lines. For
 // tests, MUNTAL_PARALLEL_AFTER (a number of bytes) lowers the input read
 // before lines are drawn in parallel.
 RunEnvironment process_environment();

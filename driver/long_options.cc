@@ -162,6 +162,11 @@ SwitchOutcome set_sample(LongOptionContext& context, const char*) {
   return SwitchOutcome::kApplied;
 }
 
+SwitchOutcome set_no_option_lines(LongOptionContext& context, const char*) {
+  context.state.option_lines = 0;
+  return SwitchOutcome::kApplied;
+}
+
 SwitchOutcome set_fragment(LongOptionContext& context, const char*) {
   context.state.html_fragment = 1;
   return SwitchOutcome::kApplied;
@@ -206,6 +211,10 @@ constexpr LongOption LongOptionTable[] = {
      "YM-Roman draws only the 2350 syllables of KS X 1001\n"
      "(-nomodern; the default)",
      keyword_option<kNomodern>},
+    {"no-option-lines", 0, kNone, nullptr, OptionGroup::text,
+     "read every input line as text to draw: a line that\n"
+     "begins with // is drawn too, not applied as options",
+     set_no_option_lines},
     {"width", 'w', kValue, "N", OptionGroup::layout,
      "banner width, 14 to 256 columns (-banw; default 80)", set_width},
     {"terminal", 't', kNone, nullptr, OptionGroup::layout,
@@ -316,10 +325,11 @@ const char kHelpHead[] =
     "Long options take a value as --name=VALUE or --name VALUE. The classic options\n"
     "are keywords after - or // (-banw=40 is //banw=40), matched by their beginning\n"
     "in any letter case; they also work on input lines of their own that begin with\n"
-    "// (all but ?, silent and debug).\n";
+    "// (all but ?, silent and debug); --no-option-lines draws such lines instead.\n";
 
 const char kHelpTail[] =
-    "What becomes of option lines (on an input line of their own):\n"
+    "What becomes of option lines (on an input line of their own; with\n"
+    "--no-option-lines there are none, every line is drawn):\n"
     "  //optrm               drop them (the default)\n"
     "  //optdft              drop those of delim, capon, capoff, nath, ymon, ymoff,\n"
     "                        inym, outym, vvoice, nvoice, norm, trans, notra,\n"

@@ -10,6 +10,7 @@
 #include "driver/environment.h"
 #include "driver/input.h"
 #include "driver/program.h"
+#include "driver/translation.h"
 
 namespace {
 
@@ -55,7 +56,9 @@ int main(int argc, char** argv) {
     muntal::Input in(0);
     muntal::Output out(1);
     muntal::Output err(2);
-    return muntal::run_program(argc, argv, in, out, err, muntal::process_environment());
+    muntal::RunEnvironment environment = muntal::process_environment();
+    muntal::use_locale_language();
+    return muntal::run_program(argc, argv, in, out, err, environment);
   } catch (const std::bad_alloc&) {
     // Not even the stream buffers could be had; run_program reports the rest.
     write_out_of_memory();

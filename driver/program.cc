@@ -26,6 +26,7 @@
 #include "base/run_state.h"
 #include "base/text.h"
 #include "driver/diagnostics.h"
+#include "driver/hints.h"
 #include "driver/long_options.h"
 #include "driver/options.h"
 #include "scanner/line_scanner.h"
@@ -216,8 +217,12 @@ class Run {
 
     long lines_read = 0;
     if (command_length_ > 0) {
+      hint_reading(command_text_, command_length_);
       scanner_.scan_line(command_text_, command_length_, state_.transliterate);
     } else {
+      if (environment_.input_terminal && environment_.errors_terminal) {
+        write_message(err_, "%s", terminal_input_hint());
+      }
       read_input();
       lines_read = run_state_.line_number - 1;
     }
@@ -274,9 +279,10 @@ class Run {
   // One line read in turn: drawn, or an option line applied.
   void handle_line(int n) {
     const char* p = skip_blanks(line_buffer_);
-    if (p == nullptr || p[0] != '/' || p[1] != '/') {
+    if (!state_.option_lines || p == nullptr || p[0] != '/' || p[1] != '/') {
       // transliterate is read afresh: "notra" and "trans" lines switch
       // drawing for the lines after them.
+      hint_reading(line_buffer_, n);
       scanner_.scan_counted_line(line_buffer_, n, state_.transliterate);
       return;
     }
@@ -290,6 +296,16 @@ class Run {
         state_.option_line_mode == OptionLineMode::pass_all ||
         (state_.option_line_mode == OptionLineMode::drop_listed && !is_listed_option(p + 2));
     if (pass) scanner_.scan_counted_line(line_buffer_, n, 0);
+  }
+
+  // Says once, at a terminal, that text which looks like UTF-8 Hangul is not
+  // what the Shift JIS reading reads.
+  void hint_reading(const char* text, int n) {
+    if (!environment_.errors_terminal || reading_hinted_) return;
+    if (!state_.transliterate || state_.text_encoding != TextEncoding::sjis) return;
+    if (!is_utf8_hangul_text(text, static_cast<size_t>(n))) return;
+    reading_hinted_ = true;
+    write_message(err_, "%s", utf8_reading_hint());
   }
 
   // Whether the lines to come may be drawn in parallel under the present
@@ -314,7 +330,7 @@ class Run {
   // line, and no byte of it that could begin a marker.
   bool ordinary_line(const char* text, int n) const {
     const char* p = skip_blanks(text);
-    if (p != nullptr && p[0] == '/' && p[1] == '/') return false;
+    if (state_.option_lines && p != nullptr && p[0] == '/' && p[1] == '/') return false;
     size_t size = static_cast<size_t>(n);
     return std::memchr(text, state_.ym_on_marker[0], size) == nullptr &&
            std::memchr(text, state_.ym_off_marker[0], size) == nullptr;
@@ -350,6 +366,7 @@ class Run {
         draw_batch();
         return true;
       }
+      hint_reading(at, n);
       batch_.lines.push_back({batch_.used, n});
       batch_.used += static_cast<size_t>(n) + 1;
       if (batch_.used >= kBatchBytes) {
@@ -450,6 +467,7 @@ class Run {
   long bytes_read_ = 0;
   OutputFormat initial_format_ = OutputFormat::text;
   bool parallel_off_ = false;
+  bool reading_hinted_ = false;
   Batch batch_;
   std::vector<std::unique_ptr<LineDrawer>> drawers_;
   std::unique_ptr<DrawerPool> pool_;  // last: its threads use the drawers

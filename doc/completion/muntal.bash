@@ -6,7 +6,7 @@ _muntal() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=""
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
   local long="--align= --all-syllables --color= --encoding= --format= --fragment --full
-    --half --help --ink= --ks-syllables --latin --terminal --termwidth --version --width=
+    --half --help --ink= --ks-syllables --latin --no-option-lines --terminal --termwidth --version --width=
     --ym-roman"
   local classic="-? -h -t -w -an -banc= -banf -banh -banw= -capoff -capon -debug1 -debug2
     -debug3 -debug4 -debug5 -delim= -dosv -dump -euckr -inym -jh -jnew -jold -kh -ksoff=

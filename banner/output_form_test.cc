@@ -1,0 +1,45 @@
+// Tests of the markup text of the page and image forms: what a page or an
+// image cannot hold becomes U+FFFD, markup characters become references, and
+// every other character stays as it is.
+#include "banner/output_form.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace muntal {
+namespace {
+
+TEST(MarkupText, CharactersAPageCannotHoldBecomeTheReplacementCharacter) {
+  const std::string kFffd = "\xEF\xBF\xBD";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string escaped;
+  } cases[] = {
+      {"markup characters", "<&\"'>", "&lt;&amp;&quot;&#39;&gt;"},
+      {"tab and line feed", "a\tb\nc", "a\tb\nc"},
+      {"C0 controls, DEL", std::string("\x1b\x07\r\0\x7f", 5),
+       kFffd + kFffd + kFffd + kFffd + kFffd},
+      {"C1 controls", "\xC2\x80\xC2\x9B\xC2\x9F", kFffd + kFffd + kFffd},
+      {"U+FFFE and U+FFFF", "x\xEF\xBF\xBEy\xEF\xBF\xBF", "x" + kFffd + "y" + kFffd},
+      {"noncharacters U+FDD0, U+FDEF", "\xEF\xB7\x90\xEF\xB7\xAF", kFffd + kFffd},
+      {"noncharacters U+1FFFE, U+10FFFF", "\xF0\x9F\xBF\xBE\xF4\x8F\xBF\xBF", kFffd + kFffd},
+      {"bytes that are no UTF-8", "\xA1\xC0\xAF\xED\xA0\x80",
+       kFffd + kFffd + kFffd + kFffd + kFffd + kFffd},
+      // The neighbours of what is refused stay.
+      {"U+00A0, U+FDCF, U+FDF0, U+FFFD, U+FFFC",
+       "\xC2\xA0\xEF\xB7\x8F\xEF\xB7\xB0\xEF\xBF\xBD\xEF\xBF\xBC",
+       "\xC2\xA0\xEF\xB7\x8F\xEF\xB7\xB0\xEF\xBF\xBD\xEF\xBF\xBC"},
+      {"Hangul, U+10000, U+10FFFD", "\xED\x95\x9C\xF0\x90\x80\x80\xF4\x8F\xBF\xBD",
+       "\xED\x95\x9C\xF0\x90\x80\x80\xF4\x8F\xBF\xBD"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    append_escaped(out, c.text.data(), c.text.size());
+    EXPECT_EQ(out, c.escaped) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace muntal

@@ -1,0 +1,29 @@
+// Messages of the modern options in the language of the user's locale, through
+// GNU gettext: English is the source text, the other languages are the
+// catalogues of po/. Only the driver translates; the classic keywords' messages
+// and the classic help never go through here and read the same everywhere.
+#pragma once
+
+namespace muntal {
+
+// The catalogue's name: LOCALEDIR/LANGUAGE/LC_MESSAGES/muntal.mo.
+inline constexpr char kTextDomain[] = "muntal";
+
+// The translation of `message` in the language chosen, or `message` itself
+// (always so before use_locale_language(), and in a build without gettext).
+const char* translate(const char* message);
+
+// Chooses the language that the environment's locale names for messages
+// (LC_ALL, else LC_MESSAGES, else LANG) and writes translations in the
+// codeset of its LC_CTYPE, so that a ko_KR.EUC-KR terminal gets EUC-KR. The
+// catalogues are read from $MUNTAL_LOCALEDIR when it is set (the tests point
+// it into the build tree), else from the installed share/locale. Leaves
+// LC_CTYPE as it found it. For main(), once, before the run.
+void use_locale_language();
+
+}  // namespace muntal
+
+// The gettext spellings: _() translates where it stands; N_() only marks a
+// text of a table for the catalogue, translated where the table is read.
+#define _(message) ::muntal::translate(message)
+#define N_(message) message

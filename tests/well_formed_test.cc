@@ -1,0 +1,69 @@
+// End-to-end tests of the page and image forms on awkward input: every page
+// and image well formed (the markup check of banner/testing, and xmllint on
+// the SVG when it is installed), whatever characters the input holds.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "banner/testing/markup_check.h"
+#include "tests/spawn.h"
+
+namespace muntal {
+namespace {
+
+bool have(const char* tool) {
+  std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// Whether xmllint reads `svg` as well-formed XML; true when it is missing.
+bool xmllint_accepts(const std::string& svg) {
+  static const bool present = have("xmllint");
+  if (!present) return true;
+  std::string path = testing::TempDir() + "well_formed.svg";
+  std::ofstream(path, std::ios::binary) << svg;
+  return std::system(("xmllint --noout " + path + " 2>/dev/null").c_str()) == 0;
+}
+
+const char* const kForms[] = {"--format=html", "--format=svg"};
+
+TEST(WellFormed, CharactersXmlCannotHoldAreReplaced) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string absent;  // bytes that must not reach the page
+  } cases[] = {
+      {"U+FFFE drawn", {"-utf8"}, "x\xEF\xBF\xBE\n", "\xEF\xBF\xBE"},
+      {"U+FFFF passed through", {"-utf8", "-notra"}, "x\xEF\xBF\xBF\n", "\xEF\xBF\xBF"},
+      {"C1 CSI drawn",
+       {"-utf8", "--latin"},
+       "[\xC2\x9B"
+       "2J\n",
+       "\xC2\x9B"},
+      {"C1 NEL passed through", {"-utf8", "-notra"}, "a\xC2\x85z\n", "\xC2\x85"},
+      {"U+FDD0 drawn", {"-utf8"}, "\xEF\xB7\x90\n", "\xEF\xB7\x90"},
+      {"ESC and BEL", {"-utf8", "--latin"}, "[\x1b]0;x\x07\n", "\x1b"},
+  };
+  for (const Case& c : cases) {
+    for (const char* form : kForms) {
+      std::vector<std::string> args = c.args;
+      args.push_back(form);
+      ProcessResult r = run_muntal(args, c.input);
+      EXPECT_EQ(r.status, 0) << c.name << ' ' << form;
+      EXPECT_EQ(r.out.find(c.absent), std::string::npos) << c.name << ' ' << form;
+      EXPECT_NE(r.out.find("\xEF\xBF\xBD"), std::string::npos) << c.name << ' ' << form;
+      const bool html = form == kForms[0];
+      EXPECT_EQ(markup_fault(r.out, html), "") << c.name << ' ' << form;
+      if (!html) {
+        EXPECT_TRUE(xmllint_accepts(r.out)) << c.name;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace muntal

@@ -15,6 +15,8 @@
 
 #include "typeface/font_finder.h"
 #include "typeface/font_libraries.h"
+#include "typeface/installed_typeface.h"
+#include "typeface/spaced_typeface.h"
 
 namespace muntal {
 namespace {
@@ -58,8 +60,10 @@ class FixtureFont : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!font_libraries_built_in()) GTEST_SKIP() << "built without FreeType and fontconfig";
+#ifdef MUNTAL_HAVE_FONT_LIBRARIES
     std::string error;
     if (font_libraries(error) == nullptr) GTEST_SKIP() << "font libraries not loaded: " << error;
+#endif
   }
 };
 
@@ -174,6 +178,47 @@ TEST_F(FixtureFont, FontsThatCannotBeOpenedSayWhy) {
     EXPECT_EQ(open_font(unreadable, 0, problem), nullptr);
     EXPECT_EQ(problem.detail, "Permission denied");
   }
+}
+
+// A typeface's glyph as a picture over its advance: '#' ink, '.' paper
+// within the width, ' ' from the width to the advance.
+std::vector<std::string> picture(const Typeface& typeface, char32_t c) {
+  std::vector<std::string> rows;
+  GlyphId id = typeface.find(c);
+  if (id == kNoGlyph) return rows;
+  GlyphShape s = typeface.shape(id);
+  for (int r = 0; r < typeface.height(); ++r) {
+    std::string row;
+    uint64_t bits = s.row(r);
+    for (int col = 0; col < s.advance; ++col) {
+      row += col >= s.width ? ' ' : (bits >> (s.width - 1 - col)) & 1 ? '#' : '.';
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST_F(FixtureFont, TypefaceGivesInkBoxesInCellsOrProportional) {
+  FontProblem problem;
+  InstalledTypeface typeface(open_font(testdata("fixture8.bdf"), 0, problem));
+  EXPECT_EQ(typeface.height(), 8);
+  EXPECT_EQ(typeface.baseline(), 6);  // the row plain text stands on
+  EXPECT_EQ(typeface.cell_width(), 9);
+  EXPECT_EQ(typeface.space_width(), 3);
+  EXPECT_EQ(picture(typeface, U'A'),
+            (std::vector<std::string>{"..#.. ", ".#.#. ", "#...# ", "##### ", "#...# ", "#...# ",
+                                      "..... ", "..... "}));
+  CellTypeface cells(typeface, typeface.cell_width());
+  EXPECT_EQ(picture(cells, U'i'),
+            (std::vector<std::string>{"#        ", ".        ", "#        ", "#        ",
+                                      "#        ", "#        ", ".        ", ".        "}));
+  ProportionalTypeface proportional(typeface);
+  EXPECT_EQ(picture(proportional, U'A')[3], "#####");
+  EXPECT_EQ(picture(proportional, U'i')[0], "#");
+  // A space keeps its advance.
+  EXPECT_EQ(picture(proportional, U' ')[0], "   ");
+  EXPECT_EQ(picture(cells, U' ')[0], "   ");
+  EXPECT_EQ(typeface.find(0x10FFFF), kNoGlyph);
 }
 
 TEST(FontNames, FilesFamiliesAndSuggestions) {

@@ -185,6 +185,18 @@ struct InstalledFont::Impl {
     }
     const FT_Bitmap& bitmap = slot->bitmap;
     glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    // A bitmap that FreeType left without dots, or whose rows are too short
+    // for its width (a damaged font), has no ink.
+    const unsigned row_bytes =
+        static_cast<unsigned>(bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch);
+    const unsigned needed =
+        bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (bitmap.width + 7) / 8 : bitmap.width;
+    if (bitmap.buffer == nullptr || row_bytes < needed ||
+        (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)) {
+      glyph.width = 0;
+      glyph.bearing = 0;
+      return true;
+    }
     auto dot = [&](unsigned row, unsigned column) {
       const unsigned char* line =
           bitmap.buffer + static_cast<long>(row) * bitmap.pitch -

@@ -123,6 +123,23 @@ TEST_F(FixtureFont, KsEncodedFontDrawsTheSameSyllables) {
   EXPECT_EQ(ks->syllables_covered(), 2);
 }
 
+// Damaged fonts the fuzzer found: each opens or is refused, and whatever it
+// draws stays within its glyphs.
+TEST_F(FixtureFont, DamagedFontsDrawNothingOutsideTheirGlyphs) {
+  for (const char* file : {"damaged/null-bitmap.bdf"}) {
+    SCOPED_TRACE(file);
+    FontProblem problem;
+    auto font = open_font(testdata(file), 0, problem);
+    if (!font) continue;
+    for (char32_t c : {U' ', U'A', U'i', char32_t{0xAC00}, char32_t{0xD55C}}) {
+      if (const InstalledGlyph* glyph = font->glyph(c)) {
+        EXPECT_EQ(glyph->dots.size(),
+                  static_cast<size_t>(glyph->width) * static_cast<size_t>(font->height()));
+      }
+    }
+  }
+}
+
 TEST_F(FixtureFont, FolderFontsAreNamedByTheirStem) {
   FontProblem problem;
   auto font = open_font("FIXTURE8", 0, problem, {testdata("")});

@@ -30,6 +30,38 @@ int multibyte_length(TextEncoding encoding, const char* p, const char* end) {
   return 0;
 }
 
+// The bytes of the control character at `p`, or 0 for any other: a C0
+// control but the tab, DEL, and under UTF-8 a C1 control U+0080-U+009F (two
+// bytes). Under the other encodings bytes 0x80-0x9F begin double-byte
+// characters.
+size_t control_length(TextEncoding encoding, const char* p, const char* end) {
+  unsigned char b = static_cast<unsigned char>(*p);
+  if ((b < 0x20 && b != '\t') || b == 0x7F) return 1;
+  if (encoding == TextEncoding::utf8 && b == 0xC2 && end - p >= 2) {
+    unsigned char next = static_cast<unsigned char>(p[1]);
+    if (next >= 0x80 && next <= 0x9F) return 2;
+  }
+  return 0;
+}
+
+// Appends `length` bytes of `text` to `out` with each control character as "?".
+void append_shown(std::string& out, TextEncoding encoding, const char* text, size_t length) {
+  const char* end = text + length;
+  const char* run = text;
+  for (const char* p = text; p < end;) {
+    size_t n = control_length(encoding, p, end);
+    if (n == 0) {
+      ++p;
+      continue;
+    }
+    out.append(run, static_cast<size_t>(p - run));
+    out += '?';
+    p += n;
+    run = p;
+  }
+  out.append(run, static_cast<size_t>(end - run));
+}
+
 }  // namespace
 
 size_t text_columns(TextEncoding encoding, const char* p, const char* end) {
@@ -62,6 +94,8 @@ Renderer& Banner::renderer() {
   if (!renderer_) {
     renderer_ = make_renderer(options_);
     dots_are_characters_ = renderer_->dots_are_characters();
+    controls_shown_ = output_terminal_ || options_.output_format == OutputFormat::ansi;
+    ink_key_ = ~uint64_t{0};  // the ink is made again under that rule
   }
   return *renderer_;
 }
@@ -212,7 +246,7 @@ void Banner::draw_plain(const char* p, const char* end) {
 void Banner::flush_banner() {
   if (block_.has_content) {
     long pad = 0;
-    const long width = static_cast<long>(options_.banner_width) + 2;
+    const long width = options_.banner_width;
     if (block_.cursor < width) {
       if (options_.align == Align::right) pad = width - block_.cursor;
       if (options_.align == Align::center) pad = (width - block_.cursor) / 2;
@@ -249,13 +283,19 @@ void Banner::blank_columns(int count) {
 }
 
 void Banner::put_plain_text(const char* text, size_t length, size_t columns) {
+  renderer();
   begin_item();
   LayoutItem item{LayoutKind::text};
   item.column = block_.cursor;
   item.columns = static_cast<long>(columns);
   item.text_offset = block_.text.size();
-  item.text_length = length;
-  block_.text.append(text, length);
+  if (controls_shown_) {
+    // "?" takes the column of the control it stands for (C1 controls take one).
+    append_shown(block_.text, options_.text_encoding, text, length);
+  } else {
+    block_.text.append(text, length);
+  }
+  item.text_length = block_.text.size() - item.text_offset;
   block_.items.push_back(item);
   block_.cursor += static_cast<long>(columns);
 }
@@ -323,6 +363,11 @@ const InkCell& Banner::refresh_ink(uint64_t key) {
                static_cast<unsigned char>(candidate[0]) < 0x80) {
       ink.bytes[0] = candidate[0];
     }
+  }
+  if (controls_shown_ &&
+      control_length(options_.text_encoding, ink.bytes, ink.bytes + ink.length)) {
+    ink = InkCell{};
+    ink.bytes[0] = '?';
   }
   ink_ = ink;
   return ink_;

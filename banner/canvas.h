@@ -69,6 +69,12 @@ class Banner : public TokenSink {
 
   void emit(const Token& token) override;
 
+  // Standard output is a terminal: every control character of drawn text and
+  // of the ink is written as "?", as ls shows file names (the tab keeps its
+  // meaning; text passed through stays as it is). The ANSI form does the same
+  // wherever it goes. Set before anything is drawn.
+  void set_output_terminal(bool terminal) { output_terminal_ = terminal; }
+
   // Prints the block, if anything was laid out, and empties it.
   void flush_banner();
 
@@ -92,7 +98,7 @@ class Banner : public TokenSink {
   // Flushes first when an item `width` columns wide would end past the fit
   // limit. An item wider than the limit is then drawn alone, running past it.
   void fit(long width) {
-    if (block_.cursor + width > options_.banner_width) flush_banner();
+    if (block_.cursor + width > options_.banner_width - kBannerFitMargin) flush_banner();
   }
   // Chooses the rows of a block when its first item is laid out.
   void begin_item();
@@ -125,6 +131,8 @@ class Banner : public TokenSink {
   uint64_t block_ink_key_ = ~uint64_t{0};
   uint8_t block_ink_ = 0;
   bool dots_are_characters_ = true;  // of the renderer
+  bool output_terminal_ = false;
+  bool controls_shown_ = false;  // control characters drawn as "?"
 };
 
 }  // namespace muntal

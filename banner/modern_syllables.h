@@ -49,4 +49,14 @@ int lookup_modern_syllable(const char* spelling);
 // bytes), NUL-terminated; false for any other index.
 bool modern_syllable_spelling(int index, char* out);
 
+// CP949 (Unified Hangul Code) adds to EUC-KR the 8822 syllables that KS X 1001
+// lacks, in Unicode order, at lead bytes 0x81-0xC6: after leads 0x81-0xA0 the
+// trail bytes 0x41-0x5A, 0x61-0x7A and 0x81-0xFE, after leads 0xA1-0xC6 those
+// up to 0xA0 (the others are EUC-KR's). Syllable index 2350..11171 of such a
+// code (lead byte high), or -1 for any other code.
+int syllable_of_cp949_code(uint16_t code);
+
+// The CP949 code of syllable index 2350..11171, or 0 for any other index.
+uint16_t cp949_code_of_syllable(int index);
+
 }  // namespace muntal

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "banner/text_decode.h"
 #include "base/text.h"
 
 namespace muntal {
@@ -38,6 +39,21 @@ bool markup_can_hold(uint32_t code_point) {
   return (code_point & 0xFFFE) != 0xFFFE;
 }
 
+void append_utf8(std::string& out, uint32_t cp) {
+  if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | cp >> 6);
+  } else {
+    if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | cp >> 12);
+    } else {
+      out += static_cast<char>(0xF0 | cp >> 18);
+      out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+  }
+  out += static_cast<char>(0x80 | (cp & 0x3F));
+}
+
 }  // namespace
 
 bool parse_output_format(std::string_view name, OutputFormat& format) {
@@ -59,7 +75,13 @@ bool parse_output_format(std::string_view name, OutputFormat& format) {
   return false;
 }
 
-bool parse_color(std::string_view text, InkColor& color) {
+bool parse_color(std::string_view given, InkColor& color) {
+  // Names in any letter case, as the encodings' names are taken.
+  std::string folded(given);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  std::string_view text = folded;
   if (text == "rainbow") {
     color = InkColor{ColorKind::rainbow};
     return true;
@@ -132,7 +154,7 @@ Rgb rainbow_at(long column, long width) {
   }
 }
 
-void append_escaped(std::string& out, const char* text, size_t size) {
+void append_escaped(std::string& out, TextEncoding encoding, const char* text, size_t size) {
   const char* end = text + size;
   for (const char* p = text; p < end;) {
     unsigned char c = static_cast<unsigned char>(*p);
@@ -160,22 +182,26 @@ void append_escaped(std::string& out, const char* text, size_t size) {
       default:
         break;
     }
-    if (c >= 0x80) {
-      int n = utf8_sequence_length(p, end - p);
-      if (n > 0 && markup_can_hold(utf8_decode(p, n))) {
-        out.append(p, static_cast<size_t>(n));
-      } else {
+    if (c < 0x80) {
+      if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) {
         out += "\xEF\xBF\xBD";
+      } else {
+        out += static_cast<char>(c);
       }
-      p += n > 0 ? n : 1;
+      ++p;
       continue;
     }
-    if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) {
-      out += "\xEF\xBF\xBD";
+    DecodedChar d = decode_char(encoding, p, end);
+    if (d.valid && markup_can_hold(d.code_point)) {
+      if (encoding == TextEncoding::utf8) {
+        out.append(p, static_cast<size_t>(d.length));
+      } else {
+        append_utf8(out, d.code_point);
+      }
     } else {
-      out += static_cast<char>(c);
+      out += "\xEF\xBF\xBD";
     }
-    ++p;
+    p += d.length;
   }
 }
 

@@ -19,8 +19,8 @@ inline constexpr const char kColorNames[] =
 // Sets `format` from a form's name; false for an unknown name (nothing set).
 bool parse_output_format(std::string_view name, OutputFormat& format);
 
-// Sets `color` from a colour's name, "#rrggbb" (hex digits of either case),
-// "rainbow" or "default" (none); false for anything else (nothing set).
+// Sets `color` from a colour's name, "#rrggbb", "rainbow" or "default" (none),
+// all in any letter case; false for anything else (nothing set).
 bool parse_color(std::string_view text, InkColor& color);
 
 struct Rgb {
@@ -35,11 +35,11 @@ Rgb rgb_of(const InkColor& color);
 // from red to violet across the width.
 Rgb rainbow_at(long column, long width);
 
-// `size` bytes of text as markup text (HTML and XML): &, <, >, " and ' as
-// references; well-formed UTF-8 as it is; as U+FFFD any other byte above 0x7F,
-// every control character but tab and line feed (C1 included) and the
-// noncharacters (U+FFFE, U+FFFF and their kin), none of which a page or an
-// image may hold.
-void append_escaped(std::string& out, const char* text, size_t size);
+// `size` bytes of text in `encoding` as markup text (HTML and XML, in UTF-8):
+// &, <, >, " and ' as references; every character of the encoding as UTF-8
+// (banner/text_decode.h); as U+FFFD a byte that is no character, every control
+// character but tab and line feed (C1 included) and the noncharacters (U+FFFE,
+// U+FFFF and their kin), none of which a page or an image may hold.
+void append_escaped(std::string& out, TextEncoding encoding, const char* text, size_t size);
 
 }  // namespace muntal

@@ -36,7 +36,42 @@ TEST(MarkupText, CharactersAPageCannotHoldBecomeTheReplacementCharacter) {
   };
   for (const Case& c : cases) {
     std::string out;
-    append_escaped(out, c.text.data(), c.text.size());
+    append_escaped(out, TextEncoding::utf8, c.text.data(), c.text.size());
+    EXPECT_EQ(out, c.escaped) << c.name;
+  }
+}
+
+TEST(MarkupText, EucKrAndShiftJisTextBecomesUtf8) {
+  const std::string kFffd = "\xEF\xBF\xBD";
+  struct Case {
+    const char* name;
+    TextEncoding encoding;
+    std::string text;
+    std::string escaped;
+  } cases[] = {
+      {"EUC-KR: Hangul, hanja, a symbol", TextEncoding::euc_kr,
+       "a\xC7\xD1\xCA\xA1\xA1\xDA"
+       "b",
+       "a\xED\x95\x9C\xE4\xBC\xBD\xE2\x98\x85"
+       "b"},  // a한伽★b
+      {"EUC-KR: a letter, a syllable CP949 adds", TextEncoding::euc_kr, "\xA4\xA1\x81\x41",
+       "\xE3\x84\xB1\xEA\xB0\x82"},  // ㄱ갂
+      {"EUC-KR: an empty pair, a lone byte, a cut pair", TextEncoding::euc_kr, "\xA2\xF0x\xFF<\xB0",
+       kFffd + "x" + kFffd + "&lt;" + kFffd},
+      {"Shift JIS: kanji, kana, a symbol", TextEncoding::sjis, "\x88\x9F\x82\xA0\x81\x9A",
+       "\xE4\xBA\x9C\xE3\x81\x82\xE2\x98\x85"},  // 亜あ★
+      {"Shift JIS: half-width katakana, ASCII kept", TextEncoding::sjis, "\xB1\xDF\\~",
+       "\xEF\xBD\xB1\xEF\xBE\x9F\\~"},
+      {"Shift JIS: NEC row 13 from CP932", TextEncoding::sjis, "\x87\x40", "\xE2\x91\xA0"},  // ①
+      {"Shift JIS: a lead byte before a byte no trail, a lone 0x80", TextEncoding::sjis,
+       "\x88<\x80\xFD", kFffd + "&lt;" + kFffd + kFffd},
+      {"Shift JIS: an empty code, a cut code", TextEncoding::sjis, "\x85\x40\x88", kFffd + kFffd},
+      {"UTF-8 read as Shift JIS: an IBM kanji, a cut code", TextEncoding::sjis, "\xED\x95\x9C",
+       "\xEF\xA8\x91" + kFffd},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    append_escaped(out, c.encoding, c.text.data(), c.text.size());
     EXPECT_EQ(out, c.escaped) << c.name;
   }
 }

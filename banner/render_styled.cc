@@ -96,9 +96,8 @@ class StyledRenderer : public Renderer {
   void colour_at(long column) {
     const InkColor& colour = options_.ink_color;
     if (colour.kind == ColorKind::none) return;
-    Rgb rgb = colour.kind == ColorKind::rainbow
-                  ? rainbow_at(column, static_cast<long>(options_.banner_width) + 2)
-                  : rgb_of(colour);
+    Rgb rgb = colour.kind == ColorKind::rainbow ? rainbow_at(column, options_.banner_width)
+                                                : rgb_of(colour);
     long key = rgb.red << 16 | rgb.green << 8 | rgb.blue;
     if (key == current_) return;
     end_colour();
@@ -133,7 +132,28 @@ class AnsiRenderer : public StyledRenderer {
     row_ += escape;
   }
   void stop_colour() override { row_ += "\x1b[39m"; }
-  void plain(const char* data, size_t size) override { row_.append(data, size); }
+  // The only escape sequences are the form's own: an ESC, or under UTF-8 a C1
+  // control, of text passed through is written as "?" (drawn text and the ink
+  // have none left, banner/canvas.h).
+  void plain(const char* data, size_t size) override {
+    const char* end = data + size;
+    const char* run = data;
+    const bool utf8 = options_.text_encoding == TextEncoding::utf8;
+    for (const char* p = data; p < end; ++p) {
+      unsigned char b = static_cast<unsigned char>(*p);
+      size_t n = b == 0x1B ? 1
+                 : utf8 && b == 0xC2 && p + 1 < end && static_cast<unsigned char>(p[1]) >= 0x80 &&
+                         static_cast<unsigned char>(p[1]) <= 0x9F
+                     ? 2
+                     : 0;
+      if (n == 0) continue;
+      row_.append(run, static_cast<size_t>(p - run));
+      row_ += '?';
+      p += n - 1;
+      run = p + 1;
+    }
+    row_.append(run, static_cast<size_t>(end - run));
+  }
 };
 
 class HtmlRenderer : public StyledRenderer {
@@ -165,7 +185,9 @@ class HtmlRenderer : public StyledRenderer {
     row_ += span;
   }
   void stop_colour() override { row_ += "</span>"; }
-  void plain(const char* data, size_t size) override { append_escaped(row_, data, size); }
+  void plain(const char* data, size_t size) override {
+    append_escaped(row_, options_.text_encoding, data, size);
+  }
 
  private:
   bool begun_ = false;

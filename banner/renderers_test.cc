@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "banner/canvas.h"
@@ -33,11 +34,26 @@ std::string render(OutputFormat format, const Settings& setup, const Draw& draw)
   return out_text;
 }
 
-// The text as a page or an image can hold it: bytes that are no UTF-8, and
-// control characters, as U+FFFD.
-std::string as_markup_text(const std::string& text) {
+// The text as a page or an image can hold it, read in the encoding the
+// settings choose: control characters and bytes that are no character as
+// U+FFFD. The block characters of half height are UTF-8 in every encoding.
+std::string as_markup_text(const std::string& text, const Settings& setup) {
+  OptionState options;
+  setup(options);
   std::string escaped;
-  append_escaped(escaped, text.data(), text.size());
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t block = text.find("\xE2\x96", at);
+    while (block != std::string::npos && block + 2 < text.size() &&
+           std::string_view("\x80\x84\x88").find(text[block + 2]) == std::string_view::npos) {
+      block = text.find("\xE2\x96", block + 1);
+    }
+    size_t stop = block == std::string::npos ? text.size() : block;
+    append_escaped(escaped, options.text_encoding, text.data() + at, stop - at);
+    if (stop == text.size()) break;
+    escaped.append(text, stop, 3);
+    at = stop + 3;
+  }
   return unescape_markup(escaped);
 }
 
@@ -88,7 +104,7 @@ const std::vector<Case>& cases() {
          syllable(b, "ka");
          plain(b, "\n");
        }},
-      {"the width limit", [](OptionState& o) { o.banner_width = 38; },
+      {"the width limit", [](OptionState& o) { o.banner_width = 40; },
        [](Banner& b) {
          for (int i = 0; i < 7; ++i) syllable(b, "ka");
          plain(b, "ABCDE");
@@ -97,7 +113,7 @@ const std::vector<Case>& cases() {
       {"aligned right",
        [](OptionState& o) {
          o.align = Align::right;
-         o.banner_width = 48;
+         o.banner_width = 50;
        },
        [](Banner& b) {
          syllable(b, "han");
@@ -134,11 +150,11 @@ TEST(Renderers, EveryFormDecodesToTheTextForm) {
         EXPECT_NE(ansi, text);
       }
       std::string html = render(OutputFormat::html, coloured, c.draw);
-      EXPECT_EQ(html_to_text(html), as_markup_text(text));
+      EXPECT_EQ(html_to_text(html), as_markup_text(text, c.setup));
       EXPECT_EQ(html.substr(0, 15), "<!DOCTYPE html>");
       std::string svg = render(OutputFormat::svg, coloured, c.draw);
       EXPECT_EQ(without_trailing_empty_rows(svg_picture(svg, '@')),
-                without_trailing_empty_rows(text_picture(as_markup_text(text))));
+                without_trailing_empty_rows(text_picture(as_markup_text(text, c.setup))));
     }
   }
 }
@@ -157,7 +173,7 @@ TEST(Renderers, HalfHeightInTheTextAndColouredForms) {
       o.ink_color = InkColor{ColorKind::named, 1};
     };
     EXPECT_EQ(strip_ansi(render(OutputFormat::ansi, red, c.draw)), text);
-    EXPECT_EQ(html_to_text(render(OutputFormat::html, red, c.draw)), as_markup_text(text));
+    EXPECT_EQ(html_to_text(render(OutputFormat::html, red, c.draw)), as_markup_text(text, half));
   }
 }
 
@@ -167,7 +183,7 @@ TEST(Renderers, AlignmentPadsEachBlockWithinTheWidth) {
         OutputFormat::text,
         [&](OptionState& o) {
           o.align = align;
-          o.banner_width = static_cast<int16_t>(width - 2);
+          o.banner_width = static_cast<int16_t>(width);
         },
         [&](Banner& b) {
           for (int i = 0; i < syllables; ++i) syllable(b, "ka");
@@ -190,7 +206,7 @@ TEST(Renderers, AlignmentPadsEachBlockWithinTheWidth) {
       OutputFormat::text,
       [](OptionState& o) {
         o.align = Align::center;
-        o.banner_width = 38;
+        o.banner_width = 40;
       },
       [](Banner& b) { plain(b, "\xA1zzzzzzzzzzzz"); });
   EXPECT_EQ(odd.substr(0, 14), std::string(13, ' ') + " ");
@@ -199,7 +215,7 @@ TEST(Renderers, AlignmentPadsEachBlockWithinTheWidth) {
       OutputFormat::text,
       [](OptionState& o) {
         o.align = Align::right;
-        o.banner_width = 12;
+        o.banner_width = 14;
       },
       [](Banner& b) { plain(b, "\xA1zzzzzzzzzzzzzzzzzzzzzzzzz"); });
   EXPECT_EQ(wide[0], ' ');
@@ -217,8 +233,8 @@ TEST(Renderers, HtmlFragmentAndEscapedPlainText) {
   EXPECT_EQ(html.substr(html.size() - 7), "</pre>\n");
   EXPECT_NE(html.find("&lt;&amp;&quot;&#39;&gt;"), std::string::npos);
   EXPECT_EQ(html.find("<&"), std::string::npos);
-  // A byte that is no UTF-8 becomes the replacement character.
-  EXPECT_NE(html.find("\xEF\xBF\xBD"), std::string::npos);
+  // The byte is read as the text encoding says: Shift JIS's U+FF61.
+  EXPECT_NE(html.find("\xEF\xBD\xA1"), std::string::npos);
 }
 
 TEST(Renderers, SvgIsOneImageWithItsViewBoxInDots) {

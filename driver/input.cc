@@ -16,9 +16,10 @@ namespace {
 constexpr char kEndOfText = 0x1A;  // DOS end-of-file mark
 }  // namespace
 
-Input::Input(int fd, size_t capacity) : fd_(fd), buffer_(capacity) {}
+Input::Input(int fd, size_t capacity) : fd_(fd), buffer_(new char[capacity]), capacity_(capacity) {}
 
-Input::Input(RawReader* reader, size_t capacity) : reader_(reader), buffer_(capacity) {}
+Input::Input(RawReader* reader, size_t capacity)
+    : reader_(reader), buffer_(new char[capacity]), capacity_(capacity) {}
 
 Input::Input(std::string_view bytes) : next_(bytes.data()), end_(bytes.data() + bytes.size()) {}
 
@@ -40,9 +41,9 @@ bool Input::refill() {
   if (next_ != end_) return true;
   if (ended_ || (fd_ < 0 && reader_ == nullptr)) return false;
   for (;;) {
-    long n = read_some(buffer_.data(), buffer_.size());
+    long n = read_some(buffer_.get(), capacity_);
     if (n > 0) {
-      next_ = buffer_.data();
+      next_ = buffer_.get();
       end_ = next_ + n;
       next_lf_ = next_cr_ = next_end_mark_ = nullptr;
       return true;

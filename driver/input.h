@@ -6,8 +6,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace muntal {
 
@@ -63,7 +63,9 @@ class Input {
 
   int fd_ = -1;
   RawReader* reader_ = nullptr;
-  std::vector<char> buffer_;
+  // Left uninitialized: a run that never reads costs no resident memory for it.
+  std::unique_ptr<char[]> buffer_;
+  size_t capacity_ = 0;
   const char* next_ = nullptr;
   const char* end_ = nullptr;
   bool ended_ = false;  // end of file or 0x1A was seen

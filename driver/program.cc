@@ -168,7 +168,9 @@ class Run {
         err_(err),
         environment_(environment),
         banner_(state_, out, err),
-        scanner_(state_, run_state_, banner_, err) {}
+        scanner_(state_, run_state_, banner_, err) {
+    banner_.set_output_terminal(environment.output_terminal);
+  }
 
   // Returns the exit status; FatalError and WriteError pass through.
   int run(int argc, const char* const* argv) {
@@ -418,6 +420,7 @@ class Run {
         const size_t first = d.first;
         for (size_t j = k; j < slices; ++j) drawers_[j]->bytes.clear();
         drawers_[k] = std::make_unique<LineDrawer>();  // its banner is mid-line
+        drawers_[k]->banner.set_output_terminal(environment_.output_terminal);
         draw_lines(first, count);
         return;
       }
@@ -441,6 +444,7 @@ class Run {
     try {
       for (int i = 0; i < environment_.line_drawers; ++i) {
         drawers_.push_back(std::make_unique<LineDrawer>());
+        drawers_.back()->banner.set_output_terminal(environment_.output_terminal);
       }
       pool_ = std::make_unique<DrawerPool>(drawers_);
       return true;

@@ -61,35 +61,44 @@ struct Step {
 // others by the class table the caller passes.
 class SpellingTable {
  public:
-  // `names` numbers the table's canonical spellings (kSyllableInitials or its kin).
-  SpellingTable(JamoTable table, std::span<const char* const> names) {
+  // `names` numbers the table's canonical spellings (kSyllableInitials or its
+  // kin). A table these rows cannot hold stops the compiler: std::abort is no
+  // constant expression.
+  constexpr SpellingTable(JamoTable table, std::span<const char* const> names) {
     struct Spelling {
-      const char* text;
-      int length;
-      uint8_t id;
+      const char* text = nullptr;
+      int length = 0;
+      uint8_t id = 0;
     };
-    std::vector<Spelling> walk;  // in the order match_jamo tries them
+    // In the order match_jamo tries them.
+    std::array<Spelling, kMaxSpellings> walk{};
+    size_t spellings = 0;
+    auto same = [](const char* a, const char* b) {
+      for (; *a != '\0' && *a == *b; ++a, ++b) {
+      }
+      return *a == *b;
+    };
     for (const JamoEntry& row : table) {
       size_t id = 0;
-      while (id < names.size() && std::strcmp(names[id], row.canonical) != 0) ++id;
+      while (id < names.size() && !same(names[id], row.canonical)) ++id;
       if (id == names.size()) std::abort();  // a canonical spelling with no number
       for (const char* text :
            {row.canonical, row.alternates[0], row.alternates[1], row.alternates[2]}) {
         if (text == nullptr) continue;
-        int length = static_cast<int>(std::strlen(text));
-        if (length < 1 || length > 3) std::abort();
-        for (const char* c = text; *c != '\0'; ++c) {
+        int length = 0;
+        for (const char* c = text; *c != '\0'; ++c, ++length) {
           if (*c < 'a' || *c > 'z') std::abort();  // modern spellings are a-z only
         }
-        walk.push_back({text, length, static_cast<uint8_t>(id)});
+        if (length < 1 || length > 3 || spellings == walk.size()) std::abort();
+        walk[spellings++] = {text, length, static_cast<uint8_t>(id)};
       }
     }
-    const size_t none = walk.size();
+    const size_t none = spellings;
     auto cls = [](char c) { return static_cast<size_t>(c - 'a'); };
     // The first spelling of one or two characters that begins each pair.
     std::array<size_t, kClasses * kClasses> first{};
     first.fill(none);
-    for (size_t k = 0; k < walk.size(); ++k) {
+    for (size_t k = 0; k < spellings; ++k) {
       const Spelling& s = walk[k];
       size_t c0 = cls(s.text[0]);
       if (s.length == 1) {
@@ -106,16 +115,17 @@ class SpellingTable {
     for (size_t cell = 0; cell < pairs_.size(); ++cell) pairs_[cell] = step(first[cell]);
     // A pair that a three-character spelling continues before the pair's own
     // first match is decided by the third character.
-    for (size_t k = 0; k < walk.size(); ++k) {
+    size_t rows = 0;
+    for (size_t k = 0; k < spellings; ++k) {
       const Spelling& s = walk[k];
       if (s.length != 3) continue;
       size_t cell = cls(s.text[0]) * kClasses + cls(s.text[1]);
       if (k > first[cell]) continue;  // the shorter spelling comes first in the walk
       Step& pair = pairs_[cell];
       if (pair.more == 0) {
-        if (triples_.size() / kClasses >= 255) std::abort();
-        for (size_t c2 = 0; c2 < kClasses; ++c2) triples_.push_back(step(first[cell]));
-        pair.more = static_cast<uint8_t>(triples_.size() / kClasses);
+        if (rows == kMaxTripleRows) std::abort();
+        for (size_t c2 = 0; c2 < kClasses; ++c2) triples_[rows * kClasses + c2] = step(first[cell]);
+        pair.more = static_cast<uint8_t>(++rows);
       }
       Step& third = triples_[(pair.more - 1u) * kClasses + cls(s.text[2])];
       // Earlier spellings of the walk win.
@@ -132,12 +142,16 @@ class SpellingTable {
   }
 
  private:
+  // Room for the modern tables' spellings and the pairs their three-character
+  // spellings continue.
+  static constexpr size_t kMaxSpellings = 48;
+  static constexpr size_t kMaxTripleRows = 8;
   std::array<Step, kClasses * kClasses> pairs_{};
-  std::vector<Step> triples_;
+  std::array<Step, kMaxTripleRows * kClasses> triples_{};
 };
 
-constexpr size_t kJamoCombinations =
-    kSyllableInitials.size() * kSyllableVowels.size() * kSyllableFinals.size();
+static_assert(kSyllableInitials.size() * kSyllableVowels.size() * kSyllableFinals.size() ==
+              kJamoCombinations);
 
 }  // namespace
 
@@ -148,22 +162,10 @@ struct FlatParser::Tables {
   SpellingTable cluster_final{ClusterFinalTable, kSyllableFinals};
   // syllable_of_jamo for every (initial, vowel, final), so that the index of
   // a parsed syllable is one load.
-  std::array<int16_t, kJamoCombinations> index = [] {
-    std::array<int16_t, kJamoCombinations> table{};
-    size_t k = 0;
-    for (size_t i = 0; i < kSyllableInitials.size(); ++i) {
-      for (size_t v = 0; v < kSyllableVowels.size(); ++v) {
-        for (size_t f = 0; f < kSyllableFinals.size(); ++f) {
-          table[k++] = static_cast<int16_t>(
-              syllable_of_jamo(static_cast<int>(i), static_cast<int>(v), static_cast<int>(f)));
-        }
-      }
-    }
-    return table;
-  }();
+  const std::array<int16_t, kJamoCombinations>* index = &SyllableOfJamoTable;
 
   static const Tables& get() {
-    static const Tables tables;
+    static constexpr Tables tables;
     return tables;
   }
 };
@@ -195,7 +197,7 @@ int syllable_index(const JamoSyllable& syllable) {
       !in(syllable.vowel, kSyllableVowels.size()) || !in(syllable.final, kSyllableFinals.size())) {
     return -1;
   }
-  return FlatParser::Tables::get().index[jamo_combination(syllable)];
+  return (*FlatParser::Tables::get().index)[jamo_combination(syllable)];
 }
 
 bool FlatParser::covers(const OptionState& options) {
@@ -203,7 +205,7 @@ bool FlatParser::covers(const OptionState& options) {
 }
 
 int FlatParser::index_of(const JamoSyllable& syllable) const {
-  return tables_->index[jamo_combination(syllable)];
+  return (*tables_->index)[jamo_combination(syllable)];
 }
 
 void FlatParser::begin_line(const OptionState& options, const char* text, int end) {

@@ -6,7 +6,8 @@
 // of a line is kept, so each of them is worked out once per line. Most calls
 // never need the search: where the syllable that would follow cannot even
 // begin, or is already known, one step of look-ahead decides (quick_parse).
-// Spellings are matched through a trie per table (JamoIndex).
+// Spellings are matched through a trie per table (JamoIndex), which the compiler
+// builds.
 #include "scanner/syllable_parser.h"
 
 #include <algorithm>
@@ -20,161 +21,185 @@ namespace muntal {
 // A match, with the canonical spelling padded for fixed-size copies.
 struct IndexMatch {
   char canonical[kMaxSpelling + 3];  // NUL-terminated, room for 8 bytes
-  int length;                        // typed length
+  int length;                        // typed length; 0 in a node that no spelling reaches
   int canonical_length;              // length of `canonical`
   const char* row_canonical;         // the table's own string
 };
 
-// The spellings of one table in a trie over their characters. A spelling
-// matches when it is a prefix of the text (folded as match_keyword folds: the
-// first character from A-Z always, the others only when `capitals` is 0), so
-// the spellings that match are exactly those that end on the path the text
-// takes down the trie. Every node keeps, of the spellings ending on its path
-// from the root, the one that comes first in the table's walk order (row, then
-// canonical before alternates); the deepest node the text reaches thus holds
-// the first match of the walk.
-class JamoIndex {
- public:
-  explicit JamoIndex(JamoTable table) : table_(table) {
-    // The alphabet: every character of a spelling, numbered from 1.
-    int symbols = 0;
-    for (const JamoEntry& row : table) {
-      for (const char* spelling : spellings_of(row)) {
-        for (const char* c = spelling; c != nullptr && *c != '\0'; ++c) {
-          uint8_t& symbol = exact_[static_cast<unsigned char>(*c)];
-          if (symbol == 0) symbol = static_cast<uint8_t>(++symbols);
-        }
-      }
-    }
-    if (symbols >= kAlphabet) std::abort();  // the spelling tables are lower-case words
-    for (int c = 0; c < 256; ++c) {
-      int folded = c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
-      folded_[c] = exact_[folded];
-    }
-    nodes_.emplace_back();            // the root
-    std::vector<int> order_of(1, 0);  // walk position of the spelling ending at a node
-    int order = 0;
-    for (const JamoEntry& row : table) {
-      for (const char* spelling : spellings_of(row)) {
-        if (spelling == nullptr) continue;
-        size_t node = 0;
-        for (const char* c = spelling; *c != '\0'; ++c) {
-          int symbol = exact_[static_cast<unsigned char>(*c)];
-          if (nodes_[node].child[symbol] == 0) {
-            nodes_[node].child[symbol] = static_cast<uint16_t>(nodes_.size());
-            nodes_.emplace_back();
-            order_of.push_back(0);
-          }
-          node = nodes_[node].child[symbol];
-        }
-        ++order;
-        if (order_of[node] == 0) {
-          // Earlier spellings ending here win, as they would in the walk.
-          order_of[node] = order;
-          IndexMatch& m = nodes_[node].own;
-          m.length = static_cast<int>(std::strlen(spelling));
-          m.canonical_length = static_cast<int>(std::strlen(row.canonical));
-          m.row_canonical = row.canonical;
-          std::memcpy(m.canonical, row.canonical, static_cast<size_t>(m.canonical_length));
-        }
-      }
-    }
-    // The best of every path, from the root down: a node comes after its
-    // parent in the vector. Pointers are taken once the vector is complete.
-    std::vector<int> best_order(nodes_.size(), 0);
-    std::vector<size_t> best_node(nodes_.size(), 0);
-    for (size_t node = 0; node < nodes_.size(); ++node) {
-      if (order_of[node] != 0 && (best_order[node] == 0 || order_of[node] < best_order[node])) {
-        best_order[node] = order_of[node];
-        best_node[node] = node;
-      }
-      for (uint16_t child : nodes_[node].child) {
-        if (child == 0) continue;
-        best_order[child] = best_order[node];
-        best_node[child] = best_node[node];
-      }
-    }
-    for (size_t node = 0; node < nodes_.size(); ++node) {
-      if (best_order[node] != 0) nodes_[node].best = &nodes_[best_node[node]].own;
-    }
-    // The walk in whole characters: for every node and byte, the next node
-    // (0: the walk stops), once with A-Z folded and once exact, so that a step
-    // is one load.
-    if (nodes_.size() > UINT16_MAX) std::abort();
-    folded_next_.assign(nodes_.size() * 256, 0);
-    exact_next_.assign(nodes_.size() * 256, 0);
-    best_.resize(nodes_.size());
-    for (size_t node = 0; node < nodes_.size(); ++node) {
-      best_[node] = nodes_[node].best;
-      for (int c = 1; c < 256; ++c) {
-        if (folded_[c] != 0)
-          folded_next_[node * 256 + static_cast<size_t>(c)] = nodes_[node].child[folded_[c]];
-        if (exact_[c] != 0)
-          exact_next_[node * 256 + static_cast<size_t>(c)] = nodes_[node].child[exact_[c]];
+namespace {
+
+// A trie has at most this many characters in its alphabet (numbered from 1;
+// 0 is "in no spelling") and this many nodes, so that a node's children are
+// one row of bytes.
+constexpr int kAlphabet = 32;
+constexpr int kMaxNodes = 256;
+
+constexpr int spelling_length(const char* s) {
+  int n = 0;
+  while (s[n] != '\0') ++n;
+  return n;
+}
+
+constexpr std::array<const char*, 4> spellings_of(const JamoEntry& row) {
+  return {row.canonical, row.alternates[0], row.alternates[1], row.alternates[2]};
+}
+
+// The trie of one table, as the compiler builds it. A spelling matches when it
+// is a prefix of the text (folded as match_keyword folds: the first character
+// from A-Z always, the others only when `capitals` is 0), so the spellings that
+// match are exactly those that end on the path the text takes down the trie.
+// Every node keeps, of the spellings ending on its path from the root, the one
+// that comes first in the table's walk order (row, then canonical before
+// alternates); the deepest node the text reaches thus holds the first match of
+// the walk. Nodes are numbered in the order they are made, so a node comes after
+// its parent; the root is node 0 and nobody's child.
+template <size_t Nodes>
+struct Trie {
+  uint8_t exact[256] = {};                // character -> symbol; 0: in no spelling
+  uint8_t folded[256] = {};               // the same after folding A-Z
+  uint8_t child[Nodes * kAlphabet] = {};  // node * kAlphabet + symbol -> node; 0: none
+  IndexMatch best[Nodes] = {};
+};
+
+// Builds the trie of `table` into `trie`, or, with `trie` null, only counts
+// its nodes. A table outside the limits stops the compiler: std::abort is no
+// constant expression.
+template <size_t Nodes>
+constexpr size_t build_trie(JamoTable table, Trie<Nodes>* trie) {
+  uint8_t exact[256] = {};
+  int symbols = 0;
+  for (const JamoEntry& row : table) {
+    for (const char* spelling : spellings_of(row)) {
+      for (const char* c = spelling; c != nullptr && *c != '\0'; ++c) {
+        uint8_t& symbol = exact[static_cast<unsigned char>(*c)];
+        if (symbol == 0) symbol = static_cast<uint8_t>(++symbols);
       }
     }
   }
-  JamoIndex(const JamoIndex&) = delete;  // `best` points into the nodes
-  JamoIndex& operator=(const JamoIndex&) = delete;
+  if (symbols >= kAlphabet) std::abort();  // the spelling tables are lower-case words
+  uint8_t child[kMaxNodes * kAlphabet] = {};
+  int order_of[kMaxNodes] = {};    // walk position of the spelling ending at a node
+  IndexMatch own[kMaxNodes] = {};  // that spelling
+  size_t nodes = 1;                // the root
+  int order = 0;
+  for (const JamoEntry& row : table) {
+    for (const char* spelling : spellings_of(row)) {
+      if (spelling == nullptr) continue;
+      size_t node = 0;
+      for (const char* c = spelling; *c != '\0'; ++c) {
+        uint8_t& next = child[node * kAlphabet + exact[static_cast<unsigned char>(*c)]];
+        if (next == 0) {
+          if (nodes == kMaxNodes) std::abort();
+          next = static_cast<uint8_t>(nodes++);
+        }
+        node = next;
+      }
+      ++order;
+      if (order_of[node] == 0) {
+        // Earlier spellings ending here win, as they would in the walk.
+        order_of[node] = order;
+        IndexMatch& m = own[node];
+        m.length = spelling_length(spelling);
+        m.canonical_length = spelling_length(row.canonical);
+        m.row_canonical = row.canonical;
+        for (int i = 0; i < m.canonical_length; ++i) m.canonical[i] = row.canonical[i];
+      }
+    }
+  }
+  if (trie == nullptr) return nodes;
+  for (int c = 0; c < 256; ++c) {
+    trie->exact[c] = exact[c];
+    trie->folded[c] = exact[c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c];
+  }
+  for (size_t i = 0; i < nodes * kAlphabet; ++i) trie->child[i] = child[i];
+  // The best of every path, from the root down.
+  int best_order[kMaxNodes] = {};
+  size_t best_node[kMaxNodes] = {};
+  for (size_t node = 0; node < nodes; ++node) {
+    if (order_of[node] != 0 && (best_order[node] == 0 || order_of[node] < best_order[node])) {
+      best_order[node] = order_of[node];
+      best_node[node] = node;
+    }
+    if (best_order[node] != 0) trie->best[node] = own[best_node[node]];
+    for (int symbol = 1; symbol < kAlphabet; ++symbol) {
+      size_t next = child[node * kAlphabet + static_cast<size_t>(symbol)];
+      if (next == 0) continue;
+      best_order[next] = best_order[node];
+      best_node[next] = best_node[node];
+    }
+  }
+  return nodes;
+}
+
+// The trie of the table `Table`, made by the compiler.
+template <const auto& Table>
+struct TrieOf {
+  static constexpr size_t kNodes = build_trie<1>(Table, nullptr);
+  static constexpr Trie<kNodes> kTrie = [] {
+    Trie<kNodes> trie;
+    build_trie(Table, &trie);
+    return trie;
+  }();
+};
+
+}  // namespace
+
+// A table's trie, walked. Matching one character is two loads from tables of
+// a few kilobytes at most.
+class JamoIndex {
+ public:
+  template <size_t Nodes>
+  constexpr JamoIndex(JamoTable table, const Trie<Nodes>& trie)
+      : table_(table),
+        exact_(trie.exact),
+        folded_(trie.folded),
+        child_(trie.child),
+        best_(trie.best) {}
 
   bool indexes(JamoTable table) const {
     return table.data() == table_.data() && table.size() == table_.size();
   }
 
   // Whether some spelling begins with the character `c` (folded from A-Z).
-  bool may_begin(char c) const {
-    int symbol = folded_[static_cast<unsigned char>(c)];
-    return symbol != 0 && nodes_[0].child[symbol] != 0;
-  }
+  bool may_begin(char c) const { return child_[folded_[static_cast<unsigned char>(c)]] != 0; }
 
   // The first spelling of the walk that begins `text`, or nullptr.
   const IndexMatch* match(const char* text, int capitals) const {
-    // The text's NUL leads nowhere, so the walk never runs past its end.
-    size_t node = folded_next_[static_cast<unsigned char>(text[0])];
+    // The text's NUL is in no spelling, so the walk never runs past its end.
+    size_t node = child_[folded_[static_cast<unsigned char>(text[0])]];
     if (node == 0) return nullptr;
-    const uint16_t* next = capitals != 0 ? exact_next_.data() : folded_next_.data();
+    const uint8_t* symbol = capitals != 0 ? exact_ : folded_;
     for (const char* c = text + 1;; ++c) {
-      size_t step = next[node * 256 + static_cast<unsigned char>(*c)];
+      size_t step = child_[node * kAlphabet + symbol[static_cast<unsigned char>(*c)]];
       if (step == 0) break;
       node = step;
     }
-    return best_[node];
+    const IndexMatch& m = best_[node];
+    return m.length != 0 ? &m : nullptr;
   }
 
  private:
-  static constexpr int kAlphabet = 32;
-  struct Node {
-    uint16_t child[kAlphabet] = {};  // 0: none (the root is nobody's child)
-    const IndexMatch* best = nullptr;
-    IndexMatch own{};  // the spelling ending here, if any
-  };
-  static std::array<const char*, 4> spellings_of(const JamoEntry& row) {
-    return {row.canonical, row.alternates[0], row.alternates[1], row.alternates[2]};
-  }
-
   JamoTable table_;
-  uint8_t exact_[256] = {};   // character -> symbol; 0: in no spelling
-  uint8_t folded_[256] = {};  // the same after folding A-Z
-  std::vector<Node> nodes_;
-  std::vector<uint16_t> folded_next_;  // node * 256 + byte -> node
-  std::vector<uint16_t> exact_next_;
-  std::vector<const IndexMatch*> best_;  // per node, as Node::best
+  const uint8_t* exact_;
+  const uint8_t* folded_;
+  const uint8_t* child_;
+  const IndexMatch* best_;
 };
 
-// Every spelling table with its index, built once on first use.
+// Every spelling table with its index.
 struct JamoIndexes {
-  JamoIndex initial{InitialTable};
-  JamoIndex archaic_initial{ArchaicInitialTable};
-  JamoIndex vowel{VowelTable};
-  JamoIndex archaic_vowel{ArchaicVowelTable};
-  JamoIndex final{FinalTable};
-  JamoIndex cluster_final{ClusterFinalTable};
-  JamoIndex archaic_final{ArchaicFinalTable};
-  JamoIndex letter{LetterTable};
-  JamoIndex archaic_letter{ArchaicLetterTable};
+  JamoIndex initial{InitialTable, TrieOf<InitialTable>::kTrie};
+  JamoIndex archaic_initial{ArchaicInitialTable, TrieOf<ArchaicInitialTable>::kTrie};
+  JamoIndex vowel{VowelTable, TrieOf<VowelTable>::kTrie};
+  JamoIndex archaic_vowel{ArchaicVowelTable, TrieOf<ArchaicVowelTable>::kTrie};
+  JamoIndex final{FinalTable, TrieOf<FinalTable>::kTrie};
+  JamoIndex cluster_final{ClusterFinalTable, TrieOf<ClusterFinalTable>::kTrie};
+  JamoIndex archaic_final{ArchaicFinalTable, TrieOf<ArchaicFinalTable>::kTrie};
+  JamoIndex letter{LetterTable, TrieOf<LetterTable>::kTrie};
+  JamoIndex archaic_letter{ArchaicLetterTable, TrieOf<ArchaicLetterTable>::kTrie};
 
   static const JamoIndexes& get() {
-    static const JamoIndexes indexes;
+    static constexpr JamoIndexes indexes{};
     return indexes;
   }
 };

@@ -62,27 +62,6 @@ constexpr uint32_t kFirstFinalJamo = 0x11A8;  // final 1
 constexpr uint32_t kFirstConjoiningJamo = 0x1100;
 constexpr uint32_t kConjoiningJamoCount = 0x100;
 
-// The CP949 extension: trail bytes per lead byte, and where the leads whose
-// high trails are EUC-KR's begin.
-constexpr int kFirstCp949Lead = 0x81;
-constexpr int kFirstShortLead = 0xA1;
-constexpr int kLongLeadTrails = 26 + 26 + 126;  // 0x41-0x5A, 0x61-0x7A, 0x81-0xFE
-constexpr int kShortLeadTrails = 26 + 26 + 32;  // 0x41-0x5A, 0x61-0x7A, 0x81-0xA0
-
-// Position of a trail byte among 0x41-0x5A, 0x61-0x7A, 0x81-0xFE, or -1.
-int cp949_trail_position(int trail) {
-  if (trail >= 0x41 && trail <= 0x5A) return trail - 0x41;
-  if (trail >= 0x61 && trail <= 0x7A) return 26 + trail - 0x61;
-  if (trail >= 0x81 && trail <= 0xFE) return 52 + trail - 0x81;
-  return -1;
-}
-
-int cp949_trail_at(int position) {
-  if (position < 26) return 0x41 + position;
-  if (position < 52) return 0x61 + position - 26;
-  return 0x81 + position - 52;
-}
-
 // The code point of the UTF-8 character at `text` and its length; length 0
 // when there is none.
 struct Decoded {
@@ -104,38 +83,6 @@ int modern_syllable_of_code_point(uint32_t code_point) {
   if (code_point < kFirstSyllableCodePoint) return -1;
   return modern_syllable_index(static_cast<int>(
       std::min<uint32_t>(code_point - kFirstSyllableCodePoint, kModernSyllableCount)));
-}
-
-int syllable_of_cp949_code(uint16_t code) {
-  int lead = code >> 8;
-  int position = cp949_trail_position(code & 0xFF);
-  if (lead < kFirstCp949Lead || position < 0) return -1;
-  int rank = 0;
-  if (lead < kFirstShortLead) {
-    rank = (lead - kFirstCp949Lead) * kLongLeadTrails + position;
-  } else {
-    if (position >= kShortLeadTrails) return -1;
-    rank = (kFirstShortLead - kFirstCp949Lead) * kLongLeadTrails +
-           (lead - kFirstShortLead) * kShortLeadTrails + position;
-  }
-  if (rank >= kOtherSyllableCount) return -1;
-  return kSyllableCount + rank;
-}
-
-uint16_t cp949_code_of_syllable(int index) {
-  int rank = index - kSyllableCount;
-  if (rank < 0 || rank >= kOtherSyllableCount) return 0;
-  constexpr int kLongRanks = (kFirstShortLead - kFirstCp949Lead) * kLongLeadTrails;
-  int lead = 0;
-  int position = 0;
-  if (rank < kLongRanks) {
-    lead = kFirstCp949Lead + rank / kLongLeadTrails;
-    position = rank % kLongLeadTrails;
-  } else {
-    lead = kFirstShortLead + (rank - kLongRanks) / kShortLeadTrails;
-    position = (rank - kLongRanks) % kShortLeadTrails;
-  }
-  return static_cast<uint16_t>(lead << 8 | cp949_trail_at(position));
 }
 
 int letter_of_conjoining_jamo(uint32_t code_point) {
@@ -180,6 +127,15 @@ ComposedSyllable compose_syllable(const char* text, long available) {
   }
   return {modern_syllable_index(offset), length};
 }
+
+constexpr std::array<int16_t, kJamoCombinations> SyllableOfJamoTable = [] {
+  std::array<int16_t, kJamoCombinations> table{};
+  table.fill(-1);
+  for (int i = 0; i < kSyllableCount; ++i) {
+    table[static_cast<size_t>(HangulSyllableTable[i] - 0xAC00)] = static_cast<int16_t>(i);
+  }
+  return table;
+}();
 
 int syllable_of_jamo(int initial, int vowel, int final) {
   if (initial < 0 || initial >= 19 || vowel < 0 || vowel >= kVowels || final < 0 ||

@@ -6,9 +6,12 @@
 // tools/make_text_tables.py from glibc's iconv and the Unicode database.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "banner/modern_syllables.h"
 #include "base/ks_code.h"
 
 namespace muntal {
@@ -35,18 +38,15 @@ int syllable_of_code_point(uint32_t code_point);
 // or -1 when KS X 1001 does not have it. Out of range gives -1 as well.
 int syllable_of_jamo(int initial, int vowel, int final);
 
+// syllable_of_jamo for every combination, at (initial * 21 + vowel) * 28 + final:
+// the modern syllables in Unicode order.
+inline constexpr size_t kJamoCombinations = 19 * 21 * 28;
+extern const std::array<int16_t, kJamoCombinations> SyllableOfJamoTable;
+
 // Syllable index 0..11171 (banner/modern_syllables.h) of U+AC00-U+D7A3, or -1.
 int modern_syllable_of_code_point(uint32_t code_point);
 
-// CP949 (Unified Hangul Code) adds to EUC-KR the 8822 syllables that KS X 1001
-// lacks, in Unicode order, at lead bytes 0x81-0xC6: after leads 0x81-0xA0 the
-// trail bytes 0x41-0x5A, 0x61-0x7A and 0x81-0xFE, after leads 0xA1-0xC6 those
-// up to 0xA0 (the others are EUC-KR's). Syllable index 2350..11171 of such a
-// code (lead byte high), or -1 for any other code.
-int syllable_of_cp949_code(uint16_t code);
-
-// The CP949 code of syllable index 2350..11171, or 0 for any other index.
-uint16_t cp949_code_of_syllable(int index);
+// syllable_of_cp949_code and cp949_code_of_syllable: banner/modern_syllables.h.
 
 // Letter index 0..93 of the Hangul letter that a conjoining jamo U+1100-U+11FF
 // is when it stands alone (U+1100 and U+11A8 are both the letter of U+3131),

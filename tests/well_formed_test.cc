@@ -65,5 +65,41 @@ TEST(WellFormed, CharactersXmlCannotHoldAreReplaced) {
   }
 }
 
+TEST(WellFormed, EucKrAndShiftJisTextIsWrittenAsUtf8) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string present;  // the text as UTF-8
+  } cases[] = {
+      {"EUC-KR hanja drawn",
+       {"-euckr", "--latin"},
+       "a\xCA\xA1"
+       "b\n",
+       "\xE4\xBC\xBD"},  // 伽
+      {"EUC-KR passed through",
+       {"-euckr", "-notra"},
+       "\xC7\xD1\xB1\xDB \xCA\xA1\n",
+       "\xED\x95\x9C\xEA\xB8\x80 \xE4\xBC\xBD"},                                       // 한글 伽
+      {"Shift JIS kanji drawn", {"-sjis", "--latin"}, "[\x88\x9F\n", "\xE4\xBA\x9C"},  // 亜
+      {"Shift JIS passed through",
+       {"-sjis", "-notra"},
+       "\x93\xFA\x96\x7B\xB1\n",
+       "\xE6\x97\xA5\xE6\x9C\xAC\xEF\xBD\xB1"},  // 日本ｱ
+      {"the C locale reads Shift JIS", {"-notra"}, "\x93\xFA\n", "\xE6\x97\xA5"},
+  };
+  for (const Case& c : cases) {
+    for (const char* form : kForms) {
+      std::vector<std::string> args = c.args;
+      args.push_back(form);
+      ProcessResult r = run_muntal(args, c.input);
+      EXPECT_EQ(r.status, 0) << c.name << ' ' << form;
+      EXPECT_NE(r.out.find(c.present), std::string::npos) << c.name << ' ' << form;
+      EXPECT_EQ(r.out.find("\xEF\xBF\xBD"), std::string::npos) << c.name << ' ' << form;
+      EXPECT_EQ(markup_fault(r.out, form == kForms[0]), "") << c.name << ' ' << form;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace muntal

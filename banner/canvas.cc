@@ -83,9 +83,12 @@ size_t text_columns(TextEncoding encoding, const char* p, const char* end) {
   return columns;
 }
 
-Banner::Banner(const OptionState& options, Output& out, Output& err)
-    : options_(options), out_(out), err_(err) {
+Banner::Banner(const OptionState& options, Output& out, Output& err, const Typeface& typeface)
+    : options_(options), typeface_(typeface), classic_(is_classic(typeface)), out_(out), err_(err) {
   block_.items.reserve(64);
+  block_.typeface = &typeface_;
+  block_.row_count = typeface_.height();
+  block_.text_row = typeface_.baseline();
 }
 
 Banner::~Banner() = default;
@@ -125,7 +128,7 @@ void Banner::emit(const Token& token) {
       if (options_.debug2) trace(token.index < 0 ? "<#" : "<", token.text, token.length, ">");
       if (!options_.output_enabled) return;
       if (token.index >= 0) {
-        draw_syllable(token.index);
+        draw_syllable(token);
       } else {
         // A syllable outside the 2350 of KS X 1001: its spelling on the bottom row.
         fit(static_cast<long>(token.length));
@@ -149,8 +152,7 @@ void Banner::emit(const Token& token) {
   block_.last_was_syllable = false;
   switch (token.kind) {
     case TokenKind::symbol:
-      fit(glyph_width());
-      draw_glyph(symbol_glyph(token.index));
+      draw_glyph_or_text(symbol_glyph_of(token.index), token.text, token.length);
       return;
     case TokenKind::blank:
       fit(kBlankColumns);
@@ -173,19 +175,42 @@ void Banner::emit(const Token& token) {
   }
 }
 
-void Banner::draw_syllable(int index) {
+void Banner::draw_syllable(const Token& token) {
+  const GlyphId glyph = classic_ ? glyph_number(syllable_glyph(token.index))
+                                 : typeface_.find(syllable_code_point(token.index));
+  if (glyph == kNoGlyph) {
+    // Like a syllable the program has no glyph for: its spelling.
+    fit(static_cast<long>(token.length));
+    put_plain_text(token.text, token.length);
+    block_.last_was_syllable = false;
+    return;
+  }
   // The gap is not part of the fit test, so a syllable that ends exactly at
   // the limit still fits after another one, one column past the limit.
-  fit(glyph_width());
+  fit(glyph_columns(glyph));
   if (block_.has_content && block_.last_was_syllable) blank_columns(kGapColumns);
-  draw_glyph(syllable_glyph(index));
+  draw_glyph(glyph);
   block_.last_was_syllable = true;
 }
 
+void Banner::draw_glyph_or_text(GlyphId glyph, const char* text, size_t length) {
+  if (glyph == kNoGlyph) {
+    size_t columns = text_columns(options_.text_encoding, text, text + length);
+    fit(static_cast<long>(columns));
+    put_plain_text(text, length, columns);
+    return;
+  }
+  fit(glyph_columns(glyph));
+  draw_glyph(glyph);
+}
+
 void Banner::draw_letter(const Token& token) {
-  if (token.code != 0) {
-    fit(glyph_width());
-    draw_glyph(jamo_glyph(token.code));
+  const GlyphId glyph = token.code == 0 ? kNoGlyph
+                        : classic_      ? glyph_number(jamo_glyph(token.code))
+                                        : typeface_.find(letter_code_point(token.code));
+  if (glyph != kNoGlyph) {
+    fit(glyph_columns(glyph));
+    draw_glyph(glyph);
   } else {
     // No letter glyph: the mark and the spelling, so the reader still sees
     // that a stand-alone letter was meant.
@@ -226,7 +251,8 @@ void Banner::draw_plain(const char* p, const char* end) {
       bool keeps_together =
           encoding != TextEncoding::sjis && b >= 0x80 && multibyte_length(encoding, p, end) > 0;
       int k = keeps_together ? -1 : lookup_symbol(p);
-      if (k < 0) {
+      const GlyphId glyph = k < 0 ? kNoGlyph : symbol_glyph_of(k);
+      if (glyph == kNoGlyph) {
         // The first character without a glyph takes the rest of the token
         // with it onto the bottom row.
         size_t n = static_cast<size_t>(end - p);
@@ -235,8 +261,8 @@ void Banner::draw_plain(const char* p, const char* end) {
         put_plain_text(p, n, columns);
         return;
       }
-      fit(glyph_width());
-      draw_glyph(symbol_glyph(k));
+      fit(glyph_columns(glyph));
+      draw_glyph(glyph);
       // A double-byte character was drawn as one glyph.
       p += (is_lead_byte(b) && p + 1 < end) ? 2 : 1;
     }
@@ -260,10 +286,16 @@ void Banner::flush_banner() {
   block_.has_content = false;
 }
 
+bool Banner::half_height_now() const {
+  return options_.half_height != 0 || options_.output_format == OutputFormat::half;
+}
+
 void Banner::begin_item() {
   if (!block_.has_content) {
-    bool half = options_.half_height != 0 || options_.output_format == OutputFormat::half;
-    block_.row_count = half ? kHalfHeightRows : kGlyphRows;
+    block_.half = half_height_now();
+    const int height = typeface_.height();
+    block_.row_count = block_.half ? half_height_rows(height) : height;
+    block_.text_row = block_.half ? typeface_.baseline() / 2 : typeface_.baseline();
   }
   block_.has_content = true;
 }
@@ -300,22 +332,24 @@ void Banner::put_plain_text(const char* text, size_t length, size_t columns) {
   block_.cursor += static_cast<long>(columns);
 }
 
-long Banner::glyph_width() {
-  bool half = block_.has_content
-                  ? block_.half_height()
-                  : options_.half_height != 0 || options_.output_format == OutputFormat::half;
-  renderer();
-  if (half || !dots_are_characters_) return kGlyphColumns;
-  return static_cast<long>(kGlyphColumns) * current_ink().columns;
+long Banner::glyph_columns(GlyphId glyph) {
+  return columns_of_advance(classic_ ? kGlyphColumns : typeface_.shape(glyph).advance);
 }
 
-void Banner::draw_glyph(const Glyph& glyph) {
+long Banner::columns_of_advance(long advance) {
+  bool half = block_.has_content ? block_.half_height() : half_height_now();
+  renderer();
+  if (half || !dots_are_characters_) return advance;
+  return advance * current_ink().columns;
+}
+
+void Banner::draw_glyph(GlyphId glyph) {
   renderer();
   begin_item();
   LayoutItem item{LayoutKind::glyph};
-  item.glyph = static_cast<uint16_t>(glyph_number(glyph));
+  item.glyph = glyph;
   item.column = block_.cursor;
-  long columns = kGlyphColumns;
+  long columns = classic_ ? kGlyphColumns : typeface_.shape(glyph).advance;
   if (!block_.half_height()) {
     const InkCell& ink = current_ink();
     // Nearly always the ink of the glyph before.
@@ -379,6 +413,9 @@ BannerCanvas Banner::canvas() const {
   canvas.has_content = block_.has_content;
   canvas.last_was_syllable = block_.last_was_syllable;
   canvas.row_count = block_.row_count;
+  if (canvas.rows.size() < static_cast<size_t>(block_.row_count)) {
+    canvas.rows.resize(static_cast<size_t>(block_.row_count));
+  }
   if (!block_.has_content) return canvas;
   std::string drawn;
   {

@@ -6,6 +6,28 @@
 #include <dlfcn.h>
 #endif
 
+// Under LeakSanitizer: fontconfig keeps allocations of its configuration and
+// font list for the life of the process (even after FcFini); they are not
+// muntal's leaks. Every binary with this layer, tests and fuzz targets too,
+// reads this list.
+#if defined(__SANITIZE_ADDRESS__)
+#define MUNTAL_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MUNTAL_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef MUNTAL_LEAK_CHECKED
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+// Without the report of the suppressions used, which would follow every
+// message on standard error.
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
+#endif
+
 namespace muntal {
 
 bool font_libraries_built_in() {

@@ -282,6 +282,16 @@ void Banner::draw_plain(const char* p, const char* end) {
   }
 }
 
+void Banner::end_after_error() {
+  if (!options_.output_enabled || !renderer_) return;
+  block_.items.clear();
+  block_.text.clear();
+  block_.inks.clear();
+  block_.cursor = 0;
+  block_.has_content = false;
+  renderer_->finish(out_);
+}
+
 void Banner::flush_banner() {
   if (block_.has_content) {
     long pad = 0;

@@ -85,6 +85,12 @@ class Banner : public TokenSink {
   // wherever it goes. Set before anything is drawn.
   void set_output_terminal(bool terminal) { output_terminal_ = terminal; }
 
+  // Ends the output after a fatal error part-way through the text: a page or
+  // an image is closed with what was written before (the block under
+  // construction is dropped, as in the text form). Nothing when nothing was
+  // drawn yet.
+  void end_after_error();
+
   // Prints the block, if anything was laid out, and empties it.
   void flush_banner();
 

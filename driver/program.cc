@@ -220,15 +220,21 @@ class Run {
     state_.option_line_mode = OptionLineMode::drop;
 
     long lines_read = 0;
-    if (command_length_ > 0) {
-      hint_reading(command_text_, command_length_);
-      scanner_.scan_line(command_text_, command_length_, state_.transliterate);
-    } else {
-      if (environment_.input_terminal && environment_.errors_terminal) {
-        write_message(err_, "%s", terminal_input_hint());
+    try {
+      if (command_length_ > 0) {
+        hint_reading(command_text_, command_length_);
+        scanner_.scan_line(command_text_, command_length_, state_.transliterate);
+      } else {
+        if (environment_.input_terminal && environment_.errors_terminal) {
+          write_message(err_, "%s", terminal_input_hint());
+        }
+        read_input();
+        lines_read = run_state_.line_number - 1;
       }
-      read_input();
-      lines_read = run_state_.line_number - 1;
+    } catch (const FatalError&) {
+      // The banners before the error are written as a whole page or image.
+      banner_.end_after_error();
+      throw;
     }
     scanner_.scan_line(nullptr, 0, 0);
     if (state_.debug1) write_message(err_, "total #%05ld lines\n", lines_read);

@@ -42,9 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     muntal::ProportionalTypeface proportional(typeface);
     uint64_t sum = 0;
     for (char32_t c : kSample) {
-      for (const muntal::Typeface* t :
-           {static_cast<const muntal::Typeface*>(&cells),
-            static_cast<const muntal::Typeface*>(&proportional)}) {
+      for (const muntal::Typeface* t : {static_cast<const muntal::Typeface*>(&cells),
+                                        static_cast<const muntal::Typeface*>(&proportional)}) {
         muntal::GlyphId id = t->find(c);
         if (id == muntal::kNoGlyph) continue;
         muntal::GlyphShape s = t->shape(id);

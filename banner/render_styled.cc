@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "banner/classic_typeface.h"
 #include "banner/output_form.h"
 #include "banner/renderer.h"
 
@@ -33,7 +34,7 @@ class StyledRenderer : public Renderer {
             row_.append(static_cast<size_t>(item.columns), ' ');
             break;
           case LayoutKind::text:
-            if (r == rows - 1) {
+            if (r == block.text_row) {
               // Plain text keeps the default colour.
               end_colour();
               plain(block.text.data() + item.text_offset, item.text_length);
@@ -71,15 +72,24 @@ class StyledRenderer : public Renderer {
 
  private:
   void glyph_row(const BlockLayout& block, const LayoutItem& item, long pad, int r, bool half) {
-    const Glyph& glyph = GlyphFont[item.glyph];
+    const Typeface& typeface = *block.typeface;
+    // The classic font's rows are read directly, with no call through the interface.
+    const bool classic = is_classic(typeface);
+    const GlyphShape shape =
+        classic ? classic_typeface().shape(item.glyph) : typeface.shape(item.glyph);
     const InkCell& ink = block.inks.empty() ? kDefaultInk : block.inks[item.ink];
     const int cell_columns = half ? 1 : ink.columns;
-    const uint32_t upper = ::muntal::glyph_row(glyph, half ? 2 * r : r);
-    const uint32_t lower = half ? ::muntal::glyph_row(glyph, 2 * r + 1) : 0;
-    for (int c = 0; c < kGlyphColumns; ++c) {
-      const int bit = kGlyphColumns - 1 - c;
-      int cell = half ? static_cast<int>(((upper >> bit) & 1) << 1 | ((lower >> bit) & 1))
-                      : static_cast<int>((upper >> bit) & 1);
+    auto dots = [&](int row) -> uint64_t {
+      if (row >= typeface.height()) return 0;
+      return classic ? ::muntal::glyph_row(GlyphFont[item.glyph], row) : shape.row(row);
+    };
+    const uint64_t upper = dots(half ? 2 * r : r);
+    const uint64_t lower = half ? dots(2 * r + 1) : 0;
+    for (int c = 0; c < shape.advance; ++c) {
+      const int bit = shape.width - 1 - c;
+      int cell = bit < 0 ? 0
+                 : half  ? static_cast<int>(((upper >> bit) & 1) << 1 | ((lower >> bit) & 1))
+                         : static_cast<int>((upper >> bit) & 1);
       if (cell == 0) {
         row_.append(static_cast<size_t>(cell_columns), ' ');
         continue;

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/fatal.h"
+#include "base/text.h"
+#include "driver/translation.h"
+
 #ifndef MUNTAL_VERSION
 #error "the build defines MUNTAL_VERSION as the project version"
 #endif
@@ -71,6 +75,47 @@ void write_version(Output& out) {
     credits = credits || std::strcmp(line, "credits:\n") == 0;
     if (credits) write_text(out, line);
   }
+}
+
+std::string echoed(const char* text) {
+  std::string shown;
+  const size_t length = std::strlen(text);
+  size_t i = 0;
+  for (int characters = 0; i < length; ++characters) {
+    if (characters == kEchoCharacters) return shown + "...";
+    const auto c = static_cast<unsigned char>(text[i]);
+    int n = c < 0x80 ? 1 : utf8_sequence_length(text + i, static_cast<long>(length - i));
+    if (n == 0) n = 1;
+    // A C1 control in UTF-8 (U+0080-U+009F): both its bytes in octal.
+    bool control = (c < 0x20 && c != '\t') || c == 0x7F ||
+                   (n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0);
+    for (int k = 0; k < n; ++k) {
+      const auto b = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+      if (control) {
+        char octal[8];
+        std::snprintf(octal, sizeof octal, "\\%03o", b);
+        shown += octal;
+      } else {
+        shown += static_cast<char>(b);
+      }
+    }
+    i += static_cast<size_t>(n);
+  }
+  return shown;
+}
+
+void usage_error(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string message(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(message.data(), message.size() + 1, format, args);
+  va_end(args);
+  message += _("Try 'muntal --help' for more information.\n");
+  fatal_error(1, "%s", message.c_str());
 }
 
 void write_message(Output& err, const char* format, ...) {

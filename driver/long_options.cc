@@ -10,14 +10,25 @@
 #include "base/fatal.h"
 #include "base/text.h"
 #include "driver/diagnostics.h"
+#include "driver/translation.h"
 
 namespace muntal {
 
 namespace {
 
+// `expected` says what would be valid, translated.
 [[noreturn]] void invalid_value(const LongOptionContext& context, const char* value,
-                                const char* expected) {
-  fatal_error(1, "muntal: invalid value '%s' for %s: %s\n", value, context.spelling, expected);
+                                const std::string& expected) {
+  usage_error(_("muntal: invalid value '%s' for %s: %s\n"), echoed(value).c_str(), context.spelling,
+              expected.c_str());
+}
+
+// "one of NAMES", translated.
+std::string one_of(const char* names) {
+  std::string text = _("one of: %s");
+  size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, names);
+  return text;
 }
 
 // True when `value`, folded from A-Z, equals `name`.
@@ -40,17 +51,21 @@ SwitchOutcome show_version(LongOptionContext& context, const char*) {
 }
 
 SwitchOutcome set_width(LongOptionContext& context, const char* value) {
-  // A whole number, with an optional sign; out of range it gets the message of
-  // "banw", which reads it the same way.
+  // A whole number, with an optional "+"; the message names the value as
+  // typed, however large.
   const char* p = value;
-  if (*p == '+' || *p == '-') ++p;
+  if (*p == '+') ++p;
   bool digits = *p != '\0';
-  for (; *p != '\0'; ++p) digits = digits && *p >= '0' && *p <= '9';
-  if (!digits) invalid_value(context, value, "a number from 14 to 256");
-  int width = read_number(value);
-  if (!set_banner_width(context.state, width)) {
-    fatal_error(1, "//banw[=]%d illegal. min %d .. max %d\n", width, kMinBannerWidth,
-                kMaxBannerWidth);
+  long width = 0;
+  for (; *p != '\0'; ++p) {
+    digits = digits && *p >= '0' && *p <= '9';
+    if (digits && width <= kMaxBannerWidth) width = width * 10 + (*p - '0');
+  }
+  if (!digits || !set_banner_width(context.state, static_cast<int>(width))) {
+    char range[128];
+    std::snprintf(range, sizeof range, _("a number from %d to %d"), kMinBannerWidth,
+                  kMaxBannerWidth);
+    invalid_value(context, value, range);
   }
   return SwitchOutcome::kApplied;
 }
@@ -69,7 +84,7 @@ SwitchOutcome set_align(LongOptionContext& context, const char* value) {
   } else if (value_is(value, "right")) {
     context.state.align = Align::right;
   } else {
-    invalid_value(context, value, "left, center or right");
+    invalid_value(context, value, _("left, center or right"));
   }
   return SwitchOutcome::kApplied;
 }
@@ -83,7 +98,7 @@ SwitchOutcome set_encoding(LongOptionContext& context, const char* value) {
              value_is(value, "shift_jis")) {
     set_text_encoding(context.state, TextEncoding::sjis);
   } else {
-    invalid_value(context, value, "utf8, euckr or sjis");
+    invalid_value(context, value, _("utf8, euckr or sjis"));
   }
   return SwitchOutcome::kApplied;
 }
@@ -93,7 +108,7 @@ SwitchOutcome set_ink(LongOptionContext& context, const char* value) {
   size_t length = std::strlen(value);
   int sequence = utf8_sequence_length(value, static_cast<long>(length));
   if (length == 0 || length != static_cast<size_t>(sequence == 0 ? 1 : sequence)) {
-    invalid_value(context, value, "one character");
+    invalid_value(context, value, _("one character"));
   }
   set_banner_ink(context.state, value);
   return SwitchOutcome::kApplied;
@@ -101,15 +116,21 @@ SwitchOutcome set_ink(LongOptionContext& context, const char* value) {
 
 SwitchOutcome set_format(LongOptionContext& context, const char* value) {
   if (!parse_output_format(value, context.state.output_format)) {
-    invalid_value(context, value, kOutputFormatNames);
+    invalid_value(context, value, one_of(kOutputFormatNames));
   }
   context.format_given = true;
+  context.format_typed = value;
   return SwitchOutcome::kApplied;
 }
 
 SwitchOutcome set_color(LongOptionContext& context, const char* value) {
-  if (!parse_color(value, context.state.ink_color)) invalid_value(context, value, kColorNames);
+  if (!parse_color(value, context.state.ink_color)) {
+    invalid_value(context, value,
+                  _("black, red, green, yellow, blue, magenta, cyan, white, bright-NAME, "
+                    "#rrggbb, rainbow or default"));
+  }
   context.color_given = true;
+  context.color_typed = value;
   return SwitchOutcome::kApplied;
 }
 
@@ -120,6 +141,7 @@ SwitchOutcome set_no_option_lines(LongOptionContext& context, const char*) {
 
 SwitchOutcome set_fragment(LongOptionContext& context, const char*) {
   context.state.html_fragment = 1;
+  context.fragment_given = true;
   return SwitchOutcome::kApplied;
 }
 
@@ -147,6 +169,7 @@ SwitchOutcome set_ks(LongOptionContext& context, const char*) {
 
 SwitchOutcome set_half(LongOptionContext& context, const char*) {
   set_half_height(context.state, true);
+  context.half_given = true;
   return SwitchOutcome::kApplied;
 }
 
@@ -326,12 +349,13 @@ const LongOption* named_option(const char* name, size_t length, const char* arg)
   std::string guesses;
   for (const LongOption& candidate : long_options()) {
     if (length == 0 || std::strncmp(candidate.name, name, length) != 0) continue;
-    guesses += std::string(guesses.empty() ? "" : " or ") + "'--" + candidate.name + "'";
+    guesses += std::string(guesses.empty() ? "" : ", ") + "'--" + candidate.name + "'";
   }
   if (!guesses.empty()) {
-    fatal_error(1, "muntal: unknown option '%s'; did you mean %s?\n", arg, guesses.c_str());
+    usage_error(_("muntal: unknown option '%s'; did you mean %s?\n"), echoed(arg).c_str(),
+                guesses.c_str());
   }
-  fatal_error(1, "muntal: unknown option '%s' (muntal --help lists them)\n", arg);
+  usage_error(_("muntal: unknown option '%s'\n"), echoed(arg).c_str());
 }
 
 }  // namespace
@@ -385,16 +409,41 @@ int apply_long_option(LongOptionContext& context, const char* const* args, int c
   context.spelling = spelling.c_str();
   int used = 1;
   if (option->value == kNone && value != nullptr) {
-    fatal_error(1, "muntal: option '%s' takes no value\n", spelling.c_str());
+    usage_error(_("muntal: option '%s' takes no value\n"), spelling.c_str());
   }
   if (option->value == kValue && value == nullptr) {
-    if (count < 2) fatal_error(1, "muntal: option '%s' needs a value\n", spelling.c_str());
+    if (count < 2) usage_error(_("muntal: option '%s' needs a value\n"), spelling.c_str());
     value = args[1];
     used = 2;
   }
   outcome = option->apply(context, value);
   context.spelling = "";
   return used;
+}
+
+void finish_long_options(LongOptionContext& context) {
+  OptionState& state = context.state;
+  const std::string format = "--format=" + echoed(context.format_typed.c_str());
+  if (context.fragment_given && state.output_format != OutputFormat::html) {
+    if (context.format_given) {
+      usage_error(
+          _("muntal: options '--fragment' and '%s' conflict: only the html form has a fragment\n"),
+          format.c_str());
+    }
+    usage_error(_("muntal: option '--fragment' needs --format=html\n"));
+  }
+  if (context.color_given && context.format_given &&
+      (state.output_format == OutputFormat::text || state.output_format == OutputFormat::half)) {
+    usage_error(_("muntal: options '%s' and '%s' conflict: that form has no colour; ansi, html "
+                  "and svg have one\n"),
+                ("--color=" + echoed(context.color_typed.c_str())).c_str(), format.c_str());
+  }
+  if (context.half_given && state.output_format == OutputFormat::svg) {
+    usage_error(_("muntal: options '--half' and '%s' conflict: the image has full height only\n"),
+                format.c_str());
+  }
+  // A colour alone asks for the coloured text form.
+  if (context.color_given && !context.format_given) state.output_format = OutputFormat::ansi;
 }
 
 void write_long_help(Output& out) {

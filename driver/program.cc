@@ -201,10 +201,7 @@ class Run {
         append_word(arg);
       }
     }
-    // A colour alone asks for the coloured text form.
-    if (long_context.color_given && !long_context.format_given) {
-      state_.output_format = OutputFormat::ansi;
-    }
+    finish_long_options(long_context);
     reconcile_ks_options(state_, err_);
     // Only inline option lines choose how option lines are handled.
     state_.option_line_mode = OptionLineMode::drop;

@@ -46,17 +46,18 @@ const char* const help_lines[kHelpLineCount] = {
     "\n",
     "      Other options are identical with YMxx utils\n",
     "\n",
-    "credits:\n",
-    "      program            the muntal developers\n",
-    "      YM-Roman tables    muntal's own spelling tables\n",
-    "      12-dot font        Baekmuk Gulim 12 and Shinonome Gothic 12\n",
+    // The credits, which --version shows too (translated there only).
+    N_("credits:\n"),
+    N_("      program            the muntal developers\n"),
+    N_("      YM-Roman tables    muntal's own spelling tables\n"),
+    N_("      12-dot font        Baekmuk Gulim 12 and Shinonome Gothic 12\n"),
     "\n",
 };
 
 const char* const kLicenceLines =
-    "Copyright (c) 2026 the muntal developers.\n"
-    "Licence: MIT <https://opensource.org/licenses/MIT> for muntal's own code; the\n"
-    "font data keeps the notices of its fonts (FONTS.md, in share/doc/muntal).\n";
+    N_("Copyright (c) 2026 the muntal developers.\n"
+       "Licence: MIT <https://opensource.org/licenses/MIT> for muntal's own code; the\n"
+       "font data keeps the notices of its fonts (FONTS.md, in share/doc/muntal).\n");
 
 void print_help(Output& err) {
   std::string text;
@@ -68,12 +69,12 @@ void write_version(Output& out) {
   write_text(out, "muntal ");
   write_text(out, kProgramVersion);
   write_text(out, "\n");
-  write_text(out, kLicenceLines);
+  write_text(out, _(kLicenceLines));
   // The credits are the help's last lines, from "credits:" on.
   bool credits = false;
   for (const char* line : help_lines) {
     credits = credits || std::strcmp(line, "credits:\n") == 0;
-    if (credits) write_text(out, line);
+    if (credits) write_text(out, line[0] == '\n' ? line : _(line));
   }
 }
 

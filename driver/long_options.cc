@@ -183,62 +183,63 @@ constexpr LongOptionValue kValue = LongOptionValue::required;
 
 constexpr LongOption LongOptionTable[] = {
     {"encoding", 0, kValue, "NAME", OptionGroup::text,
-     "read the text as utf8, euckr or sjis (-utf8, -euckr,\n"
-     "-sjis); the default is the locale's: UTF-8 or EUC-KR,\n"
-     "else the classic Shift JIS",
+     N_("read the text as utf8, euckr or sjis (-utf8, -euckr,\n"
+        "-sjis); the default is the locale's: UTF-8 or EUC-KR,\n"
+        "else the classic Shift JIS"),
      set_encoding},
     {"latin", 0, kNone, nullptr, OptionGroup::text,
-     "keep Latin words Latin: ASCII letters are not read\n"
-     "as YM-Roman, Hangul is still drawn (-outym); a ]\n"
-     "in the text turns YM-Roman on, a [ off again",
+     N_("keep Latin words Latin: ASCII letters are not read\n"
+        "as YM-Roman, Hangul is still drawn (-outym); a ]\n"
+        "in the text turns YM-Roman on, a [ off again"),
      set_latin},
     {"ym-roman", 0, kNone, nullptr, OptionGroup::text,
-     "read ASCII letters as YM-Roman (-inym; the default)", set_ym_roman},
+     N_("read ASCII letters as YM-Roman (-inym; the default)"), set_ym_roman},
     {"all-syllables", 0, kNone, nullptr, OptionGroup::text,
-     "YM-Roman may spell any of the 11172 modern syllables,\n"
-     "as ttom for 똠 (-modern); without it only the 2350 of\n"
-     "KS X 1001 are drawn, the others written as spelled",
+     N_("YM-Roman may spell any of the 11172 modern syllables,\n"
+        "as ttom for 똠 (-modern); without it only the 2350 of\n"
+        "KS X 1001 are drawn, the others written as spelled"),
      set_all},
     {"ks-syllables", 0, kNone, nullptr, OptionGroup::text,
-     "YM-Roman draws only the 2350 syllables of KS X 1001\n"
-     "(-nomodern; the default)",
+     N_("YM-Roman draws only the 2350 syllables of KS X 1001\n"
+        "(-nomodern; the default)"),
      set_ks},
     {"no-option-lines", 0, kNone, nullptr, OptionGroup::text,
-     "read every input line as text to draw: a line that\n"
-     "begins with // is drawn too, not applied as options",
+     N_("read every input line as text to draw: a line that\n"
+        "begins with // is drawn too, not applied as options"),
      set_no_option_lines},
     {"width", 'w', kValue, "N", OptionGroup::layout,
-     "banner width, 14 to 256 columns (-banw; default 80)", set_width},
+     N_("banner width, 14 to 256 columns (-banw; default 80)"), set_width},
     {"terminal", 't', kNone, nullptr, OptionGroup::layout,
-     "the terminal's width (else $COLUMNS, else 80)", set_terminal_width},
-    {"termwidth", 0, kNone, nullptr, OptionGroup::layout, "the same as --terminal",
+     N_("the terminal's width (else $COLUMNS, else 80)"), set_terminal_width},
+    {"termwidth", 0, kNone, nullptr, OptionGroup::layout, N_("the same as --terminal"),
      set_terminal_width},
     {"align", 0, kValue, "WHERE", OptionGroup::layout,
-     "place each block left (the default), center or right\n"
-     "within the width",
+     N_("place each block left (the default), center or right\n"
+        "within the width"),
      set_align},
     {"ink", 0, kValue, "C", OptionGroup::drawing,
-     "draw the dots with the character C (-banc; default @);\n"
-     "any one character when the text is UTF-8",
+     N_("draw the dots with the character C (-banc; default @);\n"
+        "any one character when the text is UTF-8"),
      set_ink},
     {"half", 0, kNone, nullptr, OptionGroup::drawing,
-     "half height: 6 rows of block characters (-banh)", set_half},
+     N_("half height: 6 rows of block characters (-banh)"), set_half},
     {"full", 0, kNone, nullptr, OptionGroup::drawing,
-     "full-height banners of 12 rows (-banf; the default)", set_full},
+     N_("full-height banners of 12 rows (-banf; the default)"), set_full},
     {"format", 0, kValue, "NAME", OptionGroup::drawing,
-     "the output form: text (the default), half, ansi\n"
-     "(coloured text), html, svg",
+     N_("the output form: text (the default), half, ansi\n"
+        "(coloured text), html, svg"),
      set_format},
     {"color", 0, kValue, "NAME", OptionGroup::drawing,
-     "ink colour for ansi, html and svg: black red green\n"
-     "yellow blue magenta cyan white, bright-NAME,\n"
-     "#rrggbb, rainbow, default; alone it means --format=ansi",
+     N_("ink colour for ansi, html and svg: black red green\n"
+        "yellow blue magenta cyan white, bright-NAME,\n"
+        "#rrggbb, rainbow, default; alone it means --format=ansi"),
      set_color},
     {"fragment", 0, kNone, nullptr, OptionGroup::drawing,
-     "html: only the <pre> block, for pasting into a page", set_fragment},
-    {"help", 'h', kNone, nullptr, OptionGroup::program, "this help, on standard output", show_help},
-    {"version", 0, kNone, nullptr, OptionGroup::program, "the version, the licence and the credits",
-     show_version},
+     N_("html: only the <pre> block, for pasting into a page"), set_fragment},
+    {"help", 'h', kNone, nullptr, OptionGroup::program, N_("this help, on standard output"),
+     show_help},
+    {"version", 0, kNone, nullptr, OptionGroup::program,
+     N_("the version, the licence and the credits"), show_version},
 };
 
 struct GroupHelp {
@@ -250,62 +251,62 @@ struct GroupHelp {
 };
 
 const GroupHelp GroupHelpTable[] = {
-    {OptionGroup::text, "Text and reading:\n",
-     "  -capoff, -capon       read capitals like small letters; or let them begin\n"
-     "                        syllables, words in capitals staying Latin (default)\n"
-     "  -delim[=C]            the character that cuts syllables (default -)\n"
-     "  -nath=C               the mark before a stand-alone letter (default *)\n"
-     "  -ymon[=S], -ymoff[=S] the markers that begin YM-Roman and literal text\n"
-     "                        (default ] and [)\n"
-     "  -seox                 accept archaic letters\n"},
-    {OptionGroup::layout, "Size and layout:\n", ""},
-    {OptionGroup::drawing, "Drawing:\n",
-     "  -notra, -trans        copy the text unchanged instead of drawing it; or\n"
-     "                        draw it again (default)\n"
-     "  -silent               write nothing to standard output\n"},
-    {OptionGroup::program, "Help and debugging:\n",
-     "  --                    end of the options: every later word is text, even\n"
-     "                        one beginning with - or //\n"
-     "  -?                    the classic help, on standard error (a shell pattern:\n"
-     "                        quote it; --help and -h need no quotes)\n"
-     "  -debug1 ... -debug5   on standard error: the line total, the token trace,\n"
-     "                        marker words, nothing, the syllable reader's trace\n"},
+    {OptionGroup::text, N_("Text and reading:\n"),
+     N_("  -capoff, -capon       read capitals like small letters; or let them begin\n"
+        "                        syllables, words in capitals staying Latin (default)\n"
+        "  -delim[=C]            the character that cuts syllables (default -)\n"
+        "  -nath=C               the mark before a stand-alone letter (default *)\n"
+        "  -ymon[=S], -ymoff[=S] the markers that begin YM-Roman and literal text\n"
+        "                        (default ] and [)\n"
+        "  -seox                 accept archaic letters\n")},
+    {OptionGroup::layout, N_("Size and layout:\n"), ""},
+    {OptionGroup::drawing, N_("Drawing:\n"),
+     N_("  -notra, -trans        copy the text unchanged instead of drawing it; or\n"
+        "                        draw it again (default)\n"
+        "  -silent               write nothing to standard output\n")},
+    {OptionGroup::program, N_("Help and debugging:\n"),
+     N_("  --                    end of the options: every later word is text, even\n"
+        "                        one beginning with - or //\n"
+        "  -?                    the classic help, on standard error (a shell pattern:\n"
+        "                        quote it; --help and -h need no quotes)\n"
+        "  -debug1 ... -debug5   on standard error: the line total, the token trace,\n"
+        "                        marker words, nothing, the syllable reader's trace\n")},
 };
 
-const char kHelpHead[] =
-    "Usage: muntal [OPTION]... [--] WORD...\n"
-    "  or:  muntal [OPTION]... < FILE\n"
-    "Draws text as banner letters of 12x12 dots: Hangul, or YM-Roman (a plain-ASCII\n"
-    "romanization of Korean), with Latin letters, digits and symbols. The words\n"
-    "given are drawn; without words, standard input is drawn line by line.\n"
-    "\n"
-    "Examples:\n"
-    "  muntal 한글                       # Hangul, in a UTF-8 terminal\n"
-    "  muntal --terminal --align=center 안녕하세요\n"
-    "  muntal --latin '서울 Seoul 2026'  # Latin words stay Latin\n"
-    "  muntal han-geul                   # YM-Roman: the same banner as 한글\n"
-    "  muntal -w 40 --ink='#' < notes.txt\n"
-    "\n"
-    "Long options take a value as --name=VALUE or --name VALUE. The classic options\n"
-    "are keywords after - or // (-banw=40 is //banw=40), matched by their beginning\n"
-    "in any letter case; they also work on input lines of their own that begin with\n"
-    "// (all but ?, silent and debug); --no-option-lines draws such lines instead.\n";
+const char* const kHelpHead =
+    N_("Usage: muntal [OPTION]... [--] WORD...\n"
+       "  or:  muntal [OPTION]... < FILE\n"
+       "Draws text as banner letters of 12x12 dots: Hangul, or YM-Roman (a plain-ASCII\n"
+       "romanization of Korean), with Latin letters, digits and symbols. The words\n"
+       "given are drawn; without words, standard input is drawn line by line.\n"
+       "\n"
+       "Examples:\n"
+       "  muntal 한글                       # Hangul, in a UTF-8 terminal\n"
+       "  muntal --terminal --align=center 안녕하세요\n"
+       "  muntal --latin '서울 Seoul 2026'  # Latin words stay Latin\n"
+       "  muntal han-geul                   # YM-Roman: the same banner as 한글\n"
+       "  muntal -w 40 --ink='#' < notes.txt\n"
+       "\n"
+       "Long options take a value as --name=VALUE or --name VALUE. The classic options\n"
+       "are keywords after - or // (-banw=40 is //banw=40), matched by their beginning\n"
+       "in any letter case; they also work on input lines of their own that begin with\n"
+       "// (all but ?, silent and debug); --no-option-lines draws such lines instead.\n");
 
-const char kHelpTail[] =
-    "What becomes of option lines (on an input line of their own; with\n"
-    "--no-option-lines there are none, every line is drawn):\n"
-    "  //optrm               drop them (the default)\n"
-    "  //optdft              drop those of delim, capon, capoff, nath, ymon, ymoff,\n"
-    "                        inym, outym, vvoice, nvoice, norm, trans, notra,\n"
-    "                        optdft, dump and q, and copy the others\n"
-    "  //optthru             copy them all\n"
-    "\n"
-    "Kept for the other YM-Roman tools; they do not change the banner:\n"
-    "  -kw -jh -an -kh -kson[=S] -ksoff[=S] -q -jnew -jold -vtrig -ntrig -vvoice\n"
-    "  -nvoice -norm -dosv -dump\n"
-    "\n"
-    "Exit status: 0 when done, 1 after an error (one message on standard error).\n"
-    "Manual: man muntal.\n";
+const char* const kHelpTail =
+    N_("What becomes of option lines (on an input line of their own; with\n"
+       "--no-option-lines there are none, every line is drawn):\n"
+       "  //optrm               drop them (the default)\n"
+       "  //optdft              drop those of delim, capon, capoff, nath, ymon, ymoff,\n"
+       "                        inym, outym, vvoice, nvoice, norm, trans, notra,\n"
+       "                        optdft, dump and q, and copy the others\n"
+       "  //optthru             copy them all\n"
+       "\n"
+       "Kept for the other YM-Roman tools; they do not change the banner:\n"
+       "  -kw -jh -an -kh -kson[=S] -ksoff[=S] -q -jnew -jold -vtrig -ntrig -vvoice\n"
+       "  -nvoice -norm -dosv -dump\n"
+       "\n"
+       "Exit status: 0 when done, 1 after an error (one message on standard error).\n"
+       "Manual: man muntal.\n");
 
 // The left column of an option's help line: "  --width=N, -w N".
 std::string help_names(const LongOption& option) {
@@ -333,7 +334,7 @@ void write_option_help(Output& out, const LongOption& option) {
   } else {
     text += std::string(kHelpColumn - names.size(), ' ');
   }
-  for (const char* p = option.help; *p != '\0'; ++p) {
+  for (const char* p = _(option.help); *p != '\0'; ++p) {
     text += *p;
     if (*p == '\n') text += std::string(kHelpColumn, ' ');
   }
@@ -447,15 +448,15 @@ void finish_long_options(LongOptionContext& context) {
 }
 
 void write_long_help(Output& out) {
-  write_text(out, kHelpHead);
+  write_text(out, _(kHelpHead));
   for (const GroupHelp& group : GroupHelpTable) {
-    write_text(out, std::string("\n") + group.heading);
+    write_text(out, std::string("\n") + _(group.heading));
     for (const LongOption& option : LongOptionTable) {
       if (option.group == group.group) write_option_help(out, option);
     }
-    write_text(out, group.classic_lines);
+    if (group.classic_lines[0] != '\0') write_text(out, _(group.classic_lines));
   }
-  write_text(out, std::string("\n") + kHelpTail);
+  write_text(out, std::string("\n") + _(kHelpTail));
 }
 
 }  // namespace muntal

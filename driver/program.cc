@@ -29,6 +29,7 @@
 #include "driver/hints.h"
 #include "driver/long_options.h"
 #include "driver/options.h"
+#include "driver/translation.h"
 #include "scanner/line_scanner.h"
 
 namespace muntal {
@@ -453,7 +454,7 @@ class Run {
 // Writes the write error on `out` to `err`. A closed pipe reaches this only
 // when SIGPIPE is ignored; otherwise the signal has already ended the run.
 int report_write_error(const WriteError& e, Output& err) {
-  write_message(err, "muntal: write error: %s\n", std::strerror(e.error));
+  write_message(err, _("muntal: write error: %s\n"), std::strerror(e.error));
   return 1;
 }
 

@@ -14,6 +14,7 @@
 #include "base/output.h"
 #include "base/run_state.h"
 #include "driver/environment.h"
+#include "driver/font_options.h"
 #include "driver/options.h"
 
 namespace muntal {
@@ -34,6 +35,7 @@ struct LongOptionContext {
   std::string color_typed{};
   bool fragment_given = false;
   bool half_given = false;  // --half (the keyword banh is not checked)
+  FontChoice font{};        // --font, --size, --list-fonts, --sample: acted on after all options
 };
 
 enum class LongOptionValue : uint8_t { none, required };

@@ -212,7 +212,7 @@ void Banner::draw_plain(const char* p, const char* end) {
 void Banner::flush_banner() {
   if (block_.has_content) {
     long pad = 0;
-    const long width = static_cast<long>(options_.banner_width) + 2;
+    const long width = options_.banner_width;
     if (block_.cursor < width) {
       if (options_.align == Align::right) pad = width - block_.cursor;
       if (options_.align == Align::center) pad = (width - block_.cursor) / 2;

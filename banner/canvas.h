@@ -92,7 +92,7 @@ class Banner : public TokenSink {
   // Flushes first when an item `width` columns wide would end past the fit
   // limit. An item wider than the limit is then drawn alone, running past it.
   void fit(long width) {
-    if (block_.cursor + width > options_.banner_width) flush_banner();
+    if (block_.cursor + width > options_.banner_width - kBannerFitMargin) flush_banner();
   }
   // Chooses the rows of a block when its first item is laid out.
   void begin_item();

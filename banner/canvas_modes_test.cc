@@ -343,7 +343,7 @@ class PlainTextWalk : public ModesTest, public ::testing::WithParamInterface<Pla
 TEST_P(PlainTextWalk, KeepsCharactersTogetherAndMeasuresColumns) {
   const PlainCase& c = GetParam();
   options.text_encoding = c.encoding;
-  options.banner_width = 254;
+  options.banner_width = 256;
   plain(c.text);
   EXPECT_EQ(banner.canvas().cursor, c.columns);
   expect_rows_at_cursor(c.name);
@@ -411,7 +411,7 @@ TEST_F(ModesTest, FitRuleCountsColumnsOfUtf8Text) {
 }
 
 TEST_F(ModesTest, RowsStayAtTheCursorThroughMixedTokens) {
-  options.banner_width = 60;
+  options.banner_width = 62;
   for (int half = 0; half < 2; ++half) {
     for (TextEncoding encoding : {TextEncoding::sjis, TextEncoding::utf8, TextEncoding::euc_kr}) {
       options.half_height = static_cast<uint8_t>(half);

@@ -96,7 +96,7 @@ TEST_F(BannerTest, SyllableAfterSyllableAtColumn66FitsAndEndsAt79) {
 }
 
 TEST_F(BannerTest, SmallestWidthPutsEveryGlyphAndAFollowingSpaceInBlocksOfTheirOwn) {
-  options.banner_width = 12;  // configured width 14
+  options.banner_width = 14;
   syllable("ka");
   syllable("han");
   plain("A ");
@@ -143,7 +143,7 @@ TEST_F(BannerTest, ByteWithoutGlyphTakesTheRestOfTheTokenToTheBottomRow) {
 }
 
 TEST_F(BannerTest, PlainTextWiderThanTheLimitStandsAlone) {
-  options.banner_width = 12;
+  options.banner_width = 14;
   plain("A");
   plain("\x01\x02\x03\x04\x05\x06\x07\x08\x0B\x0C\x0E\x0F\x10\x11\x12");
   plain("B");
@@ -350,7 +350,7 @@ TEST_F(BannerTest, GlyphRowsAreDrawnLeftmostBitFirst) {
 }
 
 TEST_F(BannerTest, EveryRowEndsAtTheCursorAfterEveryStep) {
-  options.banner_width = 40;
+  options.banner_width = 42;
   const char* tokens[] = {"han", "A\t", "keul", "\xA1xy", "ka", " ", "\x81\x4C", "ka"};
   for (const char* t : tokens) {
     if (t[0] >= 'a' && t[0] <= 'z') {

@@ -75,7 +75,13 @@ bool parse_output_format(std::string_view name, OutputFormat& format) {
   return false;
 }
 
-bool parse_color(std::string_view text, InkColor& color) {
+bool parse_color(std::string_view given, InkColor& color) {
+  // Names in any letter case, as the encodings' names are taken.
+  std::string folded(given);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  std::string_view text = folded;
   if (text == "rainbow") {
     color = InkColor{ColorKind::rainbow};
     return true;

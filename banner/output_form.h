@@ -19,8 +19,8 @@ inline constexpr const char kColorNames[] =
 // Sets `format` from a form's name; false for an unknown name (nothing set).
 bool parse_output_format(std::string_view name, OutputFormat& format);
 
-// Sets `color` from a colour's name, "#rrggbb" (hex digits of either case),
-// "rainbow" or "default" (none); false for anything else (nothing set).
+// Sets `color` from a colour's name, "#rrggbb", "rainbow" or "default" (none),
+// all in any letter case; false for anything else (nothing set).
 bool parse_color(std::string_view text, InkColor& color);
 
 struct Rgb {

@@ -96,9 +96,8 @@ class StyledRenderer : public Renderer {
   void colour_at(long column) {
     const InkColor& colour = options_.ink_color;
     if (colour.kind == ColorKind::none) return;
-    Rgb rgb = colour.kind == ColorKind::rainbow
-                  ? rainbow_at(column, static_cast<long>(options_.banner_width) + 2)
-                  : rgb_of(colour);
+    Rgb rgb = colour.kind == ColorKind::rainbow ? rainbow_at(column, options_.banner_width)
+                                                : rgb_of(colour);
     long key = rgb.red << 16 | rgb.green << 8 | rgb.blue;
     if (key == current_) return;
     end_colour();

@@ -104,7 +104,7 @@ class SvgRenderer : public Renderer {
     const InkColor& colour = options_.ink_color;
     if (colour.kind == ColorKind::rainbow) {
       // The hues across the banner width, as the other forms shade them.
-      const long banner = static_cast<long>(options_.banner_width) + 2;
+      const long banner = options_.banner_width;
       std::snprintf(buffer, sizeof buffer,
                     "<defs><linearGradient id=\"rainbow\" gradientUnits=\"userSpaceOnUse\" "
                     "x1=\"0\" y1=\"0\" x2=\"%ld\" y2=\"0\">",

@@ -104,7 +104,7 @@ const std::vector<Case>& cases() {
          syllable(b, "ka");
          plain(b, "\n");
        }},
-      {"the width limit", [](OptionState& o) { o.banner_width = 38; },
+      {"the width limit", [](OptionState& o) { o.banner_width = 40; },
        [](Banner& b) {
          for (int i = 0; i < 7; ++i) syllable(b, "ka");
          plain(b, "ABCDE");
@@ -113,7 +113,7 @@ const std::vector<Case>& cases() {
       {"aligned right",
        [](OptionState& o) {
          o.align = Align::right;
-         o.banner_width = 48;
+         o.banner_width = 50;
        },
        [](Banner& b) {
          syllable(b, "han");
@@ -183,7 +183,7 @@ TEST(Renderers, AlignmentPadsEachBlockWithinTheWidth) {
         OutputFormat::text,
         [&](OptionState& o) {
           o.align = align;
-          o.banner_width = static_cast<int16_t>(width - 2);
+          o.banner_width = static_cast<int16_t>(width);
         },
         [&](Banner& b) {
           for (int i = 0; i < syllables; ++i) syllable(b, "ka");
@@ -206,7 +206,7 @@ TEST(Renderers, AlignmentPadsEachBlockWithinTheWidth) {
       OutputFormat::text,
       [](OptionState& o) {
         o.align = Align::center;
-        o.banner_width = 38;
+        o.banner_width = 40;
       },
       [](Banner& b) { plain(b, "\xA1zzzzzzzzzzzz"); });
   EXPECT_EQ(odd.substr(0, 14), std::string(13, ' ') + " ");
@@ -215,7 +215,7 @@ TEST(Renderers, AlignmentPadsEachBlockWithinTheWidth) {
       OutputFormat::text,
       [](OptionState& o) {
         o.align = Align::right;
-        o.banner_width = 12;
+        o.banner_width = 14;
       },
       [](Banner& b) { plain(b, "\xA1zzzzzzzzzzzzzzzzzzzzzzzzz"); });
   EXPECT_EQ(wide[0], ' ');

@@ -1,6 +1,8 @@
-// The settings record shared by every layer: what the options set. The state
-// of a run (line counter, scanner stretch) is kept apart, in base/run_state.h. A leaf header: it
-// includes nothing of scanner/ or banner/, so that all of them can read it.
+// The settings record shared by every layer: what the options set, and the
+// typed setters through which the classic keywords and the long options both
+// set it. The state of a run (line counter, scanner stretch) is kept apart, in
+// base/run_state.h. A leaf header: it includes nothing of scanner/ or banner/,
+// so that all of them can read it.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,14 @@ struct InkColor {
   uint8_t index = 0;                     // named, bright
   uint8_t red = 0, green = 0, blue = 0;  // rgb
 };
+
+// Banner widths the options accept, in columns, and the default.
+inline constexpr int kMinBannerWidth = 14;
+inline constexpr int kMaxBannerWidth = 256;
+inline constexpr int kDefaultBannerWidth = 80;
+// Columns at the right end of the banner width that no item may end in: a
+// block is printed when its next item would end past the width less these.
+inline constexpr int kBannerFitMargin = 2;
 
 // Capacity of a word parameter (a marker text): 19 characters and a NUL.
 inline constexpr int kWordFieldSize = 20;
@@ -73,12 +83,13 @@ struct OptionState {
   uint8_t quiet = 0;                        // no notes from the KS reconciliation
   uint8_t output_enabled = 1;               // 0: nothing reaches standard output
   char banner_char = '@';                   // the ink dot
-  int16_t banner_width = 78;                // the fit limit: configured width less 2
-  uint8_t debug1 = 0;                       // line total at the end
-  uint8_t debug2 = 0;                       // token trace
-  uint8_t debug3 = 0;                       // echo of word parameters
-  uint8_t debug4 = 0;                       // nothing
-  uint8_t debug5 = 0;                       // syllable parser trace
+  // Columns, kMinBannerWidth .. kMaxBannerWidth.
+  int16_t banner_width = kDefaultBannerWidth;
+  uint8_t debug1 = 0;  // line total at the end
+  uint8_t debug2 = 0;  // token trace
+  uint8_t debug3 = 0;  // echo of word parameters
+  uint8_t debug4 = 0;  // nothing
+  uint8_t debug5 = 0;  // syllable parser trace
 
   // Settings beyond the classic set; the defaults keep the classic behaviour.
   TextEncoding text_encoding = TextEncoding::sjis;
@@ -97,5 +108,25 @@ struct OptionState {
   // ("--no-option-lines"); 1: such a line is an option line.
   uint8_t option_lines = 1;
 };
+
+// The typed setters. Each checks its value against what the setting allows
+// and reports a refusal to its caller, which words the message: the classic
+// keywords and the long options speak differently.
+
+// Sets the banner width; false, and nothing changed, when `width` is outside
+// kMinBannerWidth .. kMaxBannerWidth.
+bool set_banner_width(OptionState& state, int width);
+
+// The ink from the first character of `text`: its first byte is the ink of
+// the byte readings; the whole UTF-8 character there, when it is one, is the
+// ink under TextEncoding::utf8 (else the byte). False, and nothing changed,
+// for an empty text.
+bool set_banner_ink(OptionState& state, const char* text);
+
+void set_text_encoding(OptionState& state, TextEncoding encoding);
+void set_half_height(OptionState& state, bool half);
+// Whether a romanized syllable may be any modern syllable, or only one of
+// the 2350 of KS X 1001.
+void set_all_syllables(OptionState& state, bool all);
 
 }  // namespace muntal

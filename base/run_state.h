@@ -15,4 +15,9 @@ struct RunState {
   uint8_t in_romanized = 1;  // the scanner is in a romanized stretch; carried between lines
 };
 
+// Begins a romanized stretch (true) or a literal one, as "inym" and "outym" do.
+inline void set_in_romanized(RunState& run, bool romanized) {
+  run.in_romanized = romanized ? 1 : 0;
+}
+
 }  // namespace muntal

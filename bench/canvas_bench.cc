@@ -71,7 +71,7 @@ BENCHMARK(BM_Syllables);
 // The same at the widest banner and with a different ink.
 void BM_WideSyllables(benchmark::State& state) {
   Bench b;
-  b.options.banner_width = 254;
+  b.options.banner_width = 256;
   b.options.banner_char = '#';
   for (auto _ : state) emit_legacy(b.banner, "hwaeng", 1, 1, 1);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));

@@ -8,13 +8,6 @@
 
 namespace muntal {
 
-// Terminal widths within which "--terminal" sets the banner width; a terminal
-// outside them gets the nearer end, as the banner width allows no more.
-inline constexpr int kMinBannerWidth = 14;
-inline constexpr int kMaxBannerWidth = 256;
-// The banner width when the terminal's is unknown (and the default width).
-inline constexpr int kDefaultBannerWidth = 80;
-
 // The most drawers of lines in parallel, and the input read before they start.
 inline constexpr int kMaxLineDrawers = 8;
 inline constexpr long kParallelAfterBytes = 256 << 10;
@@ -68,7 +61,8 @@ int terminal_columns(int fd, const char* columns);
 RunEnvironment process_environment();
 
 // The banner width "--terminal" chooses: the terminal's columns within
-// kMinBannerWidth .. kMaxBannerWidth, or kDefaultBannerWidth when unknown.
+// kMinBannerWidth .. kMaxBannerWidth (a terminal outside them gets the nearer
+// end), or kDefaultBannerWidth when unknown.
 int terminal_banner_width(const RunEnvironment& environment);
 
 }  // namespace muntal

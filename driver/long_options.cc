@@ -1,6 +1,6 @@
 // The long option table, its parser and the --help text built around it. The
-// actions that mirror a classic keyword apply that keyword, so that both
-// spellings always do the same.
+// actions that mirror a classic keyword call the same typed setter as that
+// keyword, so that both spellings always do the same.
 #include "driver/long_options.h"
 
 #include <cstring>
@@ -14,11 +14,6 @@
 namespace muntal {
 
 namespace {
-
-// Applies the classic keyword text `keyword` (as after "-" or "//").
-void apply_keyword(LongOptionContext& context, const std::string& keyword) {
-  apply_option(context.state, context.run_state, keyword.c_str(), context.err);
-}
 
 [[noreturn]] void invalid_value(const LongOptionContext& context, const char* value,
                                 const char* expected) {
@@ -52,12 +47,17 @@ SwitchOutcome set_width(LongOptionContext& context, const char* value) {
   bool digits = *p != '\0';
   for (; *p != '\0'; ++p) digits = digits && *p >= '0' && *p <= '9';
   if (!digits) invalid_value(context, value, "a number from 14 to 256");
-  apply_keyword(context, std::string("banw=") + value);
+  int width = read_number(value);
+  if (!set_banner_width(context.state, width)) {
+    fatal_error(1, "//banw[=]%d illegal. min %d .. max %d\n", width, kMinBannerWidth,
+                kMaxBannerWidth);
+  }
   return SwitchOutcome::kApplied;
 }
 
 SwitchOutcome set_terminal_width(LongOptionContext& context, const char*) {
-  apply_keyword(context, "banw=" + std::to_string(terminal_banner_width(context.environment)));
+  // Always within the bounds: the terminal's columns are brought into them.
+  set_banner_width(context.state, terminal_banner_width(context.environment));
   return SwitchOutcome::kApplied;
 }
 
@@ -76,12 +76,12 @@ SwitchOutcome set_align(LongOptionContext& context, const char* value) {
 
 SwitchOutcome set_encoding(LongOptionContext& context, const char* value) {
   if (value_is(value, "utf8") || value_is(value, "utf-8")) {
-    apply_keyword(context, "utf8");
+    set_text_encoding(context.state, TextEncoding::utf8);
   } else if (value_is(value, "euckr") || value_is(value, "euc-kr")) {
-    apply_keyword(context, "euckr");
+    set_text_encoding(context.state, TextEncoding::euc_kr);
   } else if (value_is(value, "sjis") || value_is(value, "shift-jis") ||
              value_is(value, "shift_jis")) {
-    apply_keyword(context, "sjis");
+    set_text_encoding(context.state, TextEncoding::sjis);
   } else {
     invalid_value(context, value, "utf8, euckr or sjis");
   }
@@ -95,7 +95,7 @@ SwitchOutcome set_ink(LongOptionContext& context, const char* value) {
   if (length == 0 || length != static_cast<size_t>(sequence == 0 ? 1 : sequence)) {
     invalid_value(context, value, "one character");
   }
-  apply_keyword(context, std::string("banc=") + value);
+  set_banner_ink(context.state, value);
   return SwitchOutcome::kApplied;
 }
 
@@ -123,19 +123,37 @@ SwitchOutcome set_fragment(LongOptionContext& context, const char*) {
   return SwitchOutcome::kApplied;
 }
 
-// Options that are a classic keyword without a parameter.
-template <const char* kKeyword>
-SwitchOutcome keyword_option(LongOptionContext& context, const char*) {
-  apply_keyword(context, kKeyword);
+// Options that are a classic keyword without a parameter: the keyword's
+// setter with the keyword's value.
+SwitchOutcome set_latin(LongOptionContext& context, const char*) {
+  set_in_romanized(context.run_state, false);
   return SwitchOutcome::kApplied;
 }
 
-constexpr char kBanh[] = "banh";
-constexpr char kBanf[] = "banf";
-constexpr char kOutym[] = "outym";
-constexpr char kInym[] = "inym";
-constexpr char kModern[] = "modern";
-constexpr char kNomodern[] = "nomodern";
+SwitchOutcome set_ym_roman(LongOptionContext& context, const char*) {
+  set_in_romanized(context.run_state, true);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_all(LongOptionContext& context, const char*) {
+  set_all_syllables(context.state, true);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_ks(LongOptionContext& context, const char*) {
+  set_all_syllables(context.state, false);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_half(LongOptionContext& context, const char*) {
+  set_half_height(context.state, true);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_full(LongOptionContext& context, const char*) {
+  set_half_height(context.state, false);
+  return SwitchOutcome::kApplied;
+}
 
 constexpr LongOptionValue kNone = LongOptionValue::none;
 constexpr LongOptionValue kValue = LongOptionValue::required;
@@ -150,18 +168,18 @@ constexpr LongOption LongOptionTable[] = {
      "keep Latin words Latin: ASCII letters are not read\n"
      "as YM-Roman, Hangul is still drawn (-outym); a ]\n"
      "in the text turns YM-Roman on, a [ off again",
-     keyword_option<kOutym>},
+     set_latin},
     {"ym-roman", 0, kNone, nullptr, OptionGroup::text,
-     "read ASCII letters as YM-Roman (-inym; the default)", keyword_option<kInym>},
+     "read ASCII letters as YM-Roman (-inym; the default)", set_ym_roman},
     {"all-syllables", 0, kNone, nullptr, OptionGroup::text,
      "YM-Roman may spell any of the 11172 modern syllables,\n"
      "as ttom for 똠 (-modern); without it only the 2350 of\n"
      "KS X 1001 are drawn, the others written as spelled",
-     keyword_option<kModern>},
+     set_all},
     {"ks-syllables", 0, kNone, nullptr, OptionGroup::text,
      "YM-Roman draws only the 2350 syllables of KS X 1001\n"
      "(-nomodern; the default)",
-     keyword_option<kNomodern>},
+     set_ks},
     {"no-option-lines", 0, kNone, nullptr, OptionGroup::text,
      "read every input line as text to draw: a line that\n"
      "begins with // is drawn too, not applied as options",
@@ -181,9 +199,9 @@ constexpr LongOption LongOptionTable[] = {
      "any one character when the text is UTF-8",
      set_ink},
     {"half", 0, kNone, nullptr, OptionGroup::drawing,
-     "half height: 6 rows of block characters (-banh)", keyword_option<kBanh>},
+     "half height: 6 rows of block characters (-banh)", set_half},
     {"full", 0, kNone, nullptr, OptionGroup::drawing,
-     "full-height banners of 12 rows (-banf; the default)", keyword_option<kBanf>},
+     "full-height banners of 12 rows (-banf; the default)", set_full},
     {"format", 0, kValue, "NAME", OptionGroup::drawing,
      "the output form: text (the default), half, ansi\n"
      "(coloured text), html, svg",

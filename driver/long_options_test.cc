@@ -70,30 +70,30 @@ TEST(LongOptions, WhatEachSets) {
       {"align left after right",
        {"--align=right", "--align=left"},
        [](auto& s, auto&) { return s.align == Align::left; }},
-      {"width", {"--width=40"}, [](auto& s, auto&) { return s.banner_width == 38; }},
+      {"width", {"--width=40"}, [](auto& s, auto&) { return s.banner_width == 40; }},
       {"width, value apart",
        {"--width", "14"},
-       [](auto& s, auto&) { return s.banner_width == 12; }},
+       [](auto& s, auto&) { return s.banner_width == 14; }},
       {"width 256 with a sign",
        {"--width=+256"},
-       [](auto& s, auto&) { return s.banner_width == 254; }},
-      {"-w apart", {"-w", "40"}, [](auto& s, auto&) { return s.banner_width == 38; }},
-      {"-w attached", {"-w40"}, [](auto& s, auto&) { return s.banner_width == 38; }},
-      {"terminal", {"--terminal"}, [](auto& s, auto&) { return s.banner_width == 55; }, 57},
-      {"-t", {"-t"}, [](auto& s, auto&) { return s.banner_width == 55; }, 57},
-      {"termwidth", {"--termwidth"}, [](auto& s, auto&) { return s.banner_width == 55; }, 57},
-      {"terminal unknown: 80", {"--terminal"}, [](auto& s, auto&) { return s.banner_width == 78; }},
+       [](auto& s, auto&) { return s.banner_width == 256; }},
+      {"-w apart", {"-w", "40"}, [](auto& s, auto&) { return s.banner_width == 40; }},
+      {"-w attached", {"-w40"}, [](auto& s, auto&) { return s.banner_width == 40; }},
+      {"terminal", {"--terminal"}, [](auto& s, auto&) { return s.banner_width == 57; }, 57},
+      {"-t", {"-t"}, [](auto& s, auto&) { return s.banner_width == 57; }, 57},
+      {"termwidth", {"--termwidth"}, [](auto& s, auto&) { return s.banner_width == 57; }, 57},
+      {"terminal unknown: 80", {"--terminal"}, [](auto& s, auto&) { return s.banner_width == 80; }},
       {"narrow terminal: 14",
        {"--terminal"},
-       [](auto& s, auto&) { return s.banner_width == 12; },
+       [](auto& s, auto&) { return s.banner_width == 14; },
        9},
       {"wide terminal: 256",
        {"--terminal"},
-       [](auto& s, auto&) { return s.banner_width == 254; },
+       [](auto& s, auto&) { return s.banner_width == 256; },
        300},
       {"the later width wins",
        {"--terminal", "--width=30"},
-       [](auto& s, auto&) { return s.banner_width == 28; },
+       [](auto& s, auto&) { return s.banner_width == 30; },
        57},
       {"utf8",
        {"--encoding=utf8"},
@@ -133,6 +133,48 @@ TEST(LongOptions, WhatEachSets) {
     Parsed p = parse(c.args, c.terminal_columns);
     EXPECT_EQ(p.message, "");
     EXPECT_TRUE(c.check(p.state, p.run_state));
+  }
+}
+
+// A long option that mirrors a classic keyword leaves the record as the
+// keyword does, field by field where either could set it.
+TEST(LongOptions, SetWhatTheirClassicKeywordSets) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* keyword;
+  } cases[] = {
+      {{"--width=40"}, "banw=40"},
+      {{"-w", "+256"}, "banw=+256"},
+      {{"--ink=#"}, "banc=#"},
+      {{"--ink", " "}, "banc= "},
+      {{"--ink=\xE2\x96\x88"}, "banc=\xE2\x96\x88"},
+      {{"--ink=\x82"}, "banc=\x82"},
+      {{"--encoding=utf8"}, "utf8"},
+      {{"--encoding=euc-kr"}, "euckr"},
+      {{"--encoding=utf8", "--encoding=sjis"}, "sjis"},
+      {{"--half"}, "banh"},
+      {{"--half", "--full"}, "banf"},
+      {{"--latin"}, "outym"},
+      {{"--latin", "--ym-roman"}, "inym"},
+      {{"--all-syllables"}, "modern"},
+      {{"--all-syllables", "--ks-syllables"}, "nomodern"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keyword);
+    Parsed p = parse(c.args);
+    ASSERT_EQ(p.message, "");
+    OptionState state;
+    RunState run;
+    std::string err_text;
+    Output err(&err_text);
+    EXPECT_NE(apply_option(state, run, c.keyword, err), 0);
+    EXPECT_EQ(p.state.banner_width, state.banner_width);
+    EXPECT_EQ(p.state.banner_char, state.banner_char);
+    EXPECT_STREQ(p.state.banner_ink, state.banner_ink);
+    EXPECT_EQ(p.state.text_encoding, state.text_encoding);
+    EXPECT_EQ(p.state.half_height, state.half_height);
+    EXPECT_EQ(p.state.all_syllables, state.all_syllables);
+    EXPECT_EQ(p.run_state.in_romanized, run.in_romanized);
   }
 }
 

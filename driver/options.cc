@@ -63,15 +63,7 @@ int16_t set_banc(OptionState& s, RunState&, const char* rest, Output&) {
   if (p == nullptr) return 0;
   if (*p == '=') ++p;
   // No blank skipping after "=": "banc= " makes the ink a blank.
-  if (*p == '\0') return 0;
-  s.banner_char = *p;
-  // The UTF-8 ink is the whole first character when it is one, so that
-  // "banc" may come before or after "utf8"; otherwise the single byte.
-  int n = utf8_sequence_length(p, static_cast<long>(std::strlen(p)));
-  if (n == 0) n = 1;
-  std::memcpy(s.banner_ink, p, static_cast<size_t>(n));
-  s.banner_ink[n] = '\0';
-  return 1;
+  return set_banner_ink(s, p) ? 1 : 0;
 }
 
 int16_t set_banw(OptionState& s, RunState&, const char* rest, Output&) {
@@ -79,10 +71,10 @@ int16_t set_banw(OptionState& s, RunState&, const char* rest, Output&) {
   if (p == nullptr) return 0;
   if (*p == '=') ++p;
   int width = read_number(p);
-  if (width > 256 || width < 14) {
-    fatal_error(1, "//banw[=]%d illegal. min 14 .. max 256\n", width);
+  if (!set_banner_width(s, width)) {
+    fatal_error(1, "//banw[=]%d illegal. min %d .. max %d\n", width, kMinBannerWidth,
+                kMaxBannerWidth);
   }
-  s.banner_width = static_cast<int16_t>(width - 2);
   return static_cast<int16_t>(width);
 }
 
@@ -171,11 +163,12 @@ constexpr OptionKeyword OptionKeywordTable[] = {
      }},
     {"inym",
      [](OptionState&, RunState& run, const char*, Output&) -> int16_t {
-       return run.in_romanized = 1;
+       set_in_romanized(run, true);
+       return 1;
      }},
     {"outym",
      [](OptionState&, RunState& run, const char*, Output&) -> int16_t {
-       run.in_romanized = 0;
+       set_in_romanized(run, false);
        return 1;
      }},
     {"optrm",
@@ -228,39 +221,39 @@ constexpr OptionKeyword OptionKeywordTable[] = {
     // YM-Roman.
     {"utf8",
      [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
-       s.text_encoding = TextEncoding::utf8;
+       set_text_encoding(s, TextEncoding::utf8);
        return 1;
      }},
     {"euckr",
      [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
-       s.text_encoding = TextEncoding::euc_kr;
+       set_text_encoding(s, TextEncoding::euc_kr);
        return 1;
      }},
     {"sjis",
      [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
-       s.text_encoding = TextEncoding::sjis;
+       set_text_encoding(s, TextEncoding::sjis);
        return 1;
      }},
     {"banh",
      [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
-       s.half_height = 1;
+       set_half_height(s, true);
        return 1;
      }},
     {"banf",
      [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
-       s.half_height = 0;
+       set_half_height(s, false);
        return 1;
      }},
     // Whether romanized syllables may be any modern syllable, or only the
     // 2350 of KS X 1001.
     {"modern",
      [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
-       s.all_syllables = 1;
+       set_all_syllables(s, true);
        return 1;
      }},
     {"nomodern",
      [](OptionState& s, RunState&, const char*, Output&) -> int16_t {
-       s.all_syllables = 0;
+       set_all_syllables(s, false);
        return 1;
      }},
 };

@@ -198,8 +198,8 @@ TEST_F(OptionsTest, BannerWidthLimits) {
     int16_t result;
     int16_t width;
   } cases[] = {
-      {"banw=256", 256, 254},     {"banw 14", 14, 12}, {"banw20", 20, 18}, {"banw = +40", 40, 38},
-      {"BANW\t=\t100x", 100, 98}, {"banw", 0, 78},     {"banw  ", 0, 78},
+      {"banw=256", 256, 256},      {"banw 14", 14, 14}, {"banw20", 20, 20}, {"banw = +40", 40, 40},
+      {"BANW\t=\t100x", 100, 100}, {"banw", 0, 80},     {"banw  ", 0, 80},
   };
   for (const Case& c : cases) {
     OptionState fresh;
@@ -227,7 +227,7 @@ TEST_F(OptionsTest, BannerWidthOutOfRangeIsFatal) {
     OptionState fresh;
     state = fresh;
     EXPECT_EQ(fatal_message(c.text), c.message) << c.text;
-    EXPECT_EQ(state.banner_width, 78) << c.text;
+    EXPECT_EQ(state.banner_width, 80) << c.text;
   }
 }
 
@@ -413,7 +413,7 @@ TEST_F(OptionsTest, EncodingAndHeightKeywords) {
   EXPECT_EQ(state.text_encoding, TextEncoding::sjis);
   EXPECT_EQ(state.half_height, 0);
   EXPECT_EQ(state.banner_char, '@');
-  EXPECT_EQ(state.banner_width, 78);
+  EXPECT_EQ(state.banner_width, 80);
   // Unfinished keywords are not abbreviations.
   for (const char* text : {"utf", "euc", "sj", "ban"}) {
     OptionState fresh;

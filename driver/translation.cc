@@ -9,6 +9,8 @@
 #if MUNTAL_NLS
 #include <langinfo.h>
 #include <libintl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace muntal {
@@ -21,12 +23,33 @@ const char* translate(const char* message) {
 #endif
 }
 
+#if MUNTAL_NLS
+namespace {
+
+// $MUNTAL_LOCALEDIR; else the catalogues installed beside the running binary
+// (LOCALEDIR relative to BINDIR), so that a package installed under any
+// prefix finds its own; else the LOCALEDIR of the build's prefix.
+std::string catalogue_directory() {
+  const char* directory = std::getenv("MUNTAL_LOCALEDIR");
+  if (directory != nullptr && directory[0] != '\0') return directory;
+  char path[4096];
+  ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n > 0) {
+    std::string binary(path, static_cast<size_t>(n));
+    std::string beside = binary.substr(0, binary.rfind('/') + 1) + MUNTAL_LOCALEDIR_FROM_BINDIR;
+    struct stat st;
+    if (::stat(beside.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return beside;
+  }
+  return MUNTAL_LOCALEDIR;
+}
+
+}  // namespace
+#endif
+
 void use_locale_language() {
 #if MUNTAL_NLS
   if (std::setlocale(LC_MESSAGES, "") == nullptr) return;  // not installed: English
-  const char* directory = std::getenv("MUNTAL_LOCALEDIR");
-  if (directory == nullptr || directory[0] == '\0') directory = MUNTAL_LOCALEDIR;
-  bindtextdomain(kTextDomain, directory);
+  bindtextdomain(kTextDomain, catalogue_directory().c_str());
   // The run keeps LC_CTYPE at "C" (its reading does not follow the C
   // library), so the codeset of the terminal is read from the environment's
   // LC_CTYPE here, and the catalogue's UTF-8 is converted to it.

@@ -17,7 +17,8 @@ const char* translate(const char* message);
 // (LC_ALL, else LC_MESSAGES, else LANG) and writes translations in the
 // codeset of its LC_CTYPE, so that a ko_KR.EUC-KR terminal gets EUC-KR. The
 // catalogues are read from $MUNTAL_LOCALEDIR when it is set (the tests point
-// it into the build tree), else from the installed share/locale. Leaves
+// it into the build tree), else from share/locale beside the binary's bin/,
+// else from the share/locale of the prefix it was built for. Leaves
 // LC_CTYPE as it found it. For main(), once, before the run.
 void use_locale_language();
 

@@ -1,0 +1,43 @@
+# Makes the Debian package of the build in BUILD_DIR with cpack into SCRATCH
+# and checks it: every installed file in it, the run-time dependencies
+# declared, and the packaged binary, unpacked, draws as the built one does.
+# Skips (saying so) without dpkg-deb and dpkg-shlibdeps (package dpkg-dev).
+find_program(DPKG_DEB dpkg-deb)
+find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(NOT DPKG_DEB OR NOT DPKG_SHLIBDEPS)
+  message("SKIPPED: dpkg-deb or dpkg-shlibdeps is missing (package dpkg-dev)")
+  return()
+endif()
+file(REMOVE_RECURSE ${SCRATCH})
+execute_process(COMMAND ${CPACK} -G DEB -B ${SCRATCH} --config ${BUILD_DIR}/CPackConfig.cmake
+                RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
+file(GLOB deb ${SCRATCH}/muntal_*.deb)
+if(NOT status EQUAL 0 OR NOT deb)
+  message(FATAL_ERROR "cpack -G DEB failed:\n${log}")
+endif()
+execute_process(COMMAND ${DPKG_DEB} -c ${deb} OUTPUT_VARIABLE listing)
+set(wanted ./usr/bin/muntal ./usr/share/man/man1/muntal.1 ./usr/share/doc/muntal/LICENSE
+    ./usr/share/doc/muntal/FONTS.md ./usr/share/bash-completion/completions/muntal
+    ./usr/share/zsh/site-functions/_muntal ${PACKAGED_EXTRA})
+foreach(path IN LISTS wanted)
+  string(FIND "${listing}" " ${path}\n" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "not in the package: ${path}\n${listing}")
+  endif()
+endforeach()
+execute_process(COMMAND ${DPKG_DEB} -f ${deb} Depends OUTPUT_VARIABLE depends)
+foreach(library IN ITEMS libc6)
+  string(FIND "${depends}" "${library}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "the package does not depend on ${library}: Depends: ${depends}")
+  endif()
+endforeach()
+execute_process(COMMAND ${DPKG_DEB} -x ${deb} ${SCRATCH}/root RESULT_VARIABLE status)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${SCRATCH}/root/usr/bin/muntal han-geul
+                RESULT_VARIABLE packaged_status OUTPUT_VARIABLE packaged)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${BUILD_DIR}/muntal han-geul
+                OUTPUT_VARIABLE built)
+if(NOT packaged_status EQUAL 0 OR NOT packaged STREQUAL built)
+  message(FATAL_ERROR "the packaged muntal draws otherwise (status ${packaged_status}):\n${packaged}")
+endif()
+file(REMOVE_RECURSE ${SCRATCH})

@@ -30,6 +30,38 @@ int multibyte_length(TextEncoding encoding, const char* p, const char* end) {
   return 0;
 }
 
+// The bytes of the control character at `p`, or 0 for any other: a C0
+// control but the tab, DEL, and under UTF-8 a C1 control U+0080-U+009F (two
+// bytes). Under the other encodings bytes 0x80-0x9F begin double-byte
+// characters.
+size_t control_length(TextEncoding encoding, const char* p, const char* end) {
+  unsigned char b = static_cast<unsigned char>(*p);
+  if ((b < 0x20 && b != '\t') || b == 0x7F) return 1;
+  if (encoding == TextEncoding::utf8 && b == 0xC2 && end - p >= 2) {
+    unsigned char next = static_cast<unsigned char>(p[1]);
+    if (next >= 0x80 && next <= 0x9F) return 2;
+  }
+  return 0;
+}
+
+// Appends `length` bytes of `text` to `out` with each control character as "?".
+void append_shown(std::string& out, TextEncoding encoding, const char* text, size_t length) {
+  const char* end = text + length;
+  const char* run = text;
+  for (const char* p = text; p < end;) {
+    size_t n = control_length(encoding, p, end);
+    if (n == 0) {
+      ++p;
+      continue;
+    }
+    out.append(run, static_cast<size_t>(p - run));
+    out += '?';
+    p += n;
+    run = p;
+  }
+  out.append(run, static_cast<size_t>(end - run));
+}
+
 }  // namespace
 
 size_t text_columns(TextEncoding encoding, const char* p, const char* end) {
@@ -51,9 +83,12 @@ size_t text_columns(TextEncoding encoding, const char* p, const char* end) {
   return columns;
 }
 
-Banner::Banner(const OptionState& options, Output& out, Output& err)
-    : options_(options), out_(out), err_(err) {
+Banner::Banner(const OptionState& options, Output& out, Output& err, const Typeface& typeface)
+    : options_(options), typeface_(typeface), classic_(is_classic(typeface)), out_(out), err_(err) {
   block_.items.reserve(64);
+  block_.typeface = &typeface_;
+  block_.row_count = typeface_.height();
+  block_.text_row = typeface_.baseline();
 }
 
 Banner::~Banner() = default;
@@ -62,6 +97,8 @@ Renderer& Banner::renderer() {
   if (!renderer_) {
     renderer_ = make_renderer(options_);
     dots_are_characters_ = renderer_->dots_are_characters();
+    controls_shown_ = output_terminal_ || options_.output_format == OutputFormat::ansi;
+    ink_key_ = ~uint64_t{0};  // the ink is made again under that rule
   }
   return *renderer_;
 }
@@ -91,7 +128,7 @@ void Banner::emit(const Token& token) {
       if (options_.debug2) trace(token.index < 0 ? "<#" : "<", token.text, token.length, ">");
       if (!options_.output_enabled) return;
       if (token.index >= 0) {
-        draw_syllable(token.index);
+        draw_syllable(token);
       } else {
         // A syllable outside the 2350 of KS X 1001: its spelling on the bottom row.
         fit(static_cast<long>(token.length));
@@ -115,8 +152,7 @@ void Banner::emit(const Token& token) {
   block_.last_was_syllable = false;
   switch (token.kind) {
     case TokenKind::symbol:
-      fit(glyph_width());
-      draw_glyph(symbol_glyph(token.index));
+      draw_glyph_or_text(symbol_glyph_of(token.index), token.text, token.length);
       return;
     case TokenKind::blank:
       fit(kBlankColumns);
@@ -139,19 +175,42 @@ void Banner::emit(const Token& token) {
   }
 }
 
-void Banner::draw_syllable(int index) {
+void Banner::draw_syllable(const Token& token) {
+  const GlyphId glyph = classic_ ? glyph_number(syllable_glyph(token.index))
+                                 : typeface_.find(syllable_code_point(token.index));
+  if (glyph == kNoGlyph) {
+    // Like a syllable the program has no glyph for: its spelling.
+    fit(static_cast<long>(token.length));
+    put_plain_text(token.text, token.length);
+    block_.last_was_syllable = false;
+    return;
+  }
   // The gap is not part of the fit test, so a syllable that ends exactly at
   // the limit still fits after another one, one column past the limit.
-  fit(glyph_width());
+  fit(glyph_columns(glyph));
   if (block_.has_content && block_.last_was_syllable) blank_columns(kGapColumns);
-  draw_glyph(syllable_glyph(index));
+  draw_glyph(glyph);
   block_.last_was_syllable = true;
 }
 
+void Banner::draw_glyph_or_text(GlyphId glyph, const char* text, size_t length) {
+  if (glyph == kNoGlyph) {
+    size_t columns = text_columns(options_.text_encoding, text, text + length);
+    fit(static_cast<long>(columns));
+    put_plain_text(text, length, columns);
+    return;
+  }
+  fit(glyph_columns(glyph));
+  draw_glyph(glyph);
+}
+
 void Banner::draw_letter(const Token& token) {
-  if (token.code != 0) {
-    fit(glyph_width());
-    draw_glyph(jamo_glyph(token.code));
+  const GlyphId glyph = token.code == 0 ? kNoGlyph
+                        : classic_      ? glyph_number(jamo_glyph(token.code))
+                                        : typeface_.find(letter_code_point(token.code));
+  if (glyph != kNoGlyph) {
+    fit(glyph_columns(glyph));
+    draw_glyph(glyph);
   } else {
     // No letter glyph: the mark and the spelling, so the reader still sees
     // that a stand-alone letter was meant.
@@ -192,7 +251,8 @@ void Banner::draw_plain(const char* p, const char* end) {
       bool keeps_together =
           encoding != TextEncoding::sjis && b >= 0x80 && multibyte_length(encoding, p, end) > 0;
       int k = keeps_together ? -1 : lookup_symbol(p);
-      if (k < 0) {
+      const GlyphId glyph = k < 0 ? kNoGlyph : symbol_glyph_of(k);
+      if (glyph == kNoGlyph) {
         // The first character without a glyph takes the rest of the token
         // with it onto the bottom row.
         size_t n = static_cast<size_t>(end - p);
@@ -201,12 +261,22 @@ void Banner::draw_plain(const char* p, const char* end) {
         put_plain_text(p, n, columns);
         return;
       }
-      fit(glyph_width());
-      draw_glyph(symbol_glyph(k));
+      fit(glyph_columns(glyph));
+      draw_glyph(glyph);
       // A double-byte character was drawn as one glyph.
       p += (is_lead_byte(b) && p + 1 < end) ? 2 : 1;
     }
   }
+}
+
+void Banner::end_after_error() {
+  if (!options_.output_enabled || !renderer_) return;
+  block_.items.clear();
+  block_.text.clear();
+  block_.inks.clear();
+  block_.cursor = 0;
+  block_.has_content = false;
+  renderer_->finish(out_);
 }
 
 void Banner::flush_banner() {
@@ -226,10 +296,16 @@ void Banner::flush_banner() {
   block_.has_content = false;
 }
 
+bool Banner::half_height_now() const {
+  return options_.half_height != 0 || options_.output_format == OutputFormat::half;
+}
+
 void Banner::begin_item() {
   if (!block_.has_content) {
-    bool half = options_.half_height != 0 || options_.output_format == OutputFormat::half;
-    block_.row_count = half ? kHalfHeightRows : kGlyphRows;
+    block_.half = half_height_now();
+    const int height = typeface_.height();
+    block_.row_count = block_.half ? half_height_rows(height) : height;
+    block_.text_row = block_.half ? typeface_.baseline() / 2 : typeface_.baseline();
   }
   block_.has_content = true;
 }
@@ -249,33 +325,41 @@ void Banner::blank_columns(int count) {
 }
 
 void Banner::put_plain_text(const char* text, size_t length, size_t columns) {
+  renderer();
   begin_item();
   LayoutItem item{LayoutKind::text};
   item.column = block_.cursor;
   item.columns = static_cast<long>(columns);
   item.text_offset = block_.text.size();
-  item.text_length = length;
-  block_.text.append(text, length);
+  if (controls_shown_) {
+    // "?" takes the column of the control it stands for (C1 controls take one).
+    append_shown(block_.text, options_.text_encoding, text, length);
+  } else {
+    block_.text.append(text, length);
+  }
+  item.text_length = block_.text.size() - item.text_offset;
   block_.items.push_back(item);
   block_.cursor += static_cast<long>(columns);
 }
 
-long Banner::glyph_width() {
-  bool half = block_.has_content
-                  ? block_.half_height()
-                  : options_.half_height != 0 || options_.output_format == OutputFormat::half;
-  renderer();
-  if (half || !dots_are_characters_) return kGlyphColumns;
-  return static_cast<long>(kGlyphColumns) * current_ink().columns;
+long Banner::glyph_columns(GlyphId glyph) {
+  return columns_of_advance(classic_ ? kGlyphColumns : typeface_.shape(glyph).advance);
 }
 
-void Banner::draw_glyph(const Glyph& glyph) {
+long Banner::columns_of_advance(long advance) {
+  bool half = block_.has_content ? block_.half_height() : half_height_now();
+  renderer();
+  if (half || !dots_are_characters_) return advance;
+  return advance * current_ink().columns;
+}
+
+void Banner::draw_glyph(GlyphId glyph) {
   renderer();
   begin_item();
   LayoutItem item{LayoutKind::glyph};
-  item.glyph = static_cast<uint16_t>(glyph_number(glyph));
+  item.glyph = glyph;
   item.column = block_.cursor;
-  long columns = kGlyphColumns;
+  long columns = classic_ ? kGlyphColumns : typeface_.shape(glyph).advance;
   if (!block_.half_height()) {
     const InkCell& ink = current_ink();
     // Nearly always the ink of the glyph before.
@@ -324,6 +408,11 @@ const InkCell& Banner::refresh_ink(uint64_t key) {
       ink.bytes[0] = candidate[0];
     }
   }
+  if (controls_shown_ &&
+      control_length(options_.text_encoding, ink.bytes, ink.bytes + ink.length)) {
+    ink = InkCell{};
+    ink.bytes[0] = '?';
+  }
   ink_ = ink;
   return ink_;
 }
@@ -334,6 +423,9 @@ BannerCanvas Banner::canvas() const {
   canvas.has_content = block_.has_content;
   canvas.last_was_syllable = block_.last_was_syllable;
   canvas.row_count = block_.row_count;
+  if (canvas.rows.size() < static_cast<size_t>(block_.row_count)) {
+    canvas.rows.resize(static_cast<size_t>(block_.row_count));
+  }
   if (!block_.has_content) return canvas;
   std::string drawn;
   {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "banner/classic_typeface.h"
 #include "banner/output_form.h"
 #include "banner/renderer.h"
 
@@ -109,6 +110,9 @@ class StyledRenderer : public Renderer {
     prepare(block);
     const int rows = block.row_count;
     const bool half = block.half_height();
+    const Typeface& typeface = *block.typeface;
+    // The classic font's rows are read directly, with no call through the interface.
+    const bool classic = is_classic(typeface);
     // The most bytes any row can take: the rows are written side by side, an
     // item at a time, each into a stretch of this size, and then closed up.
     size_t bound = static_cast<size_t>(pad) + stop_.length + 1 + kPieceBytes;
@@ -116,7 +120,8 @@ class StyledRenderer : public Renderer {
       switch (item.kind) {
         case LayoutKind::glyph: {
           const Cells& cells = half ? half_cells_ : cells_[item.ink];
-          bound += static_cast<size_t>(kGlyphColumns) * (cells.widest + escape_bound_);
+          const long advance = classic ? kGlyphColumns : typeface.shape(item.glyph).advance;
+          bound += static_cast<size_t>(advance) * (cells.widest + escape_bound_);
           break;
         }
         case LayoutKind::blank:
@@ -129,7 +134,7 @@ class StyledRenderer : public Renderer {
       }
     }
     char* const start = out.reserve(bound * static_cast<size_t>(rows) + 1);
-    char* at[kGlyphRows];
+    char* at[kMaxGlyphHeight];
     for (int r = 0; r < rows; ++r) {
       at[r] = start + static_cast<size_t>(r) * bound;
       if (pad > 0) std::memset(at[r], ' ', static_cast<size_t>(pad));
@@ -139,7 +144,9 @@ class StyledRenderer : public Renderer {
     for (const LayoutItem& item : block.items) {
       switch (item.kind) {
         case LayoutKind::glyph:
-          if (half) {
+          if (!classic) {
+            any_glyph(typeface, item, pad, rows, half, at);
+          } else if (half) {
             half_glyph(item, pad, rows, at);
           } else {
             glyph(item, pad, at);
@@ -149,13 +156,15 @@ class StyledRenderer : public Renderer {
           for (int r = 0; r < rows; ++r) at[r] = put_blanks(at[r], item.columns);
           break;
         case LayoutKind::text: {
-          const int bottom = rows - 1;
-          for (int r = 0; r < bottom; ++r) at[r] = put_blanks(at[r], item.columns);
+          const int text_row = block.text_row;
+          for (int r = 0; r < rows; ++r) {
+            if (r != text_row) at[r] = put_blanks(at[r], item.columns);
+          }
           // Plain text keeps the default colour.
-          char* p = end_colour(bottom, at[bottom]);
+          char* p = end_colour(text_row, at[text_row]);
           const std::string& text = texts_[&item - block.items.data()];
           std::memcpy(p, text.data(), text.size());
-          at[bottom] = p + text.size();
+          at[text_row] = p + text.size();
           break;
         }
       }
@@ -334,6 +343,39 @@ class StyledRenderer : public Renderer {
     return p + n;
   }
 
+  // A glyph of any typeface, a cell at a time.
+  void any_glyph(const Typeface& typeface, const LayoutItem& item, long pad, int rows, bool half,
+                 char** at) {
+    const GlyphShape shape = typeface.shape(item.glyph);
+    const Cells& cells = half ? half_cells_ : cells_[item.ink];
+    const int cell_columns = half ? 1 : cells.columns;
+    const long column = pad + item.column;
+    auto dots = [&](int row) -> uint64_t { return row >= typeface.height() ? 0 : shape.row(row); };
+    for (int r = 0; r < rows; ++r) {
+      const uint64_t upper = dots(half ? 2 * r : r);
+      const uint64_t lower = half ? dots(2 * r + 1) : 0;
+      char* p = at[r];
+      for (int c = 0; c < shape.advance; ++c) {
+        const int bit = shape.width - 1 - c;
+        const int cell = bit < 0 ? 0
+                         : half ? static_cast<int>(((upper >> bit) & 1) << 1 | ((lower >> bit) & 1))
+                                : static_cast<int>((upper >> bit) & 1);
+        if (cell == 0) {
+          p = put_blanks(p, cell_columns);
+          continue;
+        }
+        if (coloured_) p = colour_at(r, column + static_cast<long>(c) * cell_columns, p);
+        if (half) {
+          std::memcpy(p, kHalfCells[cell], 4);
+          p += kHalfCellBytes[cell];
+        } else {
+          p = cells.ink_bytes.put(p);
+        }
+      }
+      at[r] = p;
+    }
+  }
+
   // The 12 rows of a glyph, the leftmost dot of each in bit 11.
   static void unpack_rows(const Glyph& glyph, uint32_t* v) {
     static_assert(kGlyphColumns == 12 && kGlyphRows == 12 && kGlyphBytes == 18,
@@ -494,9 +536,9 @@ class StyledRenderer : public Renderer {
   bool several_colours_ = false;
   Piece stop_;
   std::vector<Escape> escapes_;
-  std::vector<int> column_key_;   // escape of every column below colour_width_
-  size_t escape_bound_ = 0;       // the longest change of colour
-  int current_[kGlyphRows] = {};  // per row: the escape in force, or -1
+  std::vector<int> column_key_;        // escape of every column below colour_width_
+  size_t escape_bound_ = 0;            // the longest change of colour
+  int current_[kMaxGlyphHeight] = {};  // per row: the escape in force, or -1
 };
 
 class AnsiRenderer : public StyledRenderer {
@@ -516,7 +558,28 @@ class AnsiRenderer : public StyledRenderer {
     row_ += escape;
   }
   void stop_colour() override { row_ += "\x1b[39m"; }
-  void plain(const char* data, size_t size) override { row_.append(data, size); }
+  // The only escape sequences are the form's own: an ESC, or under UTF-8 a C1
+  // control, of text passed through is written as "?" (drawn text and the ink
+  // have none left, banner/canvas.h).
+  void plain(const char* data, size_t size) override {
+    const char* end = data + size;
+    const char* run = data;
+    const bool utf8 = options_.text_encoding == TextEncoding::utf8;
+    for (const char* p = data; p < end; ++p) {
+      unsigned char b = static_cast<unsigned char>(*p);
+      size_t n = b == 0x1B ? 1
+                 : utf8 && b == 0xC2 && p + 1 < end && static_cast<unsigned char>(p[1]) >= 0x80 &&
+                         static_cast<unsigned char>(p[1]) <= 0x9F
+                     ? 2
+                     : 0;
+      if (n == 0) continue;
+      row_.append(run, static_cast<size_t>(p - run));
+      row_ += '?';
+      p += n - 1;
+      run = p + 1;
+    }
+    row_.append(run, static_cast<size_t>(end - run));
+  }
 };
 
 class HtmlRenderer : public StyledRenderer {

@@ -84,6 +84,7 @@ RunEnvironment process_environment() {
   environment.terminal_columns = terminal_columns(STDOUT_FILENO, std::getenv("COLUMNS"));
   environment.input_terminal = ::isatty(STDIN_FILENO) == 1;
   environment.errors_terminal = ::isatty(STDERR_FILENO) == 1;
+  environment.output_terminal = ::isatty(STDOUT_FILENO) == 1;
   // One processor is left to the reading and writing the calling thread does
   // beside its share of the drawing.
   // Into a regular file the output's writer thread already overlaps the

@@ -31,6 +31,9 @@ struct RunEnvironment {
   // file).
   bool input_terminal = false;
   bool errors_terminal = false;
+  // Whether standard output is a terminal: the control characters of drawn
+  // text are then shown as "?", so that input cannot drive the terminal.
+  bool output_terminal = false;
 };
 
 // The reading a locale's codeset asks for: UTF-8 gives utf8; EUC-KR, CP949 and

@@ -168,7 +168,9 @@ class Run {
         err_(err),
         environment_(environment),
         banner_(state_, out, err),
-        scanner_(state_, run_state_, banner_, err) {}
+        scanner_(state_, run_state_, banner_, err) {
+    banner_.set_output_terminal(environment.output_terminal);
+  }
 
   // Returns the exit status; FatalError and WriteError pass through.
   int run(int argc, const char* const* argv) {
@@ -210,15 +212,21 @@ class Run {
     state_.option_line_mode = OptionLineMode::drop;
 
     long lines_read = 0;
-    if (command_length_ > 0) {
-      hint_reading(command_text_, command_length_);
-      scanner_.scan_line(command_text_, command_length_, state_.transliterate);
-    } else {
-      if (environment_.input_terminal && environment_.errors_terminal) {
-        write_message(err_, "%s", terminal_input_hint());
+    try {
+      if (command_length_ > 0) {
+        hint_reading(command_text_, command_length_);
+        scanner_.scan_line(command_text_, command_length_, state_.transliterate);
+      } else {
+        if (environment_.input_terminal && environment_.errors_terminal) {
+          write_message(err_, "%s", terminal_input_hint());
+        }
+        read_input();
+        lines_read = run_state_.line_number - 1;
       }
-      read_input();
-      lines_read = run_state_.line_number - 1;
+    } catch (const FatalError&) {
+      // The banners before the error are written as a whole page or image.
+      banner_.end_after_error();
+      throw;
     }
     scanner_.scan_line(nullptr, 0, 0);
     if (state_.debug1) write_message(err_, "total #%05ld lines\n", lines_read);
@@ -399,6 +407,7 @@ class Run {
         const size_t first = d.first;
         for (size_t j = k; j < slices; ++j) drawers_[j]->bytes.clear();
         drawers_[k] = std::make_unique<LineDrawer>();  // its banner is mid-line
+        drawers_[k]->banner.set_output_terminal(environment_.output_terminal);
         draw_lines(first, count);
         return;
       }
@@ -422,6 +431,7 @@ class Run {
     try {
       for (int i = 0; i < environment_.line_drawers; ++i) {
         drawers_.push_back(std::make_unique<LineDrawer>());
+        drawers_.back()->banner.set_output_terminal(environment_.output_terminal);
       }
       pool_ = std::make_unique<DrawerPool>(drawers_);
       return true;

@@ -84,11 +84,26 @@ size_t text_columns(TextEncoding encoding, const char* p, const char* end) {
 }
 
 Banner::Banner(const OptionState& options, Output& out, Output& err, const Typeface& typeface)
-    : options_(options), typeface_(typeface), classic_(is_classic(typeface)), out_(out), err_(err) {
+    : options_(options),
+      typeface_(&typeface),
+      classic_(is_classic(typeface)),
+      out_(out),
+      err_(err) {
   block_.items.reserve(64);
-  block_.typeface = &typeface_;
-  block_.row_count = typeface_.height();
-  block_.text_row = typeface_.baseline();
+  set_typeface(typeface);
+}
+
+void Banner::set_typeface(const Typeface& typeface) {
+  typeface_ = &typeface;
+  classic_ = is_classic(typeface);
+  block_.typeface = typeface_;
+  block_.row_count = typeface_->height();
+  block_.text_row = typeface_->baseline();
+  space_width_ = kBlankColumns;
+  if (!classic_) {
+    GlyphId space = typeface_->find(U' ');
+    if (space != kNoGlyph) space_width_ = std::max(typeface_->shape(space).advance, 1);
+  }
 }
 
 Banner::~Banner() = default;
@@ -155,17 +170,15 @@ void Banner::emit(const Token& token) {
       draw_glyph_or_text(symbol_glyph_of(token.index), token.text, token.length);
       return;
     case TokenKind::blank:
-      fit(kBlankColumns);
-      blank_columns(kBlankColumns);
+      if (fit_blank(space_width())) space_columns(space_width());
       return;
     case TokenKind::tab:
-      // Two blanks of 5, each with its own fit test.
-      fit(kBlankColumns);
-      blank_columns(kBlankColumns);
-      fit(kBlankColumns);
-      blank_columns(kBlankColumns);
+      // Two blanks, each with its own fit test.
+      if (fit_blank(space_width())) space_columns(space_width());
+      if (fit_blank(space_width())) space_columns(space_width());
       return;
     case TokenKind::line_end:
+      dropping_blanks_ = false;
       flush_banner();
       renderer().text("\n", 1, out_);
       return;
@@ -177,7 +190,7 @@ void Banner::emit(const Token& token) {
 
 void Banner::draw_syllable(const Token& token) {
   const GlyphId glyph = classic_ ? glyph_number(syllable_glyph(token.index))
-                                 : typeface_.find(syllable_code_point(token.index));
+                                 : typeface_->find(syllable_code_point(token.index));
   if (glyph == kNoGlyph) {
     // Like a syllable the program has no glyph for: its spelling.
     fit(static_cast<long>(token.length));
@@ -188,7 +201,9 @@ void Banner::draw_syllable(const Token& token) {
   // The gap is not part of the fit test, so a syllable that ends exactly at
   // the limit still fits after another one, one column past the limit.
   fit(glyph_columns(glyph));
-  if (block_.has_content && block_.last_was_syllable) blank_columns(kGapColumns);
+  if (block_.has_content && block_.last_was_syllable && !proportional()) {
+    blank_columns(kGapColumns);
+  }
   draw_glyph(glyph);
   block_.last_was_syllable = true;
 }
@@ -207,7 +222,7 @@ void Banner::draw_glyph_or_text(GlyphId glyph, const char* text, size_t length) 
 void Banner::draw_letter(const Token& token) {
   const GlyphId glyph = token.code == 0 ? kNoGlyph
                         : classic_      ? glyph_number(jamo_glyph(token.code))
-                                        : typeface_.find(letter_code_point(token.code));
+                                        : typeface_->find(letter_code_point(token.code));
   if (glyph != kNoGlyph) {
     fit(glyph_columns(glyph));
     draw_glyph(glyph);
@@ -226,10 +241,8 @@ void Banner::draw_plain(const char* p, const char* end) {
   while (p < end) {
     unsigned char b = static_cast<unsigned char>(*p);
     if (b == '\t') {
-      fit(kBlankColumns);
-      blank_columns(kBlankColumns);
-      fit(kBlankColumns);
-      blank_columns(kBlankColumns);
+      if (fit_blank(space_width())) space_columns(space_width());
+      if (fit_blank(space_width())) space_columns(space_width());
       ++p;
     } else if (b == '\n') {
       // The line end: the block is printed and the line feed follows it. Only
@@ -237,12 +250,12 @@ void Banner::draw_plain(const char* p, const char* end) {
       // like any other text. (Writing the whole rest raw and then drawing it
       // as well would print it twice and glue it onto the next block's top
       // row.) For the scanner's lone "\n" both give the same bytes.
+      dropping_blanks_ = false;
       flush_banner();
       renderer().text("\n", 1, out_);
       ++p;
     } else if (b == ' ') {
-      fit(kBlankColumns);
-      blank_columns(kBlankColumns);
+      if (fit_blank(space_width())) space_columns(space_width());
       ++p;
     } else {
       // A UTF-8 or EUC-KR character that reaches here has no glyph: the
@@ -294,6 +307,82 @@ void Banner::flush_banner() {
   block_.inks.clear();
   block_.cursor = 0;
   block_.has_content = false;
+  break_item_ = -1;
+  word_item_ = 0;
+  last_was_glyph_ = false;
+}
+
+bool Banner::fit_blank(long width) {
+  if (!word_wrap()) {
+    fit(width);
+    return true;
+  }
+  if (dropping_blanks_) return false;
+  if (block_.cursor + width <= options_.banner_width - kBannerFitMargin) return true;
+  // A break between words: the blanks before it and this one are dropped,
+  // and so are those right after it.
+  if (break_item_ >= 0 && static_cast<size_t>(break_item_) < block_.items.size() &&
+      word_item_ == block_.items.size()) {
+    block_.cursor = block_.items[static_cast<size_t>(break_item_)].column;
+    block_.items.resize(static_cast<size_t>(break_item_));
+  }
+  flush_banner();
+  dropping_blanks_ = true;
+  return false;
+}
+
+void Banner::wrap(long width) {
+  const size_t count = block_.items.size();
+  if (!word_wrap() || break_item_ <= 0 || word_item_ > count) {
+    // The classic rule, and a word that began the block: a break between
+    // characters.
+    flush_banner();
+    return;
+  }
+  // The word so far moves to the next block; the blanks before it are
+  // dropped.
+  std::vector<LayoutItem> word(block_.items.begin() + static_cast<long>(word_item_),
+                               block_.items.end());
+  std::string text;
+  for (LayoutItem& item : word) {
+    if (item.kind != LayoutKind::text) continue;
+    size_t offset = text.size();
+    text.append(block_.text, item.text_offset, item.text_length);
+    item.text_offset = offset;
+  }
+  const long shift = word.empty() ? block_.cursor : word.front().column;
+  const long end = block_.cursor;
+  std::vector<InkCell> inks = block_.inks;
+  const bool last_was_syllable = block_.last_was_syllable;
+  const bool last_was_glyph = last_was_glyph_;
+  block_.cursor = block_.items[static_cast<size_t>(break_item_)].column;
+  block_.items.resize(static_cast<size_t>(break_item_));
+  flush_banner();
+  if (!word.empty()) {
+    begin_item();
+    for (LayoutItem& item : word) item.column -= shift;
+    block_.items = std::move(word);
+    block_.text = std::move(text);
+    block_.inks = std::move(inks);
+    block_.cursor = end - shift;
+    block_.last_was_syllable = last_was_syllable;
+    last_was_glyph_ = last_was_glyph;
+  }
+  dropping_blanks_ = false;
+  // A word wider than the banner breaks between its characters.
+  if (block_.cursor + width > options_.banner_width - kBannerFitMargin) flush_banner();
+}
+
+void Banner::space_columns(int count) {
+  const size_t before = block_.items.size();
+  blank_columns(count);
+  // A new run of blanks is where the block may break; a blank that joined
+  // the run before it is part of the same break.
+  if (block_.items.size() != before || break_item_ < 0 || word_item_ != before) {
+    break_item_ = static_cast<long>(block_.items.size()) - 1;
+  }
+  word_item_ = block_.items.size();
+  last_was_glyph_ = false;
 }
 
 bool Banner::half_height_now() const {
@@ -303,9 +392,9 @@ bool Banner::half_height_now() const {
 void Banner::begin_item() {
   if (!block_.has_content) {
     block_.half = half_height_now();
-    const int height = typeface_.height();
+    const int height = typeface_->height();
     block_.row_count = block_.half ? half_height_rows(height) : height;
-    block_.text_row = block_.half ? typeface_.baseline() / 2 : typeface_.baseline();
+    block_.text_row = block_.half ? typeface_->baseline() / 2 : typeface_->baseline();
   }
   block_.has_content = true;
 }
@@ -326,6 +415,8 @@ void Banner::blank_columns(int count) {
 
 void Banner::put_plain_text(const char* text, size_t length, size_t columns) {
   renderer();
+  last_was_glyph_ = false;
+  dropping_blanks_ = false;
   begin_item();
   LayoutItem item{LayoutKind::text};
   item.column = block_.cursor;
@@ -343,7 +434,7 @@ void Banner::put_plain_text(const char* text, size_t length, size_t columns) {
 }
 
 long Banner::glyph_columns(GlyphId glyph) {
-  return columns_of_advance(classic_ ? kGlyphColumns : typeface_.shape(glyph).advance);
+  return columns_of_advance(classic_ ? kGlyphColumns : typeface_->shape(glyph).advance);
 }
 
 long Banner::columns_of_advance(long advance) {
@@ -355,11 +446,16 @@ long Banner::columns_of_advance(long advance) {
 
 void Banner::draw_glyph(GlyphId glyph) {
   renderer();
+  // Proportional spacing: one blank column between two characters, as
+  // between two syllables in the classic layout.
+  if (proportional() && block_.has_content && last_was_glyph_) blank_columns(kGapColumns);
+  last_was_glyph_ = true;
+  dropping_blanks_ = false;
   begin_item();
   LayoutItem item{LayoutKind::glyph};
   item.glyph = glyph;
   item.column = block_.cursor;
-  long columns = classic_ ? kGlyphColumns : typeface_.shape(glyph).advance;
+  long columns = classic_ ? kGlyphColumns : typeface_->shape(glyph).advance;
   if (!block_.half_height()) {
     const InkCell& ink = current_ink();
     // Nearly always the ink of the glyph before.

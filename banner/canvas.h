@@ -67,6 +67,12 @@ class Banner : public TokenSink {
  public:
   Banner(const OptionState& options, Output& out, Output& err,
          const Typeface& typeface = classic_typeface());
+
+  // Draws with `typeface` from now on (it must outlive the banner); set
+  // before anything is drawn. How its characters are spaced and where blocks
+  // break are the options' spacing and wrap: cells and characters unless they
+  // say proportional or word.
+  void set_typeface(const Typeface& typeface);
   ~Banner() override;
   Banner(const Banner&) = delete;
   Banner& operator=(const Banner&) = delete;
@@ -113,8 +119,21 @@ class Banner : public TokenSink {
   // Flushes first when an item `width` columns wide would end past the fit
   // limit. An item wider than the limit is then drawn alone, running past it.
   void fit(long width) {
-    if (block_.cursor + width > options_.banner_width - kBannerFitMargin) flush_banner();
+    if (block_.cursor + width > options_.banner_width - kBannerFitMargin) wrap(width);
   }
+  // The fit test of a blank: false when the blank is dropped, at a break
+  // between words.
+  bool fit_blank(long width);
+  // Ends the block before an item `width` columns wide that does not fit:
+  // under word wrap before the item's word, when the block holds something
+  // before it.
+  void wrap(long width);
+  bool word_wrap() const { return options_.wrap == Wrap::word; }
+  bool proportional() const { return options_.spacing == Spacing::proportional; }
+  // A space or a tab's half: blank columns that end a word.
+  void space_columns(int count);
+  // The columns of a space: the typeface's own, the classic 5 without one.
+  int space_width() const { return space_width_; }
   // Chooses the rows of a block when its first item is laid out.
   void begin_item();
   // The plain-text walk of a token from `p` to `end`.
@@ -127,7 +146,7 @@ class Banner : public TokenSink {
   // The typeface's glyph for a symbol 0..166, or kNoGlyph.
   GlyphId symbol_glyph_of(int symbol) const {
     if (classic_) return glyph_number(symbol_glyph(symbol));
-    return typeface_.find(symbol_code_point(symbol));
+    return typeface_->find(symbol_code_point(symbol));
   }
   long columns_of_advance(long advance);
   bool half_height_now() const;
@@ -146,8 +165,15 @@ class Banner : public TokenSink {
   Renderer& renderer();
 
   const OptionState& options_;
-  const Typeface& typeface_;
-  const bool classic_;  // the classic font: glyph numbers are places in GlyphFont
+  const Typeface* typeface_;
+  bool classic_;  // the classic font: glyph numbers are places in GlyphFont
+  int space_width_ = kBlankColumns;
+  // Where the block may break under word wrap: the first of the blank items
+  // that ended the last word (none: -1), and the first item after them.
+  long break_item_ = -1;
+  size_t word_item_ = 0;
+  bool dropping_blanks_ = false;  // just after a break between words
+  bool last_was_glyph_ = false;   // decides the gap in proportional spacing
   Output& out_;
   Output& err_;
   BlockLayout block_;

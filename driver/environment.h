@@ -26,6 +26,9 @@ struct RunEnvironment {
   // are not worth the threads. Lowered to 0 by the tests, which compare both
   // ways of drawing on small inputs.
   long parallel_after = kParallelAfterBytes;
+  // Folders of fonts searched before the X11 font folders, colon-separated
+  // ($MUNTAL_FONT_PATH); null for none.
+  const char* font_path = nullptr;
   // Whether standard input and standard error are terminals: a person is
   // there, and a few hints on standard error help (never into a pipe or a
   // file).

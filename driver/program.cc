@@ -30,6 +30,8 @@
 #include "driver/long_options.h"
 #include "driver/options.h"
 #include "scanner/line_scanner.h"
+#include "typeface/installed_typeface.h"
+#include "typeface/spaced_typeface.h"
 
 namespace muntal {
 
@@ -178,6 +180,7 @@ class Run {
     // The locale's reading comes first, so that every option overrides it.
     state_.text_encoding = environment_.locale_encoding;
     LongOptionContext long_context{state_, run_state_, environment_, out_, err_};
+    long_context.font.folders = font_path_folders(environment_.font_path);
     bool words_only = false;  // after "--"
     for (int i = 1; i < argc; ++i) {
       const char* arg = argv[i];
@@ -208,6 +211,11 @@ class Run {
       state_.output_format = OutputFormat::ansi;
     }
     reconcile_ks_options(state_, err_);
+    if (long_context.font.list) {
+      list_fonts(long_context.font, out_);
+      return 0;
+    }
+    choose_font(long_context.font);
     // Only inline option lines choose how option lines are handled.
     state_.option_line_mode = OptionLineMode::drop;
 
@@ -234,6 +242,34 @@ class Run {
   }
 
  private:
+  // The font of --font and --size: the classic one, which has one size, or
+  // an installed one (a problem with it is fatal); seen through the spacing,
+  // whose default, like the wrap's, is the font's own.
+  void choose_font(const FontChoice& choice) {
+    const bool classic = choice.classic();
+    if (classic && choice.size != 0 && choice.size != kGlyphRows) {
+      fatal_error(1, "muntal: the bitmap font 'classic' has no size %d: it has %d\n", choice.size,
+                  kGlyphRows);
+    }
+    if (state_.spacing == Spacing::font_default) {
+      state_.spacing = classic ? Spacing::cell : Spacing::proportional;
+    }
+    if (state_.wrap == Wrap::font_default) state_.wrap = classic ? Wrap::character : Wrap::word;
+    const Typeface* base = &classic_typeface();
+    if (!classic) {
+      auto installed = std::make_unique<InstalledTypeface>(open_chosen_font(choice));
+      const int cell = installed->cell_width();
+      base = installed.get();
+      installed_ = std::move(installed);
+      if (state_.spacing == Spacing::cell) spaced_ = std::make_unique<CellTypeface>(*base, cell);
+    }
+    if (state_.spacing == Spacing::proportional) {
+      spaced_ = std::make_unique<ProportionalTypeface>(*base);
+    }
+    typeface_ = spaced_ ? spaced_.get() : base;
+    banner_.set_typeface(*typeface_);
+  }
+
   // Joins free words with one blank. Words that would not fit are refused
   // rather than cut, so that nothing is drawn from a mangled text.
   void append_word(const char* word) {
@@ -408,6 +444,7 @@ class Run {
         for (size_t j = k; j < slices; ++j) drawers_[j]->bytes.clear();
         drawers_[k] = std::make_unique<LineDrawer>();  // its banner is mid-line
         drawers_[k]->banner.set_output_terminal(environment_.output_terminal);
+        drawers_[k]->banner.set_typeface(*typeface_);
         draw_lines(first, count);
         return;
       }
@@ -432,6 +469,7 @@ class Run {
       for (int i = 0; i < environment_.line_drawers; ++i) {
         drawers_.push_back(std::make_unique<LineDrawer>());
         drawers_.back()->banner.set_output_terminal(environment_.output_terminal);
+        drawers_.back()->banner.set_typeface(*typeface_);
       }
       pool_ = std::make_unique<DrawerPool>(drawers_);
       return true;
@@ -448,6 +486,11 @@ class Run {
   const RunEnvironment& environment_;
   OptionState state_;   // what the user chose
   RunState run_state_;  // the line counter and the scanner's stretch
+  // The typeface drawn with: the classic one or installed_, or either seen
+  // through spaced_.
+  std::unique_ptr<InstalledTypeface> installed_;
+  std::unique_ptr<Typeface> spaced_;
+  const Typeface* typeface_ = &classic_typeface();
   Banner banner_;
   LineScanner scanner_;
   char command_text_[kCommandTextCapacity] = "";

@@ -41,7 +41,7 @@ TEST(CliDocs, HelpAndVersion) {
   EXPECT_NE(version.out.find("Licence: MIT"), std::string::npos) << version.out;
   ProcessResult bad = run_muntal({"--version=2"}, "");
   EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(bad.err, "muntal: option '--version' takes no value\n");
+  EXPECT_EQ(bad.err, "muntal: option '--version' takes no value\n" + kTryHelp);
 }
 
 TEST(CliDocs, EveryLongOptionIsDocumented) {

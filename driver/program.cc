@@ -29,7 +29,9 @@
 #include "driver/hints.h"
 #include "driver/long_options.h"
 #include "driver/options.h"
+#include "driver/translation.h"
 #include "scanner/line_scanner.h"
+#include "scanner/text_table.h"
 #include "typeface/installed_typeface.h"
 #include "typeface/spaced_typeface.h"
 
@@ -206,13 +208,15 @@ class Run {
         append_word(arg);
       }
     }
-    // A colour alone asks for the coloured text form.
-    if (long_context.color_given && !long_context.format_given) {
-      state_.output_format = OutputFormat::ansi;
-    }
+    finish_long_options(long_context);
     reconcile_ks_options(state_, err_);
     if (long_context.font.list) {
-      list_fonts(long_context.font, out_);
+      if (long_context.font.sample) {
+        list_fonts(long_context.font, out_,
+                   [&](const FontListing& listing) { draw_sample(long_context.font, listing); });
+      } else {
+        list_fonts(long_context.font, out_);
+      }
       return 0;
     }
     choose_font(long_context.font);
@@ -268,6 +272,47 @@ class Run {
     }
     typeface_ = spaced_ ? spaced_.get() : base;
     banner_.set_typeface(*typeface_);
+  }
+
+  // --sample: "한글 Aa" in the font of one listing line, with the settings
+  // of the options and the font's own spacing and wrap unless they chose.
+  void draw_sample(const FontChoice& choice, const FontListing& listing) {
+    OptionState settings = state_;
+    const bool classic = listing.file == "(built in)";
+    std::unique_ptr<InstalledTypeface> installed;
+    if (!classic) {
+      std::unique_ptr<InstalledFont> font = open_listed_font(choice, listing);
+      if (!font) return;
+      installed = std::make_unique<InstalledTypeface>(std::move(font));
+    }
+    const Typeface& base = classic ? static_cast<const Typeface&>(classic_typeface()) : *installed;
+    if (settings.spacing == Spacing::font_default) {
+      settings.spacing = classic ? Spacing::cell : Spacing::proportional;
+    }
+    if (settings.wrap == Wrap::font_default) settings.wrap = classic ? Wrap::character : Wrap::word;
+    std::unique_ptr<Typeface> spaced;
+    if (settings.spacing == Spacing::proportional) {
+      spaced = std::make_unique<ProportionalTypeface>(base);
+    } else if (!classic) {
+      spaced = std::make_unique<CellTypeface>(base, installed->cell_width());
+    }
+    Banner banner(settings, out_, err_);
+    banner.set_output_terminal(environment_.output_terminal);
+    banner.set_typeface(spaced ? *spaced : base);
+    auto emit = [&](TokenKind kind, const char* text, int index) {
+      Token token;
+      token.kind = kind;
+      token.text = text;
+      token.length = std::strlen(text);
+      token.index = static_cast<int16_t>(index);
+      banner.emit(token);
+    };
+    emit(TokenKind::syllable, "han", syllable_of_code_point(0xD55C));
+    emit(TokenKind::syllable, "keul", syllable_of_code_point(0xAE00));
+    emit(TokenKind::blank, " ", -1);
+    emit(TokenKind::symbol, "A", lookup_symbol("A"));
+    emit(TokenKind::symbol, "a", lookup_symbol("a"));
+    emit(TokenKind::line_end, "\n", -1);
   }
 
   // Joins free words with one blank. Words that would not fit are refused
@@ -342,10 +387,7 @@ class Run {
     if (bytes_read_ < environment_.parallel_after) return false;
     const OptionState& s = state_;
     if (s.debug1 || s.debug2 || s.debug3 || s.debug4 || s.debug5 || !s.output_enabled) return false;
-    if (s.output_format != OutputFormat::text && s.output_format != OutputFormat::half &&
-        s.output_format != OutputFormat::ansi) {
-      return false;
-    }
+    if (!output_form(s.output_format).lines_apart) return false;
     // An empty marker is matched in ways that move the stretch anywhere.
     return s.ym_on_marker[0] != '\0' && s.ym_off_marker[0] != '\0';
   }
@@ -509,7 +551,7 @@ class Run {
 // Writes the write error on `out` to `err`. A closed pipe reaches this only
 // when SIGPIPE is ignored; otherwise the signal has already ended the run.
 int report_write_error(const WriteError& e, Output& err) {
-  write_message(err, "muntal: write error: %s\n", std::strerror(e.error));
+  write_message(err, _("muntal: write error: %s\n"), std::strerror(e.error));
   return 1;
 }
 

@@ -11,15 +11,23 @@ import { kLabels, kMessages, kStatic } from "./i18n.js";
 
 const $ = (id) => document.getElementById(id);
 
-// The forms of the banner, in the order of the strip: the option words that
-// choose each. A form the WebAssembly build does not know is left out.
-export const kForms = [
-  { name: "text", words: [] },
-  { name: "half", words: ["--half"] },
-  { name: "braille", words: ["--format=braille"] },
-  { name: "quadrant", words: ["--format=quadrant"] },
-  { name: "svg", words: ["--format=svg"], image: true },
-];
+// Every output form of `muntal --format`, one line each in the order of the
+// program's table (a test holds this list against it), and how the page
+// offers it: the words that choose it in the strip of forms (`image`: shown
+// as a picture), or null for a form that is no choice of its own here (the
+// text forms take their colours from the page, so ansi and html are not
+// shown). A new form is one line; one that the WebAssembly build refuses is
+// left out of the strip.
+const FORMS = {
+  text: { words: [] },
+  half: { words: ["--half"] },
+  ansi: null,
+  html: null,
+  svg: { words: ["--format=svg"], image: true },
+};
+
+// The forms of the strip, in the table's order.
+export const kForms = Object.entries(FORMS).filter(([, f]) => f !== null).map(([name, f]) => ({ name, ...f }));
 
 // The program's colours (--color=NAME) besides #rrggbb, and its palette for
 // them (the xterm one), with which the page paints the text forms.

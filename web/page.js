@@ -591,12 +591,20 @@ function redrawTimed(event) {
   const start = performance.now();
   redraw();
   const end = performance.now();
-  const entry = { run: end - start, fromEvent: event ? end - event.timeStamp : null, frame: null };
+  const entry = { run: end - start, fromEvent: event ? end - event.timeStamp : null, frame: null, work: null };
   timings.push(entry);
   if (timings.length > 400) timings.shift();
-  requestAnimationFrame(() => setTimeout(() => {
-    if (event) entry.frame = performance.now() - event.timeStamp;
-  }, 0));
+  // `frame`: from the keystroke to the end of the next frame, the wait for
+  // that frame to begin included; `work`: the page's own share of it, the
+  // redraw and the frame's style, layout and paint.
+  requestAnimationFrame(() => {
+    const begun = performance.now();
+    setTimeout(() => {
+      const done = performance.now();
+      if (event) entry.frame = done - event.timeStamp;
+      entry.work = entry.run + (done - begun);
+    }, 0);
+  });
 }
 
 // ---- the strip of forms ------------------------------------------------------

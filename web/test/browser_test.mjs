@@ -1155,20 +1155,25 @@ describe("muntal page", () => {
               assert.ok((await shownBanner(p)).equals(cli(cliWords(all), text).out));
             }
             const timings = (await p.evaluate(() => window.muntalPage.timings())).slice(-2 * keys.length);
-            const v = timings.map((t) => t.frame).filter((x) => x !== null).sort((a, b) => a - b);
-            const run = timings.map((t) => t.run).sort((a, b) => a - b);
-            figures.push({ length, format, color: color || "none", where, median: v[v.length >> 1],
-              max: v.at(-1), run: run[run.length >> 1] });
+            const sorted = (key) => timings.map((t) => t[key]).filter((x) => x !== null).sort((a, b) => a - b);
+            const [frame, work] = [sorted("frame"), sorted("work")];
+            figures.push({ length, format, color: color || "none", where, median: frame[frame.length >> 1],
+              max: frame.at(-1), work: work[work.length >> 1], workMax: work.at(-1) });
           }
         }
       }
       const mine = figures.filter((f) => f.length === length);
-      console.log(`keystroke to the end of the next frame on a ${length}-character text, goal ` +
-        `${goals[length].toFixed(1)} ms (${length === 200 ? "one frame" : "two frames"}), medians of 20 keys:`);
+      // The page's work (redraw, then the frame's style, layout and paint)
+      // decides whether the banner makes the next frame; the time to the
+      // end of that frame adds the wait for it to begin (up to one frame).
+      console.log(`redraw on a ${length}-character text, goal ${goals[length].toFixed(1)} ms ` +
+        `(${length === 200 ? "one frame" : "two frames"}), medians of 20 keystrokes: the page's work ` +
+        "(redraw + the frame's style, layout and paint), and keystroke to the end of the next frame:");
       for (const f of mine) {
         console.log(`  ${f.format.padEnd(8)} ${f.color.padEnd(7)} at the ${f.where.padEnd(5)} ` +
-          `${f.median.toFixed(1).padStart(6)} ms (max ${f.max.toFixed(1)}, muntal and DOM ${f.run.toFixed(1)}) ` +
-          `${f.median <= goals[length] ? "within the goal" : "OVER THE GOAL"}`);
+          `work ${f.work.toFixed(1).padStart(5)} ms (max ${f.workMax.toFixed(1).padStart(5)})  ` +
+          `to the end of the frame ${f.median.toFixed(1).padStart(5)} ms (max ${f.max.toFixed(1).padStart(5)})  ` +
+          `${f.work <= goals[length] ? "within the goal" : "OVER THE GOAL"}`);
       }
       await p.close();
     });

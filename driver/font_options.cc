@@ -90,7 +90,18 @@ std::unique_ptr<InstalledFont> open_chosen_font(const FontChoice& choice) {
   fatal_error(1, "muntal: the font '%s' draws none of the characters muntal draws\n", name);
 }
 
-void list_fonts(const FontChoice& choice, Output& out) {
+std::unique_ptr<InstalledFont> open_listed_font(const FontChoice& choice,
+                                                const FontListing& listing) {
+  FontRequest request;
+  request.name = listing.file;
+  request.size = listing.bitmap ? 0 : choice.size;
+  request.ks_code_of = ks_code_of_character;
+  FontProblem problem;
+  return InstalledFont::open(request, problem);
+}
+
+void list_fonts(const FontChoice& choice, Output& out,
+                const std::function<void(const FontListing&)>& sample) {
   std::vector<FontListing> fonts;
   FontListing classic;
   classic.name = std::string(kClassicFontName);
@@ -106,6 +117,7 @@ void list_fonts(const FontChoice& choice, Output& out) {
     std::string kind = font.bitmap ? "bitmap " + std::to_string(font.size) : "outline";
     out.printf("%-36s %-10s %9d  %s\n", font.name.c_str(), kind.c_str(), font.syllables,
                font.file.c_str());
+    if (sample) sample(font);
   }
   if (!listed) {
     out.printf("%s\n", problem.kind == FontProblemKind::not_built

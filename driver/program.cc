@@ -30,6 +30,7 @@
 #include "driver/long_options.h"
 #include "driver/options.h"
 #include "scanner/line_scanner.h"
+#include "scanner/text_table.h"
 #include "typeface/installed_typeface.h"
 #include "typeface/spaced_typeface.h"
 
@@ -218,7 +219,12 @@ class Run {
     }
     reconcile_ks_options(state_, err_);
     if (long_context.font.list) {
-      list_fonts(long_context.font, out_);
+      if (long_context.font.sample) {
+        list_fonts(long_context.font, out_,
+                   [&](const FontListing& listing) { draw_sample(long_context.font, listing); });
+      } else {
+        list_fonts(long_context.font, out_);
+      }
       return 0;
     }
     choose_font(long_context.font);
@@ -274,6 +280,47 @@ class Run {
     }
     typeface_ = spaced_ ? spaced_.get() : base;
     banner_.set_typeface(*typeface_);
+  }
+
+  // --sample: "한글 Aa" in the font of one listing line, with the settings
+  // of the options and the font's own spacing and wrap unless they chose.
+  void draw_sample(const FontChoice& choice, const FontListing& listing) {
+    OptionState settings = state_;
+    const bool classic = listing.file == "(built in)";
+    std::unique_ptr<InstalledTypeface> installed;
+    if (!classic) {
+      std::unique_ptr<InstalledFont> font = open_listed_font(choice, listing);
+      if (!font) return;
+      installed = std::make_unique<InstalledTypeface>(std::move(font));
+    }
+    const Typeface& base = classic ? static_cast<const Typeface&>(classic_typeface()) : *installed;
+    if (settings.spacing == Spacing::font_default) {
+      settings.spacing = classic ? Spacing::cell : Spacing::proportional;
+    }
+    if (settings.wrap == Wrap::font_default) settings.wrap = classic ? Wrap::character : Wrap::word;
+    std::unique_ptr<Typeface> spaced;
+    if (settings.spacing == Spacing::proportional) {
+      spaced = std::make_unique<ProportionalTypeface>(base);
+    } else if (!classic) {
+      spaced = std::make_unique<CellTypeface>(base, installed->cell_width());
+    }
+    Banner banner(settings, out_, err_);
+    banner.set_output_terminal(environment_.output_terminal);
+    banner.set_typeface(spaced ? *spaced : base);
+    auto emit = [&](TokenKind kind, const char* text, int index) {
+      Token token;
+      token.kind = kind;
+      token.text = text;
+      token.length = std::strlen(text);
+      token.index = static_cast<int16_t>(index);
+      banner.emit(token);
+    };
+    emit(TokenKind::syllable, "han", syllable_of_code_point(0xD55C));
+    emit(TokenKind::syllable, "keul", syllable_of_code_point(0xAE00));
+    emit(TokenKind::blank, " ", -1);
+    emit(TokenKind::symbol, "A", lookup_symbol("A"));
+    emit(TokenKind::symbol, "a", lookup_symbol("a"));
+    emit(TokenKind::line_end, "\n", -1);
   }
 
   // Joins free words with one blank. Words that would not fit are refused

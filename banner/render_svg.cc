@@ -75,6 +75,10 @@ class SvgRenderer : public Renderer {
                block.text.data() + item.text_offset, item.text_length);
     }
     widen(pad + block.cursor);
+    // A block placed within the banner width is seen against that width, as
+    // the text form's rows are in a terminal of that width: the image spans
+    // it, so that a centred block has its blank on both sides.
+    if (options_.align != Align::left) widen(options_.banner_width);
     row_ += height + 1;  // the rows and the empty line under them
   }
 

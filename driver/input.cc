@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/fatal.h"
+#include "driver/translation.h"
 
 namespace muntal {
 
@@ -74,7 +75,7 @@ bool Input::refill() {
     // come.
     if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_readable()) continue;
     int error = errno;
-    fatal_error(1, "muntal: read error: %s\n", std::strerror(error));
+    fatal_error(1, _("muntal: read error: %s\n"), std::strerror(error));
   }
 }
 

@@ -29,6 +29,7 @@
 #include "driver/hints.h"
 #include "driver/long_options.h"
 #include "driver/options.h"
+#include "driver/translation.h"
 #include "scanner/line_scanner.h"
 #include "scanner/text_table.h"
 #include "typeface/installed_typeface.h"
@@ -213,10 +214,7 @@ class Run {
         append_word(arg);
       }
     }
-    // A colour alone asks for the coloured text form.
-    if (long_context.color_given && !long_context.format_given) {
-      state_.output_format = OutputFormat::ansi;
-    }
+    finish_long_options(long_context);
     reconcile_ks_options(state_, err_);
     if (long_context.font.list) {
       if (long_context.font.sample) {
@@ -409,10 +407,7 @@ class Run {
     if (bytes_read_ < environment_.parallel_after) return false;
     const OptionState& s = state_;
     if (s.debug1 || s.debug2 || s.debug3 || s.debug4 || s.debug5 || !s.output_enabled) return false;
-    if (s.output_format != OutputFormat::text && s.output_format != OutputFormat::half &&
-        s.output_format != OutputFormat::ansi) {
-      return false;
-    }
+    if (!output_form(s.output_format).lines_apart) return false;
     // An empty marker is matched in ways that move the stretch anywhere.
     return s.ym_on_marker[0] != '\0' && s.ym_off_marker[0] != '\0';
   }
@@ -577,7 +572,7 @@ class Run {
 // Writes the write error on `out` to `err`. A closed pipe reaches this only
 // when SIGPIPE is ignored; otherwise the signal has already ended the run.
 int report_write_error(const WriteError& e, Output& err) {
-  write_message(err, "muntal: write error: %s\n", std::strerror(e.error));
+  write_message(err, _("muntal: write error: %s\n"), std::strerror(e.error));
   return 1;
 }
 

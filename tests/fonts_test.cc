@@ -17,6 +17,9 @@
 namespace muntal {
 namespace {
 
+// The line that ends every message about a long option.
+const std::string kTryHelp = "Try 'muntal --help' for more information.\n";
+
 std::string source_path(const std::string& path) {
   const char* dir = std::getenv("MUNTAL_SOURCE_DIR");
   return std::string(dir != nullptr ? dir : MUNTAL_SOURCE_DIR) + "/" + path;
@@ -65,17 +68,19 @@ TEST(Fonts, BadFontsAreOneMessageAndStatusOne) {
       {{"--font=" + source_path("typeface/testdata/fixture8.bdf"), "--size=16", "x"},
        "muntal: the bitmap font '" + source_path("typeface/testdata/fixture8.bdf") +
            "' has no size 16: it has 8\n"},
-      {{"--size=7", "x"}, "muntal: invalid value '7' for --size: a number of dots from 8 to 64\n"},
+      {{"--size=7", "x"},
+       "muntal: invalid value '7' for --size: a number of dots from 8 to 64\n" + kTryHelp},
       {{"--size=65", "x"},
-       "muntal: invalid value '65' for --size: a number of dots from 8 to 64\n"},
+       "muntal: invalid value '65' for --size: a number of dots from 8 to 64\n" + kTryHelp},
       {{"--size=1x", "x"},
-       "muntal: invalid value '1x' for --size: a number of dots from 8 to 64\n"},
+       "muntal: invalid value '1x' for --size: a number of dots from 8 to 64\n" + kTryHelp},
       {{"--size=24", "x"}, "muntal: the bitmap font 'classic' has no size 24: it has 12\n"},
       {{"--font=", "x"},
-       "muntal: invalid value '' for --font: a font's name or file (muntal --list-fonts)\n"},
+       "muntal: invalid value '' for --font: a font's name or file (muntal --list-fonts)\n" +
+           kTryHelp},
       {{"--spacing=wide", "x"},
-       "muntal: invalid value 'wide' for --spacing: cell or proportional\n"},
-      {{"--wrap=line", "x"}, "muntal: invalid value 'line' for --wrap: char or word\n"},
+       "muntal: invalid value 'wide' for --spacing: cell or proportional\n" + kTryHelp},
+      {{"--wrap=line", "x"}, "muntal: invalid value 'line' for --wrap: char or word\n" + kTryHelp},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);

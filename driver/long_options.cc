@@ -301,8 +301,7 @@ constexpr LongOption LongOptionTable[] = {
      N_("half height: 6 rows of block characters (-banh)"), set_half},
     {"full", 0, kNone, nullptr, OptionGroup::drawing,
      N_("full-height banners of 12 rows (-banf; the default)"), set_full},
-    {"format", 0, kValue, "NAME", OptionGroup::drawing, N_("the output form, one of:"),
-     set_format},
+    {"format", 0, kValue, "NAME", OptionGroup::drawing, N_("the output form, one of:"), set_format},
     {"color", 0, kValue, "NAME", OptionGroup::drawing,
      N_("ink colour for ansi, html and svg: black red green\n"
         "yellow blue magenta cyan white, bright-NAME,\n"

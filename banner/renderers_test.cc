@@ -374,9 +374,17 @@ TEST(OutputFormNames, GoodAndBadValues) {
                  {"svg", true, OutputFormat::svg},   {"pdf", false, OutputFormat::text},
                  {"", false, OutputFormat::text},    {"SVG", false, OutputFormat::text}};
   for (const FormatCase& c : formats) {
-    OutputFormat f = OutputFormat::text;
-    EXPECT_EQ(parse_output_format(c.name, f), c.good) << c.name;
-    EXPECT_EQ(f, c.format) << c.name;
+    const OutputForm* form = find_output_form(c.name);
+    EXPECT_EQ(form != nullptr, c.good) << c.name;
+    if (form != nullptr) {
+      EXPECT_EQ(form->format, c.format) << c.name;
+    }
+  }
+  // Every form's row is the one its value finds, and every name is one word.
+  for (const OutputForm& form : output_forms()) {
+    EXPECT_EQ(&output_form(form.format), &form) << form.name;
+    EXPECT_EQ(find_output_form(form.name), &form) << form.name;
+    EXPECT_EQ(std::string(form.name).find_first_of(" ,"), std::string::npos) << form.name;
   }
   struct ColorCase {
     const char* text;

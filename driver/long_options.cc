@@ -3,6 +3,7 @@
 // keyword, so that both spellings always do the same.
 #include "driver/long_options.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -115,9 +116,9 @@ SwitchOutcome set_ink(LongOptionContext& context, const char* value) {
 }
 
 SwitchOutcome set_format(LongOptionContext& context, const char* value) {
-  if (!parse_output_format(value, context.state.output_format)) {
-    invalid_value(context, value, one_of(kOutputFormatNames));
-  }
+  const OutputForm* form = find_output_form(value);
+  if (form == nullptr) invalid_value(context, value, one_of(output_form_names().c_str()));
+  context.state.output_format = form->format;
   context.format_given = true;
   context.format_typed = value;
   return SwitchOutcome::kApplied;
@@ -300,10 +301,7 @@ constexpr LongOption LongOptionTable[] = {
      N_("half height: 6 rows of block characters (-banh)"), set_half},
     {"full", 0, kNone, nullptr, OptionGroup::drawing,
      N_("full-height banners of 12 rows (-banf; the default)"), set_full},
-    {"format", 0, kValue, "NAME", OptionGroup::drawing,
-     N_("the output form: text (the default), half, ansi\n"
-        "(coloured text), html, svg"),
-     set_format},
+    {"format", 0, kValue, "NAME", OptionGroup::drawing, N_("the output form, one of:"), set_format},
     {"color", 0, kValue, "NAME", OptionGroup::drawing,
      N_("ink colour for ansi, html and svg: black red green\n"
         "yellow blue magenta cyan white, bright-NAME,\n"
@@ -422,6 +420,17 @@ void write_option_help(Output& out, const LongOption& option) {
   write_text(out, text + "\n");
 }
 
+// The forms of --format, from the forms' table: a name and its line each.
+void write_form_list(Output& out) {
+  constexpr size_t kNameColumns = 10;
+  for (const OutputForm& form : output_forms()) {
+    std::string line(kHelpColumn + 2, ' ');
+    line += form.name;
+    line.append(kNameColumns - std::min(kNameColumns - 1, std::strlen(form.name)), ' ');
+    write_text(out, line + _(form.help) + "\n");
+  }
+}
+
 // The option in `arg` (after its "--"), with or without its "=value".
 const LongOption* named_option(const char* name, size_t length, const char* arg) {
   const LongOption* option = find_long_option(name, length);
@@ -533,7 +542,9 @@ void write_long_help(Output& out) {
   for (const GroupHelp& group : GroupHelpTable) {
     write_text(out, std::string("\n") + _(group.heading));
     for (const LongOption& option : LongOptionTable) {
-      if (option.group == group.group) write_option_help(out, option);
+      if (option.group != group.group) continue;
+      write_option_help(out, option);
+      if (option.apply == set_format) write_form_list(out);
     }
     if (group.classic_lines[0] != '\0') write_text(out, _(group.classic_lines));
   }

@@ -387,10 +387,7 @@ class Run {
     if (bytes_read_ < environment_.parallel_after) return false;
     const OptionState& s = state_;
     if (s.debug1 || s.debug2 || s.debug3 || s.debug4 || s.debug5 || !s.output_enabled) return false;
-    if (s.output_format != OutputFormat::text && s.output_format != OutputFormat::half &&
-        s.output_format != OutputFormat::ansi) {
-      return false;
-    }
+    if (!output_form(s.output_format).lines_apart) return false;
     // An empty marker is matched in ways that move the stretch anywhere.
     return s.ym_on_marker[0] != '\0' && s.ym_off_marker[0] != '\0';
   }

@@ -795,7 +795,9 @@ function wire() {
         clearTimeout(settleTimers[id]);
         settleTimers[id] = setTimeout(() => {
           complete[id] = true;
-          redraw();
+          // Only a fault left to report needs a redraw.
+          const s = readSettings();
+          if ((id === "width" ? widthProblem : inkProblem)(s)) redraw();
         }, kSettleMs);
       }
       redrawTimed(event);

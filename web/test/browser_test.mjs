@@ -715,9 +715,11 @@ describe("muntal page", () => {
     const clicked = async (button) => {
       await page.evaluate(() => { document.getElementById("message").textContent = ""; });
       await page.click(button);
-      await page.waitForFunction(() => /Copied|Could not|does not/.test(
-        document.getElementById("message").textContent), { timeout: kWait });
-      return page.$eval("#message", (el) => el.textContent);
+      const said = await page.waitForFunction(() => {
+        const text = document.getElementById("message").textContent;
+        return /Copied|Could not|does not/.test(text) && text;
+      }, { timeout: kWait });
+      return said.jsonValue();
     };
     assert.match(await clicked("#copy"), /Copied the banner text/);
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()),

@@ -524,7 +524,7 @@ void finish_long_options(LongOptionContext& context) {
     usage_error(_("muntal: option '--fragment' needs --format=html\n"));
   }
   if (context.color_given && context.format_given &&
-      (state.output_format == OutputFormat::text || state.output_format == OutputFormat::half)) {
+      !output_form(state.output_format).takes_colour) {
     usage_error(_("muntal: options '%s' and '%s' conflict: that form has no colour; ansi, html "
                   "and svg have one\n"),
                 ("--color=" + echoed(context.color_typed.c_str())).c_str(), format.c_str());

@@ -117,6 +117,17 @@ class TextRenderer : public Renderer {
 
  private:
   // Any typeface at full or half height: every row is written dot by dot.
+  // `count` blanks at `p`; up to kSloppyBytes are one fixed-size store into
+  // the row's slack.
+  static char* sloppy_blanks(char* p, size_t count) {
+    if (count <= kSloppyBytes) {
+      std::memcpy(p, kBlankPiece, kSloppyBytes);
+    } else {
+      std::memset(p, ' ', count);
+    }
+    return p + count;
+  }
+
   void any_block(const BlockLayout& block, const InkTable* const* tables, long pad, Output& out) {
     const Typeface& typeface = *block.typeface;
     const bool classic = is_classic(typeface);
@@ -185,9 +196,7 @@ class TextRenderer : public Renderer {
                             sizeof(uint64_t));
                 p += c;
               }
-              const size_t blanks = static_cast<size_t>(shape.advance - width);
-              std::memset(p, ' ', blanks);
-              p += blanks;
+              p = sloppy_blanks(p, static_cast<size_t>(shape.advance - width));
               break;
             }
             for (int c = width - 1; c >= 0; --c) {
@@ -205,8 +214,7 @@ class TextRenderer : public Renderer {
             break;
           }
           case LayoutKind::blank:
-            std::memset(p, ' ', static_cast<size_t>(item.columns));
-            p += item.columns;
+            p = sloppy_blanks(p, static_cast<size_t>(item.columns));
             break;
           case LayoutKind::text:
             if (r == block.text_row) {

@@ -52,6 +52,12 @@ struct Batch {
   std::vector<char> text;  // kBatchBytes + kLineCapacity once used
   std::vector<Line> lines;
   size_t used = 0;
+  size_t drawn = 0;  // lines already drawn: the input made the reader wait
+  void clear() {
+    lines.clear();
+    used = 0;
+    drawn = 0;
+  }
 };
 
 // A drawer of a slice of a batch on a thread of its own: a copy of the
@@ -330,6 +336,16 @@ class Run {
 
   void read_input() {
     initial_format_ = state_.output_format;
+    // What is drawn is written out whenever the input keeps the reader
+    // waiting, so that a banner shows as soon as its line is there.
+    struct Hook {
+      Input& in;
+      ~Hook() { in.set_wait_hook(nullptr); }
+    } hook{in_};
+    in_.set_wait_hook([this] {
+      draw_batch();
+      out_.flush();
+    });
     for (;;) {
       int n = 0;
       if (parallel_allowed()) {
@@ -343,6 +359,8 @@ class Run {
         if (n > 0) n = strip_newline(line_buffer_, n);
       }
       handle_line(n);
+      // A terminal shows every line as it is drawn.
+      if (environment_.output_terminal) out_.flush();
     }
   }
 
@@ -383,7 +401,9 @@ class Run {
   // Traces (which interleave with the drawing) and the forms with a header or
   // held-back body draw in turn.
   bool parallel_allowed() const {
-    if (parallel_off_ || environment_.line_drawers < 2) return false;
+    // A terminal is written line by line, which leaves nothing to gain.
+    if (parallel_off_ || environment_.line_drawers < 2 || environment_.output_terminal)
+      return false;
     if (bytes_read_ < environment_.parallel_after) return false;
     const OptionState& s = state_;
     if (s.debug1 || s.debug2 || s.debug3 || s.debug4 || s.debug5 || !s.output_enabled) return false;
@@ -409,8 +429,7 @@ class Run {
   // the run only after the lines before it are drawn.
   bool read_batches(int& n) {
     if (batch_.text.empty()) batch_.text.resize(kBatchBytes + kLineCapacity);
-    batch_.lines.clear();
-    batch_.used = 0;
+    batch_.clear();
     for (;;) {
       ++run_state_.line_number;
       char* at = batch_.text.data() + batch_.used;
@@ -438,8 +457,7 @@ class Run {
       batch_.used += static_cast<size_t>(n) + 1;
       if (batch_.used >= kBatchBytes) {
         draw_batch();
-        batch_.lines.clear();
-        batch_.used = 0;
+        batch_.clear();
       }
     }
   }
@@ -448,17 +466,20 @@ class Run {
   // own share straight through its banner, the others' from memory.
   void draw_batch() {
     const size_t count = batch_.lines.size();
-    if (count == 0) return;
+    const size_t first_line = batch_.drawn;
+    if (count == first_line) return;
+    batch_.drawn = count;
     const int mode = state_.transliterate;
     if (!pool_ && !start_pool()) {
-      draw_lines(0, count);
+      draw_lines(first_line, count);
       return;
     }
     // Slices of about equal bytes.
     const size_t slices = drawers_.size();
-    size_t line = 0;
+    const size_t start = batch_.lines[first_line].offset;
+    size_t line = first_line;
     for (size_t k = 0; k < slices; ++k) {
-      size_t end_bytes = batch_.used * (k + 1) / slices;
+      size_t end_bytes = start + (batch_.used - start) * (k + 1) / slices;
       size_t last = line;
       while (last < count && (k + 1 == slices || batch_.lines[last].offset < end_bytes)) ++last;
       LineDrawer& d = *drawers_[k];

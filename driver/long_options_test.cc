@@ -270,7 +270,8 @@ TEST(LongOptions, ConflictsNameBothOptions) {
       "fragment\n" +
       help;
   const std::string no_colour =
-      " conflict: that form has no colour (the forms with colour: ansi, html, svg)\n";
+      " conflict: that form has no colour (the forms with colour: ansi, html, svg, braille, "
+      "quadrant)\n";
   struct Case {
     std::vector<const char*> args;
     std::string message;  // empty: no conflict

@@ -3,6 +3,19 @@
 
 namespace muntal {
 
+bool lines_drawn_apart(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::text:
+    case OutputFormat::half:
+    case OutputFormat::ansi:
+      return true;
+    case OutputFormat::html:  // a page's head and foot
+    case OutputFormat::svg:   // an image's size, known at the end
+      return false;
+  }
+  return false;
+}
+
 std::unique_ptr<Renderer> make_renderer(const OptionState& options) {
   switch (options.output_format) {
     case OutputFormat::ansi:

@@ -29,6 +29,12 @@ class Renderer {
   virtual void finish(Output&) {}
 };
 
+// Whether the form writes each input line's bytes from that line alone, with
+// nothing before the first line and nothing held back to the end: then lines
+// drawn by banners of their own and joined in input order give the very bytes
+// of one banner drawing them all (the line workers rely on it).
+bool lines_drawn_apart(OutputFormat format);
+
 // The renderer of the output form chosen in `options`, which it reads for the
 // colour, the width and the text encoding as it writes.
 std::unique_ptr<Renderer> make_renderer(const OptionState& options);

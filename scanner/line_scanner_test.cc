@@ -248,6 +248,45 @@ TEST_F(ScannerTest, EmptyMarkers) {
   EXPECT_EQ(run_.in_romanized, 0);
 }
 
+// The answer the line workers rely on: a line said to keep the stretch leaves
+// it as it was, from either stretch, whatever the encoding.
+TEST_F(ScannerTest, LinesThatKeepTheStretch) {
+  struct Case {
+    const char* on;
+    const char* off;
+    std::string line;
+    bool keeps;
+  } cases[] = {
+      {"]", "[", "han-geul <ks:b0a1> 123", true},
+      {"]", "[", "", true},
+      {"]", "[", "[abc", false},
+      {"]", "[", "abc]", false},
+      {"]", "[", std::string("a\0[b", 4), false},  // past a NUL too
+      {"]", "[", "\x82[", false},                  // a marker byte in a double-byte character
+      {"))", "((", "a(b", false},                  // a first byte is enough
+      {"))", "((", "[abc]", true},
+      {"", "[", "han", false},  // an empty marker matches anywhere
+      {"]", "", "han", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::strcpy(options_.ym_on_marker, c.on);
+    std::strcpy(options_.ym_off_marker, c.off);
+    int length = static_cast<int>(c.line.size());
+    EXPECT_EQ(line_keeps_stretch(options_, c.line.c_str(), length), c.keeps);
+    EXPECT_EQ(stretch_moves_only_at_markers(options_), c.on[0] != '\0' && c.off[0] != '\0');
+    if (!c.keeps) continue;
+    for (TextEncoding encoding : {TextEncoding::sjis, TextEncoding::utf8, TextEncoding::euc_kr}) {
+      options_.text_encoding = encoding;
+      for (uint8_t stretch : {0, 1}) {
+        run_.in_romanized = stretch;
+        scanner_.scan_counted_line(c.line.c_str(), length, 1);
+        EXPECT_EQ(run_.in_romanized, stretch);
+      }
+    }
+  }
+}
+
 TEST_F(ScannerTest, ParserTraceGoesToTheErrorOutput) {
   options_.debug5 = 1;
   EXPECT_EQ(scan("ha"), (Tokens{"s:ha", "p:\n"}));

@@ -12,8 +12,7 @@
 
 #include "banner/modern_syllables.h"
 #include "banner/syllable_table.h"
-#include "banner/testing/legacy_token.h"
-#include "scanner/reference_test.h"
+#include "scanner/testing/reference.h"
 #include "scanner/text_table.h"
 
 namespace muntal {
@@ -29,8 +28,7 @@ class RecordingSink : public TokenSink {
       tokens.push_back(token.kind == TokenKind::pass_through ? "t:nul" : "nul");
       return;
     }
-    LegacyFlags f = legacy_flags(token);
-    tokens.push_back(reference::describe(token.text, f.romanized, f.whole_syllable, f.banner_mode));
+    tokens.push_back(reference::describe(token));
     // A syllable outside KS X 1001 shows its index too.
     if (token.kind == TokenKind::syllable && token.index >= kSyllableCount) {
       tokens.back() += "=" + std::to_string(token.index);

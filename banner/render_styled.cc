@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "banner/classic_typeface.h"
 #include "banner/output_form.h"
 #include "banner/renderer.h"
 
@@ -33,7 +34,7 @@ class StyledRenderer : public Renderer {
             row_.append(static_cast<size_t>(item.columns), ' ');
             break;
           case LayoutKind::text:
-            if (r == rows - 1) {
+            if (r == block.text_row) {
               // Plain text keeps the default colour.
               end_colour();
               plain(block.text.data() + item.text_offset, item.text_length);
@@ -71,15 +72,24 @@ class StyledRenderer : public Renderer {
 
  private:
   void glyph_row(const BlockLayout& block, const LayoutItem& item, long pad, int r, bool half) {
-    const Glyph& glyph = GlyphFont[item.glyph];
+    const Typeface& typeface = *block.typeface;
+    // The classic font's rows are read directly, with no call through the interface.
+    const bool classic = is_classic(typeface);
+    const GlyphShape shape =
+        classic ? classic_typeface().shape(item.glyph) : typeface.shape(item.glyph);
     const InkCell& ink = block.inks.empty() ? kDefaultInk : block.inks[item.ink];
     const int cell_columns = half ? 1 : ink.columns;
-    const uint32_t upper = ::muntal::glyph_row(glyph, half ? 2 * r : r);
-    const uint32_t lower = half ? ::muntal::glyph_row(glyph, 2 * r + 1) : 0;
-    for (int c = 0; c < kGlyphColumns; ++c) {
-      const int bit = kGlyphColumns - 1 - c;
-      int cell = half ? static_cast<int>(((upper >> bit) & 1) << 1 | ((lower >> bit) & 1))
-                      : static_cast<int>((upper >> bit) & 1);
+    auto dots = [&](int row) -> uint64_t {
+      if (row >= typeface.height()) return 0;
+      return classic ? ::muntal::glyph_row(GlyphFont[item.glyph], row) : shape.row(row);
+    };
+    const uint64_t upper = dots(half ? 2 * r : r);
+    const uint64_t lower = half ? dots(2 * r + 1) : 0;
+    for (int c = 0; c < shape.advance; ++c) {
+      const int bit = shape.width - 1 - c;
+      int cell = bit < 0 ? 0
+                 : half  ? static_cast<int>(((upper >> bit) & 1) << 1 | ((lower >> bit) & 1))
+                         : static_cast<int>((upper >> bit) & 1);
       if (cell == 0) {
         row_.append(static_cast<size_t>(cell_columns), ' ');
         continue;
@@ -132,7 +142,28 @@ class AnsiRenderer : public StyledRenderer {
     row_ += escape;
   }
   void stop_colour() override { row_ += "\x1b[39m"; }
-  void plain(const char* data, size_t size) override { row_.append(data, size); }
+  // The only escape sequences are the form's own: an ESC, or under UTF-8 a C1
+  // control, of text passed through is written as "?" (drawn text and the ink
+  // have none left, banner/canvas.h).
+  void plain(const char* data, size_t size) override {
+    const char* end = data + size;
+    const char* run = data;
+    const bool utf8 = options_.text_encoding == TextEncoding::utf8;
+    for (const char* p = data; p < end; ++p) {
+      unsigned char b = static_cast<unsigned char>(*p);
+      size_t n = b == 0x1B ? 1
+                 : utf8 && b == 0xC2 && p + 1 < end && static_cast<unsigned char>(p[1]) >= 0x80 &&
+                         static_cast<unsigned char>(p[1]) <= 0x9F
+                     ? 2
+                     : 0;
+      if (n == 0) continue;
+      row_.append(run, static_cast<size_t>(p - run));
+      row_ += '?';
+      p += n - 1;
+      run = p + 1;
+    }
+    row_.append(run, static_cast<size_t>(end - run));
+  }
 };
 
 class HtmlRenderer : public StyledRenderer {

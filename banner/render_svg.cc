@@ -30,7 +30,9 @@ class SvgRenderer : public Renderer {
     if (column_ > 0) new_line();
     std::string path;
     char piece[64];
-    for (int r = 0; r < kGlyphRows; ++r) {
+    const Typeface& typeface = *block.typeface;
+    const int height = typeface.height();
+    for (int r = 0; r < height; ++r) {
       const long y = row_ + r;
       long run_start = -1;
       long run_end = -1;
@@ -43,9 +45,10 @@ class SvgRenderer : public Renderer {
       };
       for (const LayoutItem& item : block.items) {
         if (item.kind != LayoutKind::glyph) continue;
-        const uint32_t bits = glyph_row(GlyphFont[item.glyph], r);
-        for (int c = 0; c < kGlyphColumns; ++c) {
-          if (((bits >> (kGlyphColumns - 1 - c)) & 1) == 0) continue;
+        const GlyphShape shape = typeface.shape(item.glyph);
+        const uint64_t bits = shape.row(r);
+        for (int c = 0; c < shape.width; ++c) {
+          if (((bits >> (shape.width - 1 - c)) & 1) == 0) continue;
           const long x = pad + item.column + c;
           if (run_start >= 0 && x == run_end) {
             ++run_end;
@@ -65,11 +68,11 @@ class SvgRenderer : public Renderer {
     }
     for (const LayoutItem& item : block.items) {
       if (item.kind != LayoutKind::text || item.text_length == 0) continue;
-      add_text(pad + item.column, row_ + kGlyphRows - 1, item.columns,
+      add_text(pad + item.column, row_ + typeface.baseline(), item.columns,
                block.text.data() + item.text_offset, item.text_length);
     }
     widen(pad + block.cursor);
-    row_ += kGlyphRows + 1;  // the rows and the empty line under them
+    row_ += height + 1;  // the rows and the empty line under them
   }
 
   void text(const char* data, size_t size, Output&) override {

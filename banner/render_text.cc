@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "banner/classic_typeface.h"
 #include "banner/renderer.h"
 
 namespace muntal {
@@ -16,7 +17,7 @@ constexpr int kHalfRowDots = kGlyphColumns / 2;
 constexpr int kHalfRowValues = 1 << kHalfRowDots;
 
 // The block characters of half height, by (upper dot, lower dot).
-// Each is padded to the longest, so that every cell is one fixed-size copy.
+// Each is padded with NULs to 4 bytes, so that every cell is one fixed-size copy.
 constexpr char kHalfCells[4][4] = {" ", "\xE2\x96\x84", "\xE2\x96\x80", "\xE2\x96\x88"};
 constexpr size_t kHalfCellBytes[4] = {1, 3, 3, 3};
 constexpr size_t kHalfCellMaxBytes = 3;
@@ -100,31 +101,40 @@ class TextRenderer : public Renderer {
         tables[i] = &many[i];
       }
     }
-    const bool half = block.half_height();
-    if (!half && (block.inks.empty() || (block.inks.size() == 1 && tables[0]->one_byte))) {
-      one_byte_block(block, block.inks.empty() ? tables_[0] : *tables[0], pad, out);
+    // The classic font at full height has fast paths of its own.
+    if (is_classic(*block.typeface) && !block.half_height()) {
+      if (block.inks.empty() || (block.inks.size() == 1 && tables[0]->one_byte)) {
+        one_byte_block(block, block.inks.empty() ? tables_[0] : *tables[0], pad, out);
+      } else {
+        scratch_block(block, tables, pad, out);
+      }
       return;
     }
-    if (!half) {
-      scratch_block(block, tables, pad, out);
-      return;
-    }
-    const int rows = block.row_count;
-    const int bottom = rows - 1;
+    any_block(block, tables, pad, out);
+  }
 
-    // The most bytes any row can take.
+  void text(const char* data, size_t size, Output& out) override { out.write(data, size); }
+
+ private:
+  // Any typeface at full or half height: every row is written dot by dot.
+  static void any_block(const BlockLayout& block, const InkTable* const* tables, long pad,
+                        Output& out) {
+    const Typeface& typeface = *block.typeface;
+    const bool classic = is_classic(typeface);
+    const bool half = block.half_height();
+    const int rows = block.row_count;
+    const int height = typeface.height();
+    // The most bytes any row can take; every dot is a fixed-size copy of up
+    // to kDotStoreBytes.
+    constexpr size_t kDotStoreBytes = 4;
+    static_assert(kHalfCellMaxBytes <= kDotStoreBytes && sizeof(InkCell::bytes) <= kDotStoreBytes);
     size_t row_bound = static_cast<size_t>(pad) + kCopySlack + 1;
     for (const LayoutItem& item : block.items) {
-      switch (item.kind) {
-        case LayoutKind::glyph:
-          row_bound += half ? kGlyphColumns * kHalfCellMaxBytes : 2 * tables[item.ink]->longest;
-          break;
-        case LayoutKind::blank:
-          row_bound += static_cast<size_t>(item.columns);
-          break;
-        case LayoutKind::text:
-          row_bound += std::max(item.text_length, static_cast<size_t>(item.columns));
-          break;
+      if (item.kind == LayoutKind::glyph) {
+        const int advance = classic ? kGlyphColumns : typeface.shape(item.glyph).advance;
+        row_bound += static_cast<size_t>(advance) * kDotStoreBytes;
+      } else {
+        row_bound += std::max(item.text_length, static_cast<size_t>(item.columns));
       }
     }
     char* const start = out.reserve(row_bound * static_cast<size_t>(rows) + 1);
@@ -136,25 +146,40 @@ class TextRenderer : public Renderer {
       for (const LayoutItem& item : block.items) {
         switch (item.kind) {
           case LayoutKind::glyph: {
-            const Glyph& glyph = GlyphFont[item.glyph];
+            const GlyphShape shape =
+                classic ? classic_typeface().shape(item.glyph) : typeface.shape(item.glyph);
+            auto dots = [&](int row) -> uint64_t {
+              if (row >= height) return 0;
+              if (classic) return glyph_row(GlyphFont[item.glyph], row);
+              return shape.row(row);
+            };
+            const int width = shape.width;
             if (half) {
-              p = half_row(glyph, r, p);
+              const uint64_t upper = dots(2 * r);
+              const uint64_t lower = dots(2 * r + 1);
+              for (int c = width - 1; c >= 0; --c) {
+                const int cell = static_cast<int>(((upper >> c) & 1) << 1 | ((lower >> c) & 1));
+                std::memcpy(p, kHalfCells[cell], kDotStoreBytes);
+                p += kHalfCellBytes[cell];
+              }
+              std::memset(p, ' ', static_cast<size_t>(shape.advance - width));
+              p += shape.advance - width;
               break;
             }
-            const uint32_t value = glyph_row(glyph, r);
-            const uint32_t high = value >> kHalfRowDots;
-            const uint32_t low = value & (kHalfRowValues - 1);
-            const InkTable& table = *tables[item.ink];
-            if (table.one_byte) {
-              std::memcpy(p, &table.narrow[high], sizeof(uint64_t));
-              std::memcpy(p + kHalfRowDots, &table.narrow[low], sizeof(uint64_t));
-              p += kGlyphColumns;
-            } else {
-              std::memcpy(p, table.wide[high].bytes, kCopySlack);
-              p += table.wide[high].length;
-              std::memcpy(p, table.wide[low].bytes, kCopySlack);
-              p += table.wide[low].length;
+            const InkCell& ink = tables[item.ink]->ink;
+            const uint64_t value = dots(r);
+            for (int c = width - 1; c >= 0; --c) {
+              if ((value >> c) & 1) {
+                std::memcpy(p, ink.bytes, kDotStoreBytes);
+                p += ink.length;
+              } else {
+                std::memcpy(p, kBlankPiece, kDotStoreBytes);
+                p += ink.columns;  // a blank dot is as wide as an ink dot
+              }
             }
+            const size_t blanks = static_cast<size_t>(shape.advance - width) * ink.columns;
+            std::memset(p, ' ', blanks);
+            p += blanks;
             break;
           }
           case LayoutKind::blank:
@@ -162,7 +187,7 @@ class TextRenderer : public Renderer {
             p += item.columns;
             break;
           case LayoutKind::text:
-            if (r == bottom) {
+            if (r == block.text_row) {
               std::memcpy(p, text + item.text_offset, item.text_length);
               p += item.text_length;
             } else {
@@ -178,14 +203,13 @@ class TextRenderer : public Renderer {
     out.commit(static_cast<size_t>(p - start));
   }
 
-  void text(const char* data, size_t size, Output& out) override { out.write(data, size); }
-
- private:
   // Full height with an ink of several bytes or columns (or several inks): the
   // rows differ in length, so each is drawn item by item into a scratch row of
   // its own, with fixed-size copies into the row's slack, and then copied out.
   void scratch_block(const BlockLayout& block, const InkTable* const* tables, long pad,
                      Output& out) {
+    static_assert(kGlyphColumns == 12 && kGlyphRows % 2 == 0 && kGlyphBytes * 8 == 12 * kGlyphRows,
+                  "two rows of 12 dots in every three bytes");
     size_t row_bound = static_cast<size_t>(pad) + kCopySlack;
     for (const LayoutItem& item : block.items) {
       row_bound += item.kind == LayoutKind::glyph
@@ -411,17 +435,6 @@ class TextRenderer : public Renderer {
       p[n / 2] = ' ';
       p[n - 1] = ' ';
     }
-  }
-
-  static char* half_row(const Glyph& glyph, int r, char* p) {
-    const uint32_t upper = glyph_row(glyph, 2 * r);
-    const uint32_t lower = glyph_row(glyph, 2 * r + 1);
-    for (int c = kGlyphColumns - 1; c >= 0; --c) {
-      int cell = static_cast<int>(((upper >> c) & 1) << 1 | ((lower >> c) & 1));
-      std::memcpy(p, kHalfCells[cell], kHalfCellMaxBytes);
-      p += kHalfCellBytes[cell];
-    }
-    return p;
   }
 
   // The table of an ink; the last few are kept, so that a steady ink costs

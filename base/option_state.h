@@ -42,6 +42,16 @@ inline constexpr int kDefaultBannerWidth = 80;
 // block is printed when its next item would end past the width less these.
 inline constexpr int kBannerFitMargin = 2;
 
+// How characters follow one another in a block: each in a cell as wide as the
+// font's widest syllable (the classic layout), or each as wide as itself with
+// one blank column between; `font_default` is the font's own choice (cells
+// for the classic font, proportional for the others).
+enum class Spacing : uint8_t { font_default = 0, cell = 1, proportional = 2 };
+// Where a block ends when the width runs out: before the character that does
+// not fit (the classic rule), or before the word; `font_default` as above
+// (characters for the classic font, words for the others).
+enum class Wrap : uint8_t { font_default = 0, character = 1, word = 2 };
+
 // Capacity of a word parameter (a marker text): 19 characters and a NUL.
 inline constexpr int kWordFieldSize = 20;
 
@@ -104,6 +114,8 @@ struct OptionState {
   // 1: a romanized syllable outside the 2350 of KS X 1001 is drawn with its
   // glyph like any other modern syllable ("modern"); 0: as its spelling.
   uint8_t all_syllables = 0;
+  Spacing spacing = Spacing::font_default;
+  Wrap wrap = Wrap::font_default;
   // 0: every input line is text to draw, also one that begins with "//"
   // ("--no-option-lines"); 1: such a line is an option line.
   uint8_t option_lines = 1;

@@ -9,6 +9,7 @@
 #ifndef MUNTAL_VERSION
 #error "the build defines MUNTAL_VERSION as the project version"
 #endif
+#include "typeface/font_libraries.h"
 
 namespace muntal {
 
@@ -65,6 +66,10 @@ void write_version(Output& out) {
   write_text(out, kProgramVersion);
   write_text(out, "\n");
   write_text(out, kLicenceLines);
+  write_text(out, font_libraries_built_in()
+                      ? "Installed fonts (--font): drawn with FreeType and fontconfig.\n"
+                      : "Installed fonts (--font): not in this build, which draws only the classic "
+                        "font.\n");
   // The credits are the help's last lines, from "credits:" on.
   bool credits = false;
   for (const char* line : help_lines) {

@@ -84,8 +84,10 @@ RunEnvironment process_environment() {
   RunEnvironment environment;
   environment.locale_encoding = locale_text_encoding();
   environment.terminal_columns = terminal_columns(STDOUT_FILENO, std::getenv("COLUMNS"));
+  environment.font_path = std::getenv("MUNTAL_FONT_PATH");
   environment.input_terminal = ::isatty(STDIN_FILENO) == 1;
   environment.errors_terminal = ::isatty(STDERR_FILENO) == 1;
+  environment.output_terminal = ::isatty(STDOUT_FILENO) == 1;
   environment.processors = usable_processors();
   struct stat st;
   bool regular_file = ::fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode);

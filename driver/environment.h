@@ -28,11 +28,17 @@ struct RunEnvironment {
   // are not worth the threads. Lowered to 0 by the tests, which compare both
   // ways of drawing on small inputs.
   long parallel_after = kParallelAfterBytes;
+  // Folders of fonts searched before the X11 font folders, colon-separated
+  // ($MUNTAL_FONT_PATH); null for none.
+  const char* font_path = nullptr;
   // Whether standard input and standard error are terminals: a person is
   // there, and a few hints on standard error help (never into a pipe or a
   // file).
   bool input_terminal = false;
   bool errors_terminal = false;
+  // Whether standard output is a terminal: the control characters of drawn
+  // text are then shown as "?", so that input cannot drive the terminal.
+  bool output_terminal = false;
 };
 
 // The reading a locale's codeset asks for: UTF-8 gives utf8; EUC-KR, CP949 and

@@ -113,6 +113,55 @@ SwitchOutcome set_color(LongOptionContext& context, const char* value) {
   return SwitchOutcome::kApplied;
 }
 
+SwitchOutcome set_font(LongOptionContext& context, const char* value) {
+  if (*value == '\0') invalid_value(context, value, "a font's name or file (muntal --list-fonts)");
+  context.font.name = value;
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_size(LongOptionContext& context, const char* value) {
+  int size = 0;
+  const char* p = value;
+  for (; *p >= '0' && *p <= '9' && size <= kMaxFontSize; ++p) size = size * 10 + (*p - '0');
+  if (p == value || *p != '\0' || size < kMinFontSize || size > kMaxFontSize) {
+    invalid_value(context, value, "a number of dots from 8 to 64");
+  }
+  context.font.size = size;
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_spacing(LongOptionContext& context, const char* value) {
+  if (value_is(value, "cell")) {
+    context.state.spacing = Spacing::cell;
+  } else if (value_is(value, "proportional")) {
+    context.state.spacing = Spacing::proportional;
+  } else {
+    invalid_value(context, value, "cell or proportional");
+  }
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_wrap(LongOptionContext& context, const char* value) {
+  if (value_is(value, "char")) {
+    context.state.wrap = Wrap::character;
+  } else if (value_is(value, "word")) {
+    context.state.wrap = Wrap::word;
+  } else {
+    invalid_value(context, value, "char or word");
+  }
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_list_fonts(LongOptionContext& context, const char*) {
+  context.font.list = true;
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_sample(LongOptionContext& context, const char*) {
+  context.font.sample = true;
+  return SwitchOutcome::kApplied;
+}
+
 SwitchOutcome set_no_option_lines(LongOptionContext& context, const char*) {
   context.state.option_lines = 0;
   return SwitchOutcome::kApplied;
@@ -194,6 +243,28 @@ constexpr LongOption LongOptionTable[] = {
      "place each block left (the default), center or right\n"
      "within the width",
      set_align},
+    {"spacing", 0, kValue, "HOW", OptionGroup::layout,
+     "cell: every character in a cell as wide as the font's\n"
+     "widest syllable; proportional: each as wide as itself,\n"
+     "one blank column between (default: cell for the\n"
+     "classic font, proportional for the others)",
+     set_spacing},
+    {"wrap", 0, kValue, "HOW", OptionGroup::layout,
+     "char: a block ends before the character that does\n"
+     "not fit; word: before the word (default: char for the\n"
+     "classic font, word for the others)",
+     set_wrap},
+    {"font", 0, kValue, "NAME", OptionGroup::drawing,
+     "draw with an installed font: a fontconfig family\n"
+     "(NanumGothic, 'NanumMyeongjo:bold'), a bitmap font\n"
+     "of the X11 folders or $MUNTAL_FONT_PATH (gulim16,\n"
+     "unifont), or a font file; classic (the default) is\n"
+     "the built-in 12-dot font",
+     set_font},
+    {"size", 0, kValue, "PX", OptionGroup::drawing,
+     "height of an outline font in dots, 8 to 64 (default\n"
+     "16); a bitmap font has its own",
+     set_size},
     {"ink", 0, kValue, "C", OptionGroup::drawing,
      "draw the dots with the character C (-banc; default @);\n"
      "any one character when the text is UTF-8",
@@ -213,6 +284,12 @@ constexpr LongOption LongOptionTable[] = {
      set_color},
     {"fragment", 0, kNone, nullptr, OptionGroup::drawing,
      "html: only the <pre> block, for pasting into a page", set_fragment},
+    {"list-fonts", 0, kNone, nullptr, OptionGroup::program,
+     "list the fonts --font takes: name, kind and size,\n"
+     "syllables drawn, file",
+     set_list_fonts},
+    {"sample", 0, kNone, nullptr, OptionGroup::program,
+     "with --list-fonts: draw a sample in each font", set_sample},
     {"help", 'h', kNone, nullptr, OptionGroup::program, "this help, on standard output", show_help},
     {"version", 0, kNone, nullptr, OptionGroup::program, "the version, the licence and the credits",
      show_version},

@@ -13,6 +13,7 @@
 #include "base/output.h"
 #include "base/run_state.h"
 #include "driver/environment.h"
+#include "driver/font_options.h"
 #include "driver/options.h"
 
 namespace muntal {
@@ -28,6 +29,7 @@ struct LongOptionContext {
   // A colour given without a form asks for the coloured text form.
   bool format_given = false;
   bool color_given = false;
+  FontChoice font{};  // --font, --size, --list-fonts, --sample: acted on after all options
 };
 
 enum class LongOptionValue : uint8_t { none, required };

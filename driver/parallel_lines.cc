@@ -150,7 +150,14 @@ class DrawerPool {
   bool stopping_ = false;
 };
 
-ParallelLines::ParallelLines(int drawers) : wanted_(drawers) {}
+ParallelLines::ParallelLines(int drawers, DrawerSetup setup) : wanted_(drawers), setup_(setup) {}
+
+std::unique_ptr<LineDrawer> ParallelLines::make_drawer() const {
+  auto drawer = std::make_unique<LineDrawer>();
+  drawer->banner.set_output_terminal(setup_.output_terminal);
+  if (setup_.typeface != nullptr) drawer->banner.set_typeface(*setup_.typeface);
+  return drawer;
+}
 
 ParallelLines::~ParallelLines() = default;
 
@@ -159,7 +166,7 @@ bool ParallelLines::start() {
   try {
     for (int i = 0; i < wanted_; ++i) {
       before_pool_step(PoolStep::drawer, i);
-      drawers_.push_back(std::make_unique<LineDrawer>());
+      drawers_.push_back(make_drawer());
     }
     pool_ = std::make_unique<DrawerPool>(drawers_);
     return true;
@@ -215,7 +222,7 @@ void ParallelLines::draw(const OptionState& state, const RunState& run, LineScan
       // the rest is drawn in turn.
       const size_t first = d.first;
       for (size_t j = k; j < slices; ++j) drawers_[j]->bytes.clear();
-      drawers_[k] = std::make_unique<LineDrawer>();  // its banner is mid-line
+      drawers_[k] = make_drawer();  // its banner is mid-line
       draw_in_turn(scanner, first, count, mode);
       batch_.clear();
       return;

@@ -27,6 +27,7 @@
 #include "base/run_state.h"
 #include "driver/input.h"
 #include "scanner/line_scanner.h"
+#include "typeface/typeface.h"
 
 namespace muntal {
 
@@ -77,14 +78,21 @@ class LineBatch {
   size_t used_ = 0;
 };
 
+// How each drawer's banner is set up, as the caller's own banner is.
+struct DrawerSetup {
+  bool output_terminal = false;
+  const Typeface* typeface = nullptr;  // null: the banner's default (the classic font)
+};
+
 struct LineDrawer;
 class DrawerPool;
 
 class ParallelLines {
  public:
-  // Up to `drawers` drawers, the calling thread's own included. The drawers
-  // and their threads are started on the first draw().
-  explicit ParallelLines(int drawers);
+  // Up to `drawers` drawers, the calling thread's own included, each set up
+  // by `setup` (whose typeface must outlive this). The drawers and their
+  // threads are started on the first draw().
+  ParallelLines(int drawers, DrawerSetup setup);
   ~ParallelLines();
   ParallelLines(const ParallelLines&) = delete;
   ParallelLines& operator=(const ParallelLines&) = delete;
@@ -108,9 +116,11 @@ class ParallelLines {
   // The drawers and their threads; false (and never again tried) when either
   // cannot be had.
   bool start();
+  std::unique_ptr<LineDrawer> make_drawer() const;
   void draw_in_turn(LineScanner& scanner, size_t first, size_t last, int banner_mode);
 
   int wanted_;
+  DrawerSetup setup_;
   bool unavailable_ = false;
   LineBatch batch_;
   std::vector<std::unique_ptr<LineDrawer>> drawers_;

@@ -25,6 +25,8 @@
 #include "driver/options.h"
 #include "driver/parallel_lines.h"
 #include "scanner/line_scanner.h"
+#include "typeface/installed_typeface.h"
+#include "typeface/spaced_typeface.h"
 
 namespace muntal {
 
@@ -38,7 +40,9 @@ class Run {
         err_(err),
         environment_(environment),
         banner_(state_, out, err),
-        scanner_(state_, run_state_, banner_, err) {}
+        scanner_(state_, run_state_, banner_, err) {
+    banner_.set_output_terminal(environment.output_terminal);
+  }
 
   // Returns the exit status; FatalError and WriteError pass through.
   int run(int argc, const char* const* argv) {
@@ -46,6 +50,7 @@ class Run {
     // The locale's reading comes first, so that every option overrides it.
     state_.text_encoding = environment_.locale_encoding;
     LongOptionContext long_context{state_, run_state_, environment_, out_, err_};
+    long_context.font.folders = font_path_folders(environment_.font_path);
     bool words_only = false;  // after "--"
     for (int i = 1; i < argc; ++i) {
       const char* arg = argv[i];
@@ -76,19 +81,30 @@ class Run {
       state_.output_format = OutputFormat::ansi;
     }
     reconcile_ks_options(state_, err_);
+    if (long_context.font.list) {
+      list_fonts(long_context.font, out_);
+      return 0;
+    }
+    choose_font(long_context.font);
     // Only inline option lines choose how option lines are handled.
     state_.option_line_mode = OptionLineMode::drop;
 
     long lines_read = 0;
-    if (command_length_ > 0) {
-      hint_reading(command_text_, command_length_);
-      scanner_.scan_line(command_text_, command_length_, state_.transliterate);
-    } else {
-      if (environment_.input_terminal && environment_.errors_terminal) {
-        write_message(err_, "%s", terminal_input_hint());
+    try {
+      if (command_length_ > 0) {
+        hint_reading(command_text_, command_length_);
+        scanner_.scan_line(command_text_, command_length_, state_.transliterate);
+      } else {
+        if (environment_.input_terminal && environment_.errors_terminal) {
+          write_message(err_, "%s", terminal_input_hint());
+        }
+        read_input();
+        lines_read = run_state_.line_number - 1;
       }
-      read_input();
-      lines_read = run_state_.line_number - 1;
+    } catch (const FatalError&) {
+      // The banners before the error are written as a whole page or image.
+      banner_.end_after_error();
+      throw;
     }
     scanner_.scan_line(nullptr, 0, 0);
     if (state_.debug1) write_message(err_, "total #%05ld lines\n", lines_read);
@@ -96,6 +112,34 @@ class Run {
   }
 
  private:
+  // The font of --font and --size: the classic one, which has one size, or
+  // an installed one (a problem with it is fatal); seen through the spacing,
+  // whose default, like the wrap's, is the font's own.
+  void choose_font(const FontChoice& choice) {
+    const bool classic = choice.classic();
+    if (classic && choice.size != 0 && choice.size != kGlyphRows) {
+      fatal_error(1, "muntal: the bitmap font 'classic' has no size %d: it has %d\n", choice.size,
+                  kGlyphRows);
+    }
+    if (state_.spacing == Spacing::font_default) {
+      state_.spacing = classic ? Spacing::cell : Spacing::proportional;
+    }
+    if (state_.wrap == Wrap::font_default) state_.wrap = classic ? Wrap::character : Wrap::word;
+    const Typeface* base = &classic_typeface();
+    if (!classic) {
+      auto installed = std::make_unique<InstalledTypeface>(open_chosen_font(choice));
+      const int cell = installed->cell_width();
+      base = installed.get();
+      installed_ = std::move(installed);
+      if (state_.spacing == Spacing::cell) spaced_ = std::make_unique<CellTypeface>(*base, cell);
+    }
+    if (state_.spacing == Spacing::proportional) {
+      spaced_ = std::make_unique<ProportionalTypeface>(*base);
+    }
+    typeface_ = spaced_ ? spaced_.get() : base;
+    banner_.set_typeface(*typeface_);
+  }
+
   // Joins free words with one blank. Words that would not fit are refused
   // rather than cut, so that nothing is drawn from a mangled text.
   void append_word(const char* word) {
@@ -197,7 +241,8 @@ class Run {
   bool read_batches(int& n) {
     if (!parallel_) {
       try {
-        parallel_ = std::make_unique<ParallelLines>(environment_.line_drawers);
+        parallel_ = std::make_unique<ParallelLines>(
+            environment_.line_drawers, DrawerSetup{environment_.output_terminal, typeface_});
       } catch (const std::bad_alloc&) {
         // No room for the batch: the lines are read and drawn in turn.
         parallel_off_ = true;
@@ -242,6 +287,11 @@ class Run {
   const RunEnvironment& environment_;
   OptionState state_;   // what the user chose
   RunState run_state_;  // the line counter and the scanner's stretch
+  // The typeface drawn with: the classic one or installed_, or either seen
+  // through spaced_.
+  std::unique_ptr<InstalledTypeface> installed_;
+  std::unique_ptr<Typeface> spaced_;
+  const Typeface* typeface_ = &classic_typeface();
   Banner banner_;
   LineScanner scanner_;
   char command_text_[kCommandTextCapacity] = "";

@@ -101,5 +101,38 @@ TEST(WellFormed, EucKrAndShiftJisTextIsWrittenAsUtf8) {
   }
 }
 
+TEST(WellFormed, AFatalErrorClosesThePageWithWhatWasDrawn) {
+  const std::string too_long = std::string(8000, 'a') + "\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string good;  // the lines before the error
+    std::string bad;   // the line that ends the run
+    const char* message;
+  } cases[] = {
+      {"a line too long", {}, "han\n", too_long, "line #2 too long\n"},
+      {"a bad inline option", {}, "han\nkeul\n", "//banw=3\n", "illegal"},
+      {"text passed through", {"-notra"}, "a<b\n", too_long, "line #2 too long\n"},
+      {"after an option line", {}, "//banc=#\nhan\n", "//banw=3\n", "illegal"},
+  };
+  for (const Case& c : cases) {
+    for (const char* form : kForms) {
+      std::vector<std::string> args = c.args;
+      args.push_back(form);
+      ProcessResult failed = run_muntal(args, c.good + c.bad + "han\n");
+      EXPECT_EQ(failed.status, 1) << c.name << ' ' << form;
+      EXPECT_NE(failed.err.find(c.message), std::string::npos) << c.name << ' ' << form;
+      // The page or image of the lines before the error, whole.
+      ProcessResult good = run_muntal(args, c.good);
+      EXPECT_EQ(failed.out, good.out) << c.name << ' ' << form;
+      const bool html = form == kForms[0];
+      EXPECT_EQ(markup_fault(failed.out, html), "") << c.name << ' ' << form;
+      if (!html) {
+        EXPECT_TRUE(xmllint_accepts(failed.out)) << c.name;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace muntal

@@ -14,33 +14,22 @@ import argparse
 import gzip
 import hashlib
 import os
-import re
 import struct
 import subprocess
 import sys
 import tempfile
 
 
-def read_geometry():
-    """The glyph geometry as banner/font.h states it: the one place it is kept."""
-    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "banner", "font.h")
-    values = {}
-    with open(header, encoding="utf-8") as f:
-        for line in f:
-            m = re.match(r"inline constexpr int k(Glyph\w+) = (\d+);", line)
-            if m:
-                values[m.group(1)] = int(m.group(2))
-    return values
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import glyph_geometry as geometry  # noqa: E402  (the one place of the glyph sizes and counts)
 
-
-_GEOMETRY = read_geometry()
-GLYPH_COLUMNS = _GEOMETRY["GlyphColumns"]
-GLYPH_ROWS = _GEOMETRY["GlyphRows"]
-GLYPH_BYTES = _GEOMETRY["GlyphBytes"]
-GLYPH_COUNT = _GEOMETRY["GlyphCount"]
-LETTERS = 94
-SYLLABLES = 2350
-SYMBOLS = 167
+GLYPH_COLUMNS = geometry.COLUMNS
+GLYPH_ROWS = geometry.ROWS
+GLYPH_BYTES = geometry.BYTES
+GLYPH_COUNT = geometry.FONT_GLYPHS
+LETTERS = geometry.LETTERS
+SYLLABLES = geometry.SYLLABLES
+SYMBOLS = geometry.SYMBOLS
 
 BAEKMUK_FILE = "usr/share/fonts/X11/75dpi/gulim12.pcf.gz"
 SHINONOME_FILE = "usr/share/fonts/X11/misc/shnmk12.pcf.gz"
@@ -55,11 +44,11 @@ FIXED_GLYPHS = {
     FIRST_SYMBOL + 75: "00 02 08 20 81 10 7F C0 A0 04 07 FC 04 00 40 04 00 00",  # yen
     FIRST_SYLLABLE + 0: "00 C0 04 7C 40 44 04 40 87 10 42 04 C0 40 04 00 40 04",  # ka
     0: "00 00 00 00 00 F0 01 00 10 01 00 10 01 00 00 00 00 00",  # kiyeok
-    51: " ".join(["00"] * 18),  # Hangul filler: always blank
+    51: " ".join(["00"] * GLYPH_BYTES),  # Hangul filler: always blank
 }
 # Symbol 13 (key 0x7E) is an overline: one full row of ink along the top.
 OVERLINE_SYMBOL = 13
-OVERLINE_ROWS = [0xFFF] + [0] * 11
+OVERLINE_ROWS = [geometry.ROW_MASK] + [0] * (GLYPH_ROWS - 1)
 
 
 # --- PCF reading -------------------------------------------------------------
@@ -145,30 +134,32 @@ class PcfFont:
         g = self.glyph_index[(b1 - min1) * (max2 - min2 + 1) + (b2 - min2)]
         return None if g == 0xFFFF else g
 
-    def rows12(self, code):
-        """The 12 rows of the glyph for `code`, bit 11 = leftmost pixel."""
+    def cell_rows(self, code):
+        """The GLYPH_ROWS rows of the glyph for `code`, leftmost pixel in the highest bit."""
         g = self.glyph_number(code)
         if g is None:
             sys.exit(f"{self.path}: no glyph for code 0x{code:04X}")
         lsb, rsb, _width, ascent, descent = self.metrics[g]
-        # Every glyph used must fill the 12x12 cell at offset (0, -2), so that
-        # its bitmap rows are the cell rows without any shifting.
-        if (lsb, rsb, ascent, descent) != (0, 12, 10, 2):
+        # Every glyph used must fill the whole cell with its baseline two rows
+        # above the bottom, so that its bitmap rows are the cell rows without
+        # any shifting.
+        if (lsb, rsb, ascent, descent) != (0, GLYPH_COLUMNS, GLYPH_ROWS - 2, 2):
             sys.exit(
                 f"{self.path}: glyph 0x{code:04X} has box lsb={lsb} rsb={rsb} "
-                f"ascent={ascent} descent={descent}, expected 12x12 at (0,-2)"
+                f"ascent={ascent} descent={descent}, expected {GLYPH_COLUMNS}x{GLYPH_ROWS} at (0,-2)"
             )
-        stride = (2 + self.row_pad - 1) // self.row_pad * self.row_pad
+        row_bytes = (GLYPH_COLUMNS + 7) // 8
+        stride = (row_bytes + self.row_pad - 1) // self.row_pad * self.row_pad
         start = self.bitmap_base + self.bitmap_offsets[g]
         rows = []
-        for r in range(12):
+        for r in range(GLYPH_ROWS):
             raw = bytearray(self.data[start + r * stride : start + (r + 1) * stride])
             if self.msbyte_first != self.msb_first and self.scan_unit > 1:
                 for u in range(0, len(raw), self.scan_unit):
                     raw[u : u + self.scan_unit] = raw[u : u + self.scan_unit][::-1]
             if not self.msb_first:
                 raw = bytearray(int(f"{b:08b}"[::-1], 2) for b in raw)
-            rows.append(((raw[0] << 8) | raw[1]) >> 4)
+            rows.append(int.from_bytes(raw[:row_bytes], "big") >> (8 * row_bytes - GLYPH_COLUMNS))
         return rows
 
 
@@ -177,18 +168,11 @@ class PcfFont:
 
 def pack_rows(rows):
     """Packs the rows (leftmost dot in the highest bit) into the glyph bit stream."""
-    bits = 0
-    for row in rows:
-        bits = (bits << GLYPH_COLUMNS) | (row & ((1 << GLYPH_COLUMNS) - 1))
-    return bits.to_bytes(GLYPH_BYTES, "big")
+    return geometry.to_bytes(geometry.from_rows(rows))
 
 
 def unpack_rows(glyph):
-    bits = int.from_bytes(glyph, "big")
-    mask = (1 << GLYPH_COLUMNS) - 1
-    return [
-        (bits >> (GLYPH_COLUMNS * (GLYPH_ROWS - 1 - r))) & mask for r in range(GLYPH_ROWS)
-    ]
+    return geometry.rows_of(geometry.from_bytes(glyph))
 
 
 def symbol_row_cell(i):
@@ -207,12 +191,12 @@ def symbol_row_cell(i):
 def build(baekmuk, shinonome):
     glyphs = []
     for n in range(LETTERS):
-        glyphs.append(pack_rows(baekmuk.rows12(0x2421 + n)))
+        glyphs.append(pack_rows(baekmuk.cell_rows(0x2421 + n)))
     for i in range(SYLLABLES):
-        glyphs.append(pack_rows(baekmuk.rows12(((0x30 + i // 94) << 8) | (0x21 + i % 94))))
+        glyphs.append(pack_rows(baekmuk.cell_rows(((0x30 + i // 94) << 8) | (0x21 + i % 94))))
     for i in range(SYMBOLS):
         row, cell = symbol_row_cell(i)
-        glyphs.append(pack_rows(shinonome.rows12(((0x20 + row) << 8) | (0x20 + cell))))
+        glyphs.append(pack_rows(shinonome.cell_rows(((0x20 + row) << 8) | (0x20 + cell))))
 
     for n, text in sorted(FIXED_GLYPHS.items()):
         fixed = bytes.fromhex(text)

@@ -25,18 +25,22 @@ import argparse
 import hashlib
 import math
 import os
+import random
 import struct
 import sys
 import zlib
 from collections import defaultdict
 
-GLYPH_BYTES = 18
-LETTERS = 94
-SYLLABLES = 2350
-FONT_GLYPHS = 2611
-FIRST_SYLLABLE_CODE = 0xAC00
-ALL_SYLLABLES = 11172
-MODERN_GLYPHS = ALL_SYLLABLES - SYLLABLES  # 8822
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import glyph_geometry as geometry  # noqa: E402  (the one place of the glyph sizes and counts)
+
+GLYPH_BYTES = geometry.BYTES
+LETTERS = geometry.LETTERS
+SYLLABLES = geometry.SYLLABLES
+FONT_GLYPHS = geometry.FONT_GLYPHS
+FIRST_SYLLABLE_CODE = geometry.FIRST_SYLLABLE_CODE
+ALL_SYLLABLES = geometry.ALL_SYLLABLES
+MODERN_GLYPHS = geometry.MODERN  # 8822
 
 INITIALS = "ㄱㄲㄴㄷㄸㄹㅁㅂㅃㅅㅆㅇㅈㅉㅊㅋㅌㅍㅎ"
 VOWELS = "ㅏㅐㅑㅒㅓㅔㅕㅖㅗㅘㅙㅚㅛㅜㅝㅞㅟㅠㅡㅢㅣ"
@@ -105,12 +109,8 @@ def final_distance(a, b):
 
 
 def read_font(path):
-    """The 2611 glyphs of glyphs.bin as 144-bit integers (first dot highest)."""
-    with open(path, "rb") as f:
-        data = f.read()
-    if len(data) != FONT_GLYPHS * GLYPH_BYTES:
-        sys.exit(f"{path}: {len(data)} bytes, expected {FONT_GLYPHS * GLYPH_BYTES}")
-    return [int.from_bytes(data[n * GLYPH_BYTES : (n + 1) * GLYPH_BYTES], "big") for n in range(FONT_GLYPHS)]
+    """The glyphs of glyphs.bin as integers of geometry.DOTS bits (first dot highest)."""
+    return geometry.read_glyphs(path, FONT_GLYPHS)
 
 
 def ks_syllables(font):
@@ -297,14 +297,13 @@ def measure(known, worst=0):
 # --- Pictures ----------------------------------------------------------------
 
 
-def glyph_dot(g, r, x):
-    return (g >> (143 - 12 * r - x)) & 1
+glyph_dot = geometry.dot
 
 
 def write_png(path, cells, columns, scale=3, gap=4):
     """Writes the glyphs `cells` (None for an empty cell) as a grey PNG grid."""
     rows = (len(cells) + columns - 1) // columns
-    cell = 12 * scale + gap
+    cell = max(geometry.ROWS, geometry.COLUMNS) * scale + gap
     width, height = columns * cell + gap, rows * cell + gap
     lines = []
     for y in range(height):
@@ -314,7 +313,7 @@ def write_png(path, cells, columns, scale=3, gap=4):
             cx, ox = divmod(x - gap, cell)
             value = 255
             n = cy * columns + cx
-            if y >= gap and x >= gap and oy < 12 * scale and ox < 12 * scale and n < len(cells):
+            if y >= gap and x >= gap and oy < geometry.ROWS * scale and ox < geometry.COLUMNS * scale and n < len(cells):
                 g = cells[n]
                 if g is not None:
                     value = 0 if glyph_dot(g, oy // scale, ox // scale) else 230

@@ -15,9 +15,12 @@ import re
 import subprocess
 import sys
 
-SYLLABLES = 2350
-CELLS_PER_ROW = 94
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import glyph_geometry as geometry  # noqa: E402
+
+SYLLABLES = geometry.SYLLABLES
+CELLS_PER_ROW = 94
 JAMO_HEADER = os.path.join(HERE, "..", "scanner", "jamo_tables.h")
 
 

@@ -42,10 +42,11 @@ import unicodedata
 # The glyph order of the symbols is the font tool's.
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_font import symbol_row_cell  # noqa: E402
+import glyph_geometry as geometry  # noqa: E402
 
-SYLLABLES = 2350
-LETTERS = 94
-SYMBOLS = 167
+SYLLABLES = geometry.SYLLABLES
+LETTERS = geometry.LETTERS
+SYMBOLS = geometry.SYMBOLS
 CELLS_PER_ROW = 94
 
 libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)

@@ -1,0 +1,126 @@
+// End-to-end tests of what reaches a terminal: standard output a
+// pseudo-terminal, where the control characters of drawn text and of the ink
+// are shown as "?", against a pipe, where every byte stays as it is; and the
+// ANSI form, whose only escape sequences are its own colours.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/spawn.h"
+
+namespace muntal {
+namespace {
+
+ProcessResult at_terminal(const std::vector<std::string>& args, const std::string& input) {
+  SpawnOptions options;
+  options.stdout_mode = StdoutMode::kTerminal;
+  return run_muntal(args, input, options);
+}
+
+// The bottom row of the first block: the row with the plain text.
+std::string bottom_row(const std::string& out) {
+  size_t at = 0;
+  for (int r = 0; r < 11; ++r) at = out.find('\n', at) + 1;
+  return out.substr(at, out.find('\n', at) - at);
+}
+
+bool has_control(const std::string& out) {
+  for (size_t i = 0; i < out.size(); ++i) {
+    unsigned char b = static_cast<unsigned char>(out[i]);
+    if ((b < 0x20 && b != '\n' && b != '\t') || b == 0x7F) return true;
+    if (b == 0xC2 && i + 1 < out.size() && static_cast<unsigned char>(out[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(out[i + 1]) <= 0x9F) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(TerminalOutput, ControlCharactersOfDrawnTextAreShownAsQuestionMarks) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    size_t shown;  // question marks on the bottom row at the terminal
+  } cases[] = {
+      {"ESC c, a terminal reset",
+       {"--latin", "-utf8"},
+       "[\x1b"
+       "c\n",
+       1},
+      {"BEL, DEL, SOH", {"--latin", "-utf8"}, "[\x07\x7f\x01z\n", 3},
+      {"C1 CSI under UTF-8",
+       {"--latin", "-utf8"},
+       "[\xC2\x9B"
+       "2J\n",
+       1},
+      {"CR and ESC in the C locale", {"--latin"}, "[\r\x1b]0;x\x07\n", 3},
+      {"YM-Roman around them",
+       {},
+       "han\x1b"
+       "geul\x02\n",
+       2},
+  };
+  for (const Case& c : cases) {
+    ProcessResult terminal = at_terminal(c.args, c.input);
+    EXPECT_EQ(terminal.status, 0) << c.name;
+    EXPECT_FALSE(has_control(terminal.out)) << c.name;
+    std::string bottom = bottom_row(terminal.out);
+    EXPECT_EQ(static_cast<size_t>(std::count(bottom.begin(), bottom.end(), '?')), c.shown)
+        << c.name << ": " << bottom;
+    // Into a pipe every byte stays; only the controls differ.
+    ProcessResult pipe = run_muntal(c.args, c.input);
+    EXPECT_EQ(pipe.status, 0) << c.name;
+    EXPECT_TRUE(has_control(pipe.out)) << c.name;
+    EXPECT_EQ(pipe.out.size() - terminal.out.size(),
+              c.input.find("\xC2\x9B") != std::string::npos ? 1u : 0u)
+        << c.name;
+  }
+}
+
+TEST(TerminalOutput, TheInkAndTheTextPassedThrough) {
+  // A control as the ink is shown as "?".
+  ProcessResult ink = at_terminal({"-banc=\x1b"}, "a\n");
+  EXPECT_FALSE(has_control(ink.out));
+  EXPECT_EQ(ink.out, at_terminal({"-banc=?"}, "a\n").out);
+  EXPECT_TRUE(has_control(run_muntal({"-banc=\x1b"}, "a\n").out));
+  // Text passed through is the user's own: it stays as it is at a terminal too.
+  const std::string raw = "\x1b[1mbold\x1b[0m\x07\n";
+  EXPECT_EQ(at_terminal({"-notra"}, raw).out, raw);
+  EXPECT_EQ(at_terminal({}, "//optthru\n//x\x1b\n").out, "//optthru\n//x\x1b\n");
+}
+
+// The ANSI form anywhere: its only escapes are SGR colour codes.
+TEST(TerminalOutput, AnsiFormHasOnlyItsOwnEscapes) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+  } cases[] = {
+      {"drawn",
+       {"--format=ansi", "--color=red", "--latin", "-utf8"},
+       "[\x1b[2J\xC2\x9B"
+       "2J\n"},
+      {"passed through", {"--format=ansi", "--color=red", "-utf8", "-notra"}, "\x1b[2J\xC2\x9Bx\n"},
+      {"the ink", {"--color=green", "-banc=\x1b"}, "a\n"},
+  };
+  for (const Case& c : cases) {
+    ProcessResult r = run_muntal(c.args, c.input);
+    EXPECT_EQ(r.status, 0) << c.name;
+    std::string out = r.out;
+    for (size_t at = out.find('\x1b'); at != std::string::npos; at = out.find('\x1b', at)) {
+      size_t end = out.find('m', at);
+      ASSERT_NE(end, std::string::npos) << c.name;
+      std::string sgr = out.substr(at + 1, end - at);
+      EXPECT_EQ(sgr.find_first_not_of("[0123456789;m"), std::string::npos) << c.name << ": " << sgr;
+      EXPECT_EQ(sgr[0], '[') << c.name;
+      at = end;
+    }
+    EXPECT_EQ(out.find("\xC2\x9B"), std::string::npos) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace muntal

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "banner/char_width.h"
+#include "banner/output_form.h"
 #include "base/text.h"
 
 namespace muntal {
@@ -386,7 +387,7 @@ void Banner::space_columns(int count) {
 }
 
 bool Banner::half_height_now() const {
-  return options_.half_height != 0 || options_.output_format == OutputFormat::half;
+  return lays_out_half(options_);
 }
 
 void Banner::begin_item() {

@@ -3,13 +3,14 @@
 // text is a <text> stretched over its columns. Blocks stand one under the
 // other as their rows would in the text form (12 rows, an empty one, a row
 // per line feed). The image's size is known only at the end, so the body is
-// kept until then.
+// kept until then, in memory up to a few MiB and in temporary files beyond.
 #include <cstdio>
 #include <string>
 
 #include "banner/canvas.h"
 #include "banner/output_form.h"
 #include "banner/renderer.h"
+#include "base/spill_buffer.h"
 
 namespace muntal {
 
@@ -62,9 +63,11 @@ class SvgRenderer : public Renderer {
       close_run();
     }
     if (!path.empty()) {
-      dots_ += "<path d=\"";
-      dots_ += path;
-      dots_ += "\"/>\n";
+      std::string& dots = dots_.held();
+      dots += "<path d=\"";
+      dots += path;
+      dots += "\"/>\n";
+      dots_.settle();
     }
     for (const LayoutItem& item : block.items) {
       if (item.kind != LayoutKind::text || item.text_length == 0) continue;
@@ -72,6 +75,10 @@ class SvgRenderer : public Renderer {
                block.text.data() + item.text_offset, item.text_length);
     }
     widen(pad + block.cursor);
+    // A block placed within the banner width is seen against that width, as
+    // the text form's rows are in a terminal of that width: the image spans
+    // it, so that a centred block has its blank on both sides.
+    if (options_.align != Align::left) widen(options_.banner_width);
     row_ += height + 1;  // the rows and the empty line under them
   }
 
@@ -92,6 +99,8 @@ class SvgRenderer : public Renderer {
   }
 
   void finish(Output& out) override {
+    // After a failed temporary file the body is not whole: no image at all.
+    if (dots_.failed() || texts_.failed()) return;
     if (column_ > 0) new_line();
     const long width = width_ > 0 ? width_ : 1;
     const long height = row_ > 0 ? row_ : 1;
@@ -129,14 +138,12 @@ class SvgRenderer : public Renderer {
     head += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     head += "<g fill=\"" + fill + "\" shape-rendering=\"crispEdges\">\n";
     out.write(head);
-    out.write(dots_);
+    dots_.write_to(out);
     out.write(
         "</g>\n<g font-family=\"monospace\" font-size=\"1\" fill=\"#000000\" "
         "xml:space=\"preserve\">\n");
-    out.write(texts_);
+    texts_.write_to(out);
     out.write("</g>\n</svg>\n");
-    dots_.clear();
-    texts_.clear();
   }
 
  private:
@@ -146,9 +153,11 @@ class SvgRenderer : public Renderer {
                   "<text x=\"%ld\" y=\"%ld%s\" textLength=\"%ld\" "
                   "lengthAdjust=\"spacingAndGlyphs\">",
                   x, y, kBaseline, columns > 0 ? columns : 1);
-    texts_ += buffer;
-    append_escaped(texts_, options_.text_encoding, data, size);
-    texts_ += "</text>\n";
+    std::string& texts = texts_.held();
+    texts += buffer;
+    append_escaped(texts, options_.text_encoding, data, size);
+    texts += "</text>\n";
+    texts_.settle();
   }
   void new_line() {
     ++row_;
@@ -159,8 +168,10 @@ class SvgRenderer : public Renderer {
   }
 
   const OptionState& options_;
-  std::string dots_;   // the paths of the blocks
-  std::string texts_;  // the text elements
+  // The body, written after the header at the end; past a few MiB in
+  // temporary files, so that the memory stays flat in the input.
+  SpillBuffer dots_;   // the paths of the blocks
+  SpillBuffer texts_;  // the text elements
   long row_ = 0;       // the next row
   long column_ = 0;    // the column on that row after text between blocks
   long width_ = 0;     // the widest row so far

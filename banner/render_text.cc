@@ -117,8 +117,18 @@ class TextRenderer : public Renderer {
 
  private:
   // Any typeface at full or half height: every row is written dot by dot.
-  static void any_block(const BlockLayout& block, const InkTable* const* tables, long pad,
-                        Output& out) {
+  // `count` blanks at `p`; up to kSloppyBytes are one fixed-size store into
+  // the row's slack.
+  static char* sloppy_blanks(char* p, size_t count) {
+    if (count <= kSloppyBytes) {
+      std::memcpy(p, kBlankPiece, kSloppyBytes);
+    } else {
+      std::memset(p, ' ', count);
+    }
+    return p + count;
+  }
+
+  void any_block(const BlockLayout& block, const InkTable* const* tables, long pad, Output& out) {
     const Typeface& typeface = *block.typeface;
     const bool classic = is_classic(typeface);
     const bool half = block.half_height();
@@ -129,10 +139,14 @@ class TextRenderer : public Renderer {
     constexpr size_t kDotStoreBytes = 4;
     static_assert(kHalfCellMaxBytes <= kDotStoreBytes && sizeof(InkCell::bytes) <= kDotStoreBytes);
     size_t row_bound = static_cast<size_t>(pad) + kCopySlack + 1;
-    for (const LayoutItem& item : block.items) {
+    // Each glyph's shape, asked for once per block rather than once per row.
+    std::vector<GlyphShape>& shapes = shapes_;
+    shapes.resize(block.items.size());
+    for (size_t i = 0; i < block.items.size(); ++i) {
+      const LayoutItem& item = block.items[i];
       if (item.kind == LayoutKind::glyph) {
-        const int advance = classic ? kGlyphColumns : typeface.shape(item.glyph).advance;
-        row_bound += static_cast<size_t>(advance) * kDotStoreBytes;
+        shapes[i] = classic ? classic_typeface().shape(item.glyph) : typeface.shape(item.glyph);
+        row_bound += static_cast<size_t>(shapes[i].advance) * kDotStoreBytes;
       } else {
         row_bound += std::max(item.text_length, static_cast<size_t>(item.columns));
       }
@@ -143,11 +157,11 @@ class TextRenderer : public Renderer {
     for (int r = 0; r < rows; ++r) {
       std::memset(p, ' ', static_cast<size_t>(pad));
       p += pad;
-      for (const LayoutItem& item : block.items) {
+      for (size_t i = 0; i < block.items.size(); ++i) {
+        const LayoutItem& item = block.items[i];
         switch (item.kind) {
           case LayoutKind::glyph: {
-            const GlyphShape shape =
-                classic ? classic_typeface().shape(item.glyph) : typeface.shape(item.glyph);
+            const GlyphShape& shape = shapes[i];
             auto dots = [&](int row) -> uint64_t {
               if (row >= height) return 0;
               if (classic) return glyph_row(GlyphFont[item.glyph], row);
@@ -166,8 +180,25 @@ class TextRenderer : public Renderer {
               p += shape.advance - width;
               break;
             }
-            const InkCell& ink = tables[item.ink]->ink;
+            const InkTable& table = *tables[item.ink];
+            const InkCell& ink = table.ink;
             const uint64_t value = dots(r);
+            if (table.one_byte) {
+              // Six dots at a time, each an 8-byte store of the table's cells.
+              int c = width;
+              for (; c >= kHalfRowDots; c -= kHalfRowDots) {
+                std::memcpy(p, &table.narrow[(value >> (c - kHalfRowDots)) & (kHalfRowValues - 1)],
+                            sizeof(uint64_t));
+                p += kHalfRowDots;
+              }
+              if (c > 0) {
+                std::memcpy(p, &table.narrow[(value << (kHalfRowDots - c)) & (kHalfRowValues - 1)],
+                            sizeof(uint64_t));
+                p += c;
+              }
+              p = sloppy_blanks(p, static_cast<size_t>(shape.advance - width));
+              break;
+            }
             for (int c = width - 1; c >= 0; --c) {
               if ((value >> c) & 1) {
                 std::memcpy(p, ink.bytes, kDotStoreBytes);
@@ -183,8 +214,7 @@ class TextRenderer : public Renderer {
             break;
           }
           case LayoutKind::blank:
-            std::memset(p, ' ', static_cast<size_t>(item.columns));
-            p += item.columns;
+            p = sloppy_blanks(p, static_cast<size_t>(item.columns));
             break;
           case LayoutKind::text:
             if (r == block.text_row) {
@@ -450,7 +480,8 @@ class TextRenderer : public Renderer {
   }
 
   InkTable tables_[kKeptTables];
-  std::vector<char> scratch_;  // the rows of scratch_block, kept from block to block
+  std::vector<char> scratch_;       // the rows of scratch_block, kept from block to block
+  std::vector<GlyphShape> shapes_;  // any_block's, by item
   int next_ = 0;
 };
 

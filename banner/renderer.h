@@ -1,9 +1,6 @@
 // The renderers: each turns a finished block (banner/layout.h) and the text
-// between blocks into the bytes of one output form. A new form is a value of
-// OutputFormat (base/option_state.h), its name in parse_output_format
-// (banner/output_form.cc), one file banner/render_NAME.cc listed in
-// banner/CMakeLists.txt with its make_NAME_renderer declared here and chosen
-// in make_renderer (banner/renderer.cc), and its decoder in banner/testing.
+// between blocks into the bytes of one output form. The forms, with their
+// renderers, are the rows of OutputFormTable (banner/output_form.h).
 #pragma once
 
 #include <cstddef>
@@ -29,18 +26,14 @@ class Renderer {
   virtual void finish(Output&) {}
 };
 
-// Whether the form writes each input line's bytes from that line alone, with
-// nothing before the first line and nothing held back to the end: then lines
-// drawn by banners of their own and joined in input order give the very bytes
-// of one banner drawing them all (the line workers rely on it).
-bool lines_drawn_apart(OutputFormat format);
-
 // The renderer of the output form chosen in `options`, which it reads for the
 // colour, the width and the text encoding as it writes.
 std::unique_ptr<Renderer> make_renderer(const OptionState& options);
 
-// The classic form: text rows, at full or half height as each block was laid out.
+// The factories of the forms' table. The classic form: text rows, at full or
+// half height as each block was laid out.
 std::unique_ptr<Renderer> make_text_renderer();
+std::unique_ptr<Renderer> make_text_renderer(const OptionState& options);
 std::unique_ptr<Renderer> make_ansi_renderer(const OptionState& options);
 std::unique_ptr<Renderer> make_html_renderer(const OptionState& options);
 std::unique_ptr<Renderer> make_svg_renderer(const OptionState& options);

@@ -4,6 +4,7 @@
 // markup characters, wide characters, the width limit and the alignment.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -287,6 +288,85 @@ TEST(Renderers, ColoursInEachForm) {
   EXPECT_NE(ansi.find("\x1b[39m\xA1z"), std::string::npos);
 }
 
+// Where the escapes of the ANSI form stand: each ink cell in the colour of
+// its column, the colour started only where it is not already in force (so a
+// colour is never started twice in a row), and closed before plain text and at
+// every row's end. Checked cell by cell on ASCII rows of the default ink.
+TEST(Renderers, AnsiColourOfEveryInkCell) {
+  for (ColorKind kind : {ColorKind::named, ColorKind::rgb, ColorKind::rainbow}) {
+    for (bool half : {false, true}) {
+      for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        OptionState options;
+        c.setup(options);
+        Settings coloured = [&](OptionState& o) {
+          c.setup(o);
+          o.ink_color = {kind, 1, 0x12, 0x34, 0x56};
+          o.half_height = half ? 1 : 0;
+        };
+        const std::string ansi = render(OutputFormat::ansi, coloured, c.draw);
+        const InkColor colour{kind, 1, 0x12, 0x34, 0x56};
+        size_t at = 0;
+        int checked = 0;
+        while (at < ansi.size()) {
+          const size_t end = ansi.find('\n', at);
+          // The block characters of half height as one byte, '#'.
+          std::string row;
+          for (size_t i = at; i < end; ++i) {
+            if (ansi.compare(i, 2, "\xE2\x96") == 0 && i + 2 < end &&
+                std::string_view("\x80\x84\x88").find(ansi[i + 2]) != std::string_view::npos) {
+              row += '#';
+              i += 2;
+            } else {
+              row += ansi[i];
+            }
+          }
+          at = end + 1;
+          bool ascii = true;
+          for (char b : row) ascii = ascii && static_cast<unsigned char>(b) < 0x80;
+          if (!ascii) continue;  // not one byte per column
+          long column = 0;
+          std::string in_force;  // the escape in force, or empty
+          for (size_t i = 0; i < row.size();) {
+            if (row[i] == '\x1b') {
+              const size_t m = row.find('m', i);
+              ASSERT_NE(m, std::string::npos) << row;
+              const std::string escape = row.substr(i, m + 1 - i);
+              if (escape == "\x1b[39m") {
+                EXPECT_FALSE(in_force.empty()) << "a stop with no colour: " << row;
+                in_force.clear();
+              } else {
+                EXPECT_TRUE(in_force.empty()) << "a colour started twice: " << row;
+                EXPECT_TRUE(m + 1 < row.size() && row[m + 1] != ' ') << "no ink after: " << row;
+                in_force = escape;
+              }
+              i = m + 1;
+              continue;
+            }
+            if (row[i] == '@' || row[i] == '#') {
+              ++checked;
+              const Rgb rgb = kind == ColorKind::rainbow ? rainbow_at(column, options.banner_width)
+                                                         : rgb_of(colour);
+              char want[32];
+              if (kind == ColorKind::named) {
+                std::snprintf(want, sizeof want, "\x1b[31m");
+              } else {
+                std::snprintf(want, sizeof want, "\x1b[38;2;%d;%d;%dm", rgb.red, rgb.green,
+                              rgb.blue);
+              }
+              EXPECT_EQ(in_force, want) << "column " << column << ": " << row;
+            }
+            ++i;
+            ++column;
+          }
+          EXPECT_TRUE(in_force.empty()) << "the row ends in colour: " << row;
+        }
+        EXPECT_GT(checked, 0);
+      }
+    }
+  }
+}
+
 TEST(OutputFormNames, GoodAndBadValues) {
   struct FormatCase {
     const char* name;
@@ -297,9 +377,17 @@ TEST(OutputFormNames, GoodAndBadValues) {
                  {"svg", true, OutputFormat::svg},   {"pdf", false, OutputFormat::text},
                  {"", false, OutputFormat::text},    {"SVG", false, OutputFormat::text}};
   for (const FormatCase& c : formats) {
-    OutputFormat f = OutputFormat::text;
-    EXPECT_EQ(parse_output_format(c.name, f), c.good) << c.name;
-    EXPECT_EQ(f, c.format) << c.name;
+    const OutputForm* form = find_output_form(c.name);
+    EXPECT_EQ(form != nullptr, c.good) << c.name;
+    if (form != nullptr) {
+      EXPECT_EQ(form->format, c.format) << c.name;
+    }
+  }
+  // Every form's row is the one its value finds, and every name is one word.
+  for (const OutputForm& form : output_forms()) {
+    EXPECT_EQ(&output_form(form.format), &form) << form.name;
+    EXPECT_EQ(find_output_form(form.name), &form) << form.name;
+    EXPECT_EQ(std::string(form.name).find_first_of(" ,"), std::string::npos) << form.name;
   }
   struct ColorCase {
     const char* text;

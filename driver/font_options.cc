@@ -6,6 +6,8 @@
 
 #include "base/fatal.h"
 #include "base/ks_code.h"
+#include "driver/diagnostics.h"
+#include "driver/translation.h"
 #include "scanner/text_table.h"
 
 namespace muntal {
@@ -49,26 +51,30 @@ std::unique_ptr<InstalledFont> open_chosen_font(const FontChoice& choice) {
   FontProblem problem;
   std::unique_ptr<InstalledFont> font = InstalledFont::open(request, problem);
   if (font) return font;
-  const char* name = choice.name.c_str();
+  // The name as typed, as every message of a long option echoes a value.
+  const std::string shown = echoed(choice.name.c_str());
+  const char* name = shown.c_str();
   switch (problem.kind) {
     case FontProblemKind::not_built:
       fatal_error(1,
-                  "muntal: cannot draw the font '%s': this muntal was built without FreeType "
-                  "and fontconfig and draws only the classic font; to draw installed fonts, "
-                  "build it where libfreetype-dev and libfontconfig-dev are installed\n",
+                  _("muntal: cannot draw the font '%s': this muntal was built without FreeType "
+                    "and fontconfig and draws only the classic font; to draw installed fonts, "
+                    "build it where libfreetype-dev and libfontconfig-dev are installed\n"),
                   name);
     case FontProblemKind::no_libraries:
       fatal_error(1,
-                  "muntal: cannot draw the font '%s': FreeType and fontconfig cannot be "
-                  "loaded (%s); install libfreetype6 and libfontconfig1\n",
+                  _("muntal: cannot draw the font '%s': FreeType and fontconfig cannot be "
+                    "loaded (%s); install libfreetype6 and libfontconfig1\n"),
                   name, problem.detail.c_str());
     case FontProblemKind::unknown_name:
       if (problem.choices.empty()) {
         fatal_error(
-            1, "muntal: no font named '%s'; muntal --list-fonts lists the fonts there are\n", name);
+            1, _("muntal: no font named '%s'; muntal --list-fonts lists the fonts there are\n"),
+            name);
       }
       fatal_error(
-          1, "muntal: no font named '%s'; the closest: %s (muntal --list-fonts lists them all)\n",
+          1,
+          _("muntal: no font named '%s'; the closest: %s (muntal --list-fonts lists them all)\n"),
           name, joined(problem.choices, ", ").c_str());
     case FontProblemKind::bad_size: {
       // The sizes come first, then the names of the same font's other sizes.
@@ -76,21 +82,37 @@ std::unique_ptr<InstalledFont> open_chosen_font(const FontChoice& choice) {
       for (const std::string& c : problem.choices) {
         (c.find_first_not_of("0123456789") == std::string::npos ? sizes : names).push_back(c);
       }
-      std::string others =
-          names.empty() ? "" : "; its other sizes are the fonts " + joined(names, ", ");
-      fatal_error(1, "muntal: the bitmap font '%s' has no size %d: it has %s%s\n", name,
-                  choice.size, sizes.empty() ? "no size at all" : joined(sizes, ", ").c_str(),
+      std::string others;
+      if (!names.empty()) {
+        char text[512];
+        std::snprintf(text, sizeof text, _("; its other sizes are the fonts %s"),
+                      joined(names, ", ").c_str());
+        others = text;
+      }
+      fatal_error(1, _("muntal: the bitmap font '%s' has no size %d: it has %s%s\n"), name,
+                  choice.size, sizes.empty() ? _("no size at all") : joined(sizes, ", ").c_str(),
                   others.c_str());
     }
     case FontProblemKind::unreadable:
-      fatal_error(1, "muntal: cannot read the font '%s': %s\n", name, problem.detail.c_str());
+      fatal_error(1, _("muntal: cannot read the font '%s': %s\n"), name, problem.detail.c_str());
     case FontProblemKind::no_glyphs:
       break;
   }
-  fatal_error(1, "muntal: the font '%s' draws none of the characters muntal draws\n", name);
+  fatal_error(1, _("muntal: the font '%s' draws none of the characters muntal draws\n"), name);
 }
 
-void list_fonts(const FontChoice& choice, Output& out) {
+std::unique_ptr<InstalledFont> open_listed_font(const FontChoice& choice,
+                                                const FontListing& listing) {
+  FontRequest request;
+  request.name = listing.file;
+  request.size = listing.bitmap ? 0 : choice.size;
+  request.ks_code_of = ks_code_of_character;
+  FontProblem problem;
+  return InstalledFont::open(request, problem);
+}
+
+void list_fonts(const FontChoice& choice, Output& out,
+                const std::function<void(const FontListing&)>& sample) {
   std::vector<FontListing> fonts;
   FontListing classic;
   classic.name = std::string(kClassicFontName);
@@ -106,12 +128,14 @@ void list_fonts(const FontChoice& choice, Output& out) {
     std::string kind = font.bitmap ? "bitmap " + std::to_string(font.size) : "outline";
     out.printf("%-36s %-10s %9d  %s\n", font.name.c_str(), kind.c_str(), font.syllables,
                font.file.c_str());
+    if (sample) sample(font);
   }
   if (!listed) {
-    out.printf("%s\n", problem.kind == FontProblemKind::not_built
-                           ? "(this muntal was built without FreeType and fontconfig: only the "
-                             "classic font)"
-                           : ("(installed fonts cannot be read: " + problem.detail + ")").c_str());
+    out.printf("%s\n",
+               problem.kind == FontProblemKind::not_built
+                   ? _("(this muntal was built without FreeType and fontconfig: only the "
+                       "classic font)")
+                   : (_("(installed fonts cannot be read: ") + problem.detail + ")").c_str());
   }
 }
 

@@ -3,6 +3,7 @@
 // that encoding need, and --list-fonts.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,7 +34,14 @@ uint16_t ks_code_of_character(char32_t character);
 std::unique_ptr<InstalledFont> open_chosen_font(const FontChoice& choice);
 
 // --list-fonts: the classic font, then every installed font with its kind,
-// size, the syllables it has and its file, one to a line on `out`.
-void list_fonts(const FontChoice& choice, Output& out);
+// size, the syllables it has and its file, one to a line on `out`; after each
+// line, `sample` (when given) draws that font's sample.
+void list_fonts(const FontChoice& choice, Output& out,
+                const std::function<void(const FontListing&)>& sample = nullptr);
+
+// The font of one listing line, opened by its file at the size of `choice`;
+// null when it cannot be.
+std::unique_ptr<InstalledFont> open_listed_font(const FontChoice& choice,
+                                                const FontListing& listing);
 
 }  // namespace muntal

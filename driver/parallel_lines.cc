@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "banner/canvas.h"
-#include "banner/renderer.h"
+#include "banner/output_form.h"
 
 namespace muntal {
 
@@ -32,7 +32,7 @@ void set_pool_start_hook_for_testing(PoolStartHook hook) {
 
 bool settings_allow_parallel_lines(const OptionState& s) {
   if (s.debug1 || s.debug2 || s.debug3 || s.debug4 || s.debug5 || !s.output_enabled) return false;
-  return lines_drawn_apart(s.output_format) && stretch_moves_only_at_markers(s);
+  return output_form(s.output_format).lines_apart && stretch_moves_only_at_markers(s);
 }
 
 LineBatch::LineBatch() : text_(kBatchBytes + kLineCapacity) {}
@@ -184,18 +184,20 @@ bool ParallelLines::start() {
 void ParallelLines::draw(const OptionState& state, const RunState& run, LineScanner& scanner,
                          Output& out) {
   const size_t count = batch_.size();
-  if (count == 0) return;
+  const size_t first_line = batch_.drawn();
+  if (count == first_line) return;
+  batch_.set_drawn(count);
   const int mode = state.transliterate;
   if (!pool_ && !start()) {
-    draw_in_turn(scanner, 0, count, mode);
-    batch_.clear();
+    draw_in_turn(scanner, first_line, count, mode);
     return;
   }
   // Slices of about equal bytes.
   const size_t slices = drawers_.size();
-  size_t line = 0;
+  const size_t start_bytes = batch_.line(first_line).offset;
+  size_t line = first_line;
   for (size_t k = 0; k < slices; ++k) {
-    size_t end_bytes = batch_.bytes() * (k + 1) / slices;
+    size_t end_bytes = start_bytes + (batch_.bytes() - start_bytes) * (k + 1) / slices;
     size_t last = line;
     while (last < count && (k + 1 == slices || batch_.line(last).offset < end_bytes)) ++last;
     LineDrawer& d = *drawers_[k];
@@ -211,7 +213,6 @@ void ParallelLines::draw(const OptionState& state, const RunState& run, LineScan
   } catch (...) {
     pool_->wait();  // the threads read the batch
     for (auto& d : drawers_) d->bytes.clear();
-    batch_.clear();
     throw;
   }
   pool_->wait();
@@ -224,13 +225,11 @@ void ParallelLines::draw(const OptionState& state, const RunState& run, LineScan
       for (size_t j = k; j < slices; ++j) drawers_[j]->bytes.clear();
       drawers_[k] = make_drawer();  // its banner is mid-line
       draw_in_turn(scanner, first, count, mode);
-      batch_.clear();
       return;
     }
     out.write(d.bytes.data(), d.bytes.size());
     d.bytes.clear();
   }
-  batch_.clear();
 }
 
 void ParallelLines::draw_in_turn(LineScanner& scanner, size_t first, size_t last, int banner_mode) {

@@ -1,7 +1,7 @@
 // The line workers: runs of lines drawn by several drawers at once and written
 // in input order. The input loop (driver/program.cc) decides nothing about the
 // lines' drawing; it asks the renderer whether the form's lines may be drawn
-// apart (lines_drawn_apart, banner/renderer.h) and the scanner whether a line
+// apart (OutputForm::lines_apart, banner/output_form.h) and the scanner whether a line
 // leaves the stretch as it was (line_keeps_stretch, scanner/line_scanner.h),
 // gathers the lines for which both hold in a LineBatch and hands the batch to
 // ParallelLines, which shares it out and writes the drawers' bytes in order.
@@ -56,6 +56,8 @@ class LineBatch {
   // Where the next line is to be read: room for kLineCapacity bytes.
   char* room() { return text_.data() + used_; }
   // Takes the line of `length` characters and its NUL just read into room().
+  // The lines taken stay where they are until clear(), also once drawn:
+  // room() may be being read into while the lines before it are drawn.
   void add(int length) {
     lines_.push_back({used_, length});
     used_ += static_cast<size_t>(length) + 1;
@@ -65,17 +67,22 @@ class LineBatch {
   void clear() {
     lines_.clear();
     used_ = 0;
+    drawn_ = 0;
   }
 
   size_t size() const { return lines_.size(); }
   size_t bytes() const { return used_; }
   const Line& line(size_t i) const { return lines_[i]; }
   const char* text(size_t i) const { return text_.data() + lines_[i].offset; }
+  // Lines [0, drawn()) have been drawn already.
+  size_t drawn() const { return drawn_; }
+  void set_drawn(size_t lines) { drawn_ = lines; }
 
  private:
   std::vector<char> text_;  // kBatchBytes + kLineCapacity
   std::vector<Line> lines_;
   size_t used_ = 0;
+  size_t drawn_ = 0;
 };
 
 // How each drawer's banner is set up, as the caller's own banner is.
@@ -99,11 +106,12 @@ class ParallelLines {
 
   LineBatch& batch() { return batch_; }
 
-  // Draws the batch's lines in input order and empties it: the first share
+  // Draws the batch's lines not drawn yet, in input order: the first share
   // through `scanner` (the caller's own, whose banner writes into `out`), the
-  // others' bytes written into `out` after it. `state` and `run` are the
-  // settings and the stretch at the batch's first line, which every line of
-  // it leaves as they are. FatalError, WriteError and std::bad_alloc of the
+  // others' bytes written into `out` after it. The batch keeps its lines
+  // (the caller clears it). `state` and `run` are the settings and the
+  // stretch at the first of those lines, which every line of the batch
+  // leaves as they are. FatalError, WriteError and std::bad_alloc of the
   // caller's share pass through.
   void draw(const OptionState& state, const RunState& run, LineScanner& scanner, Output& out);
 

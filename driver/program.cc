@@ -24,7 +24,9 @@
 #include "driver/long_options.h"
 #include "driver/options.h"
 #include "driver/parallel_lines.h"
+#include "driver/translation.h"
 #include "scanner/line_scanner.h"
+#include "scanner/text_table.h"
 #include "typeface/installed_typeface.h"
 #include "typeface/spaced_typeface.h"
 
@@ -76,13 +78,15 @@ class Run {
         append_word(arg);
       }
     }
-    // A colour alone asks for the coloured text form.
-    if (long_context.color_given && !long_context.format_given) {
-      state_.output_format = OutputFormat::ansi;
-    }
+    finish_long_options(long_context);
     reconcile_ks_options(state_, err_);
     if (long_context.font.list) {
-      list_fonts(long_context.font, out_);
+      if (long_context.font.sample) {
+        list_fonts(long_context.font, out_,
+                   [&](const FontListing& listing) { draw_sample(long_context.font, listing); });
+      } else {
+        list_fonts(long_context.font, out_);
+      }
       return 0;
     }
     choose_font(long_context.font);
@@ -140,6 +144,47 @@ class Run {
     banner_.set_typeface(*typeface_);
   }
 
+  // --sample: "한글 Aa" in the font of one listing line, with the settings
+  // of the options and the font's own spacing and wrap unless they chose.
+  void draw_sample(const FontChoice& choice, const FontListing& listing) {
+    OptionState settings = state_;
+    const bool classic = listing.file == "(built in)";
+    std::unique_ptr<InstalledTypeface> installed;
+    if (!classic) {
+      std::unique_ptr<InstalledFont> font = open_listed_font(choice, listing);
+      if (!font) return;
+      installed = std::make_unique<InstalledTypeface>(std::move(font));
+    }
+    const Typeface& base = classic ? static_cast<const Typeface&>(classic_typeface()) : *installed;
+    if (settings.spacing == Spacing::font_default) {
+      settings.spacing = classic ? Spacing::cell : Spacing::proportional;
+    }
+    if (settings.wrap == Wrap::font_default) settings.wrap = classic ? Wrap::character : Wrap::word;
+    std::unique_ptr<Typeface> spaced;
+    if (settings.spacing == Spacing::proportional) {
+      spaced = std::make_unique<ProportionalTypeface>(base);
+    } else if (!classic) {
+      spaced = std::make_unique<CellTypeface>(base, installed->cell_width());
+    }
+    Banner banner(settings, out_, err_);
+    banner.set_output_terminal(environment_.output_terminal);
+    banner.set_typeface(spaced ? *spaced : base);
+    auto emit = [&](TokenKind kind, const char* text, int index) {
+      Token token;
+      token.kind = kind;
+      token.text = text;
+      token.length = std::strlen(text);
+      token.index = static_cast<int16_t>(index);
+      banner.emit(token);
+    };
+    emit(TokenKind::syllable, "han", syllable_of_code_point(0xD55C));
+    emit(TokenKind::syllable, "keul", syllable_of_code_point(0xAE00));
+    emit(TokenKind::blank, " ", -1);
+    emit(TokenKind::symbol, "A", lookup_symbol("A"));
+    emit(TokenKind::symbol, "a", lookup_symbol("a"));
+    emit(TokenKind::line_end, "\n", -1);
+  }
+
   // Joins free words with one blank. Words that would not fit are refused
   // rather than cut, so that nothing is drawn from a mangled text.
   void append_word(const char* word) {
@@ -155,6 +200,16 @@ class Run {
 
   void read_input() {
     initial_format_ = state_.output_format;
+    // What is drawn is written out whenever the input keeps the reader
+    // waiting, so that a banner shows as soon as its line is there.
+    struct Hook {
+      Input& in;
+      ~Hook() { in.set_wait_hook(nullptr); }
+    } hook{in_};
+    in_.set_wait_hook([this] {
+      draw_batch();
+      out_.flush();
+    });
     for (;;) {
       int n = 0;
       if (parallel_allowed()) {
@@ -165,6 +220,8 @@ class Run {
         if (n < 0) return;
       }
       handle_line(n);
+      // A terminal shows every line as it is drawn.
+      if (environment_.output_terminal) out_.flush();
     }
   }
 
@@ -213,9 +270,12 @@ class Run {
   // Whether the lines to come may be drawn in parallel: a line then draws the
   // same bytes whichever drawer draws it. The renderer and the scanner answer
   // for the settings (settings_allow_parallel_lines); small inputs are not
-  // worth the threads.
+  // worth the threads, and a terminal is written line by line, which leaves
+  // nothing to gain.
   bool parallel_allowed() const {
-    if (parallel_off_ || environment_.line_drawers < 2) return false;
+    if (parallel_off_ || environment_.line_drawers < 2 || environment_.output_terminal) {
+      return false;
+    }
     if (parallel_ && !parallel_->available()) return false;
     if (bytes_read_ < environment_.parallel_after) return false;
     return settings_allow_parallel_lines(state_);
@@ -251,6 +311,7 @@ class Run {
       }
     }
     LineBatch& batch = parallel_->batch();
+    batch.clear();
     for (;;) {
       ++run_state_.line_number;
       char* at = batch.room();
@@ -275,11 +336,18 @@ class Run {
       }
       hint_reading(at, n);
       batch.add(n);
-      if (batch.full()) draw_batch();
+      if (batch.full()) {
+        draw_batch();
+        batch.clear();
+      }
     }
   }
 
-  void draw_batch() { parallel_->draw(state_, run_state_, scanner_, out_); }
+  // Draws the lines of the batch not drawn yet; also when the input keeps
+  // the reader waiting, part-way through a batch.
+  void draw_batch() {
+    if (parallel_) parallel_->draw(state_, run_state_, scanner_, out_);
+  }
 
   Input& in_;
   Output& out_;
@@ -308,7 +376,7 @@ class Run {
 // Writes the write error on `out` to `err`. A closed pipe reaches this only
 // when SIGPIPE is ignored; otherwise the signal has already ended the run.
 int report_write_error(const WriteError& e, Output& err) {
-  write_message(err, "muntal: write error: %s\n", std::strerror(e.error));
+  write_message(err, _("muntal: write error: %s\n"), std::strerror(e.error));
   return 1;
 }
 

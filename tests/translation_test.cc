@@ -2,13 +2,19 @@
 // ko_KR.EUC-KR (in that locale's codeset), English in the C locale and
 // whenever no catalogue is found; the classic messages and the classic help
 // the same in every locale.
+#include <iconv.h>
+
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "banner/char_width.h"
+#include "base/text.h"
 #include "driver/diagnostics.h"
+#include "driver/long_options.h"
 #include "tests/spawn.h"
 
 namespace muntal {
@@ -88,6 +94,117 @@ TEST(Translation, EnglishWithoutACatalogue) {
   SpawnOptions nowhere;
   nowhere.environment = {"LC_ALL=ko_KR.UTF-8", "MUNTAL_LOCALEDIR=/nonexistent"};
   EXPECT_EQ(run_muntal({"--help"}, "", nowhere).out, english.out);
+}
+
+// Terminal columns of a line of UTF-8.
+int columns_of(const std::string& line) {
+  int columns = 0;
+  for (size_t i = 0; i < line.size();) {
+    int n = utf8_sequence_length(line.data() + i, static_cast<long>(line.size() - i));
+    if (n == 0) {
+      ++columns;
+      ++i;
+      continue;
+    }
+    columns += char_columns(utf8_decode(line.data() + i, n));
+    i += static_cast<size_t>(n);
+  }
+  return columns;
+}
+
+std::string to_euc_kr(const std::string& utf8) {
+  iconv_t cd = iconv_open("EUC-KR", "UTF-8");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  std::string out(utf8.size() * 2 + 16, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  size_t in_left = utf8.size();
+  char* to = out.data();
+  size_t out_left = out.size();
+  EXPECT_NE(iconv(cd, &in, &in_left, &to, &out_left), static_cast<size_t>(-1)) << utf8;
+  iconv_close(cd);
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+TEST(Translation, KoreanHelpFitsAndNamesEveryOption) {
+  REQUIRE_LOCALE("ko_KR.UTF-8");
+  ProcessResult help = run_in("ko_KR.UTF-8", {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("사용법: muntal [옵션]... [--] 낱말...\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.find("Usage:"), std::string::npos);
+  for (const LongOption& option : long_options()) {
+    EXPECT_NE(help.out.find(std::string("--") + option.name), std::string::npos) << option.name;
+  }
+  size_t start = 0;
+  while (start < help.out.size()) {
+    size_t end = help.out.find('\n', start);
+    std::string line = help.out.substr(start, end - start);
+    EXPECT_LE(columns_of(line), 80) << line;
+    start = end + 1;
+  }
+  // The same help as -h; --version's sentences are Korean too, the version
+  // line and the names stay.
+  EXPECT_EQ(run_in("ko_KR.UTF-8", {"-h"}).out, help.out);
+  ProcessResult version = run_in("ko_KR.UTF-8", {"--version"});
+  EXPECT_EQ(version.out.rfind(std::string("muntal ") + kProgramVersion + "\nCopyright", 0), 0u);
+  EXPECT_NE(version.out.find("사용 허가: muntal 자체 코드는 MIT"), std::string::npos);
+  EXPECT_NE(version.out.find("      12점 글꼴          Baekmuk Gulim 12와 Shinonome Gothic 12\n"),
+            std::string::npos);
+}
+
+TEST(Translation, KoreanMessagesOfTheLongOptions) {
+  REQUIRE_LOCALE("ko_KR.UTF-8");
+  const std::string help = "자세한 내용은 'muntal --help'로 볼 수 있습니다.\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{"-w", "5"},
+       "muntal: -w 옵션의 값 '5'이(가) 올바르지 않습니다 (14부터 256까지의 수)\n" + help},
+      {{"--width=99999999999999999999"},
+       "muntal: --width 옵션의 값 '99999999999999999999'이(가) 올바르지 않습니다 (14부터 256까지의 "
+       "수)\n" +
+           help},
+      {{"--align=\x1b[2J"},
+       "muntal: --align 옵션의 값 '\\033[2J'이(가) 올바르지 않습니다 (left, center, right 중 "
+       "하나)\n" +
+           help},
+      {{"--format=pdf"},
+       "muntal: --format 옵션의 값 'pdf'이(가) 올바르지 않습니다 (다음 중 하나: text, half, ansi, "
+       "html, svg)\n" +
+           help},
+      {{"--foo"}, "muntal: 알 수 없는 옵션 '--foo'입니다\n" + help},
+      {{"--hel"}, "muntal: 알 수 없는 옵션 '--hel'입니다 (비슷한 옵션: '--help')\n" + help},
+      {{"--latin=1"}, "muntal: '--latin' 옵션은 값을 받지 않습니다\n" + help},
+      {{"--width"}, "muntal: '--width' 옵션에는 값이 있어야 합니다\n" + help},
+      {{"--fragment"}, "muntal: '--fragment' 옵션은 --format=html과 함께 써야 합니다\n" + help},
+      {{"--half", "--format=svg"},
+       "muntal: '--half'와 '--format=svg' 옵션은 함께 쓸 수 없습니다: 그림(svg)은 원래 높이로만 "
+       "그립니다\n" +
+           help},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    ProcessResult r = run_in("ko_KR.UTF-8", c.args, "han\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+TEST(Translation, EucKrLocaleGetsEucKr) {
+  REQUIRE_LOCALE("ko_KR.UTF-8");
+  REQUIRE_LOCALE("ko_KR.EUC-KR");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"--version"}, {"-w", "5"}, {"--colour"}}) {
+    SCOPED_TRACE(args[0]);
+    ProcessResult utf8 = run_in("ko_KR.UTF-8", args);
+    ProcessResult euc_kr = run_in("ko_KR.EUC-KR", args);
+    EXPECT_EQ(euc_kr.out, to_euc_kr(utf8.out));
+    EXPECT_EQ(euc_kr.err, to_euc_kr(utf8.err));
+    EXPECT_EQ(euc_kr.status, utf8.status);
+  }
 }
 
 }  // namespace

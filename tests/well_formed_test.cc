@@ -134,5 +134,35 @@ TEST(WellFormed, AFatalErrorClosesThePageWithWhatWasDrawn) {
   }
 }
 
+// The image's body past a few MiB waits in a temporary file: the image is the
+// same wherever that file is, and one that cannot be made ends the run with
+// a message and no image.
+TEST(WellFormed, ALargeImageGoesThroughATemporaryFile) {
+  std::string input;
+  while (input.size() < 100000) input += "han-geul <keul> *k\n";
+  SpawnOptions here;
+  here.environment = {"TMPDIR=" + testing::TempDir()};
+  ProcessResult r = run_muntal({"--format=svg"}, input, here);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_GT(r.out.size(), size_t{4} << 20);
+  EXPECT_EQ(markup_fault(r.out, false), "");
+  EXPECT_TRUE(xmllint_accepts(r.out));
+  for (const char* tmpdir : {"TMPDIR=", "TMPDIR"}) {
+    SpawnOptions other;
+    other.environment = {tmpdir};
+    EXPECT_EQ(run_muntal({"--format=svg"}, input, other).out, r.out) << tmpdir;
+  }
+  SpawnOptions nowhere;
+  nowhere.environment = {"TMPDIR=/nonexistent/muntal"};
+  ProcessResult failed = run_muntal({"--format=svg"}, input, nowhere);
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.out, "");
+  EXPECT_EQ(failed.err,
+            "muntal: cannot create a temporary file in /nonexistent/muntal: No such file or "
+            "directory\n");
+  // A small image needs no file.
+  EXPECT_EQ(run_muntal({"--format=svg"}, "han\n", nowhere).status, 0);
+}
+
 }  // namespace
 }  // namespace muntal

@@ -78,7 +78,10 @@ bool load(FontLibraries& libraries, std::string& error) {
     error = "FreeType could not be initialised";
     return false;
   }
-  libraries.fontconfig = libraries.FcInitLoadConfigAndFonts();
+  // The current configuration, as fc-match uses it: the calls that take no
+  // configuration (FcNameParse, FcDefaultSubstitute) then find it loaded
+  // rather than load another.
+  libraries.fontconfig = libraries.FcInit() == FcTrue ? libraries.FcConfigGetCurrent() : nullptr;
   if (libraries.fontconfig == nullptr) {
     error = "fontconfig could not read its configuration";
     return false;

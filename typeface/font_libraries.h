@@ -37,7 +37,8 @@ bool font_libraries_built_in();
   X(FT_Get_BDF_Charset_ID)
 
 #define MUNTAL_FONTCONFIG_FUNCTIONS(X) \
-  X(FcInitLoadConfigAndFonts)          \
+  X(FcInit)                            \
+  X(FcConfigGetCurrent)                \
   X(FcConfigSubstitute)                \
   X(FcDefaultSubstitute)               \
   X(FcNameParse)                       \

@@ -15,11 +15,6 @@ namespace muntal {
 
 namespace {
 
-constexpr char32_t kFirstSyllable = 0xAC00;
-constexpr int kSyllables = 11172;
-constexpr size_t kPageSize = 256;
-constexpr char32_t kLastCharacter = 0x10FFFF;
-
 // Syllables whose shapes are the widest in most fonts: double initials,
 // compound vowels and double finals.
 constexpr char32_t kWideSyllables[] = {0xAC00, 0xB611, 0xBDC1, 0xD7A3, 0xC060, 0xD55C, 0xAD75};
@@ -29,6 +24,11 @@ constexpr char32_t kWideSyllables[] = {0xAC00, 0xB611, 0xBDC1, 0xD7A3, 0xC060, 0
 #ifdef MUNTAL_HAVE_FONT_LIBRARIES
 
 namespace {
+
+constexpr char32_t kFirstSyllable = 0xAC00;
+constexpr int kSyllables = 11172;
+constexpr size_t kPageSize = 256;
+constexpr char32_t kLastCharacter = 0x10FFFF;
 
 // One face: the chosen font or a fallback, opened when first needed.
 struct Face {

@@ -26,9 +26,9 @@ InstalledTypeface::InstalledTypeface(std::unique_ptr<InstalledFont> font)
     : Typeface(clamped_height(*font), text_row(*font)), font_(std::move(font)) {}
 
 GlyphId InstalledTypeface::find(char32_t code_point) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  auto found = ids_.find(code_point);
-  if (found != ids_.end()) return found->second;
+  if (const GlyphId* known = ids_.get(code_point)) return *known;
+  std::lock_guard<std::mutex> lock(ids_.mutex());
+  if (const GlyphId* known = ids_.get(code_point)) return *known;
   GlyphId id = kNoGlyph;
   if (const InstalledGlyph* glyph = font_->glyph(code_point)) {
     auto packed = std::make_unique<Packed>();
@@ -45,16 +45,14 @@ GlyphId InstalledTypeface::find(char32_t code_point) const {
         }
       }
     }
-    glyphs_.push_back(std::move(packed));
-    id = static_cast<GlyphId>(glyphs_.size() - 1);
+    if (glyphs_.set(static_cast<size_t>(next_id_), std::move(packed))) id = next_id_++;
   }
-  ids_.emplace(code_point, id);
+  ids_.set(code_point, std::make_unique<GlyphId>(id));
   return id;
 }
 
 GlyphShape InstalledTypeface::shape(GlyphId glyph) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  const Packed& packed = *glyphs_[static_cast<size_t>(glyph)];
+  const Packed& packed = *glyphs_.get(static_cast<size_t>(glyph));
   GlyphShape s;
   s.width = packed.width;
   s.advance = packed.advance;
@@ -64,12 +62,12 @@ GlyphShape InstalledTypeface::shape(GlyphId glyph) const {
 }
 
 int InstalledTypeface::space_width() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(ids_.mutex());
   return std::min(font_->space_width(), kMaxGlyphWidth);
 }
 
 int InstalledTypeface::cell_width() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(ids_.mutex());
   return std::clamp(font_->cell_width(), 1, kMaxGlyphWidth);
 }
 

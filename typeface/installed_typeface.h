@@ -1,15 +1,14 @@
 // An installed font (typeface/installed_font.h) as a Typeface: each glyph is
 // its ink box, as wide as its ink and no wider than kMaxGlyphWidth, and
 // advances at least as far as its ink reaches. The font rasterises a glyph
-// the first time a banner asks for it, so both lookups take a lock: lines may
-// be drawn on several threads at once.
+// the first time a banner asks for it; lines may be drawn on several threads
+// at once, so the glyphs made are kept in tables read without a lock.
 #pragma once
 
 #include <memory>
-#include <mutex>
-#include <unordered_map>
 #include <vector>
 
+#include "typeface/glyph_table.h"
 #include "typeface/installed_font.h"
 #include "typeface/typeface.h"
 
@@ -33,10 +32,11 @@ class InstalledTypeface final : public Typeface {
     int advance = 0;
     std::vector<uint8_t> bits;  // 8 bytes a row: pitch 64
   };
-  mutable std::mutex mutex_;
+  // The font is used only under ids_'s lock.
   std::unique_ptr<InstalledFont> font_;
-  mutable std::unordered_map<char32_t, GlyphId> ids_;
-  mutable std::vector<std::unique_ptr<Packed>> glyphs_;
+  mutable GlyphTable<GlyphId> ids_;    // by code point
+  mutable GlyphTable<Packed> glyphs_;  // by glyph number
+  mutable GlyphId next_id_ = 0;
 };
 
 }  // namespace muntal

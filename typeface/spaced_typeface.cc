@@ -23,11 +23,18 @@ ProportionalTypeface::ProportionalTypeface(const Typeface& base)
     : Typeface(base.height(), base.baseline()), base_(base) {}
 
 GlyphShape ProportionalTypeface::shape(GlyphId glyph) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  std::unique_ptr<Trimmed>& entry = trimmed_[glyph];
-  if (entry) return entry->shape;
-  entry = std::make_unique<Trimmed>();
-  const GlyphShape s = base_.shape(glyph);
+  const size_t key = static_cast<size_t>(glyph);
+  if (const Trimmed* known = trimmed_.get(key)) return known->shape;
+  std::lock_guard<std::mutex> lock(trimmed_.mutex());
+  if (const Trimmed* known = trimmed_.get(key)) return known->shape;
+  auto entry = std::make_unique<Trimmed>();
+  const GlyphShape s = trim(base_.shape(glyph), *entry);
+  trimmed_.set(key, std::move(entry));
+  return s;
+}
+
+GlyphShape ProportionalTypeface::trim(const GlyphShape& s, Trimmed& trimmed) const {
+  Trimmed* entry = &trimmed;
   // The columns that hold ink, over every row.
   uint64_t ink = 0;
   for (int r = 0; r < height(); ++r) ink |= s.row(r);

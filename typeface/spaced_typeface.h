@@ -5,10 +5,9 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
-#include <unordered_map>
 #include <vector>
 
+#include "typeface/glyph_table.h"
 #include "typeface/typeface.h"
 
 namespace muntal {
@@ -37,9 +36,10 @@ class ProportionalTypeface final : public Typeface {
     GlyphShape shape;
     std::vector<uint8_t> bits;  // a copy when blank columns were cut on the left
   };
+  // Cuts `s` to its ink into `trimmed` and gives its shape.
+  GlyphShape trim(const GlyphShape& s, Trimmed& trimmed) const;
   const Typeface& base_;
-  mutable std::mutex mutex_;
-  mutable std::unordered_map<GlyphId, std::unique_ptr<Trimmed>> trimmed_;
+  mutable GlyphTable<Trimmed> trimmed_;  // by glyph number, made when first asked for
 };
 
 }  // namespace muntal

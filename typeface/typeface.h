@@ -19,7 +19,9 @@
 //   parallel); an implementation that fills a cache as it goes guards it.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace muntal {
 
@@ -43,6 +45,13 @@ struct GlyphShape {
   // Row r as `width` bits, the leftmost dot the highest (bit width - 1).
   uint64_t row(int r) const {
     if (width == 0) return 0;
+    if (pitch == 64) {
+      // Rows of 8 whole bytes: one load.
+      uint64_t value;
+      std::memcpy(&value, bits + static_cast<size_t>(r) * 8, sizeof value);
+      if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap64(value);
+      return width == 64 ? value : value >> (64 - width);
+    }
     int start = r * pitch;
     const uint8_t* p = bits + (start >> 3);
     int avail = 8 - (start & 7);

@@ -1,9 +1,10 @@
 // The line workers: runs of lines drawn by several drawers at once and written
-// in input order. The input loop (driver/program.cc) decides nothing about the
-// lines' drawing; it asks the renderer whether the form's lines may be drawn
-// apart (OutputForm::lines_apart, banner/output_form.h) and the scanner whether a line
-// leaves the stretch as it was (line_keeps_stretch, scanner/line_scanner.h),
-// gathers the lines for which both hold in a LineBatch and hands the batch to
+// in input order. Nothing here decides about the lines themselves: the table
+// of output forms says whether a form's lines may be drawn apart
+// (OutputForm::lines_apart, banner/output_form.h) and the scanner whether a
+// line leaves the stretch as it was (line_keeps_stretch,
+// scanner/line_scanner.h). The input loop (driver/program.cc) gathers the
+// lines for which both hold in a LineBatch and hands the batch to
 // ParallelLines, which shares it out and writes the drawers' bytes in order.
 //
 // Thread safety: one thread (the input loop's) owns a ParallelLines and calls

@@ -58,19 +58,23 @@ void append_utf8(std::string& out, uint32_t cp) {
 
 }  // namespace
 
+// Marks a help line for the message catalogue (xgettext's keyword N_); the
+// driver translates it where --help shows it.
+#define N_(text) text
+
 // clang-format off
 constexpr OutputForm OutputFormTable[] = {
     // format, name, help,
     //   renderer, lines apart, holds body, takes colour, honours half, always half
-    {OutputFormat::text, "text", "the classic text rows (the default)",
+    {OutputFormat::text, "text", N_("the classic text rows (the default)"),
      make_text_renderer, true, false, false, true, false},
-    {OutputFormat::half, "half", "half-height block characters, as --half",
+    {OutputFormat::half, "half", N_("half-height block characters, as --half"),
      make_text_renderer, true, false, false, true, true},
-    {OutputFormat::ansi, "ansi", "text with ANSI colour escapes around the ink",
+    {OutputFormat::ansi, "ansi", N_("text with ANSI colour escapes around the ink"),
      make_ansi_renderer, true, false, true, true, false},
-    {OutputFormat::html, "html", "an HTML page, the banner in a <pre>",
+    {OutputFormat::html, "html", N_("an HTML page, the banner in a <pre>"),
      make_html_renderer, false, false, true, true, false},
-    {OutputFormat::svg, "svg", "an SVG image, one unit per dot",
+    {OutputFormat::svg, "svg", N_("an SVG image, one unit per dot"),
      make_svg_renderer, false, true, true, false, false},
 };
 // clang-format on

@@ -268,7 +268,8 @@ TEST(LongOptions, ConflictsNameBothOptions) {
       "muntal: options '--fragment' and '--format=svg' conflict: only the html form has a "
       "fragment\n" +
       help;
-  const std::string no_colour = " conflict: that form has no colour; ansi, html and svg have one\n";
+  const std::string no_colour =
+      " conflict: that form has no colour (the forms with colour: ansi, html, svg)\n";
   struct Case {
     std::vector<const char*> args;
     std::string message;  // empty: no conflict
@@ -286,10 +287,10 @@ TEST(LongOptions, ConflictsNameBothOptions) {
       {{"--format=half", "--color=Bright-Red"},
        "muntal: options '--color=Bright-Red' and '--format=half'" + no_colour + help},
       {{"--half", "--format=svg"},
-       "muntal: options '--half' and '--format=svg' conflict: the image has full height only\n" +
+       "muntal: options '--half' and '--format=svg' conflict: that form has no half height\n" +
            help},
       {{"--format=svg", "--half"},
-       "muntal: options '--half' and '--format=svg' conflict: the image has full height only\n" +
+       "muntal: options '--half' and '--format=svg' conflict: that form has no half height\n" +
            help},
       // What goes together.
       {{"--format=html", "--fragment"}, ""},

@@ -17,7 +17,7 @@
 #include "banner/testing/banner_decode.h"
 #include "banner/testing/compact_decode.h"
 #include "banner/testing/format_decode.h"
-#include "banner/testing/legacy_token.h"
+#include "banner/testing/tokens.h"
 
 namespace muntal {
 namespace {
@@ -33,7 +33,7 @@ std::string render(OutputFormat format, const Settings& setup, const Draw& draw)
   Output out(&out_text), err(&err_text);
   Banner banner(options, out, err);
   draw(banner);
-  emit_legacy(banner, nullptr, 0, 0, 0);
+  banner.emit(end_of_input_token());
   out.flush();
   return out_text;
 }
@@ -73,10 +73,13 @@ struct Case {
 };
 
 void plain(Banner& b, const char* s) {
-  emit_legacy(b, s, 0, 0, 1);
+  b.emit(plain_token(s));
 }
 void syllable(Banner& b, const char* s) {
-  emit_legacy(b, s, 1, 1, 1);
+  b.emit(syllable_token(s));
+}
+void line_end(Banner& b) {
+  b.emit(line_end_token());
 }
 
 const std::vector<Case>& cases() {
@@ -85,34 +88,34 @@ const std::vector<Case>& cases() {
        [](Banner& b) {
          syllable(b, "han");
          syllable(b, "keul");
-         emit_legacy(b, "k", 1, 0, 1);
+         b.emit(letter_token("k"));
          plain(b, " ");
          plain(b, "A1,");
          plain(b, "\t");
-         emit_legacy(b, "xq", 1, 0, 1);  // a letter without glyph: mark and spelling
-         plain(b, "\n");
+         b.emit(letter_token("xq"));  // a letter without glyph: mark and spelling
+         line_end(b);
          syllable(b, "ka");
        }},
       {"markup characters as glyphs and as plain text", [](OptionState&) {},
        [](Banner& b) {
          plain(b, "<&\"'>");
          plain(b, "\xA1<&\"'> x");  // no glyph for the first byte: all of it as text
-         plain(b, "\n");
-         emit_legacy(b, "pass <&\"> through", 0, 0, 0);
-         emit_legacy(b, "\n", 0, 0, 0);
+         line_end(b);
+         b.emit(pass_through_token("pass <&\"> through"));
+         b.emit(pass_through_token("\n"));
        }},
       {"wide characters under UTF-8", [](OptionState& o) { o.text_encoding = TextEncoding::utf8; },
        [](Banner& b) {
          syllable(b, "han");
          plain(b, "\xE6\xBC\xA2\xE5\xAD\x97 & <");  // two wide characters, then ASCII
          syllable(b, "ka");
-         plain(b, "\n");
+         line_end(b);
        }},
       {"the width limit", [](OptionState& o) { o.banner_width = 40; },
        [](Banner& b) {
          for (int i = 0; i < 7; ++i) syllable(b, "ka");
          plain(b, "ABCDE");
-         plain(b, "\n");
+         line_end(b);
        }},
       {"aligned right",
        [](OptionState& o) {
@@ -121,16 +124,16 @@ const std::vector<Case>& cases() {
        },
        [](Banner& b) {
          syllable(b, "han");
-         plain(b, "\n");
+         line_end(b);
          for (int i = 0; i < 5; ++i) syllable(b, "ka");  // wider than the width: no pad
          plain(b, "\xA1z");
-         plain(b, "\n");
+         line_end(b);
        }},
       {"centred", [](OptionState& o) { o.align = Align::center; },
        [](Banner& b) {
          syllable(b, "han");
          plain(b, "\xA1<z>");
-         plain(b, "\n");
+         line_end(b);
        }},
   };
   return all;
@@ -364,7 +367,7 @@ TEST(Renderers, HtmlFragmentAndEscapedPlainText) {
       OutputFormat::html, [](OptionState& o) { o.html_fragment = 1; },
       [](Banner& b) {
         plain(b, "\xA1<&\"'>");
-        plain(b, "\n");
+        line_end(b);
       });
   EXPECT_EQ(html.substr(0, 20), "<pre class=\"muntal\">");
   EXPECT_EQ(html.substr(html.size() - 7), "</pre>\n");
@@ -379,7 +382,7 @@ TEST(Renderers, SvgIsOneImageWithItsViewBoxInDots) {
       OutputFormat::svg, [](OptionState&) {},
       [](Banner& b) {
         syllable(b, "han");
-        plain(b, "\n");
+        line_end(b);
       });
   EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
   // 12 columns; 12 rows, the empty row under them and the line feed's row.

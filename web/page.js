@@ -24,6 +24,8 @@ const FORMS = {
   ansi: null,
   html: null,
   svg: { words: ["--format=svg"], image: true },
+  braille: { words: ["--format=braille"] },
+  quadrant: { words: ["--format=quadrant"] },
 };
 
 // The forms of the strip, in the table's order.

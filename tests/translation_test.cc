@@ -238,7 +238,9 @@ TEST(Translation, KoreanReadmeShowsWhatTheEnglishShows) {
     at = english.find("```", end + 3);
     ++examples;
     if (block.find("muntal: invalid value") != std::string::npos) continue;
-    EXPECT_NE(korean.find(block), std::string::npos) << block.substr(0, 200);
+    EXPECT_NE(korean.find(block), std::string::npos)
+        << "README.ko.md lacks this example of README.md (copy it there, and its text):\n"
+        << block.substr(0, 200);
   }
   EXPECT_GT(examples, 10);
   auto sections = [](const std::string& manual) {

@@ -229,7 +229,8 @@ class TextRenderer : public Renderer {
               int c = width;
               if (table.rows) {
                 for (; c >= kGlyphColumns; c -= kGlyphColumns) {
-                  std::memcpy(p, table.rows[(value >> (c - kGlyphColumns)) & (kRowValues - 1)].cells,
+                  std::memcpy(p,
+                              table.rows[(value >> (c - kGlyphColumns)) & (kRowValues - 1)].cells,
                               kRowStoreBytes);
                   p += kGlyphColumns;
                 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -29,6 +30,7 @@
 #include "driver/hints.h"
 #include "driver/long_options.h"
 #include "driver/options.h"
+#include "driver/parallel_rule.h"
 #include "driver/translation.h"
 #include "scanner/line_scanner.h"
 #include "scanner/text_table.h"
@@ -469,11 +471,26 @@ class Run {
     const size_t first_line = batch_.drawn;
     if (count == first_line) return;
     batch_.drawn = count;
-    const int mode = state_.transliterate;
-    if (!pool_ && !start_pool()) {
+    // Each batch is timed, drawing and writing, for the rule that chooses
+    // whether the workers draw the next ones.
+    const size_t bytes = batch_.used - batch_.lines[first_line].offset;
+    const auto began = std::chrono::steady_clock::now();
+    auto timed = [&] {
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
+      parallel_rule_.record(bytes, took.count());
+    };
+    if (!parallel_rule_.parallel_next() || (!pool_ && !start_pool())) {
       draw_lines(first_line, count);
+      timed();
       return;
     }
+    draw_apart(first_line, count);
+    timed();
+  }
+
+  // Draws lines [first_line, count) of the batch by the drawers, in slices.
+  void draw_apart(size_t first_line, size_t count) {
+    const int mode = state_.transliterate;
     // Slices of about equal bytes.
     const size_t slices = drawers_.size();
     const size_t start = batch_.lines[first_line].offset;
@@ -566,6 +583,7 @@ class Run {
   bool reading_hinted_ = false;
   Batch batch_;
   std::vector<std::unique_ptr<LineDrawer>> drawers_;
+  ParallelRule parallel_rule_;
   std::unique_ptr<DrawerPool> pool_;  // last: its threads use the drawers
 };
 

@@ -58,6 +58,18 @@ void append_utf8(std::string& out, uint32_t cp) {
 
 }  // namespace
 
+// The forms' renderers, each made in its file banner/render_NAME.cc.
+std::unique_ptr<Renderer> make_text_renderer(const OptionState&) {
+  // Half height is chosen per block when it is laid out; the text renderer
+  // draws both.
+  return make_text_renderer();
+}
+std::unique_ptr<Renderer> make_ansi_renderer(const OptionState& options);
+std::unique_ptr<Renderer> make_html_renderer(const OptionState& options);
+std::unique_ptr<Renderer> make_svg_renderer(const OptionState& options);
+std::unique_ptr<Renderer> make_braille_renderer(const OptionState& options);
+std::unique_ptr<Renderer> make_quadrant_renderer(const OptionState& options);
+
 // Marks a help line for the message catalogue (xgettext's keyword N_); the
 // driver translates it where --help shows it.
 #define N_(text) text
@@ -76,6 +88,10 @@ constexpr OutputForm OutputFormTable[] = {
      make_html_renderer, false, false, true, true, false},
     {OutputFormat::svg, "svg", N_("an SVG image, one unit per dot"),
      make_svg_renderer, false, true, true, false, false},
+    {OutputFormat::braille, "braille", N_("braille patterns, 2x4 dots a character"),
+     make_braille_renderer, true, false, true, false, false},
+    {OutputFormat::quadrant, "quadrant", N_("quadrant blocks, 2x2 dots a character"),
+     make_quadrant_renderer, true, false, true, false, false},
 };
 // clang-format on
 

@@ -2,6 +2,7 @@
 // which arguments they take, the messages of bad ones, and the table that
 // --help and the completion scripts are built from.
 #include "driver/long_options.h"
+#include "banner/output_form.h"
 
 #include <gtest/gtest.h>
 
@@ -269,7 +270,8 @@ TEST(LongOptions, ConflictsNameBothOptions) {
       "fragment\n" +
       help;
   const std::string no_colour =
-      " conflict: that form has no colour (the forms with colour: ansi, html, svg)\n";
+      " conflict: that form has no colour (the forms with colour: ansi, html, svg, braille, "
+      "quadrant)\n";
   struct Case {
     std::vector<const char*> args;
     std::string message;  // empty: no conflict
@@ -332,7 +334,7 @@ TEST(LongOptions, MessagesEchoControlsAndCutLongText) {
        "muntal: invalid value '\\302\\2331m'" + align},
       {{"--align=a\tb\x7f"}, "muntal: invalid value 'a\tb\\177'" + align},
       {{"--format=\x1b"},
-       "muntal: invalid value '\\033' for --format: one of: text, half, ansi, html, svg\n" + help},
+       "muntal: invalid value '\\033' for --format: one of: " + output_form_names() + "\n" + help},
       {{"--encoding=\r"},
        "muntal: invalid value '\\015' for --encoding: utf8, euckr or sjis\n" + help},
       {{"--ink=\x1b\x1b"}, "muntal: invalid value '\\033\\033' for --ink: one character\n" + help},

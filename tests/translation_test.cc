@@ -178,9 +178,8 @@ TEST(Translation, KoreanMessagesOfTheLongOptions) {
        "하나)\n" +
            help},
       {{"--format=pdf"},
-       "muntal: --format 옵션의 값 'pdf'이(가) 올바르지 않습니다 (다음 중 하나: text, half, ansi, "
-       "html, svg)\n" +
-           help},
+       "muntal: --format 옵션의 값 'pdf'이(가) 올바르지 않습니다 (다음 중 하나: " +
+           output_form_names() + ")\n" + help},
       {{"--foo"}, "muntal: 알 수 없는 옵션 '--foo'입니다\n" + help},
       {{"--hel"}, "muntal: 알 수 없는 옵션 '--hel'입니다 (비슷한 옵션: '--help')\n" + help},
       {{"--latin=1"}, "muntal: '--latin' 옵션은 값을 받지 않습니다\n" + help},

@@ -17,8 +17,8 @@ class ParallelRule {
   // Batches of each way in a probe (the first of each is not counted: it
   // starts the threads or finds the caches cold), and batches drawn the
   // quicker way after the probes.
-  static constexpr int kProbeBatches = 4;
-  static constexpr int kRunBatches = 56;
+  static constexpr int kProbeBatches = 8;
+  static constexpr int kRunBatches = 88;
 
   // Whether the next batch is drawn by the workers.
   bool parallel_next() const {
@@ -45,11 +45,12 @@ class ParallelRule {
       case Phase::probe_parallel:
         if (done_ > 1) parallel_.add(bytes, seconds);
         if (done_ == kProbeBatches) {
-          // The median cost per input byte of each way: one batch that the
-          // machine held up does not decide. A way with nothing measured is
-          // not chosen.
-          run_parallel_ =
-              parallel_.count > 0 && serial_.count > 0 && parallel_.median() < serial_.median();
+          // The cost per input byte of each stretch: what the machine's
+          // load costs a way (a drawer descheduled holds up its batch) is
+          // counted with it. A way with nothing measured is not chosen.
+          run_parallel_ = parallel_.bytes > 0 && serial_.bytes > 0 &&
+                          parallel_.seconds * static_cast<double>(serial_.bytes) <
+                              serial_.seconds * static_cast<double>(parallel_.bytes);
           serial_ = {};
           parallel_ = {};
           next(Phase::run);
@@ -63,22 +64,13 @@ class ParallelRule {
 
  private:
   enum class Phase { probe_serial, probe_parallel, run };
-  // The seconds per input byte of the counted batches of one way.
+  // The counted batches of one way: their input bytes and seconds.
   struct Costs {
-    double per_byte[kProbeBatches] = {};
-    int count = 0;
-    void add(size_t bytes, double seconds) {
-      if (bytes == 0 || count == kProbeBatches) return;
-      per_byte[count++] = seconds / static_cast<double>(bytes);
-    }
-    double median() const {
-      double sorted[kProbeBatches];
-      for (int i = 0; i < count; ++i) {
-        int j = i;
-        for (; j > 0 && sorted[j - 1] > per_byte[i]; --j) sorted[j] = sorted[j - 1];
-        sorted[j] = per_byte[i];
-      }
-      return count % 2 == 1 ? sorted[count / 2] : (sorted[count / 2 - 1] + sorted[count / 2]) / 2;
+    size_t bytes = 0;
+    double seconds = 0;
+    void add(size_t b, double s) {
+      bytes += b;
+      seconds += s;
     }
   };
   void next(Phase phase) {

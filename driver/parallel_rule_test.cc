@@ -1,6 +1,6 @@
 // Tests of the rule that chooses, batch by batch, whether the line workers
-// draw: it follows the way that measured quicker, ignores one held-up batch,
-// and measures both ways again after a stretch.
+// draw: it follows the way whose stretch measured quicker, and measures both
+// ways again after a while.
 #include "driver/parallel_rule.h"
 
 #include <gtest/gtest.h>
@@ -61,13 +61,17 @@ TEST(ParallelRule, FollowsTheQuickerWay) {
   }
 }
 
-TEST(ParallelRule, OneHeldUpBatchDoesNotDecide) {
+TEST(ParallelRule, AStretchIsJudgedByItsWholeCost) {
   constexpr int kProbe = ParallelRule::kProbeBatches;
-  // The second batch by the workers (the first is not counted) is ten times
-  // slower: the workers, twice as quick otherwise, still win, although their
-  // mean cost is the higher.
+  // One batch by the workers (the second; the first is not counted) is ten
+  // times slower: that counts, and the workers, which are otherwise only a
+  // little quicker, lose.
   ParallelRule rule;
-  std::vector<bool> ways = run(rule, 2 * kProbe + 1, 2e-9, 1e-9, 1);
+  std::vector<bool> ways = run(rule, 2 * kProbe + 1, 1.1e-9, 1e-9, 1);
+  EXPECT_FALSE(ways.back());
+  // Twice as quick otherwise, they still win.
+  ParallelRule other;
+  ways = run(other, 2 * kProbe + 1, 2.5e-9, 1e-9, 1);
   EXPECT_TRUE(ways.back());
 }
 

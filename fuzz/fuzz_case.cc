@@ -57,9 +57,11 @@ CaseParts split_case(std::string_view data) {
   return parts;
 }
 
-std::vector<const char*> argv_of(const CaseParts& parts) {
+std::vector<const char*> argv_of(const CaseParts& parts,
+                                 const std::vector<std::string>& before = {}) {
   std::vector<const char*> argv;
   argv.push_back("muntal");
+  for (const std::string& word : before) argv.push_back(word.c_str());
   for (const std::string& word : parts.words) argv.push_back(word.c_str());
   argv.push_back(nullptr);
   return argv;
@@ -85,13 +87,16 @@ class FailingReader : public RawReader {
     return static_cast<long>(n);
   }
   int wait_readable() override { return 0; }
+  bool would_wait() override { return waits && (++reads_ % 2) == 1; }
   bool fired = false;
+  bool waits = false;  // every other read would wait
 
  private:
   std::string_view bytes_;
   FaultPlan plan_;
   size_t piece_;
   size_t done_ = 0;
+  unsigned reads_ = 0;
 };
 
 // Standard output into a string, failing as planned.
@@ -176,10 +181,11 @@ bool has_debug_switch(std::string_view data) {
 
 // The fixed environment of a case: the classic reading, no terminal, and
 // lines drawn in parallel from the first byte when more than one drawer.
-RunEnvironment environment_of(int line_drawers) {
+RunEnvironment environment_of(int line_drawers, bool output_terminal = false) {
   RunEnvironment environment;
   environment.line_drawers = line_drawers;
   environment.parallel_after = 0;
+  environment.output_terminal = output_terminal;
   return environment;
 }
 
@@ -201,6 +207,34 @@ FuzzResult run_fuzz_case(std::string_view data, size_t read_chunk, int line_draw
     Output err(&result.err);
     result.status = run_program(static_cast<int>(argv.size()) - 1, argv.data(), *in, out, err,
                                 environment_of(line_drawers));
+  }
+  if (fd >= 0) close(fd);
+  return result;
+}
+
+FuzzResult run_fuzz_case_with(std::string_view data, const FuzzRunOptions& options) {
+  CaseParts parts = split_case(data);
+  std::vector<const char*> argv = argv_of(parts, options.words_before);
+  FuzzResult result;
+  const RunEnvironment environment = environment_of(options.line_drawers, options.output_terminal);
+  if (options.input_waits) {
+    FailingReader reader(parts.input, FaultPlan{}, std::max<size_t>(options.read_chunk, 1));
+    reader.waits = true;
+    Input in(&reader, std::max<size_t>(options.read_chunk, 1));
+    Output out(&result.out);
+    Output err(&result.err);
+    result.status =
+        run_program(static_cast<int>(argv.size()) - 1, argv.data(), in, out, err, environment);
+    return result;
+  }
+  int fd = options.read_chunk > 0 ? descriptor_of(parts.input) : -1;
+  {
+    std::unique_ptr<Input> in = fd >= 0 ? std::make_unique<Input>(fd, options.read_chunk)
+                                        : std::make_unique<Input>(parts.input);
+    Output out(&result.out);
+    Output err(&result.err);
+    result.status =
+        run_program(static_cast<int>(argv.size()) - 1, argv.data(), *in, out, err, environment);
   }
   if (fd >= 0) close(fd);
   return result;

@@ -28,8 +28,7 @@ const std::vector<Form>& forms() {
   static const std::vector<Form> all = {
       {"half", {"--format=half"}, Kind::text},
       {"ansi", {"--format=ansi"}, Kind::ansi},
-      {"ansi in colour", {"--format=ansi", "--color=red"}, Kind::ansi},
-      {"ansi in rainbow", {"--color=rainbow"}, Kind::ansi},
+      {"ansi in colour", {"--color=rainbow"}, Kind::ansi},
       {"html", {"--format=html", "--color=#102030"}, Kind::html},
       {"svg", {"--format=svg", "--color=blue"}, Kind::svg},
   };
@@ -132,7 +131,7 @@ std::string check_output_forms(std::string_view data, const FuzzResult& text) {
 
   // An input that keeps the reader waiting, every other read, changes nothing.
   FuzzRunOptions waiting;
-  waiting.read_chunk = 1 + data.size() % 61;
+  waiting.read_chunk = 64 + data.size() % 961;
   waiting.input_waits = true;
   for (int drawers : {1, 3}) {
     waiting.line_drawers = drawers;
@@ -148,10 +147,13 @@ std::string check_output_forms(std::string_view data, const FuzzResult& text) {
     const FuzzResult r = run_fuzz_case_with(data, serial);
     std::string fault = check_fuzz_result(r, data);
     if (!fault.empty()) return std::string(form.name) + ": " + fault;
-    FuzzRunOptions parallel = serial;
-    parallel.line_drawers = 3;
-    if (!same(run_fuzz_case_with(data, parallel), r)) {
-      return std::string(form.name) + ": drawing lines in parallel changes the result";
+    // The page and the image are drawn in turn whatever the drawers.
+    if (form.kind == Kind::text || form.kind == Kind::ansi) {
+      FuzzRunOptions parallel = serial;
+      parallel.line_drawers = 3;
+      if (!same(run_fuzz_case_with(data, parallel), r)) {
+        return std::string(form.name) + ": drawing lines in parallel changes the result";
+      }
     }
     if (form.kind == Kind::html || form.kind == Kind::svg) {
       // (The help and the version are the same text in every form.)

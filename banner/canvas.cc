@@ -113,6 +113,7 @@ Renderer& Banner::renderer() {
   if (!renderer_) {
     renderer_ = make_renderer(options_);
     dots_are_characters_ = renderer_->dots_are_characters();
+    cell_ = renderer_->cell();
     controls_shown_ = output_terminal_ || options_.output_format == OutputFormat::ansi;
     ink_key_ = ~uint64_t{0};  // the ink is made again under that rule
   }
@@ -392,10 +393,13 @@ bool Banner::half_height_now() const {
 
 void Banner::begin_item() {
   if (!block_.has_content) {
+    renderer();
     block_.half = half_height_now();
+    // Dot rows in an output row: two at half height, or the renderer's cell.
+    const int down = block_.half ? 2 : cell_.down;
     const int height = typeface_->height();
-    block_.row_count = block_.half ? half_height_rows(height) : height;
-    block_.text_row = block_.half ? typeface_->baseline() / 2 : typeface_->baseline();
+    block_.row_count = down == 1 ? height : (height + down - 1) / down;
+    block_.text_row = typeface_->baseline() / down;
   }
   block_.has_content = true;
 }
@@ -441,7 +445,8 @@ long Banner::glyph_columns(GlyphId glyph) {
 long Banner::columns_of_advance(long advance) {
   bool half = block_.has_content ? block_.half_height() : half_height_now();
   renderer();
-  if (half || !dots_are_characters_) return advance;
+  if (!dots_are_characters_) return (advance + cell_.across - 1) / cell_.across;
+  if (half) return advance;
   return advance * current_ink().columns;
 }
 
@@ -475,7 +480,11 @@ void Banner::draw_glyph(GlyphId glyph) {
       block_ink_key_ = ink_key_;
     }
     item.ink = block_ink_;
-    if (dots_are_characters_) columns *= ink.columns;
+    if (dots_are_characters_) {
+      columns *= ink.columns;
+    } else if (cell_.across > 1) {
+      columns = (columns + cell_.across - 1) / cell_.across;
+    }
   }
   item.columns = columns;
   block_.items.push_back(item);

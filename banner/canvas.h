@@ -184,6 +184,7 @@ class Banner : public TokenSink {
   uint64_t block_ink_key_ = ~uint64_t{0};
   uint8_t block_ink_ = 0;
   bool dots_are_characters_ = true;  // of the renderer
+  Renderer::Cell cell_;              // of the renderer
   bool output_terminal_ = false;
   bool controls_shown_ = false;  // control characters drawn as "?"
 };

@@ -58,20 +58,40 @@ void append_utf8(std::string& out, uint32_t cp) {
 
 }  // namespace
 
+// The forms' renderers, each made in its file banner/render_NAME.cc.
+std::unique_ptr<Renderer> make_text_renderer(const OptionState&) {
+  // Half height is chosen per block when it is laid out; the text renderer
+  // draws both.
+  return make_text_renderer();
+}
+std::unique_ptr<Renderer> make_ansi_renderer(const OptionState& options);
+std::unique_ptr<Renderer> make_html_renderer(const OptionState& options);
+std::unique_ptr<Renderer> make_svg_renderer(const OptionState& options);
+std::unique_ptr<Renderer> make_braille_renderer(const OptionState& options);
+std::unique_ptr<Renderer> make_quadrant_renderer(const OptionState& options);
+
+// Marks a help line for the message catalogue (xgettext's keyword N_); the
+// driver translates it where --help shows it.
+#define N_(text) text
+
 // clang-format off
 constexpr OutputForm OutputFormTable[] = {
     // format, name, help,
     //   renderer, lines apart, holds body, takes colour, honours half, always half
-    {OutputFormat::text, "text", "the classic text rows (the default)",
+    {OutputFormat::text, "text", N_("the classic text rows (the default)"),
      make_text_renderer, true, false, false, true, false},
-    {OutputFormat::half, "half", "half-height block characters, as --half",
+    {OutputFormat::half, "half", N_("half-height block characters, as --half"),
      make_text_renderer, true, false, false, true, true},
-    {OutputFormat::ansi, "ansi", "text with ANSI colour escapes around the ink",
+    {OutputFormat::ansi, "ansi", N_("text with ANSI colour escapes around the ink"),
      make_ansi_renderer, true, false, true, true, false},
-    {OutputFormat::html, "html", "an HTML page, the banner in a <pre>",
+    {OutputFormat::html, "html", N_("an HTML page, the banner in a <pre>"),
      make_html_renderer, false, false, true, true, false},
-    {OutputFormat::svg, "svg", "an SVG image, one unit per dot",
+    {OutputFormat::svg, "svg", N_("an SVG image, one unit per dot"),
      make_svg_renderer, false, true, true, false, false},
+    {OutputFormat::braille, "braille", N_("braille patterns, 2x4 dots a character"),
+     make_braille_renderer, true, false, true, false, false},
+    {OutputFormat::quadrant, "quadrant", N_("quadrant blocks, 2x2 dots a character"),
+     make_quadrant_renderer, true, false, true, false, false},
 };
 // clang-format on
 

@@ -2,6 +2,7 @@
 // straight into the output buffer, glyph rows from tables of dot cells made
 // once per ink (64 half rows of 6 dots), blanks and plain text as they are.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -21,6 +22,29 @@ constexpr int kHalfRowValues = 1 << kHalfRowDots;
 constexpr char kHalfCells[4][4] = {" ", "\xE2\x96\x84", "\xE2\x96\x80", "\xE2\x96\x88"};
 constexpr size_t kHalfCellBytes[4] = {1, 3, 3, 3};
 constexpr size_t kHalfCellMaxBytes = 3;
+
+// Four cells of half height, by the four upper dots (high nibble) and the
+// four lower dots (low nibble), the leftmost in the high bit of each: at most
+// 12 bytes, padded to one 16-byte store.
+struct HalfQuad {
+  char bytes[16];
+  uint8_t length;
+};
+constexpr auto kHalfQuads = [] {
+  std::array<HalfQuad, 256> quads{};
+  for (int k = 0; k < 256; ++k) {
+    HalfQuad& quad = quads[static_cast<size_t>(k)];
+    for (char& b : quad.bytes) b = ' ';
+    size_t n = 0;
+    for (int c = 3; c >= 0; --c) {
+      const int cell = ((k >> (4 + c)) & 1) << 1 | ((k >> c) & 1);
+      for (size_t i = 0; i < kHalfCellBytes[cell]; ++i) quad.bytes[n++] = kHalfCells[cell][i];
+    }
+    quad.length = static_cast<uint8_t>(n);
+  }
+  return quads;
+}();
+static_assert(kGlyphColumns % 4 == 0, "a classic glyph row is whole groups of four cells");
 
 // Bytes a row may be written past its end by the fixed-size copies below.
 constexpr size_t kCopySlack = 32;
@@ -168,6 +192,21 @@ class TextRenderer : public Renderer {
               return shape.row(row);
             };
             const int width = shape.width;
+            if (half && classic) {
+              // Four cells at a time, each a 16-byte store from kHalfQuads.
+              const uint32_t upper = static_cast<uint32_t>(dots(2 * r));
+              const uint32_t lower = static_cast<uint32_t>(dots(2 * r + 1));
+              if ((upper | lower) == 0) {
+                p = sloppy_blanks(p, kGlyphColumns);
+                break;
+              }
+              for (int c = kGlyphColumns - 4; c >= 0; c -= 4) {
+                const HalfQuad& quad = kHalfQuads[((upper >> c) & 0xF) << 4 | ((lower >> c) & 0xF)];
+                std::memcpy(p, quad.bytes, sizeof quad.bytes);
+                p += quad.length;
+              }
+              break;
+            }
             if (half) {
               const uint64_t upper = dots(2 * r);
               const uint64_t lower = dots(2 * r + 1);

@@ -244,10 +244,10 @@ TEST(MadeTypeface, ColouredFormsAndTheImageDrawTheSameDots) {
 }
 
 TEST(MadeTypeface, TheFitRuleCountsEachGlyphsAdvance) {
-  // A fit limit of 39 columns: a second "ka" (20) would end at 40 (the gap
+  // A width of 41, a fit limit of 39: a second "ka" (20) would end at 40 (the gap
   // not counted), so it opens a new block; then "A" (9) fits after it.
   OptionState options;
-  options.banner_width = 39;
+  options.banner_width = 41;
   std::string out_text, err_text;
   Output out(&out_text), err(&err_text);
   Banner banner(options, out, err, made_font());

@@ -19,9 +19,17 @@ enum class TextEncoding : uint8_t { sjis = 0, utf8 = 1, euc_kr = 2 };
 // Where each block stands within the banner width.
 enum class Align : uint8_t { left = 0, center = 1, right = 2 };
 
-// How the banner is written: text rows (the classic form), half-height block
-// characters, text with ANSI colour escapes, an HTML page or an SVG image.
-enum class OutputFormat : uint8_t { text = 0, half = 1, ansi = 2, html = 3, svg = 4 };
+// How the banner is written; each value is a row of the forms' table
+// (banner/output_form.h), where the names and renderers are.
+enum class OutputFormat : uint8_t {
+  text = 0,
+  half = 1,
+  ansi = 2,
+  html = 3,
+  svg = 4,
+  braille = 5,
+  quadrant = 6,
+};
 
 // The colour of the ink in the coloured forms: none (the default colour), one
 // of the 8 ANSI colours (index 0-7: black, red, green, yellow, blue, magenta,

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "banner/classic_typeface.h"
+#include "banner/font.h"
 #include "base/fatal.h"
 #include "base/ks_code.h"
 #include "driver/diagnostics.h"
@@ -42,12 +44,32 @@ uint16_t ks_code_of_character(char32_t c) {
   return 0;
 }
 
+uint16_t jis_code_of_character(char32_t c) {
+  for (int i = 0; i < kSymbolCount; ++i) {
+    if (symbol_glyph_code_point(i) != c && symbol_code_point(i) != c) continue;
+    // Where symbol glyph i stands in JIS X 0208, as the font was made.
+    int row = 1, cell = i + 4;
+    if (i >= 141) {
+      row = 3, cell = i - 76;
+    } else if (i >= 115) {
+      row = 3, cell = i - 82;
+    } else if (i >= 105) {
+      row = 3, cell = i - 89;
+    } else if (i >= 91) {
+      row = 2, cell = i - 90;
+    }
+    return static_cast<uint16_t>((0x20 + row) << 8 | (0x20 + cell));
+  }
+  return 0;
+}
+
 std::unique_ptr<InstalledFont> open_chosen_font(const FontChoice& choice) {
   FontRequest request;
   request.name = choice.name;
   request.size = choice.size;
   request.folders = choice.folders;
   request.ks_code_of = ks_code_of_character;
+  request.jis_code_of = jis_code_of_character;
   FontProblem problem;
   std::unique_ptr<InstalledFont> font = InstalledFont::open(request, problem);
   if (font) return font;
@@ -107,6 +129,7 @@ std::unique_ptr<InstalledFont> open_listed_font(const FontChoice& choice,
   request.name = listing.file;
   request.size = listing.bitmap ? 0 : choice.size;
   request.ks_code_of = ks_code_of_character;
+  request.jis_code_of = jis_code_of_character;
   FontProblem problem;
   return InstalledFont::open(request, problem);
 }
@@ -122,7 +145,8 @@ void list_fonts(const FontChoice& choice, Output& out,
   classic.file = "(built in)";
   fonts.push_back(classic);
   FontProblem problem;
-  bool listed = list_installed_fonts(choice.folders, ks_code_of_character, fonts, problem);
+  bool listed = list_installed_fonts(choice.folders, ks_code_of_character, jis_code_of_character,
+                                     fonts, problem);
   out.printf("%-36s %-10s %9s  %s\n", "FONT", "KIND", "SYLLABLES", "FILE");
   for (const FontListing& font : fonts) {
     std::string kind = font.bitmap ? "bitmap " + std::to_string(font.size) : "outline";

@@ -29,6 +29,11 @@ struct FontChoice {
 // drawn as those).
 uint16_t ks_code_of_character(char32_t character);
 
+// The JIS X 0208 code (7-bit, 0x2341 for U+FF21) of a character among the
+// program's symbol glyphs, which are JIS X 0208's: the character each draws,
+// and the ASCII of the keys that stand for them.
+uint16_t jis_code_of_character(char32_t character);
+
 // The font of `choice`, which must not be the classic one; a problem is fatal,
 // with a message that names the font as given and says what would do.
 std::unique_ptr<InstalledFont> open_chosen_font(const FontChoice& choice);

@@ -523,14 +523,19 @@ void finish_long_options(LongOptionContext& context) {
     }
     usage_error(_("muntal: option '--fragment' needs --format=html\n"));
   }
-  if (context.color_given && context.format_given &&
-      (state.output_format == OutputFormat::text || state.output_format == OutputFormat::half)) {
-    usage_error(_("muntal: options '%s' and '%s' conflict: that form has no colour; ansi, html "
-                  "and svg have one\n"),
-                ("--color=" + echoed(context.color_typed.c_str())).c_str(), format.c_str());
+  const OutputForm& form = output_form(state.output_format);
+  if (context.color_given && context.format_given && !form.takes_colour) {
+    std::string coloured;
+    for (const OutputForm& other : output_forms()) {
+      if (other.takes_colour) coloured += std::string(coloured.empty() ? "" : ", ") + other.name;
+    }
+    usage_error(_("muntal: options '%s' and '%s' conflict: that form has no colour (the forms "
+                  "with colour: %s)\n"),
+                ("--color=" + echoed(context.color_typed.c_str())).c_str(), format.c_str(),
+                coloured.c_str());
   }
-  if (context.half_given && state.output_format == OutputFormat::svg) {
-    usage_error(_("muntal: options '--half' and '%s' conflict: the image has full height only\n"),
+  if (context.half_given && !form.honours_half) {
+    usage_error(_("muntal: options '--half' and '%s' conflict: that form has no half height\n"),
                 format.c_str());
   }
   // A colour alone asks for the coloured text form.

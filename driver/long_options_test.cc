@@ -2,6 +2,7 @@
 // which arguments they take, the messages of bad ones, and the table that
 // --help and the completion scripts are built from.
 #include "driver/long_options.h"
+#include "banner/output_form.h"
 
 #include <gtest/gtest.h>
 
@@ -268,7 +269,9 @@ TEST(LongOptions, ConflictsNameBothOptions) {
       "muntal: options '--fragment' and '--format=svg' conflict: only the html form has a "
       "fragment\n" +
       help;
-  const std::string no_colour = " conflict: that form has no colour; ansi, html and svg have one\n";
+  const std::string no_colour =
+      " conflict: that form has no colour (the forms with colour: ansi, html, svg, braille, "
+      "quadrant)\n";
   struct Case {
     std::vector<const char*> args;
     std::string message;  // empty: no conflict
@@ -286,10 +289,10 @@ TEST(LongOptions, ConflictsNameBothOptions) {
       {{"--format=half", "--color=Bright-Red"},
        "muntal: options '--color=Bright-Red' and '--format=half'" + no_colour + help},
       {{"--half", "--format=svg"},
-       "muntal: options '--half' and '--format=svg' conflict: the image has full height only\n" +
+       "muntal: options '--half' and '--format=svg' conflict: that form has no half height\n" +
            help},
       {{"--format=svg", "--half"},
-       "muntal: options '--half' and '--format=svg' conflict: the image has full height only\n" +
+       "muntal: options '--half' and '--format=svg' conflict: that form has no half height\n" +
            help},
       // What goes together.
       {{"--format=html", "--fragment"}, ""},
@@ -331,7 +334,7 @@ TEST(LongOptions, MessagesEchoControlsAndCutLongText) {
        "muntal: invalid value '\\302\\2331m'" + align},
       {{"--align=a\tb\x7f"}, "muntal: invalid value 'a\tb\\177'" + align},
       {{"--format=\x1b"},
-       "muntal: invalid value '\\033' for --format: one of: text, half, ansi, html, svg\n" + help},
+       "muntal: invalid value '\\033' for --format: one of: " + output_form_names() + "\n" + help},
       {{"--encoding=\r"},
        "muntal: invalid value '\\015' for --encoding: utf8, euckr or sjis\n" + help},
       {{"--ink=\x1b\x1b"}, "muntal: invalid value '\\033\\033' for --ink: one character\n" + help},

@@ -47,6 +47,7 @@ TEST(CliDocs, HelpAndVersion) {
 
 TEST(CliDocs, EveryLongOptionIsDocumented) {
   const std::string manual = source_file("doc/muntal.1");
+  const std::string korean_manual = source_file("doc/muntal.ko.1");
   const std::string bash = source_file("doc/completion/muntal.bash");
   const std::string zsh = source_file("doc/completion/_muntal");
   for (const LongOption& option : long_options()) {
@@ -55,6 +56,7 @@ TEST(CliDocs, EveryLongOptionIsDocumented) {
     for (const char* c = option.name; *c != '\0'; ++c)
       roff += *c == '-' ? "\\-" : std::string(1, *c);
     EXPECT_NE(manual.find("\\-\\-" + roff), std::string::npos) << "manual page";
+    EXPECT_NE(korean_manual.find("\\-\\-" + roff), std::string::npos) << "Korean manual page";
     EXPECT_NE(bash.find(std::string("--") + option.name), std::string::npos) << "bash";
     EXPECT_NE(zsh.find(std::string("--") + option.name), std::string::npos) << "zsh";
   }

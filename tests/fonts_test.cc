@@ -267,6 +267,18 @@ TEST(Fonts, AKsEncodedBitmapFontDrawsTheSameSyllables) {
   EXPECT_EQ(pcf.out, classic.out);
 }
 
+TEST(Fonts, AJisEncodedBitmapFontDrawsTheSameSymbols) {
+  REQUIRE_FONT_LIBRARIES();
+  REQUIRE_FILE("/usr/share/fonts/X11/misc/shnmk12.pcf.gz");
+  // The classic font's symbols, digits and Latin letters were made from
+  // Shinonome Gothic 12, whose PCF is in JIS X 0208 (but for the few glyphs
+  // the program writes down itself, such as "A" and "0").
+  ProcessResult pcf = run_utf8({"--font=shnmk12", "--latin", "--spacing=proportional", "bcz19?&"});
+  ProcessResult classic = run_utf8({"--latin", "--spacing=proportional", "bcz19?&"});
+  ASSERT_EQ(pcf.status, 0) << pcf.err;
+  EXPECT_EQ(pcf.out, classic.out);
+}
+
 TEST(Fonts, UnifontAtHalfHeight) {
   REQUIRE_FONT_LIBRARIES();
   REQUIRE_FILE(kUnifont);

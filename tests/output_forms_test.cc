@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "banner/output_form.h"
 #include "banner/testing/format_decode.h"
 #include "tests/spawn.h"
 
@@ -36,14 +37,13 @@ bool have(const char* tool) {
 }
 
 TEST(OutputForms, BadValuesNameTheGoodOnesAndDrawNothing) {
+  const std::string forms = output_form_names();
   struct Case {
     std::vector<std::string> args;
-    const char* message;
+    std::string message;
   } cases[] = {
-      {{"--format=pdf"},
-       "muntal: invalid value 'pdf' for --format: one of: text, half, ansi, html, svg\n"},
-      {{"--format", "pdf"},
-       "muntal: invalid value 'pdf' for --format: one of: text, half, ansi, html, svg\n"},
+      {{"--format=pdf"}, "muntal: invalid value 'pdf' for --format: one of: " + forms + "\n"},
+      {{"--format", "pdf"}, "muntal: invalid value 'pdf' for --format: one of: " + forms + "\n"},
       {{"--color=#12345"},
        "muntal: invalid value '#12345' for --color: black, red, green, yellow, blue, "
        "magenta, cyan, white, bright-NAME, #rrggbb, rainbow or default\n"},

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "banner/char_width.h"
+#include "banner/output_form.h"
 #include "base/text.h"
 #include "driver/diagnostics.h"
 #include "driver/long_options.h"
@@ -135,6 +136,12 @@ TEST(Translation, KoreanHelpFitsAndNamesEveryOption) {
   for (const LongOption& option : long_options()) {
     EXPECT_NE(help.out.find(std::string("--") + option.name), std::string::npos) << option.name;
   }
+  // Every output form's line is translated too (a form's help line is marked
+  // with N_ in its table).
+  for (const OutputForm& form : output_forms()) {
+    EXPECT_NE(help.out.find(std::string("  ") + form.name + " "), std::string::npos) << form.name;
+    EXPECT_EQ(help.out.find(form.help), std::string::npos) << "untranslated: " << form.help;
+  }
   size_t start = 0;
   while (start < help.out.size()) {
     size_t end = help.out.find('\n', start);
@@ -171,17 +178,16 @@ TEST(Translation, KoreanMessagesOfTheLongOptions) {
        "하나)\n" +
            help},
       {{"--format=pdf"},
-       "muntal: --format 옵션의 값 'pdf'이(가) 올바르지 않습니다 (다음 중 하나: text, half, ansi, "
-       "html, svg)\n" +
-           help},
+       "muntal: --format 옵션의 값 'pdf'이(가) 올바르지 않습니다 (다음 중 하나: " +
+           output_form_names() + ")\n" + help},
       {{"--foo"}, "muntal: 알 수 없는 옵션 '--foo'입니다\n" + help},
       {{"--hel"}, "muntal: 알 수 없는 옵션 '--hel'입니다 (비슷한 옵션: '--help')\n" + help},
       {{"--latin=1"}, "muntal: '--latin' 옵션은 값을 받지 않습니다\n" + help},
       {{"--width"}, "muntal: '--width' 옵션에는 값이 있어야 합니다\n" + help},
       {{"--fragment"}, "muntal: '--fragment' 옵션은 --format=html과 함께 써야 합니다\n" + help},
       {{"--half", "--format=svg"},
-       "muntal: '--half'와 '--format=svg' 옵션은 함께 쓸 수 없습니다: 그림(svg)은 원래 높이로만 "
-       "그립니다\n" +
+       "muntal: '--half'와 '--format=svg' 옵션은 함께 쓸 수 없습니다: 그 형식에는 절반 높이가 "
+       "없습니다\n" +
            help},
   };
   for (const Case& c : cases) {

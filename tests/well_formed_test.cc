@@ -2,6 +2,7 @@
 // and image well formed (the markup check of banner/testing, and xmllint on
 // the SVG when it is installed), whatever characters the input holds.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -23,7 +24,8 @@ bool have(const char* tool) {
 bool xmllint_accepts(const std::string& svg) {
   static const bool present = have("xmllint");
   if (!present) return true;
-  std::string path = testing::TempDir() + "well_formed.svg";
+  // One file per process: ctest runs the cases of this file side by side.
+  std::string path = testing::TempDir() + "well_formed." + std::to_string(::getpid()) + ".svg";
   std::ofstream(path, std::ios::binary) << svg;
   return std::system(("xmllint --noout " + path + " 2>/dev/null").c_str()) == 0;
 }

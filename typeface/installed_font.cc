@@ -38,8 +38,15 @@ struct Face {
   FT_Face face = nullptr;
   bool opened = false;
   bool ks = false;      // encoded in KS X 1001: looked up by KS code
+  bool jis = false;     // encoded in JIS X 0208: looked up by JIS code
   bool failed = false;  // could not be opened: skipped
 };
+
+bool is_jis_registry(const char* registry) {
+  return registry != nullptr && (same_family_name(registry, "JISX0208.1983") ||
+                                 same_family_name(registry, "JISX0208.1990") ||
+                                 same_family_name(registry, "JISX0208.1978"));
+}
 
 bool is_ks_registry(const char* registry) {
   return registry != nullptr &&
@@ -53,8 +60,9 @@ void read_encoding(const FontLibraries& lib, Face& face) {
   const char* encoding = nullptr;
   if (lib.FT_Get_BDF_Charset_ID(face.face, &encoding, &registry) == 0) {
     face.ks = is_ks_registry(registry);
+    face.jis = is_jis_registry(registry);
   }
-  if (!face.ks) {
+  if (!face.ks && !face.jis) {
     lib.FT_Select_Charmap(face.face, FT_ENCODING_UNICODE);
   } else if (face.face->charmap == nullptr && face.face->num_charmaps > 0) {
     // FreeType selects no charmap for a registry it does not know; the
@@ -76,6 +84,7 @@ std::string freetype_problem(const std::string& path, FT_Error error) {
 struct InstalledFont::Impl {
   const FontLibraries* lib = nullptr;
   KsCodeOf ks_code_of = nullptr;
+  JisCodeOf jis_code_of = nullptr;
   int size = 0;             // the pixel size of outline faces
   std::vector<Face> faces;  // faces[0] is the chosen font
   FcFontSet* fallbacks = nullptr;
@@ -116,6 +125,10 @@ struct InstalledFont::Impl {
   }
 
   FT_UInt index_in(const Face& face, char32_t c) const {
+    if (face.jis) {
+      uint16_t code = jis_code_of != nullptr ? jis_code_of(c) : 0;
+      return code == 0 ? 0 : lib->FT_Get_Char_Index(face.face, code & 0x7F7F);
+    }
     if (face.ks) {
       uint16_t code = ks_code_of != nullptr ? ks_code_of(c) : 0;
       // The bitmap fonts number KS X 1001 as the code's 7-bit form.
@@ -324,6 +337,7 @@ std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest& request,
   auto impl = std::make_unique<Impl>();
   impl->lib = lib;
   impl->ks_code_of = request.ks_code_of;
+  impl->jis_code_of = request.jis_code_of;
   impl->size = request.size != 0 ? request.size : kDefaultFontSize;
   Face face;
   std::string stem;  // of a font of the folders
@@ -457,7 +471,8 @@ int InstalledFont::syllables_covered() {
 }
 
 bool list_installed_fonts(const std::vector<std::string>& folders, KsCodeOf ks_code_of,
-                          std::vector<FontListing>& fonts, FontProblem& problem) {
+                          JisCodeOf jis_code_of, std::vector<FontListing>& fonts,
+                          FontProblem& problem) {
   std::string error;
   const FontLibraries* lib = font_libraries(error);
   if (lib == nullptr) {
@@ -510,6 +525,7 @@ bool list_installed_fonts(const std::vector<std::string>& folders, KsCodeOf ks_c
     FontRequest request;
     request.name = font.path;
     request.ks_code_of = ks_code_of;
+    request.jis_code_of = jis_code_of;
     FontProblem ignored;
     std::unique_ptr<InstalledFont> opened = InstalledFont::open(request, ignored);
     if (!opened) continue;
@@ -543,8 +559,8 @@ int InstalledFont::syllables_covered() {
   return 0;
 }
 
-bool list_installed_fonts(const std::vector<std::string>&, KsCodeOf, std::vector<FontListing>&,
-                          FontProblem& problem) {
+bool list_installed_fonts(const std::vector<std::string>&, KsCodeOf, JisCodeOf,
+                          std::vector<FontListing>&, FontProblem& problem) {
   problem = FontProblem{};
   problem.kind = FontProblemKind::not_built;
   return false;

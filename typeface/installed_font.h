@@ -41,6 +41,10 @@ struct InstalledGlyph {
 // it. The program's own table is above this layer, so whoever opens a font
 // passes it in.
 using KsCodeOf = uint16_t (*)(char32_t character);
+// The same for JIS X 0208 (the 7-bit code, 0x2341 for U+FF21), read by
+// bitmap fonts in that encoding (Shinonome's): 0 for a character the
+// program's table does not place.
+using JisCodeOf = uint16_t (*)(char32_t character);
 
 struct FontRequest {
   std::string name;  // as --font gave it
@@ -48,6 +52,7 @@ struct FontRequest {
   // Folders searched for bitmap fonts before the X11 folders (MUNTAL_FONT_PATH).
   std::vector<std::string> folders;
   KsCodeOf ks_code_of = nullptr;
+  JisCodeOf jis_code_of = nullptr;
 };
 
 // Why a font cannot be drawn.
@@ -127,7 +132,8 @@ struct FontListing {
 // family and style, then the bitmap fonts of the folders by file stem. False
 // when the libraries are missing (`problem` says why).
 bool list_installed_fonts(const std::vector<std::string>& folders, KsCodeOf ks_code_of,
-                          std::vector<FontListing>& fonts, FontProblem& problem);
+                          JisCodeOf jis_code_of, std::vector<FontListing>& fonts,
+                          FontProblem& problem);
 
 // The folders of MUNTAL_FONT_PATH (colon-separated, empty parts skipped).
 std::vector<std::string> font_path_folders(const char* font_path);

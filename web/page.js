@@ -19,6 +19,8 @@ const FORMS = {
   ansi: "",
   html: "",
   svg: "image",
+  braille: "banner",
+  quadrant: "banner",
 };
 
 const defaults = {

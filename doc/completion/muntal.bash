@@ -41,7 +41,7 @@ _muntal() {
       --font)
         # The names muntal --list-fonts gives, one per line in its first column.
         values="classic $(muntal --list-fonts 2>/dev/null | sed -n '2,$s/ .*//p' | grep -v ':')" ;;
-      --format) values="text half ansi html svg" ;;
+      --format) values="text half ansi html svg braille quadrant" ;;
       --color) values="black red green yellow blue magenta cyan white bright-black bright-red
         bright-green bright-yellow bright-blue bright-magenta bright-cyan bright-white rainbow
         default" ;;

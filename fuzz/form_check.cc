@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "banner/output_form.h"
+#include "banner/testing/banner_decode.h"
+#include "banner/testing/compact_decode.h"
 #include "banner/testing/format_decode.h"
 #include "banner/testing/markup_check.h"
 #include "fuzz/fuzz_case.h"
@@ -16,7 +18,7 @@ namespace muntal {
 
 namespace {
 
-enum class Kind { text, ansi, html, svg };
+enum class Kind { text, ansi, html, svg, braille, quadrant };
 
 struct Form {
   const char* name;
@@ -31,6 +33,8 @@ const std::vector<Form>& forms() {
       {"ansi in colour", {"--color=rainbow"}, Kind::ansi},
       {"html", {"--format=html", "--color=#102030"}, Kind::html},
       {"svg", {"--format=svg", "--color=blue"}, Kind::svg},
+      {"braille", {"--format=braille"}, Kind::braille},
+      {"quadrant", {"--format=quadrant"}, Kind::quadrant},
   };
   return all;
 }
@@ -99,6 +103,22 @@ bool pictures_comparable(std::string_view data, const FuzzResult& text) {
   return true;
 }
 
+// The glyphs of a text-form output in order, and its plain text, whatever
+// the blocks it is cut into: the compact forms hold more in a block.
+std::string glyphs_and_text(std::string_view out) {
+  std::string glyphs, text;
+  for (const Block& block : decode_banner_blocks(out, '@')) {
+    for (const BlockItem& item : block.items) {
+      if (item.kind == ItemKind::kGlyph) {
+        glyphs += std::to_string(item.glyph) + ' ';
+      } else if (item.kind == ItemKind::kText || item.kind == ItemKind::kUnknown) {
+        text += item.text;
+      }
+    }
+  }
+  return glyphs + '|' + text;
+}
+
 }  // namespace
 
 std::string check_output_forms(std::string_view data, const FuzzResult& text) {
@@ -141,6 +161,15 @@ std::string check_output_forms(std::string_view data, const FuzzResult& text) {
   }
 
   const bool comparable = pictures_comparable(data, text);
+  // A case's own long options (--format=..., "--") may choose another form
+  // than the one asked for here: then only what every form promises is checked.
+  bool own_form = false;
+  for (std::string_view words = data.substr(0, data.find('\0')); !words.empty();) {
+    size_t end = words.find('\n');
+    if (words.substr(0, 2) == "--") own_form = true;
+    if (end == std::string_view::npos || data.find('\0') == std::string_view::npos) break;
+    words.remove_prefix(end + 1);
+  }
   for (const Form& form : forms()) {
     FuzzRunOptions serial;
     serial.words_before = form.words;
@@ -148,13 +177,14 @@ std::string check_output_forms(std::string_view data, const FuzzResult& text) {
     std::string fault = check_fuzz_result(r, data);
     if (!fault.empty()) return std::string(form.name) + ": " + fault;
     // The page and the image are drawn in turn whatever the drawers.
-    if (form.kind == Kind::text || form.kind == Kind::ansi) {
+    if (form.kind != Kind::html && form.kind != Kind::svg) {
       FuzzRunOptions parallel = serial;
       parallel.line_drawers = 3;
       if (!same(run_fuzz_case_with(data, parallel), r)) {
         return std::string(form.name) + ": drawing lines in parallel changes the result";
       }
     }
+    if (own_form) continue;
     if (form.kind == Kind::html || form.kind == Kind::svg) {
       // (The help and the version are the same text in every form.)
       if (!r.out.empty() && r.out != text.out) {
@@ -183,6 +213,12 @@ std::string check_output_forms(std::string_view data, const FuzzResult& text) {
       case Kind::svg:
         agrees = without_trailing_empty_rows(svg_picture(r.out, '@')) ==
                  without_trailing_empty_rows(text_picture(markup_text));
+        break;
+      case Kind::braille:
+        agrees = glyphs_and_text(braille_to_text(r.out)) == glyphs_and_text(text.out);
+        break;
+      case Kind::quadrant:
+        agrees = glyphs_and_text(quadrant_to_text(r.out)) == glyphs_and_text(text.out);
         break;
     }
     if (!agrees) return std::string(form.name) + ": the picture differs from the text form's";

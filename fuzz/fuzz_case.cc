@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "banner/testing/markup_check.h"
 #include "base/output.h"
 #include "driver/environment.h"
 #include "driver/input.h"
@@ -312,7 +313,21 @@ std::string check_failing_run(const FuzzResult& clean, const FaultyResult& faili
     return {};
   }
   if (f.status != 1) return "a stream failure ends with status " + std::to_string(f.status);
-  if (!starts_with(clean.out, f.out)) return "output before a stream failure is not a prefix";
+  // A read error is a fatal error, after which a page is closed and an image
+  // written with what was drawn: the page is a prefix of the clean one but for
+  // its end; the image is whole but smaller.
+  const bool svg = starts_with(clean.out, "<?xml");
+  const bool html = starts_with(clean.out, "<!DOCTYPE html>") || starts_with(clean.out, "<pre");
+  if (plan.fault == StreamFault::read_error && (svg || html) && !f.out.empty()) {
+    std::string fault = markup_fault(f.out, html);
+    if (!fault.empty()) return "a page after a read error is not well formed: " + fault;
+    size_t end = f.out.rfind("</pre>");
+    if (html && (end == std::string::npos || !starts_with(clean.out, f.out.substr(0, end)))) {
+      return "a page after a read error does not begin as the clean one";
+    }
+  } else if (!starts_with(clean.out, f.out)) {
+    return "output before a stream failure is not a prefix";
+  }
   if (!ends_with(f.err, message)) return "a stream failure without its message";
   std::string_view before(f.err.data(), f.err.size() - std::strlen(message));
   if (!starts_with(clean.err, before)) return "standard error before the failure's message differs";

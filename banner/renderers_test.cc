@@ -240,7 +240,7 @@ TEST(Renderers, CompactFormsDrawEverySyllableAsTheTextFormDoes) {
       t.length = 1;
       t.index = static_cast<int16_t>(i);
       b.emit(t);
-      emit_legacy(b, "\n", 0, 0, 1);
+      b.emit(line_end_token());
     }
   };
   const std::string text = render(

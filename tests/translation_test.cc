@@ -8,6 +8,8 @@
 
 #include <clocale>
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,44 @@ TEST(Translation, EucKrLocaleGetsEucKr) {
     EXPECT_EQ(euc_kr.err, to_euc_kr(utf8.err));
     EXPECT_EQ(euc_kr.status, utf8.status);
   }
+}
+
+std::string source_text(const std::string& path) {
+  std::ifstream in(std::string(MUNTAL_SOURCE_DIR) + "/" + path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(Translation, KoreanReadmeShowsWhatTheEnglishShows) {
+  // Every example of README.md (its commands and the banners they draw) is in
+  // README.ko.md as it stands, but for the message, which is in Korean there;
+  // and the Korean manual page is the English one's translation, section by
+  // section.
+  const std::string english = source_text("README.md");
+  const std::string korean = source_text("README.ko.md");
+  ASSERT_FALSE(korean.empty());
+  int examples = 0;
+  for (size_t at = english.find("```"); at != std::string::npos;) {
+    size_t end = english.find("```", english.find('\n', at));
+    std::string block = english.substr(at, end + 3 - at);
+    at = english.find("```", end + 3);
+    ++examples;
+    if (block.find("muntal: invalid value") != std::string::npos) continue;
+    EXPECT_NE(korean.find(block), std::string::npos)
+        << "README.ko.md lacks this example of README.md (copy it there, and its text):\n"
+        << block.substr(0, 200);
+  }
+  EXPECT_GT(examples, 10);
+  auto sections = [](const std::string& manual) {
+    int count = 0;
+    for (size_t at = manual.find("\n.SH "); at != std::string::npos;
+         at = manual.find("\n.SH ", at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  EXPECT_EQ(sections(source_text("doc/muntal.ko.1")), sections(source_text("doc/muntal.1")));
 }
 
 }  // namespace

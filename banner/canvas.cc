@@ -96,6 +96,7 @@ Banner::Banner(const OptionState& options, Output& out, Output& err, const Typef
 
 void Banner::set_typeface(const Typeface& typeface) {
   typeface_ = &typeface;
+  advance_glyph_ = kNoGlyph;
   classic_ = is_classic(typeface);
   block_.typeface = typeface_;
   block_.row_count = typeface_->height();
@@ -439,7 +440,7 @@ void Banner::put_plain_text(const char* text, size_t length, size_t columns) {
 }
 
 long Banner::glyph_columns(GlyphId glyph) {
-  return columns_of_advance(classic_ ? kGlyphColumns : typeface_->shape(glyph).advance);
+  return columns_of_advance(advance_of(glyph));
 }
 
 long Banner::columns_of_advance(long advance) {
@@ -461,7 +462,7 @@ void Banner::draw_glyph(GlyphId glyph) {
   LayoutItem item{LayoutKind::glyph};
   item.glyph = glyph;
   item.column = block_.cursor;
-  long columns = classic_ ? kGlyphColumns : typeface_->shape(glyph).advance;
+  long columns = advance_of(glyph);
   if (!block_.half_height()) {
     const InkCell& ink = current_ink();
     // Nearly always the ink of the glyph before.

@@ -149,6 +149,16 @@ class Banner : public TokenSink {
     return typeface_->find(symbol_code_point(symbol));
   }
   long columns_of_advance(long advance);
+  // A glyph's advance; the fit test and the drawing ask for the same glyph
+  // one after the other, so the last answer is kept.
+  int advance_of(GlyphId glyph) {
+    if (classic_) return kGlyphColumns;
+    if (glyph != advance_glyph_) {
+      advance_glyph_ = glyph;
+      advance_ = typeface_->shape(glyph).advance;
+    }
+    return advance_;
+  }
   bool half_height_now() const;
   void trace(const char* prefix, const char* text, size_t length, const char* suffix);
   // The ink of the current settings; the settings it depends on make its key.
@@ -172,8 +182,10 @@ class Banner : public TokenSink {
   // that ended the last word (none: -1), and the first item after them.
   long break_item_ = -1;
   size_t word_item_ = 0;
-  bool dropping_blanks_ = false;  // just after a break between words
-  bool last_was_glyph_ = false;   // decides the gap in proportional spacing
+  bool dropping_blanks_ = false;      // just after a break between words
+  bool last_was_glyph_ = false;       // decides the gap in proportional spacing
+  GlyphId advance_glyph_ = kNoGlyph;  // advance_of's last glyph and its advance
+  int advance_ = 0;
   Output& out_;
   Output& err_;
   BlockLayout block_;

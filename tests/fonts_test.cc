@@ -290,6 +290,25 @@ TEST(Fonts, UnifontAtHalfHeight) {
   EXPECT_NE(r.out.find("\xE2\x96\x88"), std::string::npos);
 }
 
+TEST(Fonts, LinesDrawnInParallelGiveTheSameBytes) {
+  REQUIRE_FONT_LIBRARIES();
+  REQUIRE_FILE(kNanumGothic);
+  std::string input;
+  for (int i = 0; i < 60; ++i) {
+    input += "han-geul seoul " + std::to_string(i) + " annyeong-haseyo\n";
+    if (i % 7 == 0) input += "\tkim chi   jji-gae\n";
+  }
+  const std::vector<std::string> args = {"--font=NanumGothic", "--size=14", "-w", "60"};
+  SpawnOptions parallel;
+  parallel.environment = {"MUNTAL_PARALLEL_AFTER=0"};
+  ProcessResult in_turn = run_muntal(args, input);
+  ProcessResult at_once = run_muntal(args, input, parallel);
+  ASSERT_EQ(in_turn.status, 0) << in_turn.err;
+  EXPECT_EQ(at_once.status, 0);
+  EXPECT_EQ(at_once.out, in_turn.out);
+  EXPECT_GT(in_turn.out.size(), input.size());
+}
+
 TEST(Fonts, TheClassicFontByNameIsTheDefault) {
   ProcessResult named = run_utf8({"--font=classic", "--size=12", "한글 abc"});
   ProcessResult plain = run_utf8({"한글 abc"});

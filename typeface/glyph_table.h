@@ -6,7 +6,9 @@
 #pragma once
 
 #include <atomic>
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -61,6 +63,52 @@ class GlyphTable {
   static constexpr size_t kChunkMask = (size_t{1} << kChunkBits) - 1;
   struct Chunk {
     std::atomic<T*> entries[size_t{1} << kChunkBits] = {};
+  };
+  std::atomic<Chunk*> chunks_[kChunks] = {};
+  mutable std::mutex mutex_;
+};
+
+// The same for numbers: each entry a number set once, read without a lock;
+// `kUnset` until then.
+template <size_t kChunkBits = 8, size_t kChunks = (size_t{1} << 13)>
+class NumberTable {
+ public:
+  static constexpr int32_t kUnset = INT32_MIN;
+  static constexpr size_t kCapacity = kChunks << kChunkBits;
+
+  NumberTable() = default;
+  ~NumberTable() {
+    for (auto& chunk : chunks_) delete chunk.load(std::memory_order_relaxed);
+  }
+  NumberTable(const NumberTable&) = delete;
+  NumberTable& operator=(const NumberTable&) = delete;
+
+  int32_t get(size_t key) const {
+    if (key >= kCapacity) return kUnset;
+    const Chunk* chunk = chunks_[key >> kChunkBits].load(std::memory_order_acquire);
+    if (chunk == nullptr) return kUnset;
+    return chunk->entries[key & kChunkMask].load(std::memory_order_acquire);
+  }
+
+  // The caller holds mutex(); a key past the capacity is not kept.
+  void set(size_t key, int32_t value) {
+    if (key >= kCapacity) return;
+    std::atomic<Chunk*>& slot = chunks_[key >> kChunkBits];
+    Chunk* chunk = slot.load(std::memory_order_relaxed);
+    if (chunk == nullptr) {
+      chunk = new Chunk();
+      for (auto& entry : chunk->entries) entry.store(kUnset, std::memory_order_relaxed);
+      slot.store(chunk, std::memory_order_release);
+    }
+    chunk->entries[key & kChunkMask].store(value, std::memory_order_release);
+  }
+
+  std::mutex& mutex() const { return mutex_; }
+
+ private:
+  static constexpr size_t kChunkMask = (size_t{1} << kChunkBits) - 1;
+  struct Chunk {
+    std::atomic<int32_t> entries[size_t{1} << kChunkBits];
   };
   std::atomic<Chunk*> chunks_[kChunks] = {};
   mutable std::mutex mutex_;

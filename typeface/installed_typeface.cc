@@ -26,9 +26,11 @@ InstalledTypeface::InstalledTypeface(std::unique_ptr<InstalledFont> font)
     : Typeface(clamped_height(*font), text_row(*font)), font_(std::move(font)) {}
 
 GlyphId InstalledTypeface::find(char32_t code_point) const {
-  if (const GlyphId* known = ids_.get(code_point)) return *known;
+  GlyphId known = ids_.get(code_point);
+  if (known != ids_.kUnset) return known;
   std::lock_guard<std::mutex> lock(ids_.mutex());
-  if (const GlyphId* known = ids_.get(code_point)) return *known;
+  known = ids_.get(code_point);
+  if (known != ids_.kUnset) return known;
   GlyphId id = kNoGlyph;
   if (const InstalledGlyph* glyph = font_->glyph(code_point)) {
     auto packed = std::make_unique<Packed>();
@@ -47,7 +49,7 @@ GlyphId InstalledTypeface::find(char32_t code_point) const {
     }
     if (glyphs_.set(static_cast<size_t>(next_id_), std::move(packed))) id = next_id_++;
   }
-  ids_.set(code_point, std::make_unique<GlyphId>(id));
+  ids_.set(code_point, id);
   return id;
 }
 

@@ -34,7 +34,7 @@ class InstalledTypeface final : public Typeface {
   };
   // The font is used only under ids_'s lock.
   std::unique_ptr<InstalledFont> font_;
-  mutable GlyphTable<GlyphId> ids_;    // by code point
+  mutable NumberTable<> ids_;          // glyph numbers by code point
   mutable GlyphTable<Packed> glyphs_;  // by glyph number
   mutable GlyphId next_id_ = 0;
 };

@@ -14,7 +14,9 @@ const $ = (id) => document.getElementById(id);
 // Every output form of `muntal --format`, one line each in the order of the
 // program's table (a test holds this list against it), and how the page
 // offers it: the words that choose it in the strip of forms (`image`: shown
-// as a picture), or null for a form that is no choice of its own here (the
+// as a picture; `colour: "ansi"`: a form that colours its own cells, whose
+// colours the page reads from its SGR escapes), or null for a form that is no
+// choice of its own here (the
 // text forms take their colours from the page, so ansi and html are not
 // shown). A new form is one line; one that the WebAssembly build refuses is
 // left out of the strip.
@@ -24,8 +26,8 @@ const FORMS = {
   ansi: null,
   html: null,
   svg: { words: ["--format=svg"], image: true },
-  braille: { words: ["--format=braille"] },
-  quadrant: { words: ["--format=quadrant"] },
+  braille: { words: ["--format=braille"], colour: "ansi" },
+  quadrant: { words: ["--format=quadrant"], colour: "ansi" },
 };
 
 // The forms of the strip, in the table's order.
@@ -70,7 +72,7 @@ let muntal = null;
 let language = browserLanguage;
 // The last run: the text form, its words, the SVG form (when shown or
 // downloaded, for the same settings) and its dots.
-const state = { text: "", words: [], svg: null, svgKey: null, grid: null, good: null, chunks: [] };
+const state = { text: "", words: [], svg: null, svgKey: null, grid: null, good: null, chunks: [], ansi: null };
 // Whether the value of a field is complete (its change event came, or no key
 // for a while): only then is a fault that more typing could mend reported.
 const complete = { width: true, ink: true };
@@ -275,6 +277,60 @@ function isLight(colour) {
   return 0.2126 * r + 0.7152 * g + 0.0722 * b > 0.6;
 }
 
+// The runs [colour, text] of text with SGR colour escapes, as the program
+// writes them around ink: 38;2;R;G;B, 30-37 and 90-97 (its palette), 39.
+function ansiRuns(text) {
+  const runs = [];
+  let colour = "";
+  let last = 0;
+  for (const m of text.matchAll(/\x1b\[([0-9;]*)m/g)) {
+    if (m.index > last) runs.push([colour, text.slice(last, m.index)]);
+    const p = m[1].split(";").map(Number);
+    if (p[0] === 38 && p[1] === 2) colour = hex(p.slice(2, 5));
+    else if (p[0] >= 30 && p[0] <= 37) colour = hex(kPalette[p[0] - 30]);
+    else if (p[0] >= 90 && p[0] <= 97) colour = hex(kPalette[p[0] - 90 + 8]);
+    else colour = "";
+    last = m.index + m[0].length;
+  }
+  if (last < text.length) runs.push([colour, text.slice(last)]);
+  return runs;
+}
+
+// `runs` with blanks between two runs of one colour given that colour, and
+// neighbours of one colour joined.
+function joinRuns(runs) {
+  const out = [];
+  for (let i = 0; i < runs.length; ++i) {
+    let [colour, text] = runs[i];
+    const before = out[out.length - 1];
+    if (colour === "" && /^ +$/.test(text) && before && runs[i + 1]?.[0] === before[0]) colour = before[0];
+    if (before && before[0] === colour) before[1] += text;
+    else out.push([colour, text]);
+  }
+  return out;
+}
+
+// The colour of each column (the last one for every column after it) as the
+// runs colour their ink: a column without ink takes its left neighbour's.
+function columnColours(runs) {
+  const colours = [];
+  let column = 0;
+  for (const [colour, text] of runs) {
+    for (const ch of text) {
+      if (ch === "\n") {
+        column = 0;
+        continue;
+      }
+      if (colour !== "" && colours[column] === undefined) colours[column] = colour;
+      column += Math.max(1, muntal.columns(ch.codePointAt(0)));
+    }
+  }
+  const first = colours.find((c) => c !== undefined) ?? "#000000";
+  let previous = first;
+  for (let i = 0; i < colours.length; ++i) previous = colours[i] ??= previous;
+  return colours.every((c) => c === first) ? [first] : colours;
+}
+
 // A gradient of one hard stop per column, for text clipped to it.
 let gradientCache = { key: "", value: "" };
 function gradientOf(colours) {
@@ -403,11 +459,22 @@ function inkPattern(s) {
 function showBanner(s, ok) {
   const banner = $("banner");
   const figure = $("figure");
-  const colours = ok ? inkColours(s) : null;
+  const own = state.ansi !== null && ok;
+  const colours = own ? columnColours(state.ansi) : ok ? inkColours(s) : null;
   const wide = s.format === "text" && s.ink !== "" && muntal.columns(s.ink.codePointAt(0)) === 2;
   let mode = "plain";
   let runsOf = null;
-  if (colours !== null) {
+  if (own) {
+    // The form's own colours. In one colour: ink as text on the gradient,
+    // plain text (no colour) in spans. A compact form's rainbow is no
+    // function of the column alone, so each run of a colour is a span, the
+    // blanks between two runs of one colour joined to them.
+    const many = colours.length > 1;
+    mode = many ? `spans:${s.color}` : "runs";
+    const chunks = runChunks(many ? joinRuns(state.ansi) : state.ansi);
+    runsOf = (i) => chunks[i] ?? [];
+    banner.style.setProperty("--ink-fill", many ? "none" : gradientOf(colours));
+  } else if (colours !== null) {
     // Plain text (characters the font lacks, lines copied as they are) keeps
     // the paper's colour; only the program's HTML form tells it from ink.
     const mayHavePlain = s.text.includes("//") || inkPattern(s).test(state.text);
@@ -421,7 +488,7 @@ function showBanner(s, ok) {
     banner.style.setProperty("--ink-fill", wide ? "none" : gradientOf(colours));
   }
   showText(state.text, mode, runsOf);
-  banner.classList.toggle("coloured", colours !== null && !wide);
+  banner.classList.toggle("coloured", colours !== null && !wide && !mode.startsWith("spans"));
   banner.style.setProperty("--chunk-width", `${columnsOf(s)}ch`);
   const paper = colours === null ? "" : colours.length === 1 && isLight(colours[0]) ? "dark" : "light";
   figure.classList.toggle("paper", paper !== "");
@@ -553,7 +620,13 @@ function redraw() {
   // The SVG form is drawn alone; its text form only when asked for (copy,
   // download) or when the SVG failed.
   let run = form.image ? svgRun(s) : null;
-  if (run === null || run.status !== 0) {
+  state.ansi = null;
+  if (run === null && form.colour === "ansi" && s.color !== "") {
+    // One run in colour gives both the text and its colours.
+    run = muntal.run([...words, `--color=${s.color}`], s.text);
+    state.ansi = ansiRuns(decodeText(run.output));
+    state.text = state.ansi.map(([, text]) => text).join("");
+  } else if (run === null || run.status !== 0) {
     run = muntal.run(words, s.text);
     state.text = decodeText(run.output);
   }

@@ -486,6 +486,27 @@ async function shownColours(page) {
   return out;
 }
 
+// The same from the program's SGR escapes (the compact forms colour their
+// cells as the ANSI form does), with the xterm palette of its colour names.
+const kXterm = ["#000000", "#cd0000", "#00cd00", "#cdcd00", "#0000ee", "#cd00cd", "#00cdcd", "#e5e5e5",
+  "#7f7f7f", "#ff0000", "#00ff00", "#ffff00", "#5c5cff", "#ff00ff", "#00ffff", "#ffffff"];
+function ansiColours(text) {
+  const out = [];
+  let colour = "";
+  for (const part of text.split(/(\x1b\[[0-9;]*m)/)) {
+    const m = part.match(/^\x1b\[([0-9;]*)m$/);
+    if (m) {
+      const p = m[1].split(";").map(Number);
+      colour = p[0] === 38 ? `rgb(${p.slice(2, 5).join(", ")})`
+        : p[0] >= 30 && p[0] <= 37 ? rgbOf(kXterm[p[0] - 30])
+          : p[0] >= 90 && p[0] <= 97 ? rgbOf(kXterm[p[0] - 82]) : "";
+      continue;
+    }
+    for (const ch of part) if (ch !== " " && ch !== "\n") out.push(colour);
+  }
+  return out;
+}
+
 // The same from the program's HTML form.
 function programColours(html) {
   const out = [];
@@ -523,6 +544,11 @@ const cases = [
   { name: "rainbow, wide ink", text: "무지개", settings: { color: "rainbow", ink: "한", width: 90 } },
   { name: "rainbow, right-aligned, plain text", text: "☃ an ☃\nnyeong",
     settings: { color: "rainbow", align: "right", width: 100 } },
+  { name: "braille", text: "한글 han-geul", settings: { format: "braille" } },
+  { name: "braille in rainbow", text: "무지개 mu-ji-gae", settings: { format: "braille", color: "rainbow" } },
+  { name: "quadrant in a named colour, plain text", text: "☃ han 사랑", settings: { format: "quadrant", color: "red" } },
+  { name: "quadrant in a chosen colour, centred", text: "sa-rang",
+    settings: { format: "quadrant", color: "#3366cc", align: "center" } },
   { name: "centred", text: "han-geul", settings: { align: "center", width: 60 } },
   { name: "right-aligned", text: "한글\nhan", settings: { align: "right", width: 50 } },
   { name: "SVG", text: "han-geul 한글", settings: { format: "svg" } },
@@ -613,10 +639,14 @@ describe("muntal page", () => {
       assert.ok(txt.equals(want.out), "the .txt download");
 
       if (s.format !== "svg") {
-        // Every character in the colour of the program's HTML form.
+        // Every character in the colour of the program's HTML form, or of
+        // the compact form's own escapes.
+        const compact = s.format === "braille" || s.format === "quadrant";
         const html = cli(cliHtmlWords(all), c.text).out.toString("utf8");
         const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(", ")})`;
-        const wanted = programColours(html).map((c) => (c === "" ? "" : c.startsWith("#") ? rgb(c) : c));
+        const wanted = !compact ? programColours(html).map((c) => (c === "" ? "" : c.startsWith("#") ? rgb(c) : c))
+          : s.color ? ansiColours(cli([...cliWords(all), `--color=${s.color}`], c.text).out.toString("utf8"))
+            : ansiColours(want.out.toString("utf8"));
         const shown = await shownColours(page);
         assert.deepEqual(shown, wanted, "the colours of the program's HTML form");
         if (s.color) assert.ok(shown.some((colour) => colour !== ""), "some ink in colour");

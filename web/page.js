@@ -310,25 +310,11 @@ function joinRuns(runs) {
   return out;
 }
 
-// The colour of each column (the last one for every column after it) as the
-// runs colour their ink: a column without ink takes its left neighbour's.
-function columnColours(runs) {
-  const colours = [];
-  let column = 0;
-  for (const [colour, text] of runs) {
-    for (const ch of text) {
-      if (ch === "\n") {
-        column = 0;
-        continue;
-      }
-      if (colour !== "" && colours[column] === undefined) colours[column] = colour;
-      column += Math.max(1, muntal.columns(ch.codePointAt(0)));
-    }
-  }
-  const first = colours.find((c) => c !== undefined) ?? "#000000";
-  let previous = first;
-  for (let i = 0; i < colours.length; ++i) previous = colours[i] ??= previous;
-  return colours.every((c) => c === first) ? [first] : colours;
+// The colours of a form that colours its own cells: its one colour, or (for
+// the rainbow) a list of them, which only says that there are many.
+function ownColours(s, runs) {
+  if (s.color === "rainbow") return ["", ""];
+  return [runs.find(([colour]) => colour !== "")?.[0] ?? "#000000"];
 }
 
 // A gradient of one hard stop per column, for text clipped to it.
@@ -460,7 +446,7 @@ function showBanner(s, ok) {
   const banner = $("banner");
   const figure = $("figure");
   const own = state.ansi !== null && ok;
-  const colours = own ? columnColours(state.ansi) : ok ? inkColours(s) : null;
+  const colours = own ? ownColours(s, state.ansi) : ok ? inkColours(s) : null;
   const wide = s.format === "text" && s.ink !== "" && muntal.columns(s.ink.codePointAt(0)) === 2;
   let mode = "plain";
   let runsOf = null;

@@ -6,6 +6,8 @@
 #     python3 tools/make_modern_glyphs.py             # writes banner/modern_glyphs.bin
 #     python3 tools/make_modern_glyphs.py --measure   # leave-one-out figures only
 #     python3 tools/make_modern_glyphs.py --picture doc/modern-glyphs.png
+#     python3 tools/make_modern_glyphs.py --check banner/modern_glyphs.bin   # the part reader's check
+#     python3 tools/make_modern_glyphs.py --holdout hard --seed 1   # font syllables held out
 #
 # Only the Python standard library is needed; the run is deterministic.
 """Compose glyphs for the modern Hangul syllables outside KS X 1001.
@@ -18,7 +20,9 @@ change of those parts, and d = c + (b - a), dot by dot: where a and b agree d
 takes c's dot, where they differ it takes b's. Every parallelogram votes
 for its glyph, the more the closer its stand-in parts are to d's (by classes
 of initials, vowels and final heights below) and the fewer dots both of its
-changes touch; the glyph with the most votes wins.
+changes touch; the glyph with the most votes wins, unless a part reader
+learnt from the font reads it as another syllable. Finals that the font never
+draws in a flat-vowel layout are first placed where the layout puts finals.
 """
 
 import argparse
@@ -69,9 +73,7 @@ PART_WEIGHT = 2.0
 # Added to a parallelogram's penalty for each of its glyphs that was composed
 # in an earlier round rather than drawn by the font: a composed glyph is a
 # guess, and its faults would spread to every syllable composed from it.
-COMPOSED_PENALTY = float(os.environ.get("COMPOSED_PENALTY", "2"))
-PLACE_FINALS = os.environ.get("PLACE_FINALS", "1") == "1"
-READING_GATE = os.environ.get("READING_GATE", "0") == "1"
+COMPOSED_PENALTY = 2.0
 # A parallelogram this good or better changes like parts in like contexts
 # (e.g. one class step away with no dots touched by both changes).
 GOOD_PENALTY = 8.0
@@ -306,11 +308,12 @@ def spell(key):
     return INITIALS[i] + VOWELS[v] + FINALS[f].strip()
 
 
-# Hand-drawn glyphs, each used as a model only when the models have no glyph
-# at all with its final: the font draws ㄿ in one syllable only, 읊, and
-# without it no syllable with ㄿ could be composed. 넖 is 넓 (ㄴㅓㄼ) with the ㅂ
-# of its final redrawn as ㅍ, the way 읊 draws the ㅍ of ㄿ: a bar on top, two
-# legs, the bottom bar of the ㄹ carried on under it.
+# Hand-drawn glyphs, each used as a model when no model glyph draws its final
+# under a vowel of its shape. The font draws ㄿ in one syllable only, 읊, under
+# the flat ㅡ: no glyph shows ㄿ beside an upright vowel, and without 읊 no
+# syllable with ㄿ could be composed at all. 넖 is 넓 (ㄴㅓㄼ) with the ㅂ of its
+# final redrawn as ㅍ, the way 읊 draws the ㅍ of ㄿ: a bar on top, two legs,
+# the bottom bar of the ㄹ carried on under it.
 HAND_DRAWN = {
     "넖": [
         ".#.......#..",
@@ -330,12 +333,12 @@ HAND_DRAWN = {
 
 
 def hand_drawn(models):
-    """The hand-drawn glyphs whose final no model glyph has, by key."""
-    finals = {f for _, _, f in models}
+    """The hand-drawn glyphs whose final no model draws under a vowel of their shape, by key."""
+    drawn = {(VOWEL_FINE_CLASS[v], f) for _, v, f in models}
     seeds = {}
     for ch, rows in HAND_DRAWN.items():
         key = parts(ord(ch))
-        if key[2] not in finals:
+        if (VOWEL_FINE_CLASS[key[1]], key[2]) not in drawn:
             seeds[key] = geometry.from_rows([int(r.replace(".", "0").replace("#", "1"), 2) for r in rows])
     return seeds
 
@@ -519,8 +522,7 @@ def compose_all(known, font, held=(), reader=None, jobs=1):
     held = set(held)
     models = {k: g for k, g in known.items() if k not in FIXED_SYLLABLES and k not in held}
     models.update(hand_drawn(models))
-    if PLACE_FINALS:
-        models.update(placed_finals(models))
+    models.update(placed_finals(models))
     held_glyphs = {known[k] for k in held}
     taken = {g: "glyphs.bin" for g in font if g not in held_glyphs}
     taken.update((g, chr(code_point(k))) for k, g in known.items() if k not in held)
@@ -547,11 +549,11 @@ def compose_all(known, font, held=(), reader=None, jobs=1):
                 later.append(cp)
                 continue
             pick = free[0]
-            if (pick or READING_GATE) and reader is not None:
-                # The best glyph is another syllable's: one of the two lacks the
-                # part that tells them apart. Of the glyphs left, take the best
-                # one that reads as this syllable, so that the two differ in that
-                # part rather than by a stray dot.
+            if reader is not None:
+                # Of the free glyphs, the best one that reads as this syllable.
+                # Where the best glyph is another syllable's, one of the two
+                # lacks the part that tells them apart; the one taken instead
+                # then differs from it in that part rather than by a stray dot.
                 key = parts(cp)
                 pick = next((n for n in free if reader.read(options[n][0], key) == key), None)
                 if pick is None:
@@ -704,10 +706,9 @@ def read_modern(path, known):
 
 # The SHA-256 of the banner/glyphs.bin the composed glyphs were made from.
 FONT_SHA256 = "30502f27b64d8e1e01016dec3f0e319175bc1989077f8f17f3bf3fe68fb91384"
-# The share of composed glyphs that the reader must read as their own
-# syllables: what the present data reach (the reader itself reads 86% of the
-# font's own glyphs right), so that a worse set of glyphs fails the check.
-READING_FLOOR = float(os.environ.get("READING_FLOOR", "0"))
+# The share of composed glyphs that the part reader must read as their own
+# syllables.
+READING_FLOOR = 0.99
 
 
 def check(known, font, composed, reader, misread_picture=None):

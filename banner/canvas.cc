@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "banner/char_width.h"
+#include "banner/output_form.h"
 #include "base/text.h"
 
 namespace muntal {
@@ -83,9 +84,28 @@ size_t text_columns(TextEncoding encoding, const char* p, const char* end) {
   return columns;
 }
 
-Banner::Banner(const OptionState& options, Output& out, Output& err)
-    : options_(options), out_(out), err_(err) {
+Banner::Banner(const OptionState& options, Output& out, Output& err, const Typeface& typeface)
+    : options_(options),
+      typeface_(&typeface),
+      classic_(is_classic(typeface)),
+      out_(out),
+      err_(err) {
   block_.items.reserve(64);
+  set_typeface(typeface);
+}
+
+void Banner::set_typeface(const Typeface& typeface) {
+  typeface_ = &typeface;
+  advance_glyph_ = kNoGlyph;
+  classic_ = is_classic(typeface);
+  block_.typeface = typeface_;
+  block_.row_count = typeface_->height();
+  block_.text_row = typeface_->baseline();
+  space_width_ = kBlankColumns;
+  if (!classic_) {
+    GlyphId space = typeface_->find(U' ');
+    if (space != kNoGlyph) space_width_ = std::max(typeface_->shape(space).advance, 1);
+  }
 }
 
 Banner::~Banner() = default;
@@ -94,6 +114,7 @@ Renderer& Banner::renderer() {
   if (!renderer_) {
     renderer_ = make_renderer(options_);
     dots_are_characters_ = renderer_->dots_are_characters();
+    cell_ = renderer_->cell();
     controls_shown_ = output_terminal_ || options_.output_format == OutputFormat::ansi;
     ink_key_ = ~uint64_t{0};  // the ink is made again under that rule
   }
@@ -125,7 +146,7 @@ void Banner::emit(const Token& token) {
       if (options_.debug2) trace(token.index < 0 ? "<#" : "<", token.text, token.length, ">");
       if (!options_.output_enabled) return;
       if (token.index >= 0) {
-        draw_syllable(token.index);
+        draw_syllable(token);
       } else {
         // A syllable outside the 2350 of KS X 1001: its spelling on the bottom row.
         fit(static_cast<long>(token.length));
@@ -149,21 +170,18 @@ void Banner::emit(const Token& token) {
   block_.last_was_syllable = false;
   switch (token.kind) {
     case TokenKind::symbol:
-      fit(glyph_width());
-      draw_glyph(symbol_glyph(token.index));
+      draw_glyph_or_text(symbol_glyph_of(token.index), token.text, token.length);
       return;
     case TokenKind::blank:
-      fit(kBlankColumns);
-      blank_columns(kBlankColumns);
+      if (fit_blank(space_width())) space_columns(space_width());
       return;
     case TokenKind::tab:
-      // Two blanks of 5, each with its own fit test.
-      fit(kBlankColumns);
-      blank_columns(kBlankColumns);
-      fit(kBlankColumns);
-      blank_columns(kBlankColumns);
+      // Two blanks, each with its own fit test.
+      if (fit_blank(space_width())) space_columns(space_width());
+      if (fit_blank(space_width())) space_columns(space_width());
       return;
     case TokenKind::line_end:
+      dropping_blanks_ = false;
       flush_banner();
       renderer().text("\n", 1, out_);
       return;
@@ -173,19 +191,44 @@ void Banner::emit(const Token& token) {
   }
 }
 
-void Banner::draw_syllable(int index) {
+void Banner::draw_syllable(const Token& token) {
+  const GlyphId glyph = classic_ ? glyph_number(syllable_glyph(token.index))
+                                 : typeface_->find(syllable_code_point(token.index));
+  if (glyph == kNoGlyph) {
+    // Like a syllable the program has no glyph for: its spelling.
+    fit(static_cast<long>(token.length));
+    put_plain_text(token.text, token.length);
+    block_.last_was_syllable = false;
+    return;
+  }
   // The gap is not part of the fit test, so a syllable that ends exactly at
   // the limit still fits after another one, one column past the limit.
-  fit(glyph_width());
-  if (block_.has_content && block_.last_was_syllable) blank_columns(kGapColumns);
-  draw_glyph(syllable_glyph(index));
+  fit(glyph_columns(glyph));
+  if (block_.has_content && block_.last_was_syllable && !proportional()) {
+    blank_columns(kGapColumns);
+  }
+  draw_glyph(glyph);
   block_.last_was_syllable = true;
 }
 
+void Banner::draw_glyph_or_text(GlyphId glyph, const char* text, size_t length) {
+  if (glyph == kNoGlyph) {
+    size_t columns = text_columns(options_.text_encoding, text, text + length);
+    fit(static_cast<long>(columns));
+    put_plain_text(text, length, columns);
+    return;
+  }
+  fit(glyph_columns(glyph));
+  draw_glyph(glyph);
+}
+
 void Banner::draw_letter(const Token& token) {
-  if (token.code != 0) {
-    fit(glyph_width());
-    draw_glyph(jamo_glyph(token.code));
+  const GlyphId glyph = token.code == 0 ? kNoGlyph
+                        : classic_      ? glyph_number(jamo_glyph(token.code))
+                                        : typeface_->find(letter_code_point(token.code));
+  if (glyph != kNoGlyph) {
+    fit(glyph_columns(glyph));
+    draw_glyph(glyph);
   } else {
     // No letter glyph: the mark and the spelling, so the reader still sees
     // that a stand-alone letter was meant.
@@ -201,10 +244,8 @@ void Banner::draw_plain(const char* p, const char* end) {
   while (p < end) {
     unsigned char b = static_cast<unsigned char>(*p);
     if (b == '\t') {
-      fit(kBlankColumns);
-      blank_columns(kBlankColumns);
-      fit(kBlankColumns);
-      blank_columns(kBlankColumns);
+      if (fit_blank(space_width())) space_columns(space_width());
+      if (fit_blank(space_width())) space_columns(space_width());
       ++p;
     } else if (b == '\n') {
       // The line end: the block is printed and the line feed follows it. Only
@@ -212,12 +253,12 @@ void Banner::draw_plain(const char* p, const char* end) {
       // like any other text. (Writing the whole rest raw and then drawing it
       // as well would print it twice and glue it onto the next block's top
       // row.) For the scanner's lone "\n" both give the same bytes.
+      dropping_blanks_ = false;
       flush_banner();
       renderer().text("\n", 1, out_);
       ++p;
     } else if (b == ' ') {
-      fit(kBlankColumns);
-      blank_columns(kBlankColumns);
+      if (fit_blank(space_width())) space_columns(space_width());
       ++p;
     } else {
       // A UTF-8 or EUC-KR character that reaches here has no glyph: the
@@ -226,7 +267,8 @@ void Banner::draw_plain(const char* p, const char* end) {
       bool keeps_together =
           encoding != TextEncoding::sjis && b >= 0x80 && multibyte_length(encoding, p, end) > 0;
       int k = keeps_together ? -1 : lookup_symbol(p);
-      if (k < 0) {
+      const GlyphId glyph = k < 0 ? kNoGlyph : symbol_glyph_of(k);
+      if (glyph == kNoGlyph) {
         // The first character without a glyph takes the rest of the token
         // with it onto the bottom row.
         size_t n = static_cast<size_t>(end - p);
@@ -235,12 +277,22 @@ void Banner::draw_plain(const char* p, const char* end) {
         put_plain_text(p, n, columns);
         return;
       }
-      fit(glyph_width());
-      draw_glyph(symbol_glyph(k));
+      fit(glyph_columns(glyph));
+      draw_glyph(glyph);
       // A double-byte character was drawn as one glyph.
       p += (is_lead_byte(b) && p + 1 < end) ? 2 : 1;
     }
   }
+}
+
+void Banner::end_after_error() {
+  if (!options_.output_enabled || !renderer_) return;
+  block_.items.clear();
+  block_.text.clear();
+  block_.inks.clear();
+  block_.cursor = 0;
+  block_.has_content = false;
+  renderer_->finish(out_);
 }
 
 void Banner::flush_banner() {
@@ -258,12 +310,97 @@ void Banner::flush_banner() {
   block_.inks.clear();
   block_.cursor = 0;
   block_.has_content = false;
+  break_item_ = -1;
+  word_item_ = 0;
+  last_was_glyph_ = false;
+}
+
+bool Banner::fit_blank(long width) {
+  if (!word_wrap()) {
+    fit(width);
+    return true;
+  }
+  if (dropping_blanks_) return false;
+  if (block_.cursor + width <= options_.banner_width - kBannerFitMargin) return true;
+  // A break between words: the blanks before it and this one are dropped,
+  // and so are those right after it.
+  if (break_item_ >= 0 && static_cast<size_t>(break_item_) < block_.items.size() &&
+      word_item_ == block_.items.size()) {
+    block_.cursor = block_.items[static_cast<size_t>(break_item_)].column;
+    block_.items.resize(static_cast<size_t>(break_item_));
+  }
+  flush_banner();
+  dropping_blanks_ = true;
+  return false;
+}
+
+void Banner::wrap(long width) {
+  const size_t count = block_.items.size();
+  if (!word_wrap() || break_item_ <= 0 || word_item_ > count) {
+    // The classic rule, and a word that began the block: a break between
+    // characters.
+    flush_banner();
+    return;
+  }
+  // The word so far moves to the next block; the blanks before it are
+  // dropped.
+  std::vector<LayoutItem> word(block_.items.begin() + static_cast<long>(word_item_),
+                               block_.items.end());
+  std::string text;
+  for (LayoutItem& item : word) {
+    if (item.kind != LayoutKind::text) continue;
+    size_t offset = text.size();
+    text.append(block_.text, item.text_offset, item.text_length);
+    item.text_offset = offset;
+  }
+  const long shift = word.empty() ? block_.cursor : word.front().column;
+  const long end = block_.cursor;
+  std::vector<InkCell> inks = block_.inks;
+  const bool last_was_syllable = block_.last_was_syllable;
+  const bool last_was_glyph = last_was_glyph_;
+  block_.cursor = block_.items[static_cast<size_t>(break_item_)].column;
+  block_.items.resize(static_cast<size_t>(break_item_));
+  flush_banner();
+  if (!word.empty()) {
+    begin_item();
+    for (LayoutItem& item : word) item.column -= shift;
+    block_.items = std::move(word);
+    block_.text = std::move(text);
+    block_.inks = std::move(inks);
+    block_.cursor = end - shift;
+    block_.last_was_syllable = last_was_syllable;
+    last_was_glyph_ = last_was_glyph;
+  }
+  dropping_blanks_ = false;
+  // A word wider than the banner breaks between its characters.
+  if (block_.cursor + width > options_.banner_width - kBannerFitMargin) flush_banner();
+}
+
+void Banner::space_columns(int count) {
+  const size_t before = block_.items.size();
+  blank_columns(count);
+  // A new run of blanks is where the block may break; a blank that joined
+  // the run before it is part of the same break.
+  if (block_.items.size() != before || break_item_ < 0 || word_item_ != before) {
+    break_item_ = static_cast<long>(block_.items.size()) - 1;
+  }
+  word_item_ = block_.items.size();
+  last_was_glyph_ = false;
+}
+
+bool Banner::half_height_now() const {
+  return lays_out_half(options_);
 }
 
 void Banner::begin_item() {
   if (!block_.has_content) {
-    bool half = options_.half_height != 0 || options_.output_format == OutputFormat::half;
-    block_.row_count = half ? kHalfHeightRows : kGlyphRows;
+    renderer();
+    block_.half = half_height_now();
+    // Dot rows in an output row: two at half height, or the renderer's cell.
+    const int down = block_.half ? 2 : cell_.down;
+    const int height = typeface_->height();
+    block_.row_count = down == 1 ? height : (height + down - 1) / down;
+    block_.text_row = typeface_->baseline() / down;
   }
   block_.has_content = true;
 }
@@ -284,6 +421,8 @@ void Banner::blank_columns(int count) {
 
 void Banner::put_plain_text(const char* text, size_t length, size_t columns) {
   renderer();
+  last_was_glyph_ = false;
+  dropping_blanks_ = false;
   begin_item();
   LayoutItem item{LayoutKind::text};
   item.column = block_.cursor;
@@ -300,22 +439,30 @@ void Banner::put_plain_text(const char* text, size_t length, size_t columns) {
   block_.cursor += static_cast<long>(columns);
 }
 
-long Banner::glyph_width() {
-  bool half = block_.has_content
-                  ? block_.half_height()
-                  : options_.half_height != 0 || options_.output_format == OutputFormat::half;
-  renderer();
-  if (half || !dots_are_characters_) return kGlyphColumns;
-  return static_cast<long>(kGlyphColumns) * current_ink().columns;
+long Banner::glyph_columns(GlyphId glyph) {
+  return columns_of_advance(advance_of(glyph));
 }
 
-void Banner::draw_glyph(const Glyph& glyph) {
+long Banner::columns_of_advance(long advance) {
+  bool half = block_.has_content ? block_.half_height() : half_height_now();
   renderer();
+  if (!dots_are_characters_) return (advance + cell_.across - 1) / cell_.across;
+  if (half) return advance;
+  return advance * current_ink().columns;
+}
+
+void Banner::draw_glyph(GlyphId glyph) {
+  renderer();
+  // Proportional spacing: one blank column between two characters, as
+  // between two syllables in the classic layout.
+  if (proportional() && block_.has_content && last_was_glyph_) blank_columns(kGapColumns);
+  last_was_glyph_ = true;
+  dropping_blanks_ = false;
   begin_item();
   LayoutItem item{LayoutKind::glyph};
-  item.glyph = static_cast<uint16_t>(glyph_number(glyph));
+  item.glyph = glyph;
   item.column = block_.cursor;
-  long columns = kGlyphColumns;
+  long columns = advance_of(glyph);
   if (!block_.half_height()) {
     const InkCell& ink = current_ink();
     // Nearly always the ink of the glyph before.
@@ -334,7 +481,11 @@ void Banner::draw_glyph(const Glyph& glyph) {
       block_ink_key_ = ink_key_;
     }
     item.ink = block_ink_;
-    if (dots_are_characters_) columns *= ink.columns;
+    if (dots_are_characters_) {
+      columns *= ink.columns;
+    } else if (cell_.across > 1) {
+      columns = (columns + cell_.across - 1) / cell_.across;
+    }
   }
   item.columns = columns;
   block_.items.push_back(item);
@@ -379,6 +530,9 @@ BannerCanvas Banner::canvas() const {
   canvas.has_content = block_.has_content;
   canvas.last_was_syllable = block_.last_was_syllable;
   canvas.row_count = block_.row_count;
+  if (canvas.rows.size() < static_cast<size_t>(block_.row_count)) {
+    canvas.rows.resize(static_cast<size_t>(block_.row_count));
+  }
   if (!block_.has_content) return canvas;
   std::string drawn;
   {

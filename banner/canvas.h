@@ -13,12 +13,14 @@
 #include <string_view>
 #include <vector>
 
+#include "banner/classic_typeface.h"
 #include "banner/font.h"
 #include "banner/layout.h"
 #include "banner/renderer.h"
 #include "banner/token_sink.h"
 #include "base/option_state.h"
 #include "base/output.h"
+#include "typeface/typeface.h"
 
 namespace muntal {
 
@@ -47,7 +49,8 @@ struct BannerCanvas {
   int row_count = kCanvasRows;
 };
 
-// Receives the tokens of the scanner and writes the banner to `out`; the token
+// Receives the tokens of the scanner and writes the banner to `out`, drawn
+// with `typeface` (which must outlive the banner); the token
 // trace (debug2) goes to `err`. Settings are read from `options` at every call,
 // since inline option lines change them part-way through the input; the output
 // form is read once, when the first thing is written.
@@ -62,7 +65,14 @@ struct BannerCanvas {
 // and U+2588 (UTF-8 in every encoding), the ink unused.
 class Banner : public TokenSink {
  public:
-  Banner(const OptionState& options, Output& out, Output& err);
+  Banner(const OptionState& options, Output& out, Output& err,
+         const Typeface& typeface = classic_typeface());
+
+  // Draws with `typeface` from now on (it must outlive the banner); set
+  // before anything is drawn. How its characters are spaced and where blocks
+  // break are the options' spacing and wrap: cells and characters unless they
+  // say proportional or word.
+  void set_typeface(const Typeface& typeface);
   ~Banner() override;
   Banner(const Banner&) = delete;
   Banner& operator=(const Banner&) = delete;
@@ -75,6 +85,12 @@ class Banner : public TokenSink {
   // wherever it goes. Set before anything is drawn.
   void set_output_terminal(bool terminal) { output_terminal_ = terminal; }
 
+  // Ends the output after a fatal error part-way through the text: a page or
+  // an image is closed with what was written before (the block under
+  // construction is dropped, as in the text form). Nothing when nothing was
+  // drawn yet.
+  void end_after_error();
+
   // Prints the block, if anything was laid out, and empties it.
   void flush_banner();
 
@@ -85,11 +101,16 @@ class Banner : public TokenSink {
   // `columns` terminal columns (by default one per byte).
   void put_plain_text(const char* text, size_t length, size_t columns);
   void put_plain_text(const char* text, size_t length) { put_plain_text(text, length, length); }
-  void draw_glyph(const Glyph& glyph);
+  // A glyph of the typeface.
+  void draw_glyph(GlyphId glyph);
+  // A glyph of the classic font, drawn with the classic typeface.
+  void draw_glyph(const Glyph& glyph) { draw_glyph(glyph_number(glyph)); }
 
-  // Terminal columns a glyph takes with the current settings: 12, or 24 for
-  // a wide ink character.
-  long glyph_width();
+  // Terminal columns a glyph takes with the current settings: its advance,
+  // times the columns of a wide ink character in the text forms.
+  long glyph_columns(GlyphId glyph);
+  // The same for a glyph of the classic font's size: 12, or 24 for a wide ink.
+  long glyph_width() { return columns_of_advance(kGlyphColumns); }
 
   const BlockLayout& layout() const { return block_; }
   BannerCanvas canvas() const;
@@ -98,14 +119,47 @@ class Banner : public TokenSink {
   // Flushes first when an item `width` columns wide would end past the fit
   // limit. An item wider than the limit is then drawn alone, running past it.
   void fit(long width) {
-    if (block_.cursor + width > options_.banner_width - kBannerFitMargin) flush_banner();
+    if (block_.cursor + width > options_.banner_width - kBannerFitMargin) wrap(width);
   }
+  // The fit test of a blank: false when the blank is dropped, at a break
+  // between words.
+  bool fit_blank(long width);
+  // Ends the block before an item `width` columns wide that does not fit:
+  // under word wrap before the item's word, when the block holds something
+  // before it.
+  void wrap(long width);
+  bool word_wrap() const { return options_.wrap == Wrap::word; }
+  bool proportional() const { return options_.spacing == Spacing::proportional; }
+  // A space or a tab's half: blank columns that end a word.
+  void space_columns(int count);
+  // The columns of a space: the typeface's own, the classic 5 without one.
+  int space_width() const { return space_width_; }
   // Chooses the rows of a block when its first item is laid out.
   void begin_item();
   // The plain-text walk of a token from `p` to `end`.
   void draw_plain(const char* p, const char* end);
-  void draw_syllable(int index);
+  void draw_syllable(const Token& token);
   void draw_letter(const Token& token);
+  // Draws `glyph` after the fit test, or `text` as plain text when the
+  // typeface has no glyph.
+  void draw_glyph_or_text(GlyphId glyph, const char* text, size_t length);
+  // The typeface's glyph for a symbol 0..166, or kNoGlyph.
+  GlyphId symbol_glyph_of(int symbol) const {
+    if (classic_) return glyph_number(symbol_glyph(symbol));
+    return typeface_->find(symbol_code_point(symbol));
+  }
+  long columns_of_advance(long advance);
+  // A glyph's advance; the fit test and the drawing ask for the same glyph
+  // one after the other, so the last answer is kept.
+  int advance_of(GlyphId glyph) {
+    if (classic_) return kGlyphColumns;
+    if (glyph != advance_glyph_) {
+      advance_glyph_ = glyph;
+      advance_ = typeface_->shape(glyph).advance;
+    }
+    return advance_;
+  }
+  bool half_height_now() const;
   void trace(const char* prefix, const char* text, size_t length, const char* suffix);
   // The ink of the current settings; the settings it depends on make its key.
   const InkCell& current_ink() {
@@ -121,6 +175,17 @@ class Banner : public TokenSink {
   Renderer& renderer();
 
   const OptionState& options_;
+  const Typeface* typeface_;
+  bool classic_;  // the classic font: glyph numbers are places in GlyphFont
+  int space_width_ = kBlankColumns;
+  // Where the block may break under word wrap: the first of the blank items
+  // that ended the last word (none: -1), and the first item after them.
+  long break_item_ = -1;
+  size_t word_item_ = 0;
+  bool dropping_blanks_ = false;      // just after a break between words
+  bool last_was_glyph_ = false;       // decides the gap in proportional spacing
+  GlyphId advance_glyph_ = kNoGlyph;  // advance_of's last glyph and its advance
+  int advance_ = 0;
   Output& out_;
   Output& err_;
   BlockLayout block_;
@@ -131,6 +196,7 @@ class Banner : public TokenSink {
   uint64_t block_ink_key_ = ~uint64_t{0};
   uint8_t block_ink_ = 0;
   bool dots_are_characters_ = true;  // of the renderer
+  Renderer::Cell cell_;              // of the renderer
   bool output_terminal_ = false;
   bool controls_shown_ = false;  // control characters drawn as "?"
 };

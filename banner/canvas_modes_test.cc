@@ -13,7 +13,7 @@
 #include "banner/char_width.h"
 #include "banner/font.h"
 #include "banner/testing/banner_decode.h"
-#include "banner/testing/legacy_token.h"
+#include "banner/testing/tokens.h"
 #include "base/text.h"
 
 namespace muntal {
@@ -76,10 +76,10 @@ std::string replace_all(std::string_view s, std::string_view from, std::string_v
 
 class ModesTest : public ::testing::Test {
  protected:
-  void syllable(const char* s) { emit_legacy(banner, s, 1, 1, 1); }
-  void letter(const char* s) { emit_legacy(banner, s, 1, 0, 1); }
-  void plain(const char* s) { emit_legacy(banner, s, 0, 0, 1); }
-  void end_of_input() { emit_legacy(banner, nullptr, 0, 0, 0); }
+  void syllable(const char* s) { banner.emit(syllable_token(s)); }
+  void letter(const char* s) { banner.emit(letter_token(s)); }
+  void plain(const char* s) { banner.emit(plain_token(s)); }
+  void end_of_input() { banner.emit(end_of_input_token()); }
   void set_ink(const char* ink) {
     std::snprintf(options.banner_ink, sizeof options.banner_ink, "%s", ink);
   }
@@ -113,20 +113,20 @@ std::string render(Setup setup, Draw draw) {
   Output out(&out_text), err(&err_text);
   Banner banner(options, out, err);
   draw(banner);
-  emit_legacy(banner, nullptr, 0, 0, 0);
+  banner.emit(end_of_input_token());
   out.flush();
   return out_text;
 }
 
 void sample_tokens(Banner& b) {
-  emit_legacy(b, "han", 1, 1, 1);
-  emit_legacy(b, "keul", 1, 1, 1);
-  emit_legacy(b, "A B\t,", 0, 0, 1);
-  emit_legacy(b, "k", 1, 0, 1);
-  emit_legacy(b, "xq", 1, 1, 1);  // no such syllable: its spelling as text
-  emit_legacy(b, "\n", 0, 0, 1);
-  for (int i = 0; i < 8; ++i) emit_legacy(b, "ka", 1, 1, 1);
-  emit_legacy(b, "\xA1xy", 0, 0, 1);
+  b.emit(syllable_token("han"));
+  b.emit(syllable_token("keul"));
+  b.emit(plain_token("A B\t,"));
+  b.emit(letter_token("k"));
+  b.emit(syllable_token("xq"));  // no such syllable: its spelling as text
+  b.emit(line_end_token());
+  for (int i = 0; i < 8; ++i) b.emit(syllable_token("ka"));
+  b.emit(plain_token("\xA1xy"));
 }
 
 TEST(ClassicOutput, InkAndEncodingSettingsOnlyActWhereTheyShould) {
@@ -186,7 +186,7 @@ TEST_F(ModesTest, WideInkMakesEveryDotTwoColumnsAndTheFitRuleCountsThem) {
   for (int r = 13; r < 25; ++r) EXPECT_EQ(screen_columns(lines[r]), 24) << r;
   // Blank dots are two blanks: halving the cells gives the classic glyph.
   std::string classic =
-      render([](OptionState&) {}, [](Banner& b) { emit_legacy(b, "ka", 1, 1, 1); });
+      render([](OptionState&) {}, [](Banner& b) { b.emit(syllable_token("ka")); });
   std::vector<std::string> classic_lines = split_lines(classic);
   for (int r = 0; r < 12; ++r) {
     std::string halved = replace_all(replace_all(lines[13 + r], kWideAt, "@"), "  ", " ");
@@ -300,8 +300,8 @@ TEST_F(ModesTest, HalfHeightBlocksKeepTheWidthsAndTheFitRule) {
 
 TEST(HalfHeight, BlockCharactersWhateverTheInkAndEncoding) {
   auto draw = [](Banner& b) {
-    emit_legacy(b, "han", 1, 1, 1);
-    emit_legacy(b, "\n", 0, 0, 1);
+    b.emit(syllable_token("han"));
+    b.emit(line_end_token());
   };
   std::string plain_half = render([](OptionState& o) { o.half_height = 1; }, draw);
   EXPECT_NE(plain_half.find(kFullBlock), std::string::npos);
@@ -404,8 +404,8 @@ TEST_F(ModesTest, FitRuleCountsColumnsOfUtf8Text) {
   // Under Shift JIS the same nine bytes are nine columns and wrap.
   std::string sjis = render([](OptionState&) {},
                             [](Banner& b) {
-                              emit_legacy(b, "ABCDEF", 0, 0, 1);
-                              emit_legacy(b, "\xE6\xBC\xA2\xE5\xAD\x97\xE6\xBC\xA2", 0, 0, 1);
+                              b.emit(plain_token("ABCDEF"));
+                              b.emit(plain_token("\xE6\xBC\xA2\xE5\xAD\x97\xE6\xBC\xA2"));
                             });
   EXPECT_EQ(decode_banner_blocks(sjis, '@').size(), 2u);
 }

@@ -3,10 +3,11 @@
 // silent switch and the token trace. Printed blocks are decoded back into
 // glyphs and columns rather than compared as pictures.
 #include "banner/canvas.h"
-#include "banner/testing/legacy_token.h"
+#include "banner/testing/tokens.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,12 @@ namespace {
 
 class BannerTest : public ::testing::Test {
  protected:
-  void syllable(const char* s) { emit_legacy(banner, s, 1, 1, 1); }
-  void letter(const char* s) { emit_legacy(banner, s, 1, 0, 1); }
-  void plain(const char* s) { emit_legacy(banner, s, 0, 0, 1); }
-  void line_end() { plain("\n"); }
-  void pass_through(const char* s) { emit_legacy(banner, s, 0, 0, 0); }
-  void end_of_input() { emit_legacy(banner, nullptr, 0, 0, 0); }
+  void syllable(const char* s) { banner.emit(syllable_token(s)); }
+  void letter(const char* s) { banner.emit(letter_token(s)); }
+  void plain(const char* s) { banner.emit(plain_token(s)); }
+  void line_end() { banner.emit(line_end_token()); }
+  void pass_through(const char* s) { banner.emit(pass_through_token(s)); }
+  void end_of_input() { banner.emit(end_of_input_token()); }
 
   const std::string& output() {
     out.flush();
@@ -220,6 +221,81 @@ TEST_F(BannerTest, LineFeedInsideATokenEndsTheBlockAndTheRestIsDrawn) {
   EXPECT_EQ(describe(pieces[0]), "syl0@0 sym115@12");
   EXPECT_EQ(pieces[1].text, "\n");
   EXPECT_EQ(describe(pieces[2]), "sym116@0 syl0@12");
+}
+
+// The scanner hands a lone symbol, blank or tab over as a token of its kind,
+// and ends every line with a line-end token: each draws what the same
+// character walked as plain text draws, with the same fit tests, and the line
+// end prints the block before its line feed.
+TEST_F(BannerTest, SymbolBlankTabAndLineEndTokens) {
+  // A symbol of two bytes: the first key of the table that has two.
+  const char* wide = nullptr;
+  for (int k = 0; SymbolKeyTable[k] != nullptr && wide == nullptr; ++k) {
+    if (std::strlen(SymbolKeyTable[k]) == 2) wide = SymbolKeyTable[k];
+  }
+  ASSERT_NE(wide, nullptr);
+  auto drawn = [this](const std::vector<Token>& tokens) {
+    OptionState fresh = options;
+    std::string text;
+    Output to(&text);
+    std::string trace_text;
+    Output trace_to(&trace_text);
+    Banner b(fresh, to, trace_to);
+    for (const Token& t : tokens) b.emit(t);
+    b.emit(end_of_input_token());
+    to.flush();
+    trace_to.flush();
+    return text + "|" + trace_text;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Token> tokens;
+    std::string same_as;  // as plain text
+    const char* blocks;
+  } cases[] = {
+      {"symbols", {symbol_token("A"), symbol_token(wide)}, std::string("A") + wide, nullptr},
+      {"a blank between",
+       {symbol_token("A"), blank_token(), symbol_token("B")},
+       "A B",
+       "sym115@0 blank5@12 sym116@17\n"},
+      {"a tab between",
+       {symbol_token("A"), tab_token(), symbol_token("B")},
+       "A\tB",
+       "sym115@0 blank10@12 sym116@22\n"},
+      {"a tab split by the fit test",
+       {plain_token("ABCDEF"), tab_token(), symbol_token("A")},
+       "ABCDEF\tA",
+       "sym115@0 sym116@12 sym117@24 sym118@36 sym119@48 sym120@60 blank5@72\n"
+       "blank5@0 sym115@5\n"},
+      {"a blank that does not fit",
+       {plain_token("ABCDEF "), blank_token(), symbol_token("A")},
+       "ABCDEF  A",
+       "sym115@0 sym116@12 sym117@24 sym118@36 sym119@48 sym120@60 blank5@72\n"
+       "blank5@0 sym115@5\n"},
+      {"a line end prints the block, then its line feed",
+       {symbol_token("A"), line_end_token(), symbol_token("B")},
+       "A\nB",
+       nullptr},
+      {"a line end alone", {line_end_token()}, "\n", nullptr},
+  };
+  for (int traced = 0; traced < 2; ++traced) {
+    options.debug2 = static_cast<uint8_t>(traced);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (traced ? ", traced" : ""));
+      std::string typed = drawn(c.tokens);
+      EXPECT_EQ(typed, drawn({plain_token(c.same_as.c_str())}));
+      if (c.blocks != nullptr) {
+        EXPECT_EQ(describe_banner(typed.substr(0, typed.find('|')), '@'), c.blocks);
+      }
+    }
+  }
+  // The line end's block comes before its line feed, and the next block after.
+  std::string ends = drawn({symbol_token("A"), line_end_token(), symbol_token("B")});
+  std::vector<Block> pieces = decode_banner(ends.substr(0, ends.find('|')), '@');
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(describe(pieces[0]), "sym115@0");
+  EXPECT_EQ(pieces[1].text, "\n");
+  EXPECT_EQ(describe(pieces[2]), "sym116@0");
 }
 
 TEST_F(BannerTest, TabsAreTwoBlanksWithAFitTestBeforeEach) {

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "banner/font.h"
+#include "banner/classic_typeface.h"
+#include "typeface/typeface.h"
 
 namespace muntal {
 
@@ -16,6 +17,10 @@ inline constexpr int kBlankColumns = 5;  // a space; a tab is two of them
 inline constexpr int kGapColumns = 1;    // between two syllables drawn one after the other
 // At half height one output row shows two dot rows.
 inline constexpr int kHalfHeightRows = kGlyphRows / 2;
+constexpr int half_height_rows(int dot_rows) {
+  return (dot_rows + 1) / 2;
+}
+static_assert(half_height_rows(kGlyphRows) == kHalfHeightRows);
 
 // A block holds at most this many inks (LayoutItem::ink is one byte).
 inline constexpr size_t kMaxInks = 256;
@@ -30,7 +35,7 @@ struct InkCell {
 };
 
 enum class LayoutKind : uint8_t {
-  glyph,  // a glyph of GlyphFont
+  glyph,  // a glyph of the block's typeface
   blank,  // blank columns in every row: spaces, tabs, the syllable gap
   text,   // plain text on the bottom row, blanks above it
 };
@@ -38,7 +43,7 @@ enum class LayoutKind : uint8_t {
 struct LayoutItem {
   LayoutKind kind;
   uint8_t ink = 0;         // glyph: its ink, an index into BlockLayout::inks
-  uint16_t glyph = 0;      // glyph: its number in GlyphFont
+  GlyphId glyph = 0;       // glyph: its number in the block's typeface
   long column = 0;         // the first column
   long columns = 0;        // terminal columns taken
   size_t text_offset = 0;  // text: its bytes in BlockLayout::text
@@ -52,10 +57,16 @@ struct BlockLayout {
   long cursor = 0;                 // next free column; 0 for an empty block
   bool has_content = false;        // drawn since the last flush: a flush prints
   bool last_was_syllable = false;  // decides the gap between two syllables
-  // Rows of this block: kGlyphRows, or kHalfHeightRows at half height (chosen
-  // when the block's first item is laid out); the last of them takes plain text.
+  // The font the glyphs are drawn from; its geometry is the block's. For the
+  // classic font the glyph numbers are places in GlyphFont.
+  const Typeface* typeface = &classic_typeface();
+  // Chosen when the block's first item is laid out: whether an output row
+  // shows two dot rows, the rows of the block (the typeface's height, or half
+  // of it rounded up) and the row that takes plain text (the baseline's).
+  bool half = false;
   int row_count = kGlyphRows;
-  bool half_height() const { return row_count != kGlyphRows; }
+  int text_row = kGlyphRows - 1;
+  bool half_height() const { return half; }
 };
 
 }  // namespace muntal

@@ -1,6 +1,8 @@
 // Output form and colour names, colour values, markup escaping.
 #include "banner/output_form.h"
 
+#include "banner/renderer.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -56,23 +58,73 @@ void append_utf8(std::string& out, uint32_t cp) {
 
 }  // namespace
 
-bool parse_output_format(std::string_view name, OutputFormat& format) {
-  struct Entry {
-    const char* name;
-    OutputFormat format;
-  };
-  constexpr Entry kFormats[] = {{"text", OutputFormat::text},
-                                {"half", OutputFormat::half},
-                                {"ansi", OutputFormat::ansi},
-                                {"html", OutputFormat::html},
-                                {"svg", OutputFormat::svg}};
-  for (const Entry& e : kFormats) {
-    if (name == e.name) {
-      format = e.format;
-      return true;
-    }
+// The forms' renderers, each made in its file banner/render_NAME.cc.
+std::unique_ptr<Renderer> make_text_renderer(const OptionState&) {
+  // Half height is chosen per block when it is laid out; the text renderer
+  // draws both.
+  return make_text_renderer();
+}
+std::unique_ptr<Renderer> make_ansi_renderer(const OptionState& options);
+std::unique_ptr<Renderer> make_html_renderer(const OptionState& options);
+std::unique_ptr<Renderer> make_svg_renderer(const OptionState& options);
+std::unique_ptr<Renderer> make_braille_renderer(const OptionState& options);
+std::unique_ptr<Renderer> make_quadrant_renderer(const OptionState& options);
+
+// Marks a help line for the message catalogue (xgettext's keyword N_); the
+// driver translates it where --help shows it.
+#define N_(text) text
+
+// clang-format off
+constexpr OutputForm OutputFormTable[] = {
+    // format, name, help,
+    //   renderer, lines apart, holds body, takes colour, honours half, always half
+    {OutputFormat::text, "text", N_("the classic text rows (the default)"),
+     make_text_renderer, true, false, false, true, false},
+    {OutputFormat::half, "half", N_("half-height block characters, as --half"),
+     make_text_renderer, true, false, false, true, true},
+    {OutputFormat::ansi, "ansi", N_("text with ANSI colour escapes around the ink"),
+     make_ansi_renderer, true, false, true, true, false},
+    {OutputFormat::html, "html", N_("an HTML page, the banner in a <pre>"),
+     make_html_renderer, false, false, true, true, false},
+    {OutputFormat::svg, "svg", N_("an SVG image, one unit per dot"),
+     make_svg_renderer, false, true, true, false, false},
+    {OutputFormat::braille, "braille", N_("braille patterns, 2x4 dots a character"),
+     make_braille_renderer, true, false, true, false, false},
+    {OutputFormat::quadrant, "quadrant", N_("quadrant blocks, 2x2 dots a character"),
+     make_quadrant_renderer, true, false, true, false, false},
+};
+// clang-format on
+
+std::span<const OutputForm> output_forms() {
+  return OutputFormTable;
+}
+
+const OutputForm& output_form(OutputFormat format) {
+  for (const OutputForm& form : OutputFormTable) {
+    if (form.format == format) return form;
   }
-  return false;
+  return OutputFormTable[0];
+}
+
+const OutputForm* find_output_form(std::string_view name) {
+  for (const OutputForm& form : OutputFormTable) {
+    if (name == form.name) return &form;
+  }
+  return nullptr;
+}
+
+std::string output_form_names() {
+  std::string names;
+  for (const OutputForm& form : OutputFormTable) {
+    if (!names.empty()) names += ", ";
+    names += form.name;
+  }
+  return names;
+}
+
+bool lays_out_half(const OptionState& options) {
+  const OutputForm& form = output_form(options.output_format);
+  return form.always_half || (form.honours_half && options.half_height != 0);
 }
 
 bool parse_color(std::string_view given, InkColor& color) {

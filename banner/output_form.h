@@ -1,8 +1,11 @@
-// The names and values of the output forms and ink colours, as the long
-// options give them ("--format=NAME", "--color=NAME"), and the helpers the
-// coloured forms share: colours as 24-bit values, markup escaping.
+// The output forms as one table (OutputFormTable: name, help line, renderer,
+// properties), which the option parser, the help, the renderer choice and the
+// line workers all read; the ink colours' names ("--color=NAME"); and the
+// helpers the coloured forms share: colours as 24-bit values, markup escaping.
 #pragma once
 
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -10,14 +13,51 @@
 
 namespace muntal {
 
-// The good names, for messages and the help.
-inline constexpr const char kOutputFormatNames[] = "text, half, ansi, html, svg";
+class Renderer;
+
+// One output form. A new form is one renderer file (banner/render_NAME.cc),
+// its decoder in banner/testing/ and one row of OutputFormTable (with its value
+// in OutputFormat).
+struct OutputForm {
+  OutputFormat format;
+  const char* name;  // as --format=NAME takes it
+  const char* help;  // its line in --help
+  // The renderer, which reads `options` for the colour, width and encoding as
+  // it writes.
+  std::unique_ptr<Renderer> (*make_renderer)(const OptionState& options);
+  // Lines may be drawn apart (by the line workers) and their bytes joined in
+  // order: a block's bytes depend on nothing written before it.
+  bool lines_apart;
+  // The body is held until the end of the input (an image whose size is
+  // known only then).
+  bool holds_body;
+  bool takes_colour;  // --color colours its ink
+  // Draws blocks at half height when the settings ask for it (-banh,
+  // --half); `always_half` forms draw every block at half height.
+  bool honours_half;
+  bool always_half;
+};
+
+// Every output form, the default (text) first, in the order the help lists them.
+std::span<const OutputForm> output_forms();
+
+// The form of `format`.
+const OutputForm& output_form(OutputFormat format);
+
+// The form named `name` (exactly), or null.
+const OutputForm* find_output_form(std::string_view name);
+
+// The forms' names, "text, half, ...", for messages.
+std::string output_form_names();
+
+// Whether the blocks laid out now with `options` are at half height: the form
+// draws every block so, or honours the half-height setting and it is on.
+bool lays_out_half(const OptionState& options);
+
+// The good colour names, for messages and the help.
 inline constexpr const char kColorNames[] =
     "black, red, green, yellow, blue, magenta, cyan, white, bright-NAME of these, "
     "#rrggbb, rainbow, default";
-
-// Sets `format` from a form's name; false for an unknown name (nothing set).
-bool parse_output_format(std::string_view name, OutputFormat& format);
 
 // Sets `color` from a colour's name, "#rrggbb", "rainbow" or "default" (none),
 // all in any letter case; false for anything else (nothing set).

@@ -1,10 +1,22 @@
 // The coloured text forms: ANSI (SGR escapes around the ink) and HTML (the
-// banner in a <pre>, ink in coloured spans, all text escaped). Both walk a
-// block cell by cell, which costs more than the plain text renderer but lets
-// every ink cell take the colour of its column.
+// banner in a <pre>, ink in coloured spans, all text escaped). Every ink cell
+// takes the colour of its column; an escape is written only where the colour
+// changes, and the colour in force ends before plain text and at a row's end.
+// Rows are written straight into the output buffer: the escapes are made once
+// per colour, the colour of every column once per banner width, and a glyph
+// row's cells four at a time from a table made once per block and ink; only
+// the rainbow, whose colour changes from column to column, walks the cells of
+// an inked glyph row one by one.
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "banner/classic_typeface.h"
 #include "banner/output_form.h"
 #include "banner/renderer.h"
 
@@ -12,7 +24,82 @@ namespace muntal {
 
 namespace {
 
-constexpr const char* kHalfCells[4] = {" ", "\xE2\x96\x84", "\xE2\x96\x80", "\xE2\x96\x88"};
+// The block characters of half height, by (upper dot, lower dot), each
+// padded for one 4-byte copy.
+constexpr char kHalfCells[4][4] = {" ", "\xE2\x96\x84", "\xE2\x96\x80", "\xE2\x96\x88"};
+constexpr size_t kHalfCellBytes[4] = {1, 3, 3, 3};
+
+// Markup and cells are copied in fixed-size pieces of this many bytes, so a
+// row is reserved with this much room past its end.
+constexpr size_t kPieceBytes = 48;
+// Blanks up to this many are one copy.
+constexpr size_t kBlankBytes = 16;
+constexpr char kBlanks[kBlankBytes + 1] = "                ";
+// A whole glyph row of a one-byte ink, padded with blanks to one 16-byte copy.
+constexpr size_t kRowStoreBytes = 16;
+constexpr int kRowValues = 1 << kGlyphColumns;
+// Cells of a glyph row written by one table look-up otherwise.
+constexpr int kChunkCells = 4;
+
+// A short piece of markup or a cell, copied whole.
+struct Piece {
+  char bytes[kPieceBytes] = {};
+  size_t length = 0;
+
+  void set(const std::string& text) {
+    // Longer markup than this is never made (the longest is an escaped ink of
+    // four bytes, 24 bytes, or an escape change, 32).
+    length = std::min(text.size(), kPieceBytes);
+    std::memcpy(bytes, text.data(), length);
+  }
+  bool fits(const std::string& text) const { return text.size() <= kPieceBytes; }
+  char* put(char* p) const {
+    std::memcpy(p, bytes, kPieceBytes);
+    return p + length;
+  }
+};
+
+// The bytes of every run of kChunkCells cells (the leftmost cell in the high
+// bits): one bit per cell (ink or blank) at full height, two (upper and lower
+// dot) at half height; and where each of its cells ends.
+struct ChunkTable {
+  std::vector<char> bytes;  // entry k at k * stride, padded for a kPieceBytes copy
+  std::vector<std::array<uint8_t, kChunkCells>> ends;
+  size_t stride = 0;
+
+  // `cells[v]` is what a cell of value v is written as.
+  void build(const std::string* cells, int bits_per_cell) {
+    const int values = 1 << (bits_per_cell * kChunkCells);
+    size_t widest = 0;
+    for (int v = 0; v < 1 << bits_per_cell; ++v) widest = std::max(widest, cells[v].size());
+    stride = widest * kChunkCells + kPieceBytes;
+    bytes.assign(static_cast<size_t>(values) * stride, ' ');
+    ends.assign(static_cast<size_t>(values), {});
+    const int mask = (1 << bits_per_cell) - 1;
+    for (int k = 0; k < values; ++k) {
+      char* p = bytes.data() + static_cast<size_t>(k) * stride;
+      size_t n = 0;
+      for (int c = 0; c < kChunkCells; ++c) {
+        const std::string& cell = cells[(k >> ((kChunkCells - 1 - c) * bits_per_cell)) & mask];
+        std::memcpy(p + n, cell.data(), cell.size());
+        n += cell.size();
+        ends[static_cast<size_t>(k)][static_cast<size_t>(c)] = static_cast<uint8_t>(n);
+      }
+    }
+  }
+  // Writes `cells` cells (1..kChunkCells) of chunk k; the bytes past them up
+  // to kPieceBytes are overwritten later or lie in the row's slack.
+  char* put(uint32_t k, int cells, char* p) const {
+    const char* from = bytes.data() + k * stride;
+    const size_t n = ends[k][static_cast<size_t>(cells - 1)];
+    if (n <= kPieceBytes) {
+      std::memcpy(p, from, kPieceBytes);
+    } else {
+      std::memcpy(p, from, n);
+    }
+    return p + n;
+  }
+};
 
 class StyledRenderer : public Renderer {
  public:
@@ -20,34 +107,80 @@ class StyledRenderer : public Renderer {
 
   void block(const BlockLayout& block, long pad, Output& out) override {
     begin(out);
+    prepare(block);
     const int rows = block.row_count;
     const bool half = block.half_height();
+    const Typeface& typeface = *block.typeface;
+    // The classic font's rows are read directly, with no call through the interface.
+    const bool classic = is_classic(typeface);
+    // The most bytes any row can take: the rows are written side by side, an
+    // item at a time, each into a stretch of this size, and then closed up.
+    size_t bound = static_cast<size_t>(pad) + stop_.length + 1 + kPieceBytes;
+    for (const LayoutItem& item : block.items) {
+      switch (item.kind) {
+        case LayoutKind::glyph: {
+          const Cells& cells = half ? half_cells_ : cells_[item.ink];
+          const long advance = classic ? kGlyphColumns : typeface.shape(item.glyph).advance;
+          bound += static_cast<size_t>(advance) * (cells.widest + escape_bound_);
+          break;
+        }
+        case LayoutKind::blank:
+          bound += static_cast<size_t>(item.columns);
+          break;
+        case LayoutKind::text:
+          bound += std::max(static_cast<size_t>(item.columns),
+                            stop_.length + texts_[&item - block.items.data()].size());
+          break;
+      }
+    }
+    char* const start = out.reserve(bound * static_cast<size_t>(rows) + 1);
+    char* at[kMaxGlyphHeight];
     for (int r = 0; r < rows; ++r) {
-      row_.assign(static_cast<size_t>(pad), ' ');
-      for (const LayoutItem& item : block.items) {
-        switch (item.kind) {
-          case LayoutKind::glyph:
-            glyph_row(block, item, pad, r, half);
-            break;
-          case LayoutKind::blank:
-            row_.append(static_cast<size_t>(item.columns), ' ');
-            break;
-          case LayoutKind::text:
-            if (r == rows - 1) {
-              // Plain text keeps the default colour.
-              end_colour();
-              plain(block.text.data() + item.text_offset, item.text_length);
-            } else {
-              row_.append(static_cast<size_t>(item.columns), ' ');
-            }
-            break;
+      at[r] = start + static_cast<size_t>(r) * bound;
+      if (pad > 0) std::memset(at[r], ' ', static_cast<size_t>(pad));
+      at[r] += pad;
+      current_[r] = -1;
+    }
+    for (const LayoutItem& item : block.items) {
+      switch (item.kind) {
+        case LayoutKind::glyph:
+          if (!classic) {
+            any_glyph(typeface, item, pad, rows, half, at);
+          } else if (half) {
+            half_glyph(item, pad, rows, at);
+          } else {
+            glyph(item, pad, at);
+          }
+          break;
+        case LayoutKind::blank:
+          for (int r = 0; r < rows; ++r) at[r] = put_blanks(at[r], item.columns);
+          break;
+        case LayoutKind::text: {
+          const int text_row = block.text_row;
+          for (int r = 0; r < rows; ++r) {
+            if (r != text_row) at[r] = put_blanks(at[r], item.columns);
+          }
+          // Plain text keeps the default colour.
+          char* p = end_colour(text_row, at[text_row]);
+          const std::string& text = texts_[&item - block.items.data()];
+          std::memcpy(p, text.data(), text.size());
+          at[text_row] = p + text.size();
+          break;
         }
       }
-      end_colour();
-      row_ += '\n';
-      out.write(row_);
     }
-    out.put('\n');
+    // Each row ends its colour and its line; the rows are closed up.
+    char* p = start;
+    for (int r = 0; r < rows; ++r) {
+      char* row = start + static_cast<size_t>(r) * bound;
+      char* end = end_colour(r, at[r]);
+      *end++ = '\n';
+      const size_t n = static_cast<size_t>(end - row);
+      if (p != row) std::memmove(p, row, n);
+      p += n;
+    }
+    *p++ = '\n';  // the empty line under the block
+    out.commit(static_cast<size_t>(p - start));
   }
 
   void text(const char* data, size_t size, Output& out) override {
@@ -70,49 +203,342 @@ class StyledRenderer : public Renderer {
   std::string row_;
 
  private:
-  void glyph_row(const BlockLayout& block, const LayoutItem& item, long pad, int r, bool half) {
-    const Glyph& glyph = GlyphFont[item.glyph];
-    const InkCell& ink = block.inks.empty() ? kDefaultInk : block.inks[item.ink];
-    const int cell_columns = half ? 1 : ink.columns;
-    const uint32_t upper = ::muntal::glyph_row(glyph, half ? 2 * r : r);
-    const uint32_t lower = half ? ::muntal::glyph_row(glyph, 2 * r + 1) : 0;
-    for (int c = 0; c < kGlyphColumns; ++c) {
-      const int bit = kGlyphColumns - 1 - c;
-      int cell = half ? static_cast<int>(((upper >> bit) & 1) << 1 | ((lower >> bit) & 1))
-                      : static_cast<int>((upper >> bit) & 1);
-      if (cell == 0) {
-        row_.append(static_cast<size_t>(cell_columns), ' ');
-        continue;
+  // What a glyph row's cells are written as, for one ink.
+  struct Cells {
+    InkCell ink;
+    bool made = false;
+    Piece ink_bytes;    // the ink as the form writes it
+    Piece blank;        // a blank dot: as many spaces as the ink has columns
+    size_t widest = 0;  // the longer of the two
+    int columns = 1;    // of a cell
+    ChunkTable chunks;
+    // A one-byte ink of one column: every glyph row as one 16-byte copy.
+    std::unique_ptr<char[][kRowStoreBytes]> rows;
+  };
+
+  // The markup of the block's inks and text, and of the colours, made before
+  // its rows are written.
+  void prepare(const BlockLayout& block) {
+    if (block.half_height()) {
+      if (!half_cells_.made) {
+        std::string cells[4];
+        for (int v = 0; v < 4; ++v) cells[v].assign(kHalfCells[v], kHalfCellBytes[v]);
+        half_cells_.chunks.build(cells, 2);
+        half_cells_.widest = 3;
+        half_cells_.made = true;
       }
-      colour_at(pad + item.column + static_cast<long>(c) * cell_columns);
-      if (half) {
-        row_ += kHalfCells[cell];
-      } else {
-        plain(ink.bytes, ink.length);
+    } else {
+      const size_t inks = block.inks.empty() ? 1 : block.inks.size();
+      if (cells_.size() < inks) cells_.resize(inks);
+      for (size_t i = 0; i < inks; ++i) {
+        const InkCell& ink = block.inks.empty() ? kDefaultInk : block.inks[i];
+        Cells& cells = cells_[i];
+        if (cells.made && cells.ink == ink) continue;
+        make_cells(ink, cells);
       }
+    }
+    texts_.resize(block.items.size());
+    for (size_t i = 0; i < block.items.size(); ++i) {
+      const LayoutItem& item = block.items[i];
+      if (item.kind != LayoutKind::text) continue;
+      row_.clear();
+      plain(block.text.data() + item.text_offset, item.text_length);
+      texts_[i] = row_;
+    }
+    prepare_colours();
+  }
+
+  void make_cells(const InkCell& ink, Cells& cells) {
+    cells.ink = ink;
+    row_.clear();
+    plain(ink.bytes, ink.length);
+    const std::string both[2] = {std::string(ink.columns, ' '), row_};
+    cells.blank.set(both[0]);
+    cells.ink_bytes.set(both[1]);
+    cells.columns = ink.columns;
+    cells.widest = std::max(both[0].size(), both[1].size());
+    cells.chunks.build(both, 1);
+    cells.rows.reset();
+    if (both[1].size() == 1 && ink.columns == 1) {
+      cells.rows = std::make_unique<char[][kRowStoreBytes]>(kRowValues);
+      for (int value = 0; value < kRowValues; ++value) {
+        char* row = cells.rows[value];
+        std::memset(row, ' ', kRowStoreBytes);
+        for (int c = 0; c < kGlyphColumns; ++c) {
+          if ((value >> (kGlyphColumns - 1 - c)) & 1) row[c] = both[1][0];
+        }
+      }
+    }
+    cells.made = true;
+  }
+
+  // The escapes of the colour in force, or of every column of the rainbow.
+  void prepare_colours() {
+    const InkColor& colour = options_.ink_color;
+    const bool rainbow = colour.kind == ColorKind::rainbow;
+    const long width = rainbow ? std::max<long>(options_.banner_width, 1) : 1;
+    if (colours_made_ && same_colour(colour, colour_) && width == colour_width_) return;
+    colours_made_ = true;
+    colour_ = colour;
+    colour_width_ = width;
+    coloured_ = colour.kind != ColorKind::none;
+    row_.clear();
+    stop_colour();
+    stop_.set(row_);
+    const std::string stop = row_;
+    escapes_.clear();
+    column_key_.clear();
+    escape_bound_ = 0;
+    if (!coloured_) return;
+    // Columns from the width on take the colour of the last one.
+    long last_key = -1;
+    for (long column = 0; column < width; ++column) {
+      const Rgb rgb = rainbow ? rainbow_at(column, options_.banner_width) : rgb_of(colour);
+      const long key = rgb.red << 16 | rgb.green << 8 | rgb.blue;
+      if (key != last_key) {
+        row_.clear();
+        start_colour(rgb);
+        Escape& e = escapes_.emplace_back();
+        e.start.set(row_);
+        std::string change;
+        change.reserve(stop.size() + row_.size());
+        change.append(stop).append(row_);
+        e.stop_start.set(change);
+        escape_bound_ = std::max(escape_bound_, change.size());
+        last_key = key;
+      }
+      column_key_.push_back(static_cast<int>(escapes_.size() - 1));
+    }
+    several_colours_ = escapes_.size() > 1;
+  }
+
+  static bool same_colour(const InkColor& a, const InkColor& b) {
+    return a.kind == b.kind && a.index == b.index && a.red == b.red && a.green == b.green &&
+           a.blue == b.blue;
+  }
+
+  // Writes in row r what turns ink of the colour at `column` on, where it is
+  // not in force.
+  char* colour_at(int r, long column, char* p) {
+    const int key = column_key_[static_cast<size_t>(std::min<long>(column, colour_width_ - 1))];
+    if (key == current_[r]) return p;
+    const Escape& e = escapes_[static_cast<size_t>(key)];
+    p = (current_[r] < 0 ? e.start : e.stop_start).put(p);
+    current_[r] = key;
+    return p;
+  }
+
+  char* end_colour(int r, char* p) {
+    if (current_[r] < 0) return p;
+    current_[r] = -1;
+    return stop_.put(p);
+  }
+
+  static char* put_blanks(char* p, long n) {
+    if (n <= static_cast<long>(kBlankBytes)) {
+      std::memcpy(p, kBlanks, kBlankBytes);
+    } else {
+      std::memset(p, ' ', static_cast<size_t>(n));
+    }
+    return p + n;
+  }
+
+  // A glyph of any typeface, a cell at a time.
+  void any_glyph(const Typeface& typeface, const LayoutItem& item, long pad, int rows, bool half,
+                 char** at) {
+    const GlyphShape shape = typeface.shape(item.glyph);
+    const Cells& cells = half ? half_cells_ : cells_[item.ink];
+    const int cell_columns = half ? 1 : cells.columns;
+    const long column = pad + item.column;
+    auto dots = [&](int row) -> uint64_t { return row >= typeface.height() ? 0 : shape.row(row); };
+    for (int r = 0; r < rows; ++r) {
+      const uint64_t upper = dots(half ? 2 * r : r);
+      const uint64_t lower = half ? dots(2 * r + 1) : 0;
+      char* p = at[r];
+      for (int c = 0; c < shape.advance; ++c) {
+        const int bit = shape.width - 1 - c;
+        const int cell = bit < 0 ? 0
+                         : half ? static_cast<int>(((upper >> bit) & 1) << 1 | ((lower >> bit) & 1))
+                                : static_cast<int>((upper >> bit) & 1);
+        if (cell == 0) {
+          p = put_blanks(p, cell_columns);
+          continue;
+        }
+        if (coloured_) p = colour_at(r, column + static_cast<long>(c) * cell_columns, p);
+        if (half) {
+          std::memcpy(p, kHalfCells[cell], 4);
+          p += kHalfCellBytes[cell];
+        } else {
+          p = cells.ink_bytes.put(p);
+        }
+      }
+      at[r] = p;
     }
   }
 
-  void colour_at(long column) {
-    const InkColor& colour = options_.ink_color;
-    if (colour.kind == ColorKind::none) return;
-    Rgb rgb = colour.kind == ColorKind::rainbow ? rainbow_at(column, options_.banner_width)
-                                                : rgb_of(colour);
-    long key = rgb.red << 16 | rgb.green << 8 | rgb.blue;
-    if (key == current_) return;
-    end_colour();
-    start_colour(rgb);
-    current_ = key;
+  // The 12 rows of a glyph, the leftmost dot of each in bit 11.
+  static void unpack_rows(const Glyph& glyph, uint32_t* v) {
+    static_assert(kGlyphColumns == 12 && kGlyphRows == 12 && kGlyphBytes == 18,
+                  "two rows of 12 dots in every three bytes");
+    const uint8_t* b = glyph.bytes;
+    for (int r = 0; r < kGlyphRows; r += 2, b += 3) {
+      v[r] = static_cast<uint32_t>(b[0]) << 4 | b[1] >> 4;
+      v[r + 1] = static_cast<uint32_t>(b[1] & 0x0F) << 8 | b[2];
+    }
   }
 
-  void end_colour() {
-    if (current_ < 0) return;
-    stop_colour();
-    current_ = -1;
+  // A glyph at full height, one dot row per output row. The settings are
+  // read into locals first: every byte written could, for the compiler, have
+  // changed them.
+  void glyph(const LayoutItem& item, long pad, char** at) {
+    const Cells& cells = cells_[item.ink];
+    uint32_t v[kGlyphRows];
+    unpack_rows(GlyphFont[item.glyph], v);
+    const int cell_columns = cells.columns;
+    const long column = pad + item.column;
+    const bool coloured = coloured_;
+    if (coloured && several_colours_) {
+      // The rainbow: the colour may change at every ink cell.
+      for (int r = 0; r < kGlyphRows; ++r) {
+        const uint32_t value = v[r];
+        char* p = at[r];
+        if (value == 0) {
+          at[r] = put_blanks(p, kGlyphColumns * cell_columns);
+          continue;
+        }
+        for (int c = 0; c < kGlyphColumns; ++c) {
+          if (((value >> (kGlyphColumns - 1 - c)) & 1) == 0) {
+            p = cells.blank.put(p);
+            continue;
+          }
+          p = colour_at(r, column + static_cast<long>(c) * cell_columns, p);
+          p = cells.ink_bytes.put(p);
+        }
+        at[r] = p;
+      }
+      return;
+    }
+    // No colour, or one: where it is not yet in force in a row, blanks up to
+    // the first ink cell, then the colour, then the rest of the row.
+    const Piece* const start = coloured ? &escapes_[0].start : nullptr;
+    if (const auto* rows = cells.rows.get()) {
+      // A blank row is the first of the table.
+      for (int r = 0; r < kGlyphRows; ++r) {
+        const uint32_t value = v[r];
+        char* p = at[r];
+        if (start != nullptr && value != 0 && current_[r] < 0) {
+          const int c = std::countl_zero(value << (32 - kGlyphColumns));
+          p = start->put(put_blanks(p, c));
+          current_[r] = 0;
+          std::memcpy(p, rows[value] + c, kRowStoreBytes);
+          at[r] = p + (kGlyphColumns - c);
+          continue;
+        }
+        std::memcpy(p, rows[value], kRowStoreBytes);
+        at[r] = p + kGlyphColumns;
+      }
+      return;
+    }
+    for (int r = 0; r < kGlyphRows; ++r) {
+      const uint32_t value = v[r];
+      char* p = at[r];
+      if (value == 0) {
+        at[r] = put_blanks(p, kGlyphColumns * cell_columns);
+        continue;
+      }
+      int c = 0;  // the first cell not yet written
+      if (start != nullptr && current_[r] < 0) {
+        c = std::countl_zero(value << (32 - kGlyphColumns));
+        p = start->put(put_blanks(p, c * cell_columns));
+        current_[r] = 0;
+      }
+      // A chunk of cells at a time.
+      for (; c < kGlyphColumns; c += kChunkCells) {
+        const int n = std::min(kChunkCells, kGlyphColumns - c);
+        const uint32_t k =
+            (value << c >> (kGlyphColumns - kChunkCells)) & ((1u << kChunkCells) - 1);
+        p = cells.chunks.put(k, n, p);
+      }
+      at[r] = p;
+    }
   }
+
+  // A glyph at half height: two dot rows per output row.
+  void half_glyph(const LayoutItem& item, long pad, int rows, char** at) {
+    uint32_t v[kGlyphRows];
+    unpack_rows(GlyphFont[item.glyph], v);
+    const long column = pad + item.column;
+    constexpr int kBits = 2 * kGlyphColumns;
+    const bool coloured = coloured_;
+    const bool several = several_colours_;
+    const Piece* const start = coloured ? &escapes_[0].start : nullptr;
+    const ChunkTable& chunks = half_cells_.chunks;
+    for (int r = 0; r < rows; ++r) {
+      const uint32_t upper = v[2 * r];
+      const uint32_t lower = v[2 * r + 1];
+      char* p = at[r];
+      if ((upper | lower) == 0) {
+        at[r] = put_blanks(p, kGlyphColumns);
+        continue;
+      }
+      // Two bits per cell, the upper dot the higher, the leftmost cell highest.
+      const uint32_t value = spread_bits(upper) << 1 | spread_bits(lower);
+      int c = 0;
+      if (coloured && several) {
+        for (; c < kGlyphColumns; ++c) {
+          const uint32_t cell = (value >> (kBits - 2 * (c + 1))) & 3;
+          if (cell != 0) p = colour_at(r, column + c, p);
+          std::memcpy(p, kHalfCells[cell], 4);
+          p += kHalfCellBytes[cell];
+        }
+        at[r] = p;
+        continue;
+      }
+      if (start != nullptr && current_[r] < 0) {
+        c = std::countl_zero(value << (32 - kBits)) / 2;
+        p = start->put(put_blanks(p, c));
+        current_[r] = 0;
+      }
+      for (; c < kGlyphColumns; c += kChunkCells) {
+        const int n = std::min(kChunkCells, kGlyphColumns - c);
+        const uint32_t k = (value << (2 * c) >> (kBits - 2 * kChunkCells)) & 0xFF;
+        p = chunks.put(k, n, p);
+      }
+      at[r] = p;
+    }
+  }
+
+  // The 12 bits of a dot row, each moved to an even place: bit i to bit 2i.
+  static uint32_t spread_bits(uint32_t x) {
+    x = (x | x << 8) & 0x00FF00FFu;
+    x = (x | x << 4) & 0x0F0F0F0Fu;
+    x = (x | x << 2) & 0x33333333u;
+    x = (x | x << 1) & 0x55555555u;
+    return x;
+  }
+
+  // A colour's markup: what starts it, and what ends the colour before and
+  // starts it.
+  struct Escape {
+    Piece start;
+    Piece stop_start;
+  };
 
   static constexpr InkCell kDefaultInk{};
-  long current_ = -1;  // the colour in force, or -1
+  std::vector<Cells> cells_;  // per ink of the block
+  Cells half_cells_;
+  std::vector<std::string> texts_;  // per item of the block: its text as written
+  // The colours.
+  bool colours_made_ = false;
+  InkColor colour_{};
+  long colour_width_ = 1;
+  bool coloured_ = false;
+  bool several_colours_ = false;
+  Piece stop_;
+  std::vector<Escape> escapes_;
+  std::vector<int> column_key_;        // escape of every column below colour_width_
+  size_t escape_bound_ = 0;            // the longest change of colour
+  int current_[kMaxGlyphHeight] = {};  // per row: the escape in force, or -1
 };
 
 class AnsiRenderer : public StyledRenderer {

@@ -2,10 +2,12 @@
 // straight into the output buffer, glyph rows from tables of dot cells made
 // once per ink (64 half rows of 6 dots), blanks and plain text as they are.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "banner/classic_typeface.h"
 #include "banner/renderer.h"
 
 namespace muntal {
@@ -16,10 +18,33 @@ constexpr int kHalfRowDots = kGlyphColumns / 2;
 constexpr int kHalfRowValues = 1 << kHalfRowDots;
 
 // The block characters of half height, by (upper dot, lower dot).
-// Each is padded to the longest, so that every cell is one fixed-size copy.
+// Each is padded with NULs to 4 bytes, so that every cell is one fixed-size copy.
 constexpr char kHalfCells[4][4] = {" ", "\xE2\x96\x84", "\xE2\x96\x80", "\xE2\x96\x88"};
 constexpr size_t kHalfCellBytes[4] = {1, 3, 3, 3};
 constexpr size_t kHalfCellMaxBytes = 3;
+
+// Four cells of half height, by the four upper dots (high nibble) and the
+// four lower dots (low nibble), the leftmost in the high bit of each: at most
+// 12 bytes, padded to one 16-byte store.
+struct HalfQuad {
+  char bytes[16];
+  uint8_t length;
+};
+constexpr auto kHalfQuads = [] {
+  std::array<HalfQuad, 256> quads{};
+  for (int k = 0; k < 256; ++k) {
+    HalfQuad& quad = quads[static_cast<size_t>(k)];
+    for (char& b : quad.bytes) b = ' ';
+    size_t n = 0;
+    for (int c = 3; c >= 0; --c) {
+      const int cell = ((k >> (4 + c)) & 1) << 1 | ((k >> c) & 1);
+      for (size_t i = 0; i < kHalfCellBytes[cell]; ++i) quad.bytes[n++] = kHalfCells[cell][i];
+    }
+    quad.length = static_cast<uint8_t>(n);
+  }
+  return quads;
+}();
+static_assert(kGlyphColumns % 4 == 0, "a classic glyph row is whole groups of four cells");
 
 // Bytes a row may be written past its end by the fixed-size copies below.
 constexpr size_t kCopySlack = 32;
@@ -100,31 +125,54 @@ class TextRenderer : public Renderer {
         tables[i] = &many[i];
       }
     }
-    const bool half = block.half_height();
-    if (!half && (block.inks.empty() || (block.inks.size() == 1 && tables[0]->one_byte))) {
-      one_byte_block(block, block.inks.empty() ? tables_[0] : *tables[0], pad, out);
+    // The classic font at full height has fast paths of its own.
+    if (is_classic(*block.typeface) && !block.half_height()) {
+      if (block.inks.empty() || (block.inks.size() == 1 && tables[0]->one_byte)) {
+        one_byte_block(block, block.inks.empty() ? tables_[0] : *tables[0], pad, out);
+      } else {
+        scratch_block(block, tables, pad, out);
+      }
       return;
     }
-    if (!half) {
-      scratch_block(block, tables, pad, out);
-      return;
-    }
-    const int rows = block.row_count;
-    const int bottom = rows - 1;
+    any_block(block, tables, pad, out);
+  }
 
-    // The most bytes any row can take.
+  void text(const char* data, size_t size, Output& out) override { out.write(data, size); }
+
+ private:
+  // Any typeface at full or half height: every row is written dot by dot.
+  // `count` blanks at `p`; up to kSloppyBytes are one fixed-size store into
+  // the row's slack.
+  static char* sloppy_blanks(char* p, size_t count) {
+    if (count <= kSloppyBytes) {
+      std::memcpy(p, kBlankPiece, kSloppyBytes);
+    } else {
+      std::memset(p, ' ', count);
+    }
+    return p + count;
+  }
+
+  void any_block(const BlockLayout& block, const InkTable* const* tables, long pad, Output& out) {
+    const Typeface& typeface = *block.typeface;
+    const bool classic = is_classic(typeface);
+    const bool half = block.half_height();
+    const int rows = block.row_count;
+    const int height = typeface.height();
+    // The most bytes any row can take; every dot is a fixed-size copy of up
+    // to kDotStoreBytes.
+    constexpr size_t kDotStoreBytes = 4;
+    static_assert(kHalfCellMaxBytes <= kDotStoreBytes && sizeof(InkCell::bytes) <= kDotStoreBytes);
     size_t row_bound = static_cast<size_t>(pad) + kCopySlack + 1;
-    for (const LayoutItem& item : block.items) {
-      switch (item.kind) {
-        case LayoutKind::glyph:
-          row_bound += half ? kGlyphColumns * kHalfCellMaxBytes : 2 * tables[item.ink]->longest;
-          break;
-        case LayoutKind::blank:
-          row_bound += static_cast<size_t>(item.columns);
-          break;
-        case LayoutKind::text:
-          row_bound += std::max(item.text_length, static_cast<size_t>(item.columns));
-          break;
+    // Each glyph's shape, asked for once per block rather than once per row.
+    std::vector<GlyphShape>& shapes = shapes_;
+    shapes.resize(block.items.size());
+    for (size_t i = 0; i < block.items.size(); ++i) {
+      const LayoutItem& item = block.items[i];
+      if (item.kind == LayoutKind::glyph) {
+        shapes[i] = classic ? classic_typeface().shape(item.glyph) : typeface.shape(item.glyph);
+        row_bound += static_cast<size_t>(shapes[i].advance) * kDotStoreBytes;
+      } else {
+        row_bound += std::max(item.text_length, static_cast<size_t>(item.columns));
       }
     }
     char* const start = out.reserve(row_bound * static_cast<size_t>(rows) + 1);
@@ -133,36 +181,82 @@ class TextRenderer : public Renderer {
     for (int r = 0; r < rows; ++r) {
       std::memset(p, ' ', static_cast<size_t>(pad));
       p += pad;
-      for (const LayoutItem& item : block.items) {
+      for (size_t i = 0; i < block.items.size(); ++i) {
+        const LayoutItem& item = block.items[i];
         switch (item.kind) {
           case LayoutKind::glyph: {
-            const Glyph& glyph = GlyphFont[item.glyph];
-            if (half) {
-              p = half_row(glyph, r, p);
+            const GlyphShape& shape = shapes[i];
+            auto dots = [&](int row) -> uint64_t {
+              if (row >= height) return 0;
+              if (classic) return glyph_row(GlyphFont[item.glyph], row);
+              return shape.row(row);
+            };
+            const int width = shape.width;
+            if (half && classic) {
+              // Four cells at a time, each a 16-byte store from kHalfQuads.
+              const uint32_t upper = static_cast<uint32_t>(dots(2 * r));
+              const uint32_t lower = static_cast<uint32_t>(dots(2 * r + 1));
+              if ((upper | lower) == 0) {
+                p = sloppy_blanks(p, kGlyphColumns);
+                break;
+              }
+              for (int c = kGlyphColumns - 4; c >= 0; c -= 4) {
+                const HalfQuad& quad = kHalfQuads[((upper >> c) & 0xF) << 4 | ((lower >> c) & 0xF)];
+                std::memcpy(p, quad.bytes, sizeof quad.bytes);
+                p += quad.length;
+              }
               break;
             }
-            const uint32_t value = glyph_row(glyph, r);
-            const uint32_t high = value >> kHalfRowDots;
-            const uint32_t low = value & (kHalfRowValues - 1);
-            const InkTable& table = *tables[item.ink];
-            if (table.one_byte) {
-              std::memcpy(p, &table.narrow[high], sizeof(uint64_t));
-              std::memcpy(p + kHalfRowDots, &table.narrow[low], sizeof(uint64_t));
-              p += kGlyphColumns;
-            } else {
-              std::memcpy(p, table.wide[high].bytes, kCopySlack);
-              p += table.wide[high].length;
-              std::memcpy(p, table.wide[low].bytes, kCopySlack);
-              p += table.wide[low].length;
+            if (half) {
+              const uint64_t upper = dots(2 * r);
+              const uint64_t lower = dots(2 * r + 1);
+              for (int c = width - 1; c >= 0; --c) {
+                const int cell = static_cast<int>(((upper >> c) & 1) << 1 | ((lower >> c) & 1));
+                std::memcpy(p, kHalfCells[cell], kDotStoreBytes);
+                p += kHalfCellBytes[cell];
+              }
+              std::memset(p, ' ', static_cast<size_t>(shape.advance - width));
+              p += shape.advance - width;
+              break;
             }
+            const InkTable& table = *tables[item.ink];
+            const InkCell& ink = table.ink;
+            const uint64_t value = dots(r);
+            if (table.one_byte) {
+              // Six dots at a time, each an 8-byte store of the table's cells.
+              int c = width;
+              for (; c >= kHalfRowDots; c -= kHalfRowDots) {
+                std::memcpy(p, &table.narrow[(value >> (c - kHalfRowDots)) & (kHalfRowValues - 1)],
+                            sizeof(uint64_t));
+                p += kHalfRowDots;
+              }
+              if (c > 0) {
+                std::memcpy(p, &table.narrow[(value << (kHalfRowDots - c)) & (kHalfRowValues - 1)],
+                            sizeof(uint64_t));
+                p += c;
+              }
+              p = sloppy_blanks(p, static_cast<size_t>(shape.advance - width));
+              break;
+            }
+            for (int c = width - 1; c >= 0; --c) {
+              if ((value >> c) & 1) {
+                std::memcpy(p, ink.bytes, kDotStoreBytes);
+                p += ink.length;
+              } else {
+                std::memcpy(p, kBlankPiece, kDotStoreBytes);
+                p += ink.columns;  // a blank dot is as wide as an ink dot
+              }
+            }
+            const size_t blanks = static_cast<size_t>(shape.advance - width) * ink.columns;
+            std::memset(p, ' ', blanks);
+            p += blanks;
             break;
           }
           case LayoutKind::blank:
-            std::memset(p, ' ', static_cast<size_t>(item.columns));
-            p += item.columns;
+            p = sloppy_blanks(p, static_cast<size_t>(item.columns));
             break;
           case LayoutKind::text:
-            if (r == bottom) {
+            if (r == block.text_row) {
               std::memcpy(p, text + item.text_offset, item.text_length);
               p += item.text_length;
             } else {
@@ -178,14 +272,13 @@ class TextRenderer : public Renderer {
     out.commit(static_cast<size_t>(p - start));
   }
 
-  void text(const char* data, size_t size, Output& out) override { out.write(data, size); }
-
- private:
   // Full height with an ink of several bytes or columns (or several inks): the
   // rows differ in length, so each is drawn item by item into a scratch row of
   // its own, with fixed-size copies into the row's slack, and then copied out.
   void scratch_block(const BlockLayout& block, const InkTable* const* tables, long pad,
                      Output& out) {
+    static_assert(kGlyphColumns == 12 && kGlyphRows % 2 == 0 && kGlyphBytes * 8 == 12 * kGlyphRows,
+                  "two rows of 12 dots in every three bytes");
     size_t row_bound = static_cast<size_t>(pad) + kCopySlack;
     for (const LayoutItem& item : block.items) {
       row_bound += item.kind == LayoutKind::glyph
@@ -413,17 +506,6 @@ class TextRenderer : public Renderer {
     }
   }
 
-  static char* half_row(const Glyph& glyph, int r, char* p) {
-    const uint32_t upper = glyph_row(glyph, 2 * r);
-    const uint32_t lower = glyph_row(glyph, 2 * r + 1);
-    for (int c = kGlyphColumns - 1; c >= 0; --c) {
-      int cell = static_cast<int>(((upper >> c) & 1) << 1 | ((lower >> c) & 1));
-      std::memcpy(p, kHalfCells[cell], kHalfCellMaxBytes);
-      p += kHalfCellBytes[cell];
-    }
-    return p;
-  }
-
   // The table of an ink; the last few are kept, so that a steady ink costs
   // nothing after its first block.
   const InkTable& table_for(const InkCell& ink) {
@@ -437,7 +519,8 @@ class TextRenderer : public Renderer {
   }
 
   InkTable tables_[kKeptTables];
-  std::vector<char> scratch_;  // the rows of scratch_block, kept from block to block
+  std::vector<char> scratch_;       // the rows of scratch_block, kept from block to block
+  std::vector<GlyphShape> shapes_;  // any_block's, by item
   int next_ = 0;
 };
 

@@ -1,23 +1,12 @@
-// The choice of renderer by output form.
+// The choice of renderer by output form, from the forms' table.
 #include "banner/renderer.h"
+
+#include "banner/output_form.h"
 
 namespace muntal {
 
 std::unique_ptr<Renderer> make_renderer(const OptionState& options) {
-  switch (options.output_format) {
-    case OutputFormat::ansi:
-      return make_ansi_renderer(options);
-    case OutputFormat::html:
-      return make_html_renderer(options);
-    case OutputFormat::svg:
-      return make_svg_renderer(options);
-    case OutputFormat::text:
-    case OutputFormat::half:
-      break;
-  }
-  // Half height is chosen per block when it is laid out; the text renderer
-  // draws both.
-  return make_text_renderer();
+  return output_form(options.output_format).make_renderer(options);
 }
 
 }  // namespace muntal

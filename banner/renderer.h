@@ -1,9 +1,6 @@
 // The renderers: each turns a finished block (banner/layout.h) and the text
-// between blocks into the bytes of one output form. A new form is a value of
-// OutputFormat (base/option_state.h), its name in parse_output_format
-// (banner/output_form.cc), one file banner/render_NAME.cc listed in
-// banner/CMakeLists.txt with its make_NAME_renderer declared here and chosen
-// in make_renderer (banner/renderer.cc), and its decoder in banner/testing.
+// between blocks into the bytes of one output form. The forms, with their
+// renderers, are the rows of OutputFormTable (banner/output_form.h).
 #pragma once
 
 #include <cstddef>
@@ -21,6 +18,14 @@ class Renderer {
   // Whether a dot is drawn as an ink character in a text column, so that a
   // wide ink widens the glyphs (the text forms), or as a dot of its own (SVG).
   virtual bool dots_are_characters() const { return true; }
+  // The dots one output character shows, across and down: 1 by 1 in the text
+  // forms (half height is the layout's), more in the compact forms, where the
+  // layout counts a glyph's columns in these cells.
+  struct Cell {
+    int across = 1;
+    int down = 1;
+  };
+  virtual Cell cell() const { return {}; }
   // Writes a finished block, `pad` columns in from the left edge.
   virtual void block(const BlockLayout& block, long pad, Output& out) = 0;
   // Writes text between blocks: the line feed of a line end, pass-through text.
@@ -33,10 +38,9 @@ class Renderer {
 // colour, the width and the text encoding as it writes.
 std::unique_ptr<Renderer> make_renderer(const OptionState& options);
 
-// The classic form: text rows, at full or half height as each block was laid out.
+// The classic form: text rows, at full or half height as each block was laid
+// out. The other forms' renderers are made through the forms' table
+// (banner/output_form.h).
 std::unique_ptr<Renderer> make_text_renderer();
-std::unique_ptr<Renderer> make_ansi_renderer(const OptionState& options);
-std::unique_ptr<Renderer> make_html_renderer(const OptionState& options);
-std::unique_ptr<Renderer> make_svg_renderer(const OptionState& options);
 
 }  // namespace muntal

@@ -1,9 +1,12 @@
 // Tests of the output forms: each form is decoded back into text and compared
 // with the text renderer on the same tokens (the same dots in the same places,
 // the same plain text in the same columns), for syllables, letters, symbols,
-// markup characters, wide characters, the width limit and the alignment.
+// markup characters, wide characters, the width limit and the alignment. The
+// compact forms (braille, quadrant) lay glyphs out in their own cells, so
+// they are compared glyph by glyph and text by text.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,8 +15,9 @@
 #include "banner/canvas.h"
 #include "banner/output_form.h"
 #include "banner/testing/banner_decode.h"
+#include "banner/testing/compact_decode.h"
 #include "banner/testing/format_decode.h"
-#include "banner/testing/legacy_token.h"
+#include "banner/testing/tokens.h"
 
 namespace muntal {
 namespace {
@@ -29,7 +33,7 @@ std::string render(OutputFormat format, const Settings& setup, const Draw& draw)
   Output out(&out_text), err(&err_text);
   Banner banner(options, out, err);
   draw(banner);
-  emit_legacy(banner, nullptr, 0, 0, 0);
+  banner.emit(end_of_input_token());
   out.flush();
   return out_text;
 }
@@ -69,10 +73,13 @@ struct Case {
 };
 
 void plain(Banner& b, const char* s) {
-  emit_legacy(b, s, 0, 0, 1);
+  b.emit(plain_token(s));
 }
 void syllable(Banner& b, const char* s) {
-  emit_legacy(b, s, 1, 1, 1);
+  b.emit(syllable_token(s));
+}
+void line_end(Banner& b) {
+  b.emit(line_end_token());
 }
 
 const std::vector<Case>& cases() {
@@ -81,34 +88,34 @@ const std::vector<Case>& cases() {
        [](Banner& b) {
          syllable(b, "han");
          syllable(b, "keul");
-         emit_legacy(b, "k", 1, 0, 1);
+         b.emit(letter_token("k"));
          plain(b, " ");
          plain(b, "A1,");
          plain(b, "\t");
-         emit_legacy(b, "xq", 1, 0, 1);  // a letter without glyph: mark and spelling
-         plain(b, "\n");
+         b.emit(letter_token("xq"));  // a letter without glyph: mark and spelling
+         line_end(b);
          syllable(b, "ka");
        }},
       {"markup characters as glyphs and as plain text", [](OptionState&) {},
        [](Banner& b) {
          plain(b, "<&\"'>");
          plain(b, "\xA1<&\"'> x");  // no glyph for the first byte: all of it as text
-         plain(b, "\n");
-         emit_legacy(b, "pass <&\"> through", 0, 0, 0);
-         emit_legacy(b, "\n", 0, 0, 0);
+         line_end(b);
+         b.emit(pass_through_token("pass <&\"> through"));
+         b.emit(pass_through_token("\n"));
        }},
       {"wide characters under UTF-8", [](OptionState& o) { o.text_encoding = TextEncoding::utf8; },
        [](Banner& b) {
          syllable(b, "han");
          plain(b, "\xE6\xBC\xA2\xE5\xAD\x97 & <");  // two wide characters, then ASCII
          syllable(b, "ka");
-         plain(b, "\n");
+         line_end(b);
        }},
       {"the width limit", [](OptionState& o) { o.banner_width = 40; },
        [](Banner& b) {
          for (int i = 0; i < 7; ++i) syllable(b, "ka");
          plain(b, "ABCDE");
-         plain(b, "\n");
+         line_end(b);
        }},
       {"aligned right",
        [](OptionState& o) {
@@ -117,16 +124,16 @@ const std::vector<Case>& cases() {
        },
        [](Banner& b) {
          syllable(b, "han");
-         plain(b, "\n");
+         line_end(b);
          for (int i = 0; i < 5; ++i) syllable(b, "ka");  // wider than the width: no pad
          plain(b, "\xA1z");
-         plain(b, "\n");
+         line_end(b);
        }},
       {"centred", [](OptionState& o) { o.align = Align::center; },
        [](Banner& b) {
          syllable(b, "han");
          plain(b, "\xA1<z>");
-         plain(b, "\n");
+         line_end(b);
        }},
   };
   return all;
@@ -155,6 +162,139 @@ TEST(Renderers, EveryFormDecodesToTheTextForm) {
       std::string svg = render(OutputFormat::svg, coloured, c.draw);
       EXPECT_EQ(without_trailing_empty_rows(svg_picture(svg, '@')),
                 without_trailing_empty_rows(text_picture(as_markup_text(text, c.setup))));
+    }
+  }
+}
+
+// The glyphs and texts of an output in order, whatever the blocks they are
+// in and the blanks between them: "g<number>", "t<text>", and the text between
+// blocks as "p<text>".
+std::vector<std::string> glyphs_and_text(const std::string& output) {
+  std::vector<std::string> sequence;
+  auto add = [&sequence](char kind, const std::string& what) {
+    sequence.emplace_back(1, kind);
+    sequence.back() += what;
+  };
+  for (const Block& block : decode_banner(output, '@')) {
+    if (!block.is_banner()) {
+      add('p', block.text);
+      continue;
+    }
+    for (const BlockItem& item : block.items) {
+      if (item.kind == ItemKind::kGlyph) add('g', std::to_string(item.glyph));
+      if (item.kind == ItemKind::kText) add('t', item.text);
+      if (item.kind == ItemKind::kUnknown) add('?', item.text);
+    }
+  }
+  return sequence;
+}
+
+std::string compact_to_text(OutputFormat format, const std::string& output) {
+  return format == OutputFormat::braille ? braille_to_text(output) : quadrant_to_text(output);
+}
+
+TEST(Renderers, CompactFormsDrawTheTextFormsGlyphsAndText) {
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    const std::string text = render(OutputFormat::text, c.setup, c.draw);
+    const std::vector<std::string> expected = glyphs_and_text(text);
+    for (OutputFormat format : {OutputFormat::braille, OutputFormat::quadrant}) {
+      SCOPED_TRACE(output_form(format).name);
+      const std::string compact = render(format, c.setup, c.draw);
+      const std::string decoded = compact_to_text(format, compact);
+      EXPECT_EQ(glyphs_and_text(decoded), expected);
+      // Where the blocks break alike and nothing is aligned, the whole output
+      // reads back as the text form.
+      OptionState o;
+      c.setup(o);
+      if (o.align == Align::left &&
+          decode_banner_blocks(text, '@').size() == decode_banner_blocks(decoded, '@').size()) {
+        EXPECT_EQ(decoded, text);
+      }
+      for (ColorKind kind : {ColorKind::named, ColorKind::rgb, ColorKind::rainbow}) {
+        Settings coloured = [&](OptionState& options) {
+          c.setup(options);
+          options.ink_color.kind = kind;
+          options.ink_color.index = 4;
+        };
+        const std::string styled = render(format, coloured, c.draw);
+        EXPECT_NE(styled, compact);
+        EXPECT_EQ(strip_ansi(styled), compact);
+      }
+      // Half height is the text forms' own.
+      Settings half = [&](OptionState& options) {
+        c.setup(options);
+        options.half_height = 1;
+      };
+      EXPECT_EQ(render(format, half, c.draw), compact);
+    }
+  }
+}
+
+TEST(Renderers, CompactFormsDrawEverySyllableAsTheTextFormDoes) {
+  auto every_syllable = [](Banner& b) {
+    for (int i = 0; i < kModernSyllableCount; ++i) {
+      Token t;
+      t.kind = TokenKind::syllable;
+      t.text = "x";
+      t.length = 1;
+      t.index = static_cast<int16_t>(i);
+      b.emit(t);
+      b.emit(line_end_token());
+    }
+  };
+  const std::string text = render(
+      OutputFormat::text, [](OptionState&) {}, every_syllable);
+  for (OutputFormat format : {OutputFormat::braille, OutputFormat::quadrant}) {
+    SCOPED_TRACE(output_form(format).name);
+    const std::string compact = render(
+        format, [](OptionState&) {}, every_syllable);
+    EXPECT_TRUE(compact_to_text(format, compact) == text);
+  }
+}
+
+// The columns of a line of the compact forms: one per character.
+size_t columns_of(std::string_view line) {
+  size_t columns = 0;
+  for (char c : line) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return columns;
+}
+
+TEST(Renderers, CompactFormsKeepTheWidthAndAlignmentInTheirOwnCells) {
+  // A width of 40: a glyph is 6 columns and a gap 1, so five syllables fit
+  // (34 columns) where the text form holds three.
+  for (OutputFormat format : {OutputFormat::braille, OutputFormat::quadrant}) {
+    SCOPED_TRACE(output_form(format).name);
+    const size_t rows = format == OutputFormat::braille ? 3 : 6;
+    for (Align align : {Align::left, Align::center, Align::right}) {
+      const std::string out = render(
+          format,
+          [&](OptionState& o) {
+            o.banner_width = 40;
+            o.align = align;
+          },
+          [](Banner& b) {
+            for (int i = 0; i < 7; ++i) syllable(b, "ka");
+          });
+      std::vector<std::string> lines;
+      for (size_t at = 0; at < out.size();) {
+        size_t eol = out.find('\n', at);
+        lines.push_back(out.substr(at, eol - at));
+        at = eol + 1;
+      }
+      ASSERT_EQ(lines.size(), 2 * (rows + 1));
+      for (size_t block = 0; block < 2; ++block) {
+        const size_t width = block == 0 ? 34 : 13;
+        const size_t pad = align == Align::left     ? 0
+                           : align == Align::center ? (40 - width) / 2
+                                                    : 40 - width;
+        for (size_t r = 0; r < rows; ++r) {
+          const std::string& line = lines[block * (rows + 1) + r];
+          EXPECT_EQ(columns_of(line), pad + width) << block << " " << r;
+          EXPECT_EQ(line.substr(0, pad), std::string(pad, ' '));
+        }
+        EXPECT_EQ(lines[block * (rows + 1) + rows], "");
+      }
     }
   }
 }
@@ -227,7 +367,7 @@ TEST(Renderers, HtmlFragmentAndEscapedPlainText) {
       OutputFormat::html, [](OptionState& o) { o.html_fragment = 1; },
       [](Banner& b) {
         plain(b, "\xA1<&\"'>");
-        plain(b, "\n");
+        line_end(b);
       });
   EXPECT_EQ(html.substr(0, 20), "<pre class=\"muntal\">");
   EXPECT_EQ(html.substr(html.size() - 7), "</pre>\n");
@@ -242,7 +382,7 @@ TEST(Renderers, SvgIsOneImageWithItsViewBoxInDots) {
       OutputFormat::svg, [](OptionState&) {},
       [](Banner& b) {
         syllable(b, "han");
-        plain(b, "\n");
+        line_end(b);
       });
   EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
   // 12 columns; 12 rows, the empty row under them and the line feed's row.
@@ -284,6 +424,85 @@ TEST(Renderers, ColoursInEachForm) {
   EXPECT_NE(ansi.find("\x1b[39m\xA1z"), std::string::npos);
 }
 
+// Where the escapes of the ANSI form stand: each ink cell in the colour of
+// its column, the colour started only where it is not already in force (so a
+// colour is never started twice in a row), and closed before plain text and at
+// every row's end. Checked cell by cell on ASCII rows of the default ink.
+TEST(Renderers, AnsiColourOfEveryInkCell) {
+  for (ColorKind kind : {ColorKind::named, ColorKind::rgb, ColorKind::rainbow}) {
+    for (bool half : {false, true}) {
+      for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        OptionState options;
+        c.setup(options);
+        Settings coloured = [&](OptionState& o) {
+          c.setup(o);
+          o.ink_color = {kind, 1, 0x12, 0x34, 0x56};
+          o.half_height = half ? 1 : 0;
+        };
+        const std::string ansi = render(OutputFormat::ansi, coloured, c.draw);
+        const InkColor colour{kind, 1, 0x12, 0x34, 0x56};
+        size_t at = 0;
+        int checked = 0;
+        while (at < ansi.size()) {
+          const size_t end = ansi.find('\n', at);
+          // The block characters of half height as one byte, '#'.
+          std::string row;
+          for (size_t i = at; i < end; ++i) {
+            if (ansi.compare(i, 2, "\xE2\x96") == 0 && i + 2 < end &&
+                std::string_view("\x80\x84\x88").find(ansi[i + 2]) != std::string_view::npos) {
+              row += '#';
+              i += 2;
+            } else {
+              row += ansi[i];
+            }
+          }
+          at = end + 1;
+          bool ascii = true;
+          for (char b : row) ascii = ascii && static_cast<unsigned char>(b) < 0x80;
+          if (!ascii) continue;  // not one byte per column
+          long column = 0;
+          std::string in_force;  // the escape in force, or empty
+          for (size_t i = 0; i < row.size();) {
+            if (row[i] == '\x1b') {
+              const size_t m = row.find('m', i);
+              ASSERT_NE(m, std::string::npos) << row;
+              const std::string escape = row.substr(i, m + 1 - i);
+              if (escape == "\x1b[39m") {
+                EXPECT_FALSE(in_force.empty()) << "a stop with no colour: " << row;
+                in_force.clear();
+              } else {
+                EXPECT_TRUE(in_force.empty()) << "a colour started twice: " << row;
+                EXPECT_TRUE(m + 1 < row.size() && row[m + 1] != ' ') << "no ink after: " << row;
+                in_force = escape;
+              }
+              i = m + 1;
+              continue;
+            }
+            if (row[i] == '@' || row[i] == '#') {
+              ++checked;
+              const Rgb rgb = kind == ColorKind::rainbow ? rainbow_at(column, options.banner_width)
+                                                         : rgb_of(colour);
+              char want[32];
+              if (kind == ColorKind::named) {
+                std::snprintf(want, sizeof want, "\x1b[31m");
+              } else {
+                std::snprintf(want, sizeof want, "\x1b[38;2;%d;%d;%dm", rgb.red, rgb.green,
+                              rgb.blue);
+              }
+              EXPECT_EQ(in_force, want) << "column " << column << ": " << row;
+            }
+            ++i;
+            ++column;
+          }
+          EXPECT_TRUE(in_force.empty()) << "the row ends in colour: " << row;
+        }
+        EXPECT_GT(checked, 0);
+      }
+    }
+  }
+}
+
 TEST(OutputFormNames, GoodAndBadValues) {
   struct FormatCase {
     const char* name;
@@ -294,9 +513,17 @@ TEST(OutputFormNames, GoodAndBadValues) {
                  {"svg", true, OutputFormat::svg},   {"pdf", false, OutputFormat::text},
                  {"", false, OutputFormat::text},    {"SVG", false, OutputFormat::text}};
   for (const FormatCase& c : formats) {
-    OutputFormat f = OutputFormat::text;
-    EXPECT_EQ(parse_output_format(c.name, f), c.good) << c.name;
-    EXPECT_EQ(f, c.format) << c.name;
+    const OutputForm* form = find_output_form(c.name);
+    EXPECT_EQ(form != nullptr, c.good) << c.name;
+    if (form != nullptr) {
+      EXPECT_EQ(form->format, c.format) << c.name;
+    }
+  }
+  // Every form's row is the one its value finds, and every name is one word.
+  for (const OutputForm& form : output_forms()) {
+    EXPECT_EQ(&output_form(form.format), &form) << form.name;
+    EXPECT_EQ(find_output_form(form.name), &form) << form.name;
+    EXPECT_EQ(std::string(form.name).find_first_of(" ,"), std::string::npos) << form.name;
   }
   struct ColorCase {
     const char* text;

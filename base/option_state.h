@@ -19,9 +19,17 @@ enum class TextEncoding : uint8_t { sjis = 0, utf8 = 1, euc_kr = 2 };
 // Where each block stands within the banner width.
 enum class Align : uint8_t { left = 0, center = 1, right = 2 };
 
-// How the banner is written: text rows (the classic form), half-height block
-// characters, text with ANSI colour escapes, an HTML page or an SVG image.
-enum class OutputFormat : uint8_t { text = 0, half = 1, ansi = 2, html = 3, svg = 4 };
+// How the banner is written; each value is a row of the forms' table
+// (banner/output_form.h), where the names and renderers are.
+enum class OutputFormat : uint8_t {
+  text = 0,
+  half = 1,
+  ansi = 2,
+  html = 3,
+  svg = 4,
+  braille = 5,
+  quadrant = 6,
+};
 
 // The colour of the ink in the coloured forms: none (the default colour), one
 // of the 8 ANSI colours (index 0-7: black, red, green, yellow, blue, magenta,
@@ -41,6 +49,16 @@ inline constexpr int kDefaultBannerWidth = 80;
 // Columns at the right end of the banner width that no item may end in: a
 // block is printed when its next item would end past the width less these.
 inline constexpr int kBannerFitMargin = 2;
+
+// How characters follow one another in a block: each in a cell as wide as the
+// font's widest syllable (the classic layout), or each as wide as itself with
+// one blank column between; `font_default` is the font's own choice (cells
+// for the classic font, proportional for the others).
+enum class Spacing : uint8_t { font_default = 0, cell = 1, proportional = 2 };
+// Where a block ends when the width runs out: before the character that does
+// not fit (the classic rule), or before the word; `font_default` as above
+// (characters for the classic font, words for the others).
+enum class Wrap : uint8_t { font_default = 0, character = 1, word = 2 };
 
 // Capacity of a word parameter (a marker text): 19 characters and a NUL.
 inline constexpr int kWordFieldSize = 20;
@@ -104,6 +122,8 @@ struct OptionState {
   // 1: a romanized syllable outside the 2350 of KS X 1001 is drawn with its
   // glyph like any other modern syllable ("modern"); 0: as its spelling.
   uint8_t all_syllables = 0;
+  Spacing spacing = Spacing::font_default;
+  Wrap wrap = Wrap::font_default;
   // 0: every input line is text to draw, also one that begins with "//"
   // ("--no-option-lines"); 1: such a line is an option line.
   uint8_t option_lines = 1;

@@ -98,6 +98,11 @@ class Output {
   // an output writes from the caller's thread only.
   void ignore_write_errors() { ignore_errors_ = true; }
 
+  // From now on the buffer is written from the caller's thread, never from a
+  // writer thread: for a process that may run on one processor only, where
+  // the thread would overlap nothing.
+  void write_from_this_thread() { no_thread_ = true; }
+
   static constexpr size_t kDefaultCapacity = 1 << 18;
 
  private:

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "banner/canvas.h"
-#include "banner/testing/legacy_token.h"
+#include "banner/testing/tokens.h"
 #include "base/option_state.h"
 #include "base/output.h"
 
@@ -36,24 +36,19 @@ struct Bench {
   Banner banner;
 };
 
-struct BenchToken {
-  const char* text;
-  int romanized;
-  int whole_syllable;
-};
-
-// Tokens of one ordinary line: syllables, a letter, blanks, digits, Latin
-// letters and punctuation, and the line end.
-const std::vector<BenchToken> kLine = {{"han", 1, 1},  {"keul", 1, 1}, {" ", 0, 0}, {"sa", 1, 1},
-                                       {"lang", 1, 1}, {" ", 0, 0},    {"k", 1, 0}, {" ", 0, 0},
-                                       {"2", 0, 0},    {"0", 0, 0},    {"A", 0, 0}, {",", 0, 0},
-                                       {"ssi", 1, 1},  {"lo", 1, 1},   {"\n", 0, 0}};
+// Tokens of one ordinary line, as the scanner hands them over (looked up
+// once): syllables, a letter, blanks, digits, Latin letters and punctuation,
+// and the line end.
+const std::vector<Token> kLine = {syllable_token("han"), syllable_token("keul"), blank_token(),
+                                  syllable_token("sa"),  syllable_token("lang"), blank_token(),
+                                  letter_token("k"),     blank_token(),          symbol_token("2"),
+                                  symbol_token("0"),     symbol_token("A"),      symbol_token(","),
+                                  syllable_token("ssi"), syllable_token("lo"),   line_end_token()};
 
 void BM_OrdinaryLine(benchmark::State& state) {
   Bench b;
   for (auto _ : state) {
-    for (const BenchToken& t : kLine)
-      emit_legacy(b.banner, t.text, t.romanized, t.whole_syllable, 1);
+    for (const Token& t : kLine) b.banner.emit(t);
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kLine.size()));
 }
@@ -63,7 +58,8 @@ BENCHMARK(BM_OrdinaryLine);
 // not fit.
 void BM_Syllables(benchmark::State& state) {
   Bench b;
-  for (auto _ : state) emit_legacy(b.banner, "hwaeng", 1, 1, 1);
+  const Token syllable = syllable_token("hwaeng");
+  for (auto _ : state) b.banner.emit(syllable);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(BM_Syllables);
@@ -73,7 +69,8 @@ void BM_WideSyllables(benchmark::State& state) {
   Bench b;
   b.options.banner_width = 256;
   b.options.banner_char = '#';
-  for (auto _ : state) emit_legacy(b.banner, "hwaeng", 1, 1, 1);
+  const Token syllable = syllable_token("hwaeng");
+  for (auto _ : state) b.banner.emit(syllable);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(BM_WideSyllables);
@@ -83,9 +80,10 @@ BENCHMARK(BM_WideSyllables);
 void BM_PlainLine(benchmark::State& state) {
   Bench b;
   std::string token(static_cast<size_t>(state.range(0)), '%');
+  const Token plain = plain_token(token.c_str());
   for (auto _ : state) {
-    emit_legacy(b.banner, token.c_str(), 0, 0, 1);
-    emit_legacy(b.banner, "\n", 0, 0, 1);
+    b.banner.emit(plain);
+    b.banner.emit(line_end_token());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
@@ -95,9 +93,11 @@ BENCHMARK(BM_PlainLine)->Arg(100)->Arg(500)->Arg(1000)->Arg(4000)->Arg(7997);
 void BM_PassThrough(benchmark::State& state) {
   Bench b;
   std::string line(static_cast<size_t>(state.range(0)), 'x');
+  const Token syllable = syllable_token("han");
+  const Token passed = pass_through_token(line.c_str());
   for (auto _ : state) {
-    emit_legacy(b.banner, "han", 1, 1, 1);
-    emit_legacy(b.banner, line.c_str(), 0, 0, 0);
+    b.banner.emit(syllable);
+    b.banner.emit(passed);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }

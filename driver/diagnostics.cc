@@ -6,9 +6,14 @@
 #include <cstring>
 #include <string>
 
+#include "base/fatal.h"
+#include "base/text.h"
+#include "driver/translation.h"
+
 #ifndef MUNTAL_VERSION
 #error "the build defines MUNTAL_VERSION as the project version"
 #endif
+#include "typeface/font_libraries.h"
 
 namespace muntal {
 
@@ -42,17 +47,18 @@ const char* const help_lines[kHelpLineCount] = {
     "\n",
     "      Other options are identical with YMxx utils\n",
     "\n",
-    "credits:\n",
-    "      program            the muntal developers\n",
-    "      YM-Roman tables    muntal's own spelling tables\n",
-    "      12-dot font        Baekmuk Gulim 12 and Shinonome Gothic 12\n",
+    // The credits, which --version shows too (translated there only).
+    N_("credits:\n"),
+    N_("      program            the muntal developers\n"),
+    N_("      YM-Roman tables    muntal's own spelling tables\n"),
+    N_("      12-dot font        Baekmuk Gulim 12 and Shinonome Gothic 12\n"),
     "\n",
 };
 
 const char* const kLicenceLines =
-    "Copyright (c) 2026 the muntal developers.\n"
-    "Licence: MIT <https://opensource.org/licenses/MIT> for muntal's own code; the\n"
-    "font data keeps the notices of its fonts (FONTS.md, in share/doc/muntal).\n";
+    N_("Copyright (c) 2026 the muntal developers.\n"
+       "Licence: MIT <https://opensource.org/licenses/MIT> for muntal's own code; the\n"
+       "font data keeps the notices of its fonts (FONTS.md, in share/doc/muntal).\n");
 
 void print_help(Output& err) {
   std::string text;
@@ -64,13 +70,58 @@ void write_version(Output& out) {
   write_text(out, "muntal ");
   write_text(out, kProgramVersion);
   write_text(out, "\n");
-  write_text(out, kLicenceLines);
+  write_text(out, _(kLicenceLines));
+  write_text(out, font_libraries_built_in()
+                      ? _("Installed fonts (--font): drawn with FreeType and fontconfig.\n")
+                      : _("Installed fonts (--font): not in this build, which draws only the "
+                          "classic font.\n"));
   // The credits are the help's last lines, from "credits:" on.
   bool credits = false;
   for (const char* line : help_lines) {
     credits = credits || std::strcmp(line, "credits:\n") == 0;
-    if (credits) write_text(out, line);
+    if (credits) write_text(out, line[0] == '\n' ? line : _(line));
   }
+}
+
+std::string echoed(const char* text) {
+  std::string shown;
+  const size_t length = std::strlen(text);
+  size_t i = 0;
+  for (int characters = 0; i < length; ++characters) {
+    if (characters == kEchoCharacters) return shown + "...";
+    const auto c = static_cast<unsigned char>(text[i]);
+    int n = c < 0x80 ? 1 : utf8_sequence_length(text + i, static_cast<long>(length - i));
+    if (n == 0) n = 1;
+    // A C1 control in UTF-8 (U+0080-U+009F): both its bytes in octal.
+    bool control = (c < 0x20 && c != '\t') || c == 0x7F ||
+                   (n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0);
+    for (int k = 0; k < n; ++k) {
+      const auto b = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+      if (control) {
+        char octal[8];
+        std::snprintf(octal, sizeof octal, "\\%03o", b);
+        shown += octal;
+      } else {
+        shown += static_cast<char>(b);
+      }
+    }
+    i += static_cast<size_t>(n);
+  }
+  return shown;
+}
+
+void usage_error(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string message(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(message.data(), message.size() + 1, format, args);
+  va_end(args);
+  message += _("Try 'muntal --help' for more information.\n");
+  fatal_error(1, "%s", message.c_str());
 }
 
 void write_message(Output& err, const char* format, ...) {

@@ -3,6 +3,8 @@
 // messages never interleave with each other or get split across writes.
 #pragma once
 
+#include <string>
+
 #include "base/output.h"
 
 namespace muntal {
@@ -25,6 +27,22 @@ extern const char* const kLicenceLines;
 // "--version": "muntal VERSION", the licence and the credits of the help,
 // written to `out`.
 void write_version(Output& out);
+
+// Characters of a value or an option that a message echoes; a longer text is
+// cut there, with "...".
+inline constexpr int kEchoCharacters = 64;
+
+// `text` as a message of a modern option echoes it: control characters (C0
+// but tab, DEL, and the C1 controls in UTF-8) as a backslash and three octal
+// digits, as the classic messages write them, and at most kEchoCharacters
+// characters (a well-formed UTF-8 character counts as one, any other byte as
+// one), a longer text cut with "...".
+std::string echoed(const char* text);
+
+// Ends the run (FatalError, status 1) with a message about the command line:
+// `format` (already translated) filled in, then the line that says where
+// help is ("Try 'muntal --help' ..."), in the language of the locale.
+[[noreturn]] void usage_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // printf-style; the whole message goes out in one write. Failures to write
 // standard error are ignored: there is nowhere left to report them.

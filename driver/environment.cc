@@ -2,11 +2,13 @@
 #include "driver/environment.h"
 
 #include <langinfo.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -82,28 +84,48 @@ RunEnvironment process_environment() {
   RunEnvironment environment;
   environment.locale_encoding = locale_text_encoding();
   environment.terminal_columns = terminal_columns(STDOUT_FILENO, std::getenv("COLUMNS"));
+  environment.font_path = std::getenv("MUNTAL_FONT_PATH");
   environment.input_terminal = ::isatty(STDIN_FILENO) == 1;
   environment.errors_terminal = ::isatty(STDERR_FILENO) == 1;
   environment.output_terminal = ::isatty(STDOUT_FILENO) == 1;
-  // One processor is left to the reading and writing the calling thread does
-  // beside its share of the drawing.
-  // Into a regular file the output's writer thread already overlaps the
-  // kernel's copy with the drawing, and the copy of the drawers' bytes into
-  // the output made it slower there (measured on a tmpfs file): drawn in
-  // turn.
-  unsigned processors = std::thread::hardware_concurrency();
+  environment.processors = usable_processors();
   struct stat st;
   bool regular_file = ::fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode);
-  if (processors > 2 && !regular_file) {
-    environment.line_drawers =
-        static_cast<int>(std::min<unsigned>(processors - 1, kMaxLineDrawers));
-  }
+  environment.line_drawers = line_drawers_for(environment.processors, regular_file);
   if (const char* after = std::getenv("MUNTAL_PARALLEL_AFTER")) {
     char* end = nullptr;
     long bytes = std::strtol(after, &end, 10);
     if (end != after && *end == '\0' && bytes >= 0) environment.parallel_after = bytes;
   }
   return environment;
+}
+
+int usable_processors() {
+  // The mask may name more processors than a cpu_set_t holds: grow the set
+  // until the kernel takes it.
+  for (int size = CPU_SETSIZE; size <= (1 << 20); size *= 2) {
+    cpu_set_t* set = CPU_ALLOC(size);
+    if (set == nullptr) break;
+    size_t bytes = CPU_ALLOC_SIZE(size);
+    int count = 0;
+    bool got = ::sched_getaffinity(0, bytes, set) == 0;
+    if (got) count = CPU_COUNT_S(bytes, set);
+    CPU_FREE(set);
+    if (got) return count > 0 ? count : 1;
+    if (errno != EINVAL) break;
+  }
+  unsigned processors = std::thread::hardware_concurrency();
+  return processors > 0 ? static_cast<int>(processors) : 1;
+}
+
+int line_drawers_for(int processors, bool regular_file) {
+  // One processor is left to the reading and writing the calling thread does
+  // beside its share of the drawing. Into a regular file the output's writer
+  // thread already overlaps the kernel's copy with the drawing, and the copy
+  // of the drawers' bytes into the output made it slower there (measured on a
+  // tmpfs file): drawn in turn.
+  if (processors <= 2 || regular_file) return 1;
+  return std::min(processors - 1, kMaxLineDrawers);
 }
 
 int terminal_banner_width(const RunEnvironment& environment) {

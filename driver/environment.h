@@ -18,14 +18,19 @@ struct RunEnvironment {
   TextEncoding locale_encoding = TextEncoding::sjis;
   // Columns of the terminal on standard output (else $COLUMNS); 0 when unknown.
   int terminal_columns = 0;
+  // The processors the process may run on; 0 when not known (the tests). On
+  // one processor standard output is written from the calling thread.
+  int processors = 0;
   // How many drawers may draw lines at once, the calling thread included; 1
-  // draws every line in turn. main() takes one per processor but one, at most
-  // kMaxLineDrawers, unless standard output is a regular file.
+  // draws every line in turn. main() takes line_drawers_for(processors).
   int line_drawers = 1;
   // Bytes of input read before more than one drawer is used: small inputs
   // are not worth the threads. Lowered to 0 by the tests, which compare both
   // ways of drawing on small inputs.
   long parallel_after = kParallelAfterBytes;
+  // Folders of fonts searched before the X11 font folders, colon-separated
+  // ($MUNTAL_FONT_PATH); null for none.
+  const char* font_path = nullptr;
   // Whether standard input and standard error are terminals: a person is
   // there, and a few hints on standard error help (never into a pipe or a
   // file).
@@ -62,6 +67,16 @@ int terminal_columns(int fd, const char* columns);
 // tests, MUNTAL_PARALLEL_AFTER (a number of bytes) lowers the input read
 // before lines are drawn in parallel.
 RunEnvironment process_environment();
+
+// The processors this process may run on: those of its CPU affinity mask
+// (sched_getaffinity), which taskset and cpusets narrow, else what the C++
+// runtime counts; at least 1.
+int usable_processors();
+
+// The drawers of lines for `processors` processors: one per processor but one,
+// at most kMaxLineDrawers; 1 (every line in turn) on two processors or fewer
+// and when standard output is a regular file.
+int line_drawers_for(int processors, bool regular_file);
 
 // The banner width "--terminal" chooses: the terminal's columns within
 // kMinBannerWidth .. kMaxBannerWidth (a terminal outside them gets the nearer

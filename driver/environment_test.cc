@@ -4,6 +4,7 @@
 #include "driver/environment.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace muntal {
@@ -198,6 +200,57 @@ TEST(Environment, TerminalBannerWidthStaysInRange) {
     RunEnvironment environment;
     environment.terminal_columns = c.columns;
     EXPECT_EQ(terminal_banner_width(environment), c.expected);
+  }
+}
+
+// The first `count` processors of this process's mask, or fewer when it has
+// fewer.
+cpu_set_t first_processors(int count) {
+  cpu_set_t all;
+  CPU_ZERO(&all);
+  EXPECT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+  cpu_set_t some;
+  CPU_ZERO(&some);
+  for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &some);
+      ++taken;
+    }
+  }
+  return some;
+}
+
+// What usable_processors() says on a thread pinned to `mask`, as taskset pins
+// a process; the test's own thread keeps its mask.
+int processors_under(const cpu_set_t& mask) {
+  int processors = -1;
+  std::thread pinned([&] {
+    if (::sched_setaffinity(0, sizeof mask, &mask) == 0) processors = usable_processors();
+  });
+  pinned.join();
+  return processors;
+}
+
+TEST(Environment, ProcessorsFollowTheAffinityMask) {
+  cpu_set_t one = first_processors(1);
+  cpu_set_t four = first_processors(4);
+  EXPECT_EQ(processors_under(one), 1);
+  EXPECT_EQ(processors_under(four), CPU_COUNT(&four));
+  EXPECT_LE(processors_under(four), 4);
+}
+
+TEST(Environment, LineDrawersForTheProcessors) {
+  struct Case {
+    int processors;
+    bool regular_file;
+    int drawers;
+  } cases[] = {
+      {1, false, 1},  {2, false, 1},  {3, false, 2}, {4, false, 3}, {9, false, 8},
+      {15, false, 8}, {64, false, 8}, {4, true, 1},  {15, true, 1}, {0, false, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(line_drawers_for(c.processors, c.regular_file), c.drawers)
+        << c.processors << (c.regular_file ? " into a file" : "");
   }
 }
 

@@ -2,6 +2,7 @@
 #include "driver/input.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include "base/fatal.h"
+#include "driver/translation.h"
 
 namespace muntal {
 
@@ -16,7 +18,22 @@ namespace {
 constexpr char kEndOfText = 0x1A;  // DOS end-of-file mark
 }  // namespace
 
-Input::Input(int fd, size_t capacity) : fd_(fd), buffer_(new char[capacity]), capacity_(capacity) {}
+Input::Input(int fd, size_t capacity) : fd_(fd), buffer_(new char[capacity]), capacity_(capacity) {
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) may_wait_ = false;
+}
+
+void Input::before_read() {
+  if (!wait_hook_ || !may_wait_) return;
+  if (reader_ != nullptr) {
+    if (!reader_->would_wait()) return;
+  } else {
+    pollfd ready = {fd_, POLLIN, 0};
+    // Readable, at its end or in error: the read does not wait.
+    if (::poll(&ready, 1, 0) != 0) return;
+  }
+  wait_hook_();
+}
 
 Input::Input(RawReader* reader, size_t capacity)
     : reader_(reader), buffer_(new char[capacity]), capacity_(capacity) {}
@@ -41,6 +58,7 @@ bool Input::refill() {
   if (next_ != end_) return true;
   if (ended_ || (fd_ < 0 && reader_ == nullptr)) return false;
   for (;;) {
+    before_read();
     long n = read_some(buffer_.get(), capacity_);
     if (n > 0) {
       next_ = buffer_.get();
@@ -57,7 +75,7 @@ bool Input::refill() {
     // come.
     if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_readable()) continue;
     int error = errno;
-    fatal_error(1, "muntal: read error: %s\n", std::strerror(error));
+    fatal_error(1, _("muntal: read error: %s\n"), std::strerror(error));
   }
 }
 

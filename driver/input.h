@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -26,6 +27,9 @@ class RawReader {
   // Waits until input is there after read_some failed with EAGAIN: 0, or -1
   // with errno set.
   virtual int wait_readable() = 0;
+  // Whether the next read_some would wait for input (tests and the fuzzer
+  // say so to see that what was drawn is written out first).
+  virtual bool would_wait() { return false; }
 };
 
 class Input {
@@ -47,6 +51,11 @@ class Input {
   // characters read so far of the line are dropped.
   int read_text(char* dest, int max_chars);
 
+  // Called before a read of the descriptor that would wait: the input has
+  // nothing more for now, so what was drawn from it should be written out.
+  // Not called for a regular file, which never makes a reader wait.
+  void set_wait_hook(std::function<void()> hook) { wait_hook_ = std::move(hook); }
+
   static constexpr size_t kDefaultCapacity = 1 << 16;
 
  private:
@@ -61,8 +70,13 @@ class Input {
   // searched twice for the same character.
   const char* next_of(char c, const char*& cache);
 
+  // Calls the wait hook when a read of the descriptor would wait now.
+  void before_read();
+
   int fd_ = -1;
   RawReader* reader_ = nullptr;
+  std::function<void()> wait_hook_;
+  bool may_wait_ = true;  // not a regular file
   // Left uninitialized: a run that never reads costs no resident memory for it.
   std::unique_ptr<char[]> buffer_;
   size_t capacity_ = 0;

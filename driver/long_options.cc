@@ -3,6 +3,7 @@
 // keyword, so that both spellings always do the same.
 #include "driver/long_options.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -10,14 +11,25 @@
 #include "base/fatal.h"
 #include "base/text.h"
 #include "driver/diagnostics.h"
+#include "driver/translation.h"
 
 namespace muntal {
 
 namespace {
 
+// `expected` says what would be valid, translated.
 [[noreturn]] void invalid_value(const LongOptionContext& context, const char* value,
-                                const char* expected) {
-  fatal_error(1, "muntal: invalid value '%s' for %s: %s\n", value, context.spelling, expected);
+                                const std::string& expected) {
+  usage_error(_("muntal: invalid value '%s' for %s: %s\n"), echoed(value).c_str(), context.spelling,
+              expected.c_str());
+}
+
+// "one of NAMES", translated.
+std::string one_of(const char* names) {
+  std::string text = _("one of: %s");
+  size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, names);
+  return text;
 }
 
 // True when `value`, folded from A-Z, equals `name`.
@@ -40,17 +52,21 @@ SwitchOutcome show_version(LongOptionContext& context, const char*) {
 }
 
 SwitchOutcome set_width(LongOptionContext& context, const char* value) {
-  // A whole number, with an optional sign; out of range it gets the message of
-  // "banw", which reads it the same way.
+  // A whole number, with an optional "+"; the message names the value as
+  // typed, however large.
   const char* p = value;
-  if (*p == '+' || *p == '-') ++p;
+  if (*p == '+') ++p;
   bool digits = *p != '\0';
-  for (; *p != '\0'; ++p) digits = digits && *p >= '0' && *p <= '9';
-  if (!digits) invalid_value(context, value, "a number from 14 to 256");
-  int width = read_number(value);
-  if (!set_banner_width(context.state, width)) {
-    fatal_error(1, "//banw[=]%d illegal. min %d .. max %d\n", width, kMinBannerWidth,
-                kMaxBannerWidth);
+  long width = 0;
+  for (; *p != '\0'; ++p) {
+    digits = digits && *p >= '0' && *p <= '9';
+    if (digits && width <= kMaxBannerWidth) width = width * 10 + (*p - '0');
+  }
+  if (!digits || !set_banner_width(context.state, static_cast<int>(width))) {
+    char range[128];
+    std::snprintf(range, sizeof range, _("a number from %d to %d"), kMinBannerWidth,
+                  kMaxBannerWidth);
+    invalid_value(context, value, range);
   }
   return SwitchOutcome::kApplied;
 }
@@ -69,7 +85,7 @@ SwitchOutcome set_align(LongOptionContext& context, const char* value) {
   } else if (value_is(value, "right")) {
     context.state.align = Align::right;
   } else {
-    invalid_value(context, value, "left, center or right");
+    invalid_value(context, value, _("left, center or right"));
   }
   return SwitchOutcome::kApplied;
 }
@@ -83,7 +99,7 @@ SwitchOutcome set_encoding(LongOptionContext& context, const char* value) {
              value_is(value, "shift_jis")) {
     set_text_encoding(context.state, TextEncoding::sjis);
   } else {
-    invalid_value(context, value, "utf8, euckr or sjis");
+    invalid_value(context, value, _("utf8, euckr or sjis"));
   }
   return SwitchOutcome::kApplied;
 }
@@ -93,23 +109,82 @@ SwitchOutcome set_ink(LongOptionContext& context, const char* value) {
   size_t length = std::strlen(value);
   int sequence = utf8_sequence_length(value, static_cast<long>(length));
   if (length == 0 || length != static_cast<size_t>(sequence == 0 ? 1 : sequence)) {
-    invalid_value(context, value, "one character");
+    invalid_value(context, value, _("one character"));
   }
   set_banner_ink(context.state, value);
   return SwitchOutcome::kApplied;
 }
 
 SwitchOutcome set_format(LongOptionContext& context, const char* value) {
-  if (!parse_output_format(value, context.state.output_format)) {
-    invalid_value(context, value, kOutputFormatNames);
-  }
+  const OutputForm* form = find_output_form(value);
+  if (form == nullptr) invalid_value(context, value, one_of(output_form_names().c_str()));
+  context.state.output_format = form->format;
   context.format_given = true;
+  context.format_typed = value;
   return SwitchOutcome::kApplied;
 }
 
 SwitchOutcome set_color(LongOptionContext& context, const char* value) {
-  if (!parse_color(value, context.state.ink_color)) invalid_value(context, value, kColorNames);
+  if (!parse_color(value, context.state.ink_color)) {
+    invalid_value(context, value,
+                  _("black, red, green, yellow, blue, magenta, cyan, white, bright-NAME, "
+                    "#rrggbb, rainbow or default"));
+  }
   context.color_given = true;
+  context.color_typed = value;
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_font(LongOptionContext& context, const char* value) {
+  if (*value == '\0')
+    invalid_value(context, value, _("a font's name or file (muntal --list-fonts)"));
+  context.font.name = value;
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_size(LongOptionContext& context, const char* value) {
+  int size = 0;
+  const char* p = value;
+  for (; *p >= '0' && *p <= '9' && size <= kMaxFontSize; ++p) size = size * 10 + (*p - '0');
+  if (p == value || *p != '\0' || size < kMinFontSize || size > kMaxFontSize) {
+    char range[128];
+    std::snprintf(range, sizeof range, _("a number of dots from %d to %d"), kMinFontSize,
+                  kMaxFontSize);
+    invalid_value(context, value, range);
+  }
+  context.font.size = size;
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_spacing(LongOptionContext& context, const char* value) {
+  if (value_is(value, "cell")) {
+    context.state.spacing = Spacing::cell;
+  } else if (value_is(value, "proportional")) {
+    context.state.spacing = Spacing::proportional;
+  } else {
+    invalid_value(context, value, _("cell or proportional"));
+  }
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_wrap(LongOptionContext& context, const char* value) {
+  if (value_is(value, "char")) {
+    context.state.wrap = Wrap::character;
+  } else if (value_is(value, "word")) {
+    context.state.wrap = Wrap::word;
+  } else {
+    invalid_value(context, value, _("char or word"));
+  }
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_list_fonts(LongOptionContext& context, const char*) {
+  context.font.list = true;
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_sample(LongOptionContext& context, const char*) {
+  context.font.sample = true;
   return SwitchOutcome::kApplied;
 }
 
@@ -120,6 +195,7 @@ SwitchOutcome set_no_option_lines(LongOptionContext& context, const char*) {
 
 SwitchOutcome set_fragment(LongOptionContext& context, const char*) {
   context.state.html_fragment = 1;
+  context.fragment_given = true;
   return SwitchOutcome::kApplied;
 }
 
@@ -147,6 +223,7 @@ SwitchOutcome set_ks(LongOptionContext& context, const char*) {
 
 SwitchOutcome set_half(LongOptionContext& context, const char*) {
   set_half_height(context.state, true);
+  context.half_given = true;
   return SwitchOutcome::kApplied;
 }
 
@@ -160,62 +237,88 @@ constexpr LongOptionValue kValue = LongOptionValue::required;
 
 constexpr LongOption LongOptionTable[] = {
     {"encoding", 0, kValue, "NAME", OptionGroup::text,
-     "read the text as utf8, euckr or sjis (-utf8, -euckr,\n"
-     "-sjis); the default is the locale's: UTF-8 or EUC-KR,\n"
-     "else the classic Shift JIS",
+     N_("read the text as utf8, euckr or sjis (-utf8, -euckr,\n"
+        "-sjis); the default is the locale's: UTF-8 or EUC-KR,\n"
+        "else the classic Shift JIS"),
      set_encoding},
     {"latin", 0, kNone, nullptr, OptionGroup::text,
-     "keep Latin words Latin: ASCII letters are not read\n"
-     "as YM-Roman, Hangul is still drawn (-outym); a ]\n"
-     "in the text turns YM-Roman on, a [ off again",
+     N_("keep Latin words Latin: ASCII letters are not read\n"
+        "as YM-Roman, Hangul is still drawn (-outym); a ]\n"
+        "in the text turns YM-Roman on, a [ off again"),
      set_latin},
     {"ym-roman", 0, kNone, nullptr, OptionGroup::text,
-     "read ASCII letters as YM-Roman (-inym; the default)", set_ym_roman},
+     N_("read ASCII letters as YM-Roman (-inym; the default)"), set_ym_roman},
     {"all-syllables", 0, kNone, nullptr, OptionGroup::text,
-     "YM-Roman may spell any of the 11172 modern syllables,\n"
-     "as ttom for 똠 (-modern); without it only the 2350 of\n"
-     "KS X 1001 are drawn, the others written as spelled",
+     N_("YM-Roman may spell any of the 11172 modern syllables,\n"
+        "as ttom for 똠 (-modern); without it only the 2350 of\n"
+        "KS X 1001 are drawn, the others written as spelled"),
      set_all},
     {"ks-syllables", 0, kNone, nullptr, OptionGroup::text,
-     "YM-Roman draws only the 2350 syllables of KS X 1001\n"
-     "(-nomodern; the default)",
+     N_("YM-Roman draws only the 2350 syllables of KS X 1001\n"
+        "(-nomodern; the default)"),
      set_ks},
     {"no-option-lines", 0, kNone, nullptr, OptionGroup::text,
-     "read every input line as text to draw: a line that\n"
-     "begins with // is drawn too, not applied as options",
+     N_("read every input line as text to draw: a line that\n"
+        "begins with // is drawn too, not applied as options"),
      set_no_option_lines},
     {"width", 'w', kValue, "N", OptionGroup::layout,
-     "banner width, 14 to 256 columns (-banw; default 80)", set_width},
+     N_("banner width, 14 to 256 columns (-banw; default 80)"), set_width},
     {"terminal", 't', kNone, nullptr, OptionGroup::layout,
-     "the terminal's width (else $COLUMNS, else 80)", set_terminal_width},
-    {"termwidth", 0, kNone, nullptr, OptionGroup::layout, "the same as --terminal",
+     N_("the terminal's width (else $COLUMNS, else 80)"), set_terminal_width},
+    {"termwidth", 0, kNone, nullptr, OptionGroup::layout, N_("the same as --terminal"),
      set_terminal_width},
     {"align", 0, kValue, "WHERE", OptionGroup::layout,
-     "place each block left (the default), center or right\n"
-     "within the width",
+     N_("place each block left (the default), center or right\n"
+        "within the width"),
      set_align},
+    {"spacing", 0, kValue, "HOW", OptionGroup::layout,
+     N_("cell: every character in a cell as wide as the font's\n"
+        "widest syllable; proportional: each as wide as itself,\n"
+        "one blank column between (default: cell for the\n"
+        "classic font, proportional for the others)"),
+     set_spacing},
+    {"wrap", 0, kValue, "HOW", OptionGroup::layout,
+     N_("char: a block ends before the character that does\n"
+        "not fit; word: before the word (default: char for the\n"
+        "classic font, word for the others)"),
+     set_wrap},
+    {"font", 0, kValue, "NAME", OptionGroup::drawing,
+     N_("draw with an installed font: a fontconfig family\n"
+        "(NanumGothic, 'NanumMyeongjo:bold'), a bitmap font\n"
+        "of the X11 folders or $MUNTAL_FONT_PATH (gulim16,\n"
+        "unifont), or a font file; classic (the default) is\n"
+        "the built-in 12-dot font"),
+     set_font},
+    {"size", 0, kValue, "PX", OptionGroup::drawing,
+     N_("height of an outline font in dots, 8 to 64 (default\n"
+        "16); a bitmap font has its own"),
+     set_size},
     {"ink", 0, kValue, "C", OptionGroup::drawing,
-     "draw the dots with the character C (-banc; default @);\n"
-     "any one character when the text is UTF-8",
+     N_("draw the dots with the character C (-banc; default @);\n"
+        "any one character when the text is UTF-8"),
      set_ink},
     {"half", 0, kNone, nullptr, OptionGroup::drawing,
-     "half height: 6 rows of block characters (-banh)", set_half},
+     N_("half height: 6 rows of block characters (-banh)"), set_half},
     {"full", 0, kNone, nullptr, OptionGroup::drawing,
-     "full-height banners of 12 rows (-banf; the default)", set_full},
-    {"format", 0, kValue, "NAME", OptionGroup::drawing,
-     "the output form: text (the default), half, ansi\n"
-     "(coloured text), html, svg",
-     set_format},
+     N_("full-height banners of 12 rows (-banf; the default)"), set_full},
+    {"format", 0, kValue, "NAME", OptionGroup::drawing, N_("the output form, one of:"), set_format},
     {"color", 0, kValue, "NAME", OptionGroup::drawing,
-     "ink colour for ansi, html and svg: black red green\n"
-     "yellow blue magenta cyan white, bright-NAME,\n"
-     "#rrggbb, rainbow, default; alone it means --format=ansi",
+     N_("ink colour for ansi, html and svg: black red green\n"
+        "yellow blue magenta cyan white, bright-NAME,\n"
+        "#rrggbb, rainbow, default; alone it means --format=ansi"),
      set_color},
     {"fragment", 0, kNone, nullptr, OptionGroup::drawing,
-     "html: only the <pre> block, for pasting into a page", set_fragment},
-    {"help", 'h', kNone, nullptr, OptionGroup::program, "this help, on standard output", show_help},
-    {"version", 0, kNone, nullptr, OptionGroup::program, "the version, the licence and the credits",
-     show_version},
+     N_("html: only the <pre> block, for pasting into a page"), set_fragment},
+    {"list-fonts", 0, kNone, nullptr, OptionGroup::program,
+     N_("list the fonts --font takes: name, kind and size,\n"
+        "syllables drawn, file"),
+     set_list_fonts},
+    {"sample", 0, kNone, nullptr, OptionGroup::program,
+     N_("with --list-fonts: draw a sample in each font"), set_sample},
+    {"help", 'h', kNone, nullptr, OptionGroup::program, N_("this help, on standard output"),
+     show_help},
+    {"version", 0, kNone, nullptr, OptionGroup::program,
+     N_("the version, the licence and the credits"), show_version},
 };
 
 struct GroupHelp {
@@ -227,62 +330,62 @@ struct GroupHelp {
 };
 
 const GroupHelp GroupHelpTable[] = {
-    {OptionGroup::text, "Text and reading:\n",
-     "  -capoff, -capon       read capitals like small letters; or let them begin\n"
-     "                        syllables, words in capitals staying Latin (default)\n"
-     "  -delim[=C]            the character that cuts syllables (default -)\n"
-     "  -nath=C               the mark before a stand-alone letter (default *)\n"
-     "  -ymon[=S], -ymoff[=S] the markers that begin YM-Roman and literal text\n"
-     "                        (default ] and [)\n"
-     "  -seox                 accept archaic letters\n"},
-    {OptionGroup::layout, "Size and layout:\n", ""},
-    {OptionGroup::drawing, "Drawing:\n",
-     "  -notra, -trans        copy the text unchanged instead of drawing it; or\n"
-     "                        draw it again (default)\n"
-     "  -silent               write nothing to standard output\n"},
-    {OptionGroup::program, "Help and debugging:\n",
-     "  --                    end of the options: every later word is text, even\n"
-     "                        one beginning with - or //\n"
-     "  -?                    the classic help, on standard error (a shell pattern:\n"
-     "                        quote it; --help and -h need no quotes)\n"
-     "  -debug1 ... -debug5   on standard error: the line total, the token trace,\n"
-     "                        marker words, nothing, the syllable reader's trace\n"},
+    {OptionGroup::text, N_("Text and reading:\n"),
+     N_("  -capoff, -capon       read capitals like small letters; or let them begin\n"
+        "                        syllables, words in capitals staying Latin (default)\n"
+        "  -delim[=C]            the character that cuts syllables (default -)\n"
+        "  -nath=C               the mark before a stand-alone letter (default *)\n"
+        "  -ymon[=S], -ymoff[=S] the markers that begin YM-Roman and literal text\n"
+        "                        (default ] and [)\n"
+        "  -seox                 accept archaic letters\n")},
+    {OptionGroup::layout, N_("Size and layout:\n"), ""},
+    {OptionGroup::drawing, N_("Drawing:\n"),
+     N_("  -notra, -trans        copy the text unchanged instead of drawing it; or\n"
+        "                        draw it again (default)\n"
+        "  -silent               write nothing to standard output\n")},
+    {OptionGroup::program, N_("Help and debugging:\n"),
+     N_("  --                    end of the options: every later word is text, even\n"
+        "                        one beginning with - or //\n"
+        "  -?                    the classic help, on standard error (a shell pattern:\n"
+        "                        quote it; --help and -h need no quotes)\n"
+        "  -debug1 ... -debug5   on standard error: the line total, the token trace,\n"
+        "                        marker words, nothing, the syllable reader's trace\n")},
 };
 
-const char kHelpHead[] =
-    "Usage: muntal [OPTION]... [--] WORD...\n"
-    "  or:  muntal [OPTION]... < FILE\n"
-    "Draws text as banner letters of 12x12 dots: Hangul, or YM-Roman (a plain-ASCII\n"
-    "romanization of Korean), with Latin letters, digits and symbols. The words\n"
-    "given are drawn; without words, standard input is drawn line by line.\n"
-    "\n"
-    "Examples:\n"
-    "  muntal 한글                       # Hangul, in a UTF-8 terminal\n"
-    "  muntal --terminal --align=center 안녕하세요\n"
-    "  muntal --latin '서울 Seoul 2026'  # Latin words stay Latin\n"
-    "  muntal han-geul                   # YM-Roman: the same banner as 한글\n"
-    "  muntal -w 40 --ink='#' < notes.txt\n"
-    "\n"
-    "Long options take a value as --name=VALUE or --name VALUE. The classic options\n"
-    "are keywords after - or // (-banw=40 is //banw=40), matched by their beginning\n"
-    "in any letter case; they also work on input lines of their own that begin with\n"
-    "// (all but ?, silent and debug); --no-option-lines draws such lines instead.\n";
+const char* const kHelpHead =
+    N_("Usage: muntal [OPTION]... [--] WORD...\n"
+       "  or:  muntal [OPTION]... < FILE\n"
+       "Draws text as banner letters of 12x12 dots: Hangul, or YM-Roman (a plain-ASCII\n"
+       "romanization of Korean), with Latin letters, digits and symbols. The words\n"
+       "given are drawn; without words, standard input is drawn line by line.\n"
+       "\n"
+       "Examples:\n"
+       "  muntal 한글                       # Hangul, in a UTF-8 terminal\n"
+       "  muntal --terminal --align=center 안녕하세요\n"
+       "  muntal --latin '서울 Seoul 2026'  # Latin words stay Latin\n"
+       "  muntal han-geul                   # YM-Roman: the same banner as 한글\n"
+       "  muntal -w 40 --ink='#' < notes.txt\n"
+       "\n"
+       "Long options take a value as --name=VALUE or --name VALUE. The classic options\n"
+       "are keywords after - or // (-banw=40 is //banw=40), matched by their beginning\n"
+       "in any letter case; they also work on input lines of their own that begin with\n"
+       "// (all but ?, silent and debug); --no-option-lines draws such lines instead.\n");
 
-const char kHelpTail[] =
-    "What becomes of option lines (on an input line of their own; with\n"
-    "--no-option-lines there are none, every line is drawn):\n"
-    "  //optrm               drop them (the default)\n"
-    "  //optdft              drop those of delim, capon, capoff, nath, ymon, ymoff,\n"
-    "                        inym, outym, vvoice, nvoice, norm, trans, notra,\n"
-    "                        optdft, dump and q, and copy the others\n"
-    "  //optthru             copy them all\n"
-    "\n"
-    "Kept for the other YM-Roman tools; they do not change the banner:\n"
-    "  -kw -jh -an -kh -kson[=S] -ksoff[=S] -q -jnew -jold -vtrig -ntrig -vvoice\n"
-    "  -nvoice -norm -dosv -dump\n"
-    "\n"
-    "Exit status: 0 when done, 1 after an error (one message on standard error).\n"
-    "Manual: man muntal.\n";
+const char* const kHelpTail =
+    N_("What becomes of option lines (on an input line of their own; with\n"
+       "--no-option-lines there are none, every line is drawn):\n"
+       "  //optrm               drop them (the default)\n"
+       "  //optdft              drop those of delim, capon, capoff, nath, ymon, ymoff,\n"
+       "                        inym, outym, vvoice, nvoice, norm, trans, notra,\n"
+       "                        optdft, dump and q, and copy the others\n"
+       "  //optthru             copy them all\n"
+       "\n"
+       "Kept for the other YM-Roman tools; they do not change the banner:\n"
+       "  -kw -jh -an -kh -kson[=S] -ksoff[=S] -q -jnew -jold -vtrig -ntrig -vvoice\n"
+       "  -nvoice -norm -dosv -dump\n"
+       "\n"
+       "Exit status: 0 when done, 1 after an error (one message on standard error).\n"
+       "Manual: man muntal.\n");
 
 // The left column of an option's help line: "  --width=N, -w N".
 std::string help_names(const LongOption& option) {
@@ -310,11 +413,22 @@ void write_option_help(Output& out, const LongOption& option) {
   } else {
     text += std::string(kHelpColumn - names.size(), ' ');
   }
-  for (const char* p = option.help; *p != '\0'; ++p) {
+  for (const char* p = _(option.help); *p != '\0'; ++p) {
     text += *p;
     if (*p == '\n') text += std::string(kHelpColumn, ' ');
   }
   write_text(out, text + "\n");
+}
+
+// The forms of --format, from the forms' table: a name and its line each.
+void write_form_list(Output& out) {
+  constexpr size_t kNameColumns = 10;
+  for (const OutputForm& form : output_forms()) {
+    std::string line(kHelpColumn + 2, ' ');
+    line += form.name;
+    line.append(kNameColumns - std::min(kNameColumns - 1, std::strlen(form.name)), ' ');
+    write_text(out, line + _(form.help) + "\n");
+  }
 }
 
 // The option in `arg` (after its "--"), with or without its "=value".
@@ -326,12 +440,13 @@ const LongOption* named_option(const char* name, size_t length, const char* arg)
   std::string guesses;
   for (const LongOption& candidate : long_options()) {
     if (length == 0 || std::strncmp(candidate.name, name, length) != 0) continue;
-    guesses += std::string(guesses.empty() ? "" : " or ") + "'--" + candidate.name + "'";
+    guesses += std::string(guesses.empty() ? "" : ", ") + "'--" + candidate.name + "'";
   }
   if (!guesses.empty()) {
-    fatal_error(1, "muntal: unknown option '%s'; did you mean %s?\n", arg, guesses.c_str());
+    usage_error(_("muntal: unknown option '%s'; did you mean %s?\n"), echoed(arg).c_str(),
+                guesses.c_str());
   }
-  fatal_error(1, "muntal: unknown option '%s' (muntal --help lists them)\n", arg);
+  usage_error(_("muntal: unknown option '%s'\n"), echoed(arg).c_str());
 }
 
 }  // namespace
@@ -385,10 +500,10 @@ int apply_long_option(LongOptionContext& context, const char* const* args, int c
   context.spelling = spelling.c_str();
   int used = 1;
   if (option->value == kNone && value != nullptr) {
-    fatal_error(1, "muntal: option '%s' takes no value\n", spelling.c_str());
+    usage_error(_("muntal: option '%s' takes no value\n"), spelling.c_str());
   }
   if (option->value == kValue && value == nullptr) {
-    if (count < 2) fatal_error(1, "muntal: option '%s' needs a value\n", spelling.c_str());
+    if (count < 2) usage_error(_("muntal: option '%s' needs a value\n"), spelling.c_str());
     value = args[1];
     used = 2;
   }
@@ -397,16 +512,48 @@ int apply_long_option(LongOptionContext& context, const char* const* args, int c
   return used;
 }
 
-void write_long_help(Output& out) {
-  write_text(out, kHelpHead);
-  for (const GroupHelp& group : GroupHelpTable) {
-    write_text(out, std::string("\n") + group.heading);
-    for (const LongOption& option : LongOptionTable) {
-      if (option.group == group.group) write_option_help(out, option);
+void finish_long_options(LongOptionContext& context) {
+  OptionState& state = context.state;
+  const std::string format = "--format=" + echoed(context.format_typed.c_str());
+  if (context.fragment_given && state.output_format != OutputFormat::html) {
+    if (context.format_given) {
+      usage_error(
+          _("muntal: options '--fragment' and '%s' conflict: only the html form has a fragment\n"),
+          format.c_str());
     }
-    write_text(out, group.classic_lines);
+    usage_error(_("muntal: option '--fragment' needs --format=html\n"));
   }
-  write_text(out, std::string("\n") + kHelpTail);
+  const OutputForm& form = output_form(state.output_format);
+  if (context.color_given && context.format_given && !form.takes_colour) {
+    std::string coloured;
+    for (const OutputForm& other : output_forms()) {
+      if (other.takes_colour) coloured += std::string(coloured.empty() ? "" : ", ") + other.name;
+    }
+    usage_error(_("muntal: options '%s' and '%s' conflict: that form has no colour (the forms "
+                  "with colour: %s)\n"),
+                ("--color=" + echoed(context.color_typed.c_str())).c_str(), format.c_str(),
+                coloured.c_str());
+  }
+  if (context.half_given && !form.honours_half) {
+    usage_error(_("muntal: options '--half' and '%s' conflict: that form has no half height\n"),
+                format.c_str());
+  }
+  // A colour alone asks for the coloured text form.
+  if (context.color_given && !context.format_given) state.output_format = OutputFormat::ansi;
+}
+
+void write_long_help(Output& out) {
+  write_text(out, _(kHelpHead));
+  for (const GroupHelp& group : GroupHelpTable) {
+    write_text(out, std::string("\n") + _(group.heading));
+    for (const LongOption& option : LongOptionTable) {
+      if (option.group != group.group) continue;
+      write_option_help(out, option);
+      if (option.apply == set_format) write_form_list(out);
+    }
+    if (group.classic_lines[0] != '\0') write_text(out, _(group.classic_lines));
+  }
+  write_text(out, std::string("\n") + _(kHelpTail));
 }
 
 }  // namespace muntal

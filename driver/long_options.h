@@ -8,11 +8,13 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "base/option_state.h"
 #include "base/output.h"
 #include "base/run_state.h"
 #include "driver/environment.h"
+#include "driver/font_options.h"
 #include "driver/options.h"
 
 namespace muntal {
@@ -28,6 +30,12 @@ struct LongOptionContext {
   // A colour given without a form asks for the coloured text form.
   bool format_given = false;
   bool color_given = false;
+  // What was typed, for messages about options that conflict.
+  std::string format_typed{};
+  std::string color_typed{};
+  bool fragment_given = false;
+  bool half_given = false;  // --half (the keyword banh is not checked)
+  FontChoice font{};        // --font, --size, --list-fonts, --sample: acted on after all options
 };
 
 enum class LongOptionValue : uint8_t { none, required };
@@ -63,6 +71,11 @@ const LongOption* find_long_option(const char* name, size_t length);
 // option, a missing or unwanted value and a bad value are fatal.
 int apply_long_option(LongOptionContext& context, const char* const* args, int count,
                       SwitchOutcome& outcome);
+
+// After the command line: refuses options that conflict (--fragment but not
+// the html form; --color with a form that has no colour; --half with svg),
+// and makes a colour given without a form the ansi form.
+void finish_long_options(LongOptionContext& context);
 
 // "--help": the usage, every option by group (the classic keywords too), and
 // a few examples.

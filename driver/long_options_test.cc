@@ -2,6 +2,7 @@
 // which arguments they take, the messages of bad ones, and the table that
 // --help and the completion scripts are built from.
 #include "driver/long_options.h"
+#include "banner/output_form.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,7 @@ Parsed parse(const std::vector<const char*>& args, int terminal_columns = 0) {
       if (used == 0 || p.outcome == SwitchOutcome::kHelpShown) break;
       i += static_cast<size_t>(used);
     }
+    if (p.outcome != SwitchOutcome::kHelpShown) finish_long_options(context);
   } catch (const FatalError& e) {
     EXPECT_EQ(e.status, 1);
     p.message = e.message;
@@ -209,46 +211,144 @@ TEST(LongOptions, ArgumentsTaken) {
 }
 
 TEST(LongOptions, BadOnesAreFatal) {
-  const std::string width = " illegal. min 14 .. max 256\n";
+  // Every message names the value as typed, says what would be valid and
+  // where help is.
+  const std::string help = "Try 'muntal --help' for more information.\n";
+  const std::string width = ": a number from 14 to 256\n" + help;
   struct Case {
     std::vector<const char*> args;
     std::string message;
   } cases[] = {
-      {{"--foo"}, "muntal: unknown option '--foo' (muntal --help lists them)\n"},
-      {{"--foo=1"}, "muntal: unknown option '--foo=1' (muntal --help lists them)\n"},
-      {{"---help"}, "muntal: unknown option '---help' (muntal --help lists them)\n"},
-      {{"--=x"}, "muntal: unknown option '--=x' (muntal --help lists them)\n"},
-      {{"--Help"}, "muntal: unknown option '--Help' (muntal --help lists them)\n"},
-      {{"--hel"}, "muntal: unknown option '--hel'; did you mean '--help'?\n"},
+      {{"--foo"}, "muntal: unknown option '--foo'\n" + help},
+      {{"--foo=1"}, "muntal: unknown option '--foo=1'\n" + help},
+      {{"---help"}, "muntal: unknown option '---help'\n" + help},
+      {{"--=x"}, "muntal: unknown option '--=x'\n" + help},
+      {{"--Help"}, "muntal: unknown option '--Help'\n" + help},
+      {{"--hel"}, "muntal: unknown option '--hel'; did you mean '--help'?\n" + help},
       {{"--term"},
-       "muntal: unknown option '--term'; did you mean '--terminal' or '--termwidth'?\n"},
-      {{"--help=yes"}, "muntal: option '--help' takes no value\n"},
-      {{"--latin="}, "muntal: option '--latin' takes no value\n"},
-      {{"--width"}, "muntal: option '--width' needs a value\n"},
-      {{"-w"}, "muntal: option '-w' needs a value\n"},
-      {{"--align"}, "muntal: option '--align' needs a value\n"},
-      {{"--width=13"}, "//banw[=]13" + width},
-      {{"--width", "257"}, "//banw[=]257" + width},
-      {{"-w", "-20"}, "//banw[=]-20" + width},
-      {{"-w4294967376"}, "//banw[=]2147483647" + width},
-      {{"--width=abc"}, "muntal: invalid value 'abc' for --width: a number from 14 to 256\n"},
-      {{"--width="}, "muntal: invalid value '' for --width: a number from 14 to 256\n"},
-      {{"--width=40x"}, "muntal: invalid value '40x' for --width: a number from 14 to 256\n"},
-      {{"--width= 40"}, "muntal: invalid value ' 40' for --width: a number from 14 to 256\n"},
-      {{"-w", "wide"}, "muntal: invalid value 'wide' for -w: a number from 14 to 256\n"},
-      {{"--align=middle"}, "muntal: invalid value 'middle' for --align: left, center or right\n"},
-      {{"--align", "--"}, "muntal: invalid value '--' for --align: left, center or right\n"},
-      {{"--align="}, "muntal: invalid value '' for --align: left, center or right\n"},
+       "muntal: unknown option '--term'; did you mean '--terminal', '--termwidth'?\n" + help},
+      {{"--help=yes"}, "muntal: option '--help' takes no value\n" + help},
+      {{"--latin="}, "muntal: option '--latin' takes no value\n" + help},
+      {{"--width"}, "muntal: option '--width' needs a value\n" + help},
+      {{"-w"}, "muntal: option '-w' needs a value\n" + help},
+      {{"--align"}, "muntal: option '--align' needs a value\n" + help},
+      {{"--width=13"}, "muntal: invalid value '13' for --width" + width},
+      {{"--width", "257"}, "muntal: invalid value '257' for --width" + width},
+      {{"-w", "5"}, "muntal: invalid value '5' for -w" + width},
+      {{"-w", "-20"}, "muntal: invalid value '-20' for -w" + width},
+      {{"-w4294967376"}, "muntal: invalid value '4294967376' for -w" + width},
+      {{"--width=99999999999999999999"},
+       "muntal: invalid value '99999999999999999999' for --width" + width},
+      {{"--width=abc"}, "muntal: invalid value 'abc' for --width" + width},
+      {{"--width="}, "muntal: invalid value '' for --width" + width},
+      {{"--width=40x"}, "muntal: invalid value '40x' for --width" + width},
+      {{"--width= 40"}, "muntal: invalid value ' 40' for --width" + width},
+      {{"-w", "wide"}, "muntal: invalid value 'wide' for -w" + width},
+      {{"--align=middle"},
+       "muntal: invalid value 'middle' for --align: left, center or right\n" + help},
+      {{"--align", "--"}, "muntal: invalid value '--' for --align: left, center or right\n" + help},
+      {{"--align="}, "muntal: invalid value '' for --align: left, center or right\n" + help},
       {{"--encoding=latin1"},
-       "muntal: invalid value 'latin1' for --encoding: utf8, euckr or sjis\n"},
-      {{"--ink=ab"}, "muntal: invalid value 'ab' for --ink: one character\n"},
-      {{"--ink="}, "muntal: invalid value '' for --ink: one character\n"},
-      {{"--ink=\xE2\x96\x88x"}, "muntal: invalid value '\xE2\x96\x88x' for --ink: one character\n"},
+       "muntal: invalid value 'latin1' for --encoding: utf8, euckr or sjis\n" + help},
+      {{"--ink=ab"}, "muntal: invalid value 'ab' for --ink: one character\n" + help},
+      {{"--ink="}, "muntal: invalid value '' for --ink: one character\n" + help},
+      {{"--ink=\xE2\x96\x88x"},
+       "muntal: invalid value '\xE2\x96\x88x' for --ink: one character\n" + help},
       {{"--latin", "--align=up"},
-       "muntal: invalid value 'up' for --align: left, center or right\n"},
+       "muntal: invalid value 'up' for --align: left, center or right\n" + help},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
+    EXPECT_EQ(parse(c.args).message, c.message);
+  }
+}
+
+TEST(LongOptions, ConflictsNameBothOptions) {
+  const std::string help = "Try 'muntal --help' for more information.\n";
+  const std::string fragment_svg =
+      "muntal: options '--fragment' and '--format=svg' conflict: only the html form has a "
+      "fragment\n" +
+      help;
+  const std::string no_colour =
+      " conflict: that form has no colour (the forms with colour: ansi, html, svg, braille, "
+      "quadrant)\n";
+  struct Case {
+    std::vector<const char*> args;
+    std::string message;  // empty: no conflict
+  } cases[] = {
+      {{"--fragment"}, "muntal: option '--fragment' needs --format=html\n" + help},
+      {{"--color=red", "--fragment"}, "muntal: option '--fragment' needs --format=html\n" + help},
+      {{"--format=svg", "--fragment"}, fragment_svg},
+      {{"--fragment", "--format=svg"}, fragment_svg},
+      {{"--fragment", "--format=html", "--format=ansi"},
+       "muntal: options '--fragment' and '--format=ansi' conflict: only the html form has a "
+       "fragment\n" +
+           help},
+      {{"--color=red", "--format=text"},
+       "muntal: options '--color=red' and '--format=text'" + no_colour + help},
+      {{"--format=half", "--color=Bright-Red"},
+       "muntal: options '--color=Bright-Red' and '--format=half'" + no_colour + help},
+      {{"--half", "--format=svg"},
+       "muntal: options '--half' and '--format=svg' conflict: that form has no half height\n" +
+           help},
+      {{"--format=svg", "--half"},
+       "muntal: options '--half' and '--format=svg' conflict: that form has no half height\n" +
+           help},
+      // What goes together.
+      {{"--format=html", "--fragment"}, ""},
+      {{"--fragment", "--format=html"}, ""},
+      {{"--color=red"}, ""},
+      {{"--color=red", "--format=ansi"}, ""},
+      {{"--color=default", "--format=svg"}, ""},
+      {{"--half", "--format=html"}, ""},
+      {{"--half", "--format=ansi"}, ""},
+      {{"--format=half", "--half"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    EXPECT_EQ(parse(c.args).message, c.message);
+  }
+}
+
+TEST(LongOptions, MessagesEchoControlsAndCutLongText) {
+  const std::string help = "Try 'muntal --help' for more information.\n";
+  const std::string align = " for --align: left, center or right\n" + help;
+  const std::string colours =
+      " for --color: black, red, green, yellow, blue, magenta, cyan, white, bright-NAME, "
+      "#rrggbb, rainbow or default\n" +
+      help;
+  const std::string sixty_four(64, 'x');
+  std::string hangul;  // 70 syllables of three bytes
+  for (int i = 0; i < 70; ++i) hangul += "\xED\x95\x9C";
+  const std::string long_value = "--align=" + sixty_four + "yz";
+  const std::string exact_value = "--align=" + sixty_four;
+  const std::string hangul_value = "--align=" + hangul;
+  const std::string long_option = "--" + sixty_four;
+  struct Case {
+    std::vector<const char*> args;
+    std::string message;
+  } cases[] = {
+      {{"--color=x\x1b[2J\a"}, "muntal: invalid value 'x\\033[2J\\007'" + colours},
+      {{"--align=\xC2\x9B"
+        "1m"},
+       "muntal: invalid value '\\302\\2331m'" + align},
+      {{"--align=a\tb\x7f"}, "muntal: invalid value 'a\tb\\177'" + align},
+      {{"--format=\x1b"},
+       "muntal: invalid value '\\033' for --format: one of: " + output_form_names() + "\n" + help},
+      {{"--encoding=\r"},
+       "muntal: invalid value '\\015' for --encoding: utf8, euckr or sjis\n" + help},
+      {{"--ink=\x1b\x1b"}, "muntal: invalid value '\\033\\033' for --ink: one character\n" + help},
+      {{"-w", "4\x1b"}, "muntal: invalid value '4\\033' for -w: a number from 14 to 256\n" + help},
+      {{"--x\x1b]0;t\a"}, "muntal: unknown option '--x\\033]0;t\\007'\n" + help},
+      {{long_value.c_str()}, "muntal: invalid value '" + sixty_four + "...'" + align},
+      {{exact_value.c_str()}, "muntal: invalid value '" + sixty_four + "'" + align},
+      {{hangul_value.c_str()},
+       "muntal: invalid value '" + hangul.substr(0, 64 * 3) + "...'" + align},
+      {{long_option.c_str()},
+       "muntal: unknown option '--" + sixty_four.substr(2) + "...'\n" + help},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
     EXPECT_EQ(parse(c.args).message, c.message);
   }
 }

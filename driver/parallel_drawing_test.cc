@@ -3,13 +3,23 @@
 // the same status. Generated inputs mix ordinary lines with option lines,
 // stretch markers, NULs, CRs, every encoding's characters, long lines, lines
 // too long and the end-of-text mark, under every encoding and output form.
+// Also: a pool that cannot start draws in turn, and the drawers follow the
+// processors of the CPU mask.
+#include <dirent.h>
+#include <sched.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <new>
 #include <random>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "driver/environment.h"
+#include "driver/parallel_lines.h"
 #include "driver/testing/run_in_process.h"
 
 namespace muntal {
@@ -180,6 +190,133 @@ TEST(ParallelDrawing, EdgesOfTheInput) {
   };
   for (size_t i = 0; i < inputs.size(); ++i) {
     expect_same({}, inputs[i], "input " + std::to_string(i));
+  }
+}
+
+// A pool that cannot be started, for want of memory or of a thread, leaves
+// every line to be drawn in turn: the same bytes, no message.
+TEST(ParallelDrawing, PoolThatCannotStartDrawsInTurn) {
+  struct Case {
+    const char* what;
+    PoolStartHook hook;
+  } cases[] = {
+      {"no memory for the third drawer",
+       [](PoolStep step, int i) {
+         if (step == PoolStep::drawer && i == 2) throw std::bad_alloc();
+       }},
+      {"no memory for the first drawer",
+       [](PoolStep step, int i) {
+         if (step == PoolStep::drawer && i == 0) throw std::bad_alloc();
+       }},
+      {"no first thread",
+       [](PoolStep step, int i) {
+         if (step == PoolStep::thread && i == 1) {
+           throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+         }
+       }},
+      {"no memory for the last thread",
+       [](PoolStep step, int i) {
+         if (step == PoolStep::thread && i == 3) throw std::bad_alloc();
+       }},
+  };
+  const std::string input = make_input(9, 200000, false);
+  RunResult in_turn = run_with({}, input, 1, 0);
+  ASSERT_EQ(in_turn.status, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    set_pool_start_hook_for_testing(c.hook);
+    RunResult r = run_with({}, input, 4, 0);
+    set_pool_start_hook_for_testing(nullptr);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out == in_turn.out) << r.out.size() << " vs " << in_turn.out.size() << " bytes";
+  }
+}
+
+// Threads of this process now.
+int threads_now() {
+  int count = 0;
+  if (DIR* dir = ::opendir("/proc/self/task")) {
+    while (dirent* entry = ::readdir(dir)) count += entry->d_name[0] != '.';
+    ::closedir(dir);
+  }
+  return count;
+}
+
+// Keeps the output and the most threads the process had at any write.
+class ThreadCountingWriter : public RawWriter {
+ public:
+  long write_some(const char* data, size_t size) override {
+    most = std::max(most, threads_now());
+    bytes.append(data, size);
+    return static_cast<long>(size);
+  }
+  int most = 0;
+  std::string bytes;
+};
+
+// The first `count` processors of this process's mask (fewer if it has fewer).
+cpu_set_t first_processors(int count) {
+  cpu_set_t all;
+  CPU_ZERO(&all);
+  EXPECT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+  cpu_set_t some;
+  CPU_ZERO(&some);
+  for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &some);
+      ++taken;
+    }
+  }
+  return some;
+}
+
+// A run on a thread pinned to the first processors of the mask, as taskset
+// pins a process, with the environment main() would take there (into a
+// pipe): on one processor no thread is started, on four at most three beside
+// the run's own (two drawers and the writer of the output).
+TEST(ParallelDrawing, ThreadsFollowTheProcessorsOfTheMask) {
+  // Ordinary lines only, so that the drawers draw all of it.
+  std::string input;
+  for (int i = 0; i < 20000; ++i) input += "han-geul kkul jjaeng " + std::to_string(i) + "\n";
+  RunResult in_turn = run_with({}, input, 1, 0);
+  for (int count : {1, 4}) {
+    SCOPED_TRACE(std::to_string(count) + " processors");
+    cpu_set_t mask = first_processors(count);
+    int status = -1;
+    int started = -1;
+    std::string out;
+    std::thread pinned([&] {
+      ASSERT_EQ(::sched_setaffinity(0, sizeof mask, &mask), 0);
+      RunEnvironment environment;
+      environment.processors = usable_processors();
+      environment.line_drawers = line_drawers_for(environment.processors, false);
+      environment.parallel_after = 0;
+      const int before = threads_now();
+      const char* argv[] = {"muntal"};
+      Input in(input);
+      ThreadCountingWriter writer;
+      std::string err_text;
+      {
+        Output to_writer(&writer);
+        Output err(&err_text);
+        status = run_program(1, argv, in, to_writer, err, environment);
+      }
+      started = writer.most - before;
+      out = writer.bytes;
+    });
+    pinned.join();
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(out == in_turn.out);
+    if (CPU_COUNT(&mask) == 1) {
+      EXPECT_EQ(started, 0);
+    } else {
+      EXPECT_LE(started, 3);
+      EXPECT_LE(started, CPU_COUNT(&mask) - 1);
+      if (CPU_COUNT(&mask) > 2) {
+        EXPECT_GE(started, 1);  // the count sees the drawers
+      }
+    }
   }
 }
 

@@ -2,22 +2,16 @@
 // line, with inline option lines applied on the way. The run's state (the
 // settings, the banner, the scanner, the line buffers) belongs to one Run, so
 // that each call starts afresh. On a large input, runs of ordinary lines are
-// drawn by several drawers at once and written in input order.
+// handed to the line workers (driver/parallel_lines.h), drawn by several
+// drawers at once and written in input order.
 #include "driver/program.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string>
-#include <string_view>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 #include "banner/canvas.h"
 #include "banner/output_form.h"
@@ -29,136 +23,16 @@
 #include "driver/hints.h"
 #include "driver/long_options.h"
 #include "driver/options.h"
+#include "driver/parallel_lines.h"
+#include "driver/translation.h"
 #include "scanner/line_scanner.h"
+#include "scanner/text_table.h"
+#include "typeface/installed_typeface.h"
+#include "typeface/spaced_typeface.h"
 
 namespace muntal {
 
 namespace {
-
-// Input bytes of one batch of lines drawn in parallel: its output (some 40
-// times as much) is held in memory until it is written.
-constexpr size_t kBatchBytes = 24 << 10;
-
-// One batch: lines, each followed by its NUL, in one buffer.
-struct Batch {
-  struct Line {
-    size_t offset;
-    int length;
-  };
-  std::vector<char> text;  // kBatchBytes + kLineCapacity once used
-  std::vector<Line> lines;
-  size_t used = 0;
-};
-
-// A drawer of a slice of a batch on a thread of its own: a copy of the
-// settings and the stretch at the batch's start, its own scanner and banner,
-// and the bytes drawn, kept until the reader writes them.
-struct LineDrawer {
-  // Small buffers: the bytes collect in `bytes` anyway.
-  static constexpr size_t kOutCapacity = 16 << 10;
-  static constexpr size_t kErrCapacity = 256;
-  LineDrawer()
-      : out(&bytes, kOutCapacity),
-        err(&err_bytes, kErrCapacity),
-        banner(options, out, err),
-        scanner(options, run_state, banner, err) {}
-  OptionState options;
-  RunState run_state;
-  std::string bytes;
-  std::string err_bytes;  // nothing is written there: no trace is on
-  Output out;
-  Output err;
-  Banner banner;
-  LineScanner scanner;
-  size_t first = 0;  // the slice: lines [first, last) of the batch
-  size_t last = 0;
-  bool failed = false;  // the slice threw; its bytes are not to be used
-
-  void draw(const Batch& batch, int banner_mode) {
-    failed = false;
-    try {
-      for (size_t i = first; i < last; ++i) {
-        const Batch::Line& line = batch.lines[i];
-        scanner.scan_counted_line(batch.text.data() + line.offset, line.length, banner_mode);
-      }
-      out.flush();
-    } catch (...) {
-      failed = true;
-    }
-  }
-};
-
-// The threads beside the reader's own: each draws its drawer's slice of the
-// batch it is given, and the reader waits for them all.
-class DrawerPool {
- public:
-  // `drawers[0]` is left to the calling thread; the rest get a thread each.
-  // Throws std::system_error when a thread cannot be had.
-  explicit DrawerPool(std::vector<std::unique_ptr<LineDrawer>>& drawers) : drawers_(drawers) {
-    try {
-      for (size_t i = 1; i < drawers_.size(); ++i) threads_.emplace_back([this, i] { work(i); });
-    } catch (...) {
-      stop();
-      throw;
-    }
-  }
-  ~DrawerPool() { stop(); }
-  DrawerPool(const DrawerPool&) = delete;
-  DrawerPool& operator=(const DrawerPool&) = delete;
-
-  void start(const Batch& batch, int banner_mode) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    batch_ = &batch;
-    banner_mode_ = banner_mode;
-    pending_ = threads_.size();
-    ++generation_;
-    start_.notify_all();
-  }
-  void wait() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return pending_ == 0; });
-  }
-
- private:
-  void work(size_t i) {
-    unsigned long seen = 0;
-    for (;;) {
-      const Batch* batch;
-      int mode;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        start_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-        if (stopping_) return;
-        seen = generation_;
-        batch = batch_;
-        mode = banner_mode_;
-      }
-      drawers_[i]->draw(*batch, mode);
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (--pending_ == 0) done_.notify_one();
-    }
-  }
-  void stop() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-      start_.notify_all();
-    }
-    for (std::thread& t : threads_) t.join();
-    threads_.clear();
-  }
-
-  std::vector<std::unique_ptr<LineDrawer>>& drawers_;
-  std::vector<std::thread> threads_;
-  std::mutex mutex_;
-  std::condition_variable start_;
-  std::condition_variable done_;
-  const Batch* batch_ = nullptr;
-  int banner_mode_ = 1;
-  size_t pending_ = 0;
-  unsigned long generation_ = 0;
-  bool stopping_ = false;
-};
 
 class Run {
  public:
@@ -178,6 +52,7 @@ class Run {
     // The locale's reading comes first, so that every option overrides it.
     state_.text_encoding = environment_.locale_encoding;
     LongOptionContext long_context{state_, run_state_, environment_, out_, err_};
+    long_context.font.folders = font_path_folders(environment_.font_path);
     bool words_only = false;  // after "--"
     for (int i = 1; i < argc; ++i) {
       const char* arg = argv[i];
@@ -203,24 +78,37 @@ class Run {
         append_word(arg);
       }
     }
-    // A colour alone asks for the coloured text form.
-    if (long_context.color_given && !long_context.format_given) {
-      state_.output_format = OutputFormat::ansi;
-    }
+    finish_long_options(long_context);
     reconcile_ks_options(state_, err_);
+    if (long_context.font.list) {
+      if (long_context.font.sample) {
+        list_fonts(long_context.font, out_,
+                   [&](const FontListing& listing) { draw_sample(long_context.font, listing); });
+      } else {
+        list_fonts(long_context.font, out_);
+      }
+      return 0;
+    }
+    choose_font(long_context.font);
     // Only inline option lines choose how option lines are handled.
     state_.option_line_mode = OptionLineMode::drop;
 
     long lines_read = 0;
-    if (command_length_ > 0) {
-      hint_reading(command_text_, command_length_);
-      scanner_.scan_line(command_text_, command_length_, state_.transliterate);
-    } else {
-      if (environment_.input_terminal && environment_.errors_terminal) {
-        write_message(err_, "%s", terminal_input_hint());
+    try {
+      if (command_length_ > 0) {
+        hint_reading(command_text_, command_length_);
+        scanner_.scan_line(command_text_, command_length_, state_.transliterate);
+      } else {
+        if (environment_.input_terminal && environment_.errors_terminal) {
+          write_message(err_, "%s", terminal_input_hint());
+        }
+        read_input();
+        lines_read = run_state_.line_number - 1;
       }
-      read_input();
-      lines_read = run_state_.line_number - 1;
+    } catch (const FatalError&) {
+      // The banners before the error are written as a whole page or image.
+      banner_.end_after_error();
+      throw;
     }
     scanner_.scan_line(nullptr, 0, 0);
     if (state_.debug1) write_message(err_, "total #%05ld lines\n", lines_read);
@@ -228,6 +116,75 @@ class Run {
   }
 
  private:
+  // The font of --font and --size: the classic one, which has one size, or
+  // an installed one (a problem with it is fatal); seen through the spacing,
+  // whose default, like the wrap's, is the font's own.
+  void choose_font(const FontChoice& choice) {
+    const bool classic = choice.classic();
+    if (classic && choice.size != 0 && choice.size != kGlyphRows) {
+      fatal_error(1, "muntal: the bitmap font 'classic' has no size %d: it has %d\n", choice.size,
+                  kGlyphRows);
+    }
+    if (state_.spacing == Spacing::font_default) {
+      state_.spacing = classic ? Spacing::cell : Spacing::proportional;
+    }
+    if (state_.wrap == Wrap::font_default) state_.wrap = classic ? Wrap::character : Wrap::word;
+    const Typeface* base = &classic_typeface();
+    if (!classic) {
+      auto installed = std::make_unique<InstalledTypeface>(open_chosen_font(choice));
+      const int cell = installed->cell_width();
+      base = installed.get();
+      installed_ = std::move(installed);
+      if (state_.spacing == Spacing::cell) spaced_ = std::make_unique<CellTypeface>(*base, cell);
+    }
+    if (state_.spacing == Spacing::proportional) {
+      spaced_ = std::make_unique<ProportionalTypeface>(*base);
+    }
+    typeface_ = spaced_ ? spaced_.get() : base;
+    banner_.set_typeface(*typeface_);
+  }
+
+  // --sample: "한글 Aa" in the font of one listing line, with the settings
+  // of the options and the font's own spacing and wrap unless they chose.
+  void draw_sample(const FontChoice& choice, const FontListing& listing) {
+    OptionState settings = state_;
+    const bool classic = listing.file == "(built in)";
+    std::unique_ptr<InstalledTypeface> installed;
+    if (!classic) {
+      std::unique_ptr<InstalledFont> font = open_listed_font(choice, listing);
+      if (!font) return;
+      installed = std::make_unique<InstalledTypeface>(std::move(font));
+    }
+    const Typeface& base = classic ? static_cast<const Typeface&>(classic_typeface()) : *installed;
+    if (settings.spacing == Spacing::font_default) {
+      settings.spacing = classic ? Spacing::cell : Spacing::proportional;
+    }
+    if (settings.wrap == Wrap::font_default) settings.wrap = classic ? Wrap::character : Wrap::word;
+    std::unique_ptr<Typeface> spaced;
+    if (settings.spacing == Spacing::proportional) {
+      spaced = std::make_unique<ProportionalTypeface>(base);
+    } else if (!classic) {
+      spaced = std::make_unique<CellTypeface>(base, installed->cell_width());
+    }
+    Banner banner(settings, out_, err_);
+    banner.set_output_terminal(environment_.output_terminal);
+    banner.set_typeface(spaced ? *spaced : base);
+    auto emit = [&](TokenKind kind, const char* text, int index) {
+      Token token;
+      token.kind = kind;
+      token.text = text;
+      token.length = std::strlen(text);
+      token.index = static_cast<int16_t>(index);
+      banner.emit(token);
+    };
+    emit(TokenKind::syllable, "han", syllable_of_code_point(0xD55C));
+    emit(TokenKind::syllable, "keul", syllable_of_code_point(0xAE00));
+    emit(TokenKind::blank, " ", -1);
+    emit(TokenKind::symbol, "A", lookup_symbol("A"));
+    emit(TokenKind::symbol, "a", lookup_symbol("a"));
+    emit(TokenKind::line_end, "\n", -1);
+  }
+
   // Joins free words with one blank. Words that would not fit are refused
   // rather than cut, so that nothing is drawn from a mangled text.
   void append_word(const char* word) {
@@ -243,20 +200,39 @@ class Run {
 
   void read_input() {
     initial_format_ = state_.output_format;
+    // What is drawn is written out whenever the input keeps the reader
+    // waiting, so that a banner shows as soon as its line is there.
+    struct Hook {
+      Input& in;
+      ~Hook() { in.set_wait_hook(nullptr); }
+    } hook{in_};
+    in_.set_wait_hook([this] {
+      draw_batch();
+      out_.flush();
+    });
     for (;;) {
       int n = 0;
       if (parallel_allowed()) {
         // Lines up to one that must be handled in turn go in batches.
         if (!read_batches(n)) return;
       } else {
-        ++run_state_.line_number;
-        n = read_line(in_, line_buffer_, kLineCapacity, run_state_.line_number);
+        n = read_in_turn();
         if (n < 0) return;
-        bytes_read_ += n;
-        if (n > 0) n = strip_newline(line_buffer_, n);
       }
       handle_line(n);
+      // A terminal shows every line as it is drawn.
+      if (environment_.output_terminal) out_.flush();
     }
+  }
+
+  // Reads one line into line_buffer_: its length without the line end, or
+  // -1 at the end of the input.
+  int read_in_turn() {
+    ++run_state_.line_number;
+    int n = read_line(in_, line_buffer_, kLineCapacity, run_state_.line_number);
+    if (n < 0) return -1;
+    bytes_read_ += n;
+    return n > 0 ? strip_newline(line_buffer_, n) : 0;
   }
 
   // One line read in turn: drawn, or an option line applied.
@@ -291,45 +267,54 @@ class Run {
     write_message(err_, "%s", utf8_reading_hint());
   }
 
-  // Whether the lines to come may be drawn in parallel under the present
-  // settings: a line then draws the same bytes whichever drawer draws it.
-  // Traces (which interleave with the drawing) and the forms with a header or
-  // held-back body draw in turn.
+  // Whether the lines to come may be drawn in parallel: a line then draws the
+  // same bytes whichever drawer draws it. The renderer and the scanner answer
+  // for the settings (settings_allow_parallel_lines); small inputs are not
+  // worth the threads, and a terminal is written line by line, which leaves
+  // nothing to gain.
   bool parallel_allowed() const {
-    if (parallel_off_ || environment_.line_drawers < 2) return false;
-    if (bytes_read_ < environment_.parallel_after) return false;
-    const OptionState& s = state_;
-    if (s.debug1 || s.debug2 || s.debug3 || s.debug4 || s.debug5 || !s.output_enabled) return false;
-    if (s.output_format != OutputFormat::text && s.output_format != OutputFormat::half &&
-        s.output_format != OutputFormat::ansi) {
+    if (parallel_off_ || environment_.line_drawers < 2 || environment_.output_terminal) {
       return false;
     }
-    // An empty marker is matched in ways that move the stretch anywhere.
-    return s.ym_on_marker[0] != '\0' && s.ym_off_marker[0] != '\0';
+    if (parallel_ && !parallel_->available()) return false;
+    if (bytes_read_ < environment_.parallel_after) return false;
+    return settings_allow_parallel_lines(state_);
+  }
+
+  bool is_option_line(const char* text) const {
+    if (!state_.option_lines) return false;
+    const char* p = skip_blanks(text);
+    return p != nullptr && p[0] == '/' && p[1] == '/';
   }
 
   // Whether a line leaves the settings and the stretch as they were, so that
   // the lines after it start as they would after any other: not an option
-  // line, and no byte of it that could begin a marker.
+  // line, and one that the scanner says keeps the stretch.
   bool ordinary_line(const char* text, int n) const {
-    const char* p = skip_blanks(text);
-    if (state_.option_lines && p != nullptr && p[0] == '/' && p[1] == '/') return false;
-    size_t size = static_cast<size_t>(n);
-    return std::memchr(text, state_.ym_on_marker[0], size) == nullptr &&
-           std::memchr(text, state_.ym_off_marker[0], size) == nullptr;
+    return !is_option_line(text) && line_keeps_stretch(state_, text, n);
   }
 
-  // Reads lines in batches and draws each batch in parallel, up to the end of
-  // the input (false) or a line that is not ordinary (true), which is left in
-  // line_buffer_ with its length in `n`. A read error or a line too long ends
-  // the run only after the lines before it are drawn.
+  // Reads lines in batches and has the line workers draw each batch, up to
+  // the end of the input (false) or a line that is not ordinary (true), which
+  // is left in line_buffer_ with its length in `n`. A read error or a line
+  // too long ends the run only after the lines before it are drawn.
   bool read_batches(int& n) {
-    if (batch_.text.empty()) batch_.text.resize(kBatchBytes + kLineCapacity);
-    batch_.lines.clear();
-    batch_.used = 0;
+    if (!parallel_) {
+      try {
+        parallel_ = std::make_unique<ParallelLines>(
+            environment_.line_drawers, DrawerSetup{environment_.output_terminal, typeface_});
+      } catch (const std::bad_alloc&) {
+        // No room for the batch: the lines are read and drawn in turn.
+        parallel_off_ = true;
+        n = read_in_turn();
+        return n >= 0;
+      }
+    }
+    LineBatch& batch = parallel_->batch();
+    batch.clear();
     for (;;) {
       ++run_state_.line_number;
-      char* at = batch_.text.data() + batch_.used;
+      char* at = batch.room();
       int got = 0;
       try {
         got = read_line(in_, at, kLineCapacity, run_state_.line_number);
@@ -350,90 +335,18 @@ class Run {
         return true;
       }
       hint_reading(at, n);
-      batch_.lines.push_back({batch_.used, n});
-      batch_.used += static_cast<size_t>(n) + 1;
-      if (batch_.used >= kBatchBytes) {
+      batch.add(n);
+      if (batch.full()) {
         draw_batch();
-        batch_.lines.clear();
-        batch_.used = 0;
+        batch.clear();
       }
     }
   }
 
-  // Draws the lines of the batch in order into the output: the reader's
-  // own share straight through its banner, the others' from memory.
+  // Draws the lines of the batch not drawn yet; also when the input keeps
+  // the reader waiting, part-way through a batch.
   void draw_batch() {
-    const size_t count = batch_.lines.size();
-    if (count == 0) return;
-    const int mode = state_.transliterate;
-    if (!pool_ && !start_pool()) {
-      draw_lines(0, count);
-      return;
-    }
-    // Slices of about equal bytes.
-    const size_t slices = drawers_.size();
-    size_t line = 0;
-    for (size_t k = 0; k < slices; ++k) {
-      size_t end_bytes = batch_.used * (k + 1) / slices;
-      size_t last = line;
-      while (last < count && (k + 1 == slices || batch_.lines[last].offset < end_bytes)) ++last;
-      LineDrawer& d = *drawers_[k];
-      d.first = line;
-      d.last = last;
-      d.options = state_;
-      d.run_state.in_romanized = run_state_.in_romanized;
-      line = last;
-    }
-    pool_->start(batch_, mode);
-    try {
-      draw_lines(drawers_[0]->first, drawers_[0]->last);
-    } catch (...) {
-      pool_->wait();  // the threads read the batch
-      for (auto& d : drawers_) d->bytes.clear();
-      throw;
-    }
-    pool_->wait();
-    for (size_t k = 1; k < slices; ++k) {
-      LineDrawer& d = *drawers_[k];
-      if (d.failed) {
-        // What failed there (memory) fails again here, in its place; else
-        // the rest is drawn in turn.
-        const size_t first = d.first;
-        for (size_t j = k; j < slices; ++j) drawers_[j]->bytes.clear();
-        drawers_[k] = std::make_unique<LineDrawer>();  // its banner is mid-line
-        drawers_[k]->banner.set_output_terminal(environment_.output_terminal);
-        draw_lines(first, count);
-        return;
-      }
-      out_.write(d.bytes.data(), d.bytes.size());
-      d.bytes.clear();
-    }
-  }
-
-  void draw_lines(size_t first, size_t last) {
-    for (size_t i = first; i < last; ++i) {
-      const Batch::Line& line = batch_.lines[i];
-      scanner_.scan_counted_line(batch_.text.data() + line.offset, line.length,
-                                 state_.transliterate);
-    }
-  }
-
-  // The drawers and their threads, on the first batch; false (and never
-  // again tried) when threads cannot be had.
-  bool start_pool() {
-    if (parallel_off_) return false;
-    try {
-      for (int i = 0; i < environment_.line_drawers; ++i) {
-        drawers_.push_back(std::make_unique<LineDrawer>());
-        drawers_.back()->banner.set_output_terminal(environment_.output_terminal);
-      }
-      pool_ = std::make_unique<DrawerPool>(drawers_);
-      return true;
-    } catch (const std::system_error&) {
-      drawers_.clear();
-      parallel_off_ = true;
-      return false;
-    }
+    if (parallel_) parallel_->draw(state_, run_state_, scanner_, out_);
   }
 
   Input& in_;
@@ -442,25 +355,28 @@ class Run {
   const RunEnvironment& environment_;
   OptionState state_;   // what the user chose
   RunState run_state_;  // the line counter and the scanner's stretch
+  // The typeface drawn with: the classic one or installed_, or either seen
+  // through spaced_.
+  std::unique_ptr<InstalledTypeface> installed_;
+  std::unique_ptr<Typeface> spaced_;
+  const Typeface* typeface_ = &classic_typeface();
   Banner banner_;
   LineScanner scanner_;
   char command_text_[kCommandTextCapacity] = "";
   int command_length_ = 0;
   char line_buffer_[kLineCapacity] = "";
+  bool reading_hinted_ = false;
   // Drawing in parallel.
   long bytes_read_ = 0;
   OutputFormat initial_format_ = OutputFormat::text;
   bool parallel_off_ = false;
-  bool reading_hinted_ = false;
-  Batch batch_;
-  std::vector<std::unique_ptr<LineDrawer>> drawers_;
-  std::unique_ptr<DrawerPool> pool_;  // last: its threads use the drawers
+  std::unique_ptr<ParallelLines> parallel_;  // made when lines are first drawn in parallel
 };
 
 // Writes the write error on `out` to `err`. A closed pipe reaches this only
 // when SIGPIPE is ignored; otherwise the signal has already ended the run.
 int report_write_error(const WriteError& e, Output& err) {
-  write_message(err, "muntal: write error: %s\n", std::strerror(e.error));
+  write_message(err, _("muntal: write error: %s\n"), std::strerror(e.error));
   return 1;
 }
 
@@ -469,6 +385,7 @@ int report_write_error(const WriteError& e, Output& err) {
 int run_program(int argc, const char* const* argv, Input& in, Output& out, Output& err,
                 const RunEnvironment& environment) {
   err.ignore_write_errors();
+  if (environment.processors == 1) out.write_from_this_thread();
   int status;
   // The message of the fatal error that ended the run, if one did; kept
   // without allocating, as memory may have run out.

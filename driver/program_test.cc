@@ -15,6 +15,7 @@
 #include "driver/diagnostics.h"
 #include "driver/long_options.h"
 #include "driver/testing/run_in_process.h"
+#include "typeface/font_libraries.h"
 
 namespace muntal {
 namespace {
@@ -56,7 +57,11 @@ TEST(RunProgram, LongHelpAndVersionGoToStandardOutput) {
   help_out.flush();
   std::string classic_help;
   for (const char* line : help_lines) classic_help += line;
-  std::string version = std::string("muntal ") + kProgramVersion + "\n" + kLicenceLines;
+  std::string version =
+      std::string("muntal ") + kProgramVersion + "\n" + kLicenceLines +
+      (font_libraries_built_in() ? "Installed fonts (--font): drawn with FreeType and fontconfig.\n"
+                                 : "Installed fonts (--font): not in this build, which draws only "
+                                   "the classic font.\n");
   std::string credits = classic_help.substr(classic_help.find("credits:\n"));
   struct Case {
     const char* name;
@@ -79,7 +84,7 @@ TEST(RunProgram, LongHelpAndVersionGoToStandardOutput) {
        {"--helpx"},
        1,
        "",
-       "muntal: unknown option '--helpx' (muntal --help lists them)\n"},
+       "muntal: unknown option '--helpx'\nTry 'muntal --help' for more information.\n"},
       {"not after //", {"//-version"}, 1, "", "unknown or illegal option \"-version\"\n"},
   };
   for (const Case& c : cases) {

@@ -11,7 +11,7 @@ inline constexpr char kTextDomain[] = "muntal";
 
 // The translation of `message` in the language chosen, or `message` itself
 // (always so before use_locale_language(), and in a build without gettext).
-const char* translate(const char* message);
+const char* translate(const char* message) __attribute__((format_arg(1)));
 
 // Chooses the language that the environment's locale names for messages
 // (LC_ALL, else LC_MESSAGES, else LANG) and writes translations in the

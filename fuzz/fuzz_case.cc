@@ -149,7 +149,8 @@ bool is_fatal_message(std::string_view line) {
          line == "ZOVE/ZERI: cannot accept both //kw AND //jh" || line == "command text too long" ||
          starts_with(line, "muntal: write error: ") || starts_with(line, "muntal: read error: ") ||
          line == "muntal: out of memory" || starts_with(line, "muntal: unknown option '") ||
-         starts_with(line, "muntal: option '") || starts_with(line, "muntal: invalid value '");
+         starts_with(line, "muntal: option '") || starts_with(line, "muntal: invalid value '") ||
+         starts_with(line, "muntal: options '");
 }
 
 // The lines of `text`; a last line without its newline counts too.
@@ -295,6 +296,12 @@ std::string check_fuzz_result(const FuzzResult& result, std::string_view data) {
   // echo any text; only without them is every line of standard error known.
   if (data.empty() || has_debug_switch(data)) return {};
   std::vector<std::string_view> lines = lines_of(result.err);
+  // A message about the command line ends with where help is.
+  if (result.status == 1 && lines.size() > 1 &&
+      lines.back() == "Try 'muntal --help' for more information." &&
+      starts_with(lines[lines.size() - 2], "muntal: ")) {
+    lines.pop_back();
+  }
   if (result.status == 1 && !is_fatal_message(lines.back())) {
     return "status 1 without a fatal message last";
   }

@@ -15,12 +15,11 @@
 #include <vector>
 
 #include "banner/syllable_table.h"
-#include "banner/testing/legacy_token.h"
 #include "base/run_state.h"
 #include "scanner/jamo_tables.h"
 #include "scanner/line_scanner.h"
-#include "scanner/reference_test.h"
 #include "scanner/syllable_parser.h"
+#include "scanner/testing/reference.h"
 #include "scanner/text_table.h"
 
 namespace muntal {
@@ -293,9 +292,8 @@ class RecordingSink : public TokenSink {
   // The token's kind, text and index, so that both scanners must hand the
   // banner the same syllable index, not only the same spelling.
   void emit(const Token& token) override {
-    LegacyFlags f = legacy_flags(token);
-    tokens.push_back(reference::describe(token.text, f.romanized, f.whole_syllable, f.banner_mode) +
-                     " #" + std::to_string(static_cast<int>(token.kind)) + "/" +
+    tokens.push_back(reference::describe(token) + " #" +
+                     std::to_string(static_cast<int>(token.kind)) + "/" +
                      std::to_string(token.index));
   }
   std::vector<std::string> tokens;

@@ -56,6 +56,17 @@ int count_leading_capitals(const char* text) {
   return n;
 }
 
+bool stretch_moves_only_at_markers(const OptionState& options) {
+  return options.ym_on_marker[0] != '\0' && options.ym_off_marker[0] != '\0';
+}
+
+bool line_keeps_stretch(const OptionState& options, const char* text, int length) {
+  if (!stretch_moves_only_at_markers(options)) return false;
+  size_t size = static_cast<size_t>(length);
+  return std::memchr(text, options.ym_on_marker[0], size) == nullptr &&
+         std::memchr(text, options.ym_off_marker[0], size) == nullptr;
+}
+
 LineScanner::LineScanner(const OptionState& options, RunState& run, TokenSink& sink, Output& err)
     : options_(options),
       run_(run),

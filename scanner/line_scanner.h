@@ -26,6 +26,16 @@ int run_length(const OptionState& options, const char* text);
 // Number of capitals A-Z at the start of `text`.
 int count_leading_capitals(const char* text);
 
+// Whether the stretch (RunState::in_romanized) changes only where a line
+// holds the first byte of a marker: false when a marker is empty, which
+// matches anywhere.
+bool stretch_moves_only_at_markers(const OptionState& options);
+
+// Whether scanning the `length` characters at `text` leaves the stretch as it
+// was, whichever it began in: no byte of the line could begin either marker.
+// The lines after such a line begin as they would after any other.
+bool line_keeps_stretch(const OptionState& options, const char* text, int length);
+
 // Room for a plain token: a run as long as the longest line and its NUL. A longer
 // token (from a caller with longer lines) makes the buffer grow.
 inline constexpr int kTokenBufferSize = 8000;

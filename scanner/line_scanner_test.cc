@@ -12,8 +12,7 @@
 
 #include "banner/modern_syllables.h"
 #include "banner/syllable_table.h"
-#include "banner/testing/legacy_token.h"
-#include "scanner/reference_test.h"
+#include "scanner/testing/reference.h"
 #include "scanner/text_table.h"
 
 namespace muntal {
@@ -29,8 +28,7 @@ class RecordingSink : public TokenSink {
       tokens.push_back(token.kind == TokenKind::pass_through ? "t:nul" : "nul");
       return;
     }
-    LegacyFlags f = legacy_flags(token);
-    tokens.push_back(reference::describe(token.text, f.romanized, f.whole_syllable, f.banner_mode));
+    tokens.push_back(reference::describe(token));
     // A syllable outside KS X 1001 shows its index too.
     if (token.kind == TokenKind::syllable && token.index >= kSyllableCount) {
       tokens.back() += "=" + std::to_string(token.index);
@@ -246,6 +244,45 @@ TEST_F(ScannerTest, EmptyMarkers) {
   run_.in_romanized = 0;
   EXPECT_EQ(scan("h]a"), (Tokens{"p:h", "p:]", "p:a", "p:\n"}));
   EXPECT_EQ(run_.in_romanized, 0);
+}
+
+// The answer the line workers rely on: a line said to keep the stretch leaves
+// it as it was, from either stretch, whatever the encoding.
+TEST_F(ScannerTest, LinesThatKeepTheStretch) {
+  struct Case {
+    const char* on;
+    const char* off;
+    std::string line;
+    bool keeps;
+  } cases[] = {
+      {"]", "[", "han-geul <ks:b0a1> 123", true},
+      {"]", "[", "", true},
+      {"]", "[", "[abc", false},
+      {"]", "[", "abc]", false},
+      {"]", "[", std::string("a\0[b", 4), false},  // past a NUL too
+      {"]", "[", "\x82[", false},                  // a marker byte in a double-byte character
+      {"))", "((", "a(b", false},                  // a first byte is enough
+      {"))", "((", "[abc]", true},
+      {"", "[", "han", false},  // an empty marker matches anywhere
+      {"]", "", "han", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::strcpy(options_.ym_on_marker, c.on);
+    std::strcpy(options_.ym_off_marker, c.off);
+    int length = static_cast<int>(c.line.size());
+    EXPECT_EQ(line_keeps_stretch(options_, c.line.c_str(), length), c.keeps);
+    EXPECT_EQ(stretch_moves_only_at_markers(options_), c.on[0] != '\0' && c.off[0] != '\0');
+    if (!c.keeps) continue;
+    for (TextEncoding encoding : {TextEncoding::sjis, TextEncoding::utf8, TextEncoding::euc_kr}) {
+      options_.text_encoding = encoding;
+      for (uint8_t stretch : {0, 1}) {
+        run_.in_romanized = stretch;
+        scanner_.scan_counted_line(c.line.c_str(), length, 1);
+        EXPECT_EQ(run_.in_romanized, stretch);
+      }
+    }
+  }
 }
 
 TEST_F(ScannerTest, ParserTraceGoesToTheErrorOutput) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "scanner/reference_test.h"
+#include "scanner/testing/reference.h"
 
 namespace muntal {
 namespace {

@@ -21,6 +21,9 @@ std::string render(const std::string& out, char ink = '@');
 // One drawn line of syllable glyphs: the block and the line end's line feed.
 std::string line_of(const std::string& items);
 
+// The line that ends every message about a long option: where help is.
+inline const std::string kTryHelp = "Try 'muntal --help' for more information.\n";
+
 // The classic help and the long help, as the program writes them.
 std::string help_text();
 std::string long_help_text();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "banner/output_form.h"
 #include "driver/diagnostics.h"
 #include "driver/long_options.h"
 #include "tests/cli_cases.h"
@@ -41,11 +42,12 @@ TEST(CliDocs, HelpAndVersion) {
   EXPECT_NE(version.out.find("Licence: MIT"), std::string::npos) << version.out;
   ProcessResult bad = run_muntal({"--version=2"}, "");
   EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(bad.err, "muntal: option '--version' takes no value\n");
+  EXPECT_EQ(bad.err, "muntal: option '--version' takes no value\n" + kTryHelp);
 }
 
 TEST(CliDocs, EveryLongOptionIsDocumented) {
   const std::string manual = source_file("doc/muntal.1");
+  const std::string korean_manual = source_file("doc/muntal.ko.1");
   const std::string bash = source_file("doc/completion/muntal.bash");
   const std::string zsh = source_file("doc/completion/_muntal");
   for (const LongOption& option : long_options()) {
@@ -54,8 +56,63 @@ TEST(CliDocs, EveryLongOptionIsDocumented) {
     for (const char* c = option.name; *c != '\0'; ++c)
       roff += *c == '-' ? "\\-" : std::string(1, *c);
     EXPECT_NE(manual.find("\\-\\-" + roff), std::string::npos) << "manual page";
+    EXPECT_NE(korean_manual.find("\\-\\-" + roff), std::string::npos) << "Korean manual page";
     EXPECT_NE(bash.find(std::string("--") + option.name), std::string::npos) << "bash";
     EXPECT_NE(zsh.find(std::string("--") + option.name), std::string::npos) << "zsh";
+  }
+}
+
+// The words of `text` between `open` and the first `close` after it.
+std::vector<std::string> words_between(const std::string& text, const std::string& open,
+                                       const std::string& close) {
+  std::vector<std::string> words;
+  size_t at = text.find(open);
+  if (at == std::string::npos) return words;
+  at += open.size();
+  const size_t end = text.find(close, at);
+  std::string word;
+  for (size_t i = at; i < end && i < text.size(); ++i) {
+    if (text[i] == ' ') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += text[i];
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  return words;
+}
+
+TEST(CliDocs, EveryOutputFormIsListedWhereFormsAreListed) {
+  std::vector<std::string> names;
+  for (const OutputForm& form : output_forms()) names.push_back(form.name);
+  EXPECT_EQ(words_between(source_file("doc/completion/_muntal"), ":form:(", ")"), names)
+      << "zsh completion";
+  EXPECT_EQ(words_between(source_file("doc/completion/muntal.bash"), "--format) values=\"", "\""),
+            names)
+      << "bash completion";
+  // The page's table of forms: one "name:" line each, in the table's order.
+  const std::string page = source_file("web/page.js");
+  const size_t forms = page.find("const FORMS = {");
+  ASSERT_NE(forms, std::string::npos) << "web/page.js";
+  std::vector<std::string> listed;
+  for (size_t at = page.find('\n', forms) + 1; page.compare(at, 2, "};") != 0;
+       at = page.find('\n', at) + 1) {
+    const size_t colon = page.find(':', at);
+    listed.push_back(page.substr(at + 2, colon - at - 2));
+  }
+  EXPECT_EQ(listed, names) << "web/page.js";
+  // The manual page's entry of --format names each form in bold.
+  const std::string manual = source_file("doc/muntal.1");
+  const size_t entry = manual.find(".BI \\-\\-format= NAME\n");
+  ASSERT_NE(entry, std::string::npos);
+  const std::string format_entry = manual.substr(entry, manual.find(".TP", entry) - entry);
+  const std::string help = long_help_text();
+  for (const OutputForm& form : output_forms()) {
+    EXPECT_NE(format_entry.find(std::string("\n.B ") + form.name + "\n"), std::string::npos)
+        << "manual page: " << form.name;
+    EXPECT_NE(help.find(std::string(form.name) + "  "), std::string::npos) << "--help";
+    EXPECT_NE(help.find(form.help), std::string::npos) << "--help";
   }
 }
 

@@ -142,7 +142,8 @@ bool is_own_message(const std::string& line) {
          starts_with(line, "muntal: read error: ") || line == "muntal: out of memory" ||
          starts_with(line, "debug3: //") || starts_with(line, "total #") ||
          starts_with(line, "muntal: unknown option '") || starts_with(line, "muntal: option '") ||
-         starts_with(line, "muntal: invalid value '");
+         starts_with(line, "muntal: invalid value '") || starts_with(line, "muntal: options '") ||
+         line == "Try 'muntal --help' for more information.";
 }
 
 // Checks what every hostile run must give: a normal exit with 0 or 1, a

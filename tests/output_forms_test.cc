@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "banner/output_form.h"
 #include "banner/testing/format_decode.h"
 #include "tests/spawn.h"
 
@@ -36,26 +37,27 @@ bool have(const char* tool) {
 }
 
 TEST(OutputForms, BadValuesNameTheGoodOnesAndDrawNothing) {
+  const std::string forms = output_form_names();
   struct Case {
     std::vector<std::string> args;
-    const char* message;
+    std::string message;
   } cases[] = {
-      {{"--format=pdf"}, "muntal: invalid value 'pdf' for --format: text, half, ansi, html, svg\n"},
-      {{"--format", "pdf"},
-       "muntal: invalid value 'pdf' for --format: text, half, ansi, html, svg\n"},
+      {{"--format=pdf"}, "muntal: invalid value 'pdf' for --format: one of: " + forms + "\n"},
+      {{"--format", "pdf"}, "muntal: invalid value 'pdf' for --format: one of: " + forms + "\n"},
       {{"--color=#12345"},
        "muntal: invalid value '#12345' for --color: black, red, green, yellow, blue, "
-       "magenta, cyan, white, bright-NAME of these, #rrggbb, rainbow, default\n"},
+       "magenta, cyan, white, bright-NAME, #rrggbb, rainbow or default\n"},
       {{"--color="},
        "muntal: invalid value '' for --color: black, red, green, yellow, blue, magenta, "
-       "cyan, white, bright-NAME of these, #rrggbb, rainbow, default\n"},
+       "cyan, white, bright-NAME, #rrggbb, rainbow or default\n"},
       {{"--format"}, "muntal: option '--format' needs a value\n"},
   };
   for (const Case& c : cases) {
     ProcessResult r = muntal_c(c.args);
     EXPECT_EQ(r.status, 1) << c.args[0];
     EXPECT_EQ(r.out, "") << c.args[0];
-    EXPECT_EQ(r.err, c.message) << c.args[0];
+    EXPECT_EQ(r.err, std::string(c.message) + "Try 'muntal --help' for more information.\n")
+        << c.args[0];
   }
 }
 

@@ -2,13 +2,22 @@
 // ko_KR.EUC-KR (in that locale's codeset), English in the C locale and
 // whenever no catalogue is found; the classic messages and the classic help
 // the same in every locale.
+#include <iconv.h>
+
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "banner/char_width.h"
+#include "banner/output_form.h"
+#include "base/text.h"
 #include "driver/diagnostics.h"
+#include "driver/long_options.h"
 #include "tests/spawn.h"
 
 namespace muntal {
@@ -88,6 +97,160 @@ TEST(Translation, EnglishWithoutACatalogue) {
   SpawnOptions nowhere;
   nowhere.environment = {"LC_ALL=ko_KR.UTF-8", "MUNTAL_LOCALEDIR=/nonexistent"};
   EXPECT_EQ(run_muntal({"--help"}, "", nowhere).out, english.out);
+}
+
+// Terminal columns of a line of UTF-8.
+int columns_of(const std::string& line) {
+  int columns = 0;
+  for (size_t i = 0; i < line.size();) {
+    int n = utf8_sequence_length(line.data() + i, static_cast<long>(line.size() - i));
+    if (n == 0) {
+      ++columns;
+      ++i;
+      continue;
+    }
+    columns += char_columns(utf8_decode(line.data() + i, n));
+    i += static_cast<size_t>(n);
+  }
+  return columns;
+}
+
+std::string to_euc_kr(const std::string& utf8) {
+  iconv_t cd = iconv_open("EUC-KR", "UTF-8");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  std::string out(utf8.size() * 2 + 16, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  size_t in_left = utf8.size();
+  char* to = out.data();
+  size_t out_left = out.size();
+  EXPECT_NE(iconv(cd, &in, &in_left, &to, &out_left), static_cast<size_t>(-1)) << utf8;
+  iconv_close(cd);
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+TEST(Translation, KoreanHelpFitsAndNamesEveryOption) {
+  REQUIRE_LOCALE("ko_KR.UTF-8");
+  ProcessResult help = run_in("ko_KR.UTF-8", {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("사용법: muntal [옵션]... [--] 낱말...\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.find("Usage:"), std::string::npos);
+  for (const LongOption& option : long_options()) {
+    EXPECT_NE(help.out.find(std::string("--") + option.name), std::string::npos) << option.name;
+  }
+  // Every output form's line is translated too (a form's help line is marked
+  // with N_ in its table).
+  for (const OutputForm& form : output_forms()) {
+    EXPECT_NE(help.out.find(std::string("  ") + form.name + " "), std::string::npos) << form.name;
+    EXPECT_EQ(help.out.find(form.help), std::string::npos) << "untranslated: " << form.help;
+  }
+  size_t start = 0;
+  while (start < help.out.size()) {
+    size_t end = help.out.find('\n', start);
+    std::string line = help.out.substr(start, end - start);
+    EXPECT_LE(columns_of(line), 80) << line;
+    start = end + 1;
+  }
+  // The same help as -h; --version's sentences are Korean too, the version
+  // line and the names stay.
+  EXPECT_EQ(run_in("ko_KR.UTF-8", {"-h"}).out, help.out);
+  ProcessResult version = run_in("ko_KR.UTF-8", {"--version"});
+  EXPECT_EQ(version.out.rfind(std::string("muntal ") + kProgramVersion + "\nCopyright", 0), 0u);
+  EXPECT_NE(version.out.find("사용 허가: muntal 자체 코드는 MIT"), std::string::npos);
+  EXPECT_NE(version.out.find("      12점 글꼴          Baekmuk Gulim 12와 Shinonome Gothic 12\n"),
+            std::string::npos);
+}
+
+TEST(Translation, KoreanMessagesOfTheLongOptions) {
+  REQUIRE_LOCALE("ko_KR.UTF-8");
+  const std::string help = "자세한 내용은 'muntal --help'로 볼 수 있습니다.\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{"-w", "5"},
+       "muntal: -w 옵션의 값 '5'이(가) 올바르지 않습니다 (14부터 256까지의 수)\n" + help},
+      {{"--width=99999999999999999999"},
+       "muntal: --width 옵션의 값 '99999999999999999999'이(가) 올바르지 않습니다 (14부터 256까지의 "
+       "수)\n" +
+           help},
+      {{"--align=\x1b[2J"},
+       "muntal: --align 옵션의 값 '\\033[2J'이(가) 올바르지 않습니다 (left, center, right 중 "
+       "하나)\n" +
+           help},
+      {{"--format=pdf"},
+       "muntal: --format 옵션의 값 'pdf'이(가) 올바르지 않습니다 (다음 중 하나: " +
+           output_form_names() + ")\n" + help},
+      {{"--foo"}, "muntal: 알 수 없는 옵션 '--foo'입니다\n" + help},
+      {{"--hel"}, "muntal: 알 수 없는 옵션 '--hel'입니다 (비슷한 옵션: '--help')\n" + help},
+      {{"--latin=1"}, "muntal: '--latin' 옵션은 값을 받지 않습니다\n" + help},
+      {{"--width"}, "muntal: '--width' 옵션에는 값이 있어야 합니다\n" + help},
+      {{"--fragment"}, "muntal: '--fragment' 옵션은 --format=html과 함께 써야 합니다\n" + help},
+      {{"--half", "--format=svg"},
+       "muntal: '--half'와 '--format=svg' 옵션은 함께 쓸 수 없습니다: 그 형식에는 절반 높이가 "
+       "없습니다\n" +
+           help},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    ProcessResult r = run_in("ko_KR.UTF-8", c.args, "han\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+TEST(Translation, EucKrLocaleGetsEucKr) {
+  REQUIRE_LOCALE("ko_KR.UTF-8");
+  REQUIRE_LOCALE("ko_KR.EUC-KR");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"--version"}, {"-w", "5"}, {"--colour"}}) {
+    SCOPED_TRACE(args[0]);
+    ProcessResult utf8 = run_in("ko_KR.UTF-8", args);
+    ProcessResult euc_kr = run_in("ko_KR.EUC-KR", args);
+    EXPECT_EQ(euc_kr.out, to_euc_kr(utf8.out));
+    EXPECT_EQ(euc_kr.err, to_euc_kr(utf8.err));
+    EXPECT_EQ(euc_kr.status, utf8.status);
+  }
+}
+
+std::string source_text(const std::string& path) {
+  std::ifstream in(std::string(MUNTAL_SOURCE_DIR) + "/" + path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(Translation, KoreanReadmeShowsWhatTheEnglishShows) {
+  // Every example of README.md (its commands and the banners they draw) is in
+  // README.ko.md as it stands, but for the message, which is in Korean there;
+  // and the Korean manual page is the English one's translation, section by
+  // section.
+  const std::string english = source_text("README.md");
+  const std::string korean = source_text("README.ko.md");
+  ASSERT_FALSE(korean.empty());
+  int examples = 0;
+  for (size_t at = english.find("```"); at != std::string::npos;) {
+    size_t end = english.find("```", english.find('\n', at));
+    std::string block = english.substr(at, end + 3 - at);
+    at = english.find("```", end + 3);
+    ++examples;
+    if (block.find("muntal: invalid value") != std::string::npos) continue;
+    EXPECT_NE(korean.find(block), std::string::npos)
+        << "README.ko.md lacks this example of README.md (copy it there, and its text):\n"
+        << block.substr(0, 200);
+  }
+  EXPECT_GT(examples, 10);
+  auto sections = [](const std::string& manual) {
+    int count = 0;
+    for (size_t at = manual.find("\n.SH "); at != std::string::npos;
+         at = manual.find("\n.SH ", at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  EXPECT_EQ(sections(source_text("doc/muntal.ko.1")), sections(source_text("doc/muntal.1")));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and image well formed (the markup check of banner/testing, and xmllint on
 // the SVG when it is installed), whatever characters the input holds.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -23,7 +24,8 @@ bool have(const char* tool) {
 bool xmllint_accepts(const std::string& svg) {
   static const bool present = have("xmllint");
   if (!present) return true;
-  std::string path = testing::TempDir() + "well_formed.svg";
+  // One file per process: ctest runs the cases of this file side by side.
+  std::string path = testing::TempDir() + "well_formed." + std::to_string(::getpid()) + ".svg";
   std::ofstream(path, std::ios::binary) << svg;
   return std::system(("xmllint --noout " + path + " 2>/dev/null").c_str()) == 0;
 }
@@ -99,6 +101,69 @@ TEST(WellFormed, EucKrAndShiftJisTextIsWrittenAsUtf8) {
       EXPECT_EQ(markup_fault(r.out, form == kForms[0]), "") << c.name << ' ' << form;
     }
   }
+}
+
+TEST(WellFormed, AFatalErrorClosesThePageWithWhatWasDrawn) {
+  const std::string too_long = std::string(8000, 'a') + "\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string good;  // the lines before the error
+    std::string bad;   // the line that ends the run
+    const char* message;
+  } cases[] = {
+      {"a line too long", {}, "han\n", too_long, "line #2 too long\n"},
+      {"a bad inline option", {}, "han\nkeul\n", "//banw=3\n", "illegal"},
+      {"text passed through", {"-notra"}, "a<b\n", too_long, "line #2 too long\n"},
+      {"after an option line", {}, "//banc=#\nhan\n", "//banw=3\n", "illegal"},
+  };
+  for (const Case& c : cases) {
+    for (const char* form : kForms) {
+      std::vector<std::string> args = c.args;
+      args.push_back(form);
+      ProcessResult failed = run_muntal(args, c.good + c.bad + "han\n");
+      EXPECT_EQ(failed.status, 1) << c.name << ' ' << form;
+      EXPECT_NE(failed.err.find(c.message), std::string::npos) << c.name << ' ' << form;
+      // The page or image of the lines before the error, whole.
+      ProcessResult good = run_muntal(args, c.good);
+      EXPECT_EQ(failed.out, good.out) << c.name << ' ' << form;
+      const bool html = form == kForms[0];
+      EXPECT_EQ(markup_fault(failed.out, html), "") << c.name << ' ' << form;
+      if (!html) {
+        EXPECT_TRUE(xmllint_accepts(failed.out)) << c.name;
+      }
+    }
+  }
+}
+
+// The image's body past a few MiB waits in a temporary file: the image is the
+// same wherever that file is, and one that cannot be made ends the run with
+// a message and no image.
+TEST(WellFormed, ALargeImageGoesThroughATemporaryFile) {
+  std::string input;
+  while (input.size() < 100000) input += "han-geul <keul> *k\n";
+  SpawnOptions here;
+  here.environment = {"TMPDIR=" + testing::TempDir()};
+  ProcessResult r = run_muntal({"--format=svg"}, input, here);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_GT(r.out.size(), size_t{4} << 20);
+  EXPECT_EQ(markup_fault(r.out, false), "");
+  EXPECT_TRUE(xmllint_accepts(r.out));
+  for (const char* tmpdir : {"TMPDIR=", "TMPDIR"}) {
+    SpawnOptions other;
+    other.environment = {tmpdir};
+    EXPECT_EQ(run_muntal({"--format=svg"}, input, other).out, r.out) << tmpdir;
+  }
+  SpawnOptions nowhere;
+  nowhere.environment = {"TMPDIR=/nonexistent/muntal"};
+  ProcessResult failed = run_muntal({"--format=svg"}, input, nowhere);
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.out, "");
+  EXPECT_EQ(failed.err,
+            "muntal: cannot create a temporary file in /nonexistent/muntal: No such file or "
+            "directory\n");
+  // A small image needs no file.
+  EXPECT_EQ(run_muntal({"--format=svg"}, "han\n", nowhere).status, 0);
 }
 
 }  // namespace

@@ -8,6 +8,21 @@ import { htmlRuns, paintDots, svgDots } from "./dots.js";
 
 const $ = (id) => document.getElementById(id);
 
+// Every output form of `muntal --format` (a test holds this list against the
+// program's table) and where the page shows it: "banner" forms in the banner
+// view, "image" forms in the image view; the others are no choice of their
+// own here (half height is the Half height box, and the banner view takes its
+// colour from the html form, which needs no ansi).
+const FORMS = {
+  text: "banner",
+  half: "",
+  ansi: "",
+  html: "",
+  svg: "image",
+  braille: "banner",
+  quadrant: "banner",
+};
+
 const defaults = {
   text: "안녕 an-nyeong",
   width: "80",
@@ -57,6 +72,7 @@ function textWords(s) {
   const words = ["--encoding=utf8", `--width=${s.width}`];
   if (s.ink !== "") words.push(`--ink=${s.ink}`);
   if (s.half) words.push("--half");
+  if (FORMS[s.format] === "banner" && s.format !== "text") words.push(`--format=${s.format}`);
   if (s.latin) words.push("--latin");
   if (s.align !== "left") words.push(`--align=${s.align}`);
   return words;

@@ -5,9 +5,9 @@
 _muntal() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=""
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local long="--align= --all-syllables --color= --encoding= --format= --fragment --full
-    --half --help --ink= --ks-syllables --latin --no-option-lines --terminal --termwidth --version --width=
-    --ym-roman"
+  local long="--align= --all-syllables --color= --encoding= --font= --format= --fragment --full
+    --half --help --ink= --ks-syllables --latin --list-fonts --no-option-lines --sample --size=
+    --spacing= --terminal --termwidth --version --width= --wrap= --ym-roman"
   local classic="-? -h -t -w -an -banc= -banf -banh -banw= -capoff -capon -debug1 -debug2
     -debug3 -debug4 -debug5 -delim= -dosv -dump -euckr -inym -jh -jnew -jold -kh -ksoff=
     -kson= -kw -modern -nath= -nomodern -norm -notra -ntrig -nvoice -optdft -optrm -optthru -outym -q -seox
@@ -36,7 +36,12 @@ _muntal() {
     case $option in
       --align) values="left center right" ;;
       --encoding) values="utf8 euckr sjis" ;;
-      --format) values="text half ansi html svg" ;;
+      --spacing) values="cell proportional" ;;
+      --wrap) values="char word" ;;
+      --font)
+        # The names muntal --list-fonts gives, one per line in its first column.
+        values="classic $(muntal --list-fonts 2>/dev/null | sed -n '2,$s/ .*//p' | grep -v ':')" ;;
+      --format) values="text half ansi html svg braille quadrant" ;;
       --color) values="black red green yellow blue magenta cyan white bright-black bright-red
         bright-green bright-yellow bright-blue bright-magenta bright-cyan bright-white rainbow
         default" ;;

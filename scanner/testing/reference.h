@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "banner/token.h"
 #include "base/option_state.h"
 #include "base/run_state.h"
 #include "base/text.h"
@@ -145,6 +146,24 @@ inline std::string describe(const char* text, int romanized, int whole, int mode
   char flags[32];
   std::snprintf(flags, sizeof flags, "?%d%d%d:", romanized, whole, mode);
   return flags + std::string(text);
+}
+
+// A typed token of the line scanner as describe() writes it down: the kinds
+// fold into the flags the rules give tokens (a symbol, a blank, a tab and a
+// line end are plain text there).
+inline std::string describe(const Token& token) {
+  switch (token.kind) {
+    case TokenKind::end_of_input:
+      return describe(nullptr, 0, 0, 0);
+    case TokenKind::pass_through:
+      return describe(token.text, 0, 0, 0);
+    case TokenKind::syllable:
+      return describe(token.text, 1, 1, 1);
+    case TokenKind::letter:
+      return describe(token.text, 1, 0, 1);
+    default:
+      return describe(token.text, 0, 0, 1);
+  }
 }
 
 // The line scanner walked exactly by the rules: sscanf on the line itself,

@@ -1,0 +1,94 @@
+// The spill file: opened unlinked (O_TMPFILE, else mkstemp and unlink at once),
+// written in the pieces the buffer holds, read back in big chunks.
+#include "base/spill_buffer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "base/fatal.h"
+
+namespace muntal {
+
+namespace {
+
+constexpr size_t kCopyChunk = 1 << 16;
+
+std::string temporary_directory() {
+  const char* dir = std::getenv("TMPDIR");
+  return dir != nullptr && dir[0] != '\0' ? dir : "/tmp";
+}
+
+// An unlinked file open for reading and writing in `dir`, or -1 (errno set).
+int open_unlinked(const std::string& dir) {
+#ifdef O_TMPFILE
+  int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  // Not every file system has it; a named file does the same once unlinked.
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
+#endif
+  std::string name = dir + "/muntal-XXXXXX";
+  int named = ::mkstemp(name.data());
+  if (named < 0) return -1;
+  ::unlink(name.c_str());
+  return named;
+}
+
+}  // namespace
+
+SpillBuffer::~SpillBuffer() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void SpillBuffer::fail(const char* what, int error) {
+  failed_ = true;
+  fatal_error(1, "muntal: cannot %s a temporary file in %s: %s\n", what, directory_.c_str(),
+              std::strerror(error));
+}
+
+void SpillBuffer::spill() {
+  if (fd_ < 0) {
+    directory_ = temporary_directory();
+    fd_ = open_unlinked(directory_);
+    if (fd_ < 0) fail("create", errno);
+  }
+  const char* p = held_.data();
+  size_t left = held_.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd_, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail("write", errno);
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  spilled_ += held_.size();
+  held_.clear();
+}
+
+void SpillBuffer::write_to(Output& out) {
+  if (fd_ >= 0 && spilled_ > 0) {
+    if (::lseek(fd_, 0, SEEK_SET) != 0) fail("read", errno);
+    auto chunk = std::make_unique<char[]>(kCopyChunk);
+    size_t left = spilled_;
+    while (left > 0) {
+      ssize_t n = ::read(fd_, chunk.get(), left < kCopyChunk ? left : kCopyChunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) fail("read", n < 0 ? errno : EIO);
+      out.write(chunk.get(), static_cast<size_t>(n));
+      left -= static_cast<size_t>(n);
+    }
+    // The file is used again from its start.
+    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) fail("write", errno);
+    spilled_ = 0;
+  }
+  out.write(held_);
+  held_.clear();
+}
+
+}  // namespace muntal

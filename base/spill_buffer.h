@@ -1,0 +1,58 @@
+// Bytes collected now and written out later, with a bound on the memory they
+// take: the first few MiB stay in memory, the rest goes to an unlinked
+// temporary file in $TMPDIR (else /tmp), made when it is first needed and
+// gone when the buffer is. For a form whose header is known only at the end
+// (the SVG's size), so that its memory stays flat however long the input is.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "base/output.h"
+
+namespace muntal {
+
+class SpillBuffer {
+ public:
+  // Bytes held in memory before they go to the file.
+  static constexpr size_t kHeldBytes = 2 << 20;
+
+  explicit SpillBuffer(size_t held_bytes = kHeldBytes) : held_bytes_(held_bytes) {}
+  ~SpillBuffer();
+  SpillBuffer(const SpillBuffer&) = delete;
+  SpillBuffer& operator=(const SpillBuffer&) = delete;
+
+  // Appends bytes. A temporary file that cannot be made or written is fatal
+  // (fatal_error): "muntal: cannot write a temporary file in DIR: REASON".
+  void append(std::string_view bytes) {
+    held_.append(bytes);
+    if (held_.size() >= held_bytes_) spill();
+  }
+  // Room to append to in place; call settle() after appending there.
+  std::string& held() { return held_; }
+  void settle() {
+    if (held_.size() >= held_bytes_) spill();
+  }
+
+  // Writes everything appended, in order, to `out`, and empties the buffer.
+  void write_to(Output& out);
+
+  size_t size() const { return spilled_ + held_.size(); }
+  // The temporary file failed (and fatal_error was called): bytes are lost.
+  bool failed() const { return failed_; }
+
+ private:
+  // Moves the bytes held in memory to the file.
+  void spill();
+  [[noreturn]] void fail(const char* what, int error);
+
+  size_t held_bytes_;
+  std::string held_;
+  int fd_ = -1;
+  size_t spilled_ = 0;  // bytes in the file
+  std::string directory_;
+  bool failed_ = false;
+};
+
+}  // namespace muntal

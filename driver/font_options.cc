@@ -1,0 +1,166 @@
+// Opening the chosen font and listing the fonts, with the messages for
+// every way a font can be refused.
+#include "driver/font_options.h"
+
+#include <cstdio>
+
+#include "banner/classic_typeface.h"
+#include "banner/font.h"
+#include "base/fatal.h"
+#include "base/ks_code.h"
+#include "driver/diagnostics.h"
+#include "driver/translation.h"
+#include "scanner/text_table.h"
+
+namespace muntal {
+
+namespace {
+
+// Row 3 of KS X 1001 holds the full-width forms U+FF01-U+FF5D in order, but
+// for the won sign where U+FF3C would be.
+constexpr KsCode kFirstFullWidthCode = 0xA3A1;
+constexpr char32_t kFirstFullWidth = 0xFF01;
+constexpr char32_t kLastFullWidth = 0xFF5D;
+constexpr char32_t kFullWidthReverseSolidus = 0xFF3C;
+constexpr char32_t kFullWidthOffset = 0xFF01 - 0x21;  // from ASCII
+
+std::string joined(const std::vector<std::string>& names, const char* separator) {
+  std::string out;
+  for (const std::string& name : names) out += (out.empty() ? "" : separator) + name;
+  return out;
+}
+
+}  // namespace
+
+uint16_t ks_code_of_character(char32_t c) {
+  int syllable = syllable_of_code_point(c);
+  if (syllable >= 0) return syllable_ks_code(syllable);
+  int letter = letter_of_code_point(c);
+  if (letter >= 0) return letter_ks_code(letter);
+  if (c >= 0x21 && c < 0x7F) c += kFullWidthOffset;
+  if (c >= kFirstFullWidth && c <= kLastFullWidth && c != kFullWidthReverseSolidus) {
+    return static_cast<uint16_t>(kFirstFullWidthCode + (c - kFirstFullWidth));
+  }
+  return 0;
+}
+
+uint16_t jis_code_of_character(char32_t c) {
+  for (int i = 0; i < kSymbolCount; ++i) {
+    if (symbol_glyph_code_point(i) != c && symbol_code_point(i) != c) continue;
+    // Where symbol glyph i stands in JIS X 0208, as the font was made.
+    int row = 1, cell = i + 4;
+    if (i >= 141) {
+      row = 3, cell = i - 76;
+    } else if (i >= 115) {
+      row = 3, cell = i - 82;
+    } else if (i >= 105) {
+      row = 3, cell = i - 89;
+    } else if (i >= 91) {
+      row = 2, cell = i - 90;
+    }
+    return static_cast<uint16_t>((0x20 + row) << 8 | (0x20 + cell));
+  }
+  return 0;
+}
+
+std::unique_ptr<InstalledFont> open_chosen_font(const FontChoice& choice) {
+  FontRequest request;
+  request.name = choice.name;
+  request.size = choice.size;
+  request.folders = choice.folders;
+  request.ks_code_of = ks_code_of_character;
+  request.jis_code_of = jis_code_of_character;
+  FontProblem problem;
+  std::unique_ptr<InstalledFont> font = InstalledFont::open(request, problem);
+  if (font) return font;
+  // The name as typed, as every message of a long option echoes a value.
+  const std::string shown = echoed(choice.name.c_str());
+  const char* name = shown.c_str();
+  switch (problem.kind) {
+    case FontProblemKind::not_built:
+      fatal_error(1,
+                  _("muntal: cannot draw the font '%s': this muntal was built without FreeType "
+                    "and fontconfig and draws only the classic font; to draw installed fonts, "
+                    "build it where libfreetype-dev and libfontconfig-dev are installed\n"),
+                  name);
+    case FontProblemKind::no_libraries:
+      fatal_error(1,
+                  _("muntal: cannot draw the font '%s': FreeType and fontconfig cannot be "
+                    "loaded (%s); install libfreetype6 and libfontconfig1\n"),
+                  name, problem.detail.c_str());
+    case FontProblemKind::unknown_name:
+      if (problem.choices.empty()) {
+        fatal_error(
+            1, _("muntal: no font named '%s'; muntal --list-fonts lists the fonts there are\n"),
+            name);
+      }
+      fatal_error(
+          1,
+          _("muntal: no font named '%s'; the closest: %s (muntal --list-fonts lists them all)\n"),
+          name, joined(problem.choices, ", ").c_str());
+    case FontProblemKind::bad_size: {
+      // The sizes come first, then the names of the same font's other sizes.
+      std::vector<std::string> sizes, names;
+      for (const std::string& c : problem.choices) {
+        (c.find_first_not_of("0123456789") == std::string::npos ? sizes : names).push_back(c);
+      }
+      std::string others;
+      if (!names.empty()) {
+        char text[512];
+        std::snprintf(text, sizeof text, _("; its other sizes are the fonts %s"),
+                      joined(names, ", ").c_str());
+        others = text;
+      }
+      fatal_error(1, _("muntal: the bitmap font '%s' has no size %d: it has %s%s\n"), name,
+                  choice.size, sizes.empty() ? _("no size at all") : joined(sizes, ", ").c_str(),
+                  others.c_str());
+    }
+    case FontProblemKind::unreadable:
+      fatal_error(1, _("muntal: cannot read the font '%s': %s\n"), name, problem.detail.c_str());
+    case FontProblemKind::no_glyphs:
+      break;
+  }
+  fatal_error(1, _("muntal: the font '%s' draws none of the characters muntal draws\n"), name);
+}
+
+std::unique_ptr<InstalledFont> open_listed_font(const FontChoice& choice,
+                                                const FontListing& listing) {
+  FontRequest request;
+  request.name = listing.file;
+  request.size = listing.bitmap ? 0 : choice.size;
+  request.ks_code_of = ks_code_of_character;
+  request.jis_code_of = jis_code_of_character;
+  FontProblem problem;
+  return InstalledFont::open(request, problem);
+}
+
+void list_fonts(const FontChoice& choice, Output& out,
+                const std::function<void(const FontListing&)>& sample) {
+  std::vector<FontListing> fonts;
+  FontListing classic;
+  classic.name = std::string(kClassicFontName);
+  classic.bitmap = true;
+  classic.size = 12;
+  classic.syllables = 11172;
+  classic.file = "(built in)";
+  fonts.push_back(classic);
+  FontProblem problem;
+  bool listed = list_installed_fonts(choice.folders, ks_code_of_character, jis_code_of_character,
+                                     fonts, problem);
+  out.printf("%-36s %-10s %9s  %s\n", "FONT", "KIND", "SYLLABLES", "FILE");
+  for (const FontListing& font : fonts) {
+    std::string kind = font.bitmap ? "bitmap " + std::to_string(font.size) : "outline";
+    out.printf("%-36s %-10s %9d  %s\n", font.name.c_str(), kind.c_str(), font.syllables,
+               font.file.c_str());
+    if (sample) sample(font);
+  }
+  if (!listed) {
+    out.printf("%s\n",
+               problem.kind == FontProblemKind::not_built
+                   ? _("(this muntal was built without FreeType and fontconfig: only the "
+                       "classic font)")
+                   : (_("(installed fonts cannot be read: ") + problem.detail + ")").c_str());
+  }
+}
+
+}  // namespace muntal

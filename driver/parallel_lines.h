@@ -1,0 +1,147 @@
+// The line workers: runs of lines drawn by several drawers at once and written
+// in input order. Nothing here decides about the lines themselves: the table
+// of output forms says whether a form's lines may be drawn apart
+// (OutputForm::lines_apart, banner/output_form.h) and the scanner whether a
+// line leaves the stretch as it was (line_keeps_stretch,
+// scanner/line_scanner.h). The input loop (driver/program.cc) gathers the
+// lines for which both hold in a LineBatch and hands the batch to
+// ParallelLines, which shares it out and writes the drawers' bytes in order.
+//
+// Thread safety: one thread (the input loop's) owns a ParallelLines and calls
+// all of its operations. Its drawers' threads read the batch while draw()
+// runs, write only into their own drawers, and are idle between calls.
+//
+// The guarantee: for a batch of lines that each keep the stretch, under
+// settings whose form draws lines apart and with no trace on, draw() writes
+// the same bytes, on any number of threads, as the caller's scanner drawing
+// the lines one after another would; a drawer that fails (memory) or threads
+// that cannot be had leave the lines to be drawn in turn, never lost or
+// reordered.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "base/option_state.h"
+#include "base/output.h"
+#include "base/run_state.h"
+#include "driver/input.h"
+#include "scanner/line_scanner.h"
+#include "typeface/typeface.h"
+
+namespace muntal {
+
+// Whether lines may be drawn apart under `state` at all: the form draws each
+// line from that line alone, no trace interleaves with the drawing (the
+// traces write to standard error as the lines are drawn), something reaches
+// standard output, and the stretch moves only at the markers' bytes.
+bool settings_allow_parallel_lines(const OptionState& state);
+
+// Input lines, each followed by its NUL, in one buffer: what the input loop
+// reads while the lines may be drawn apart.
+class LineBatch {
+ public:
+  // Input bytes of one batch: its output (some 40 times as much) is held in
+  // memory until it is written.
+  static constexpr size_t kBatchBytes = 24 << 10;
+
+  struct Line {
+    size_t offset;
+    int length;
+  };
+
+  // The buffer is allocated here (std::bad_alloc when it cannot be).
+  LineBatch();
+
+  // Where the next line is to be read: room for kLineCapacity bytes.
+  char* room() { return text_.data() + used_; }
+  // Takes the line of `length` characters and its NUL just read into room().
+  // The lines taken stay where they are until clear(), also once drawn:
+  // room() may be being read into while the lines before it are drawn.
+  void add(int length) {
+    lines_.push_back({used_, length});
+    used_ += static_cast<size_t>(length) + 1;
+  }
+  bool full() const { return used_ >= kBatchBytes; }
+  bool empty() const { return lines_.empty(); }
+  void clear() {
+    lines_.clear();
+    used_ = 0;
+    drawn_ = 0;
+  }
+
+  size_t size() const { return lines_.size(); }
+  size_t bytes() const { return used_; }
+  const Line& line(size_t i) const { return lines_[i]; }
+  const char* text(size_t i) const { return text_.data() + lines_[i].offset; }
+  // Lines [0, drawn()) have been drawn already.
+  size_t drawn() const { return drawn_; }
+  void set_drawn(size_t lines) { drawn_ = lines; }
+
+ private:
+  std::vector<char> text_;  // kBatchBytes + kLineCapacity
+  std::vector<Line> lines_;
+  size_t used_ = 0;
+  size_t drawn_ = 0;
+};
+
+// How each drawer's banner is set up, as the caller's own banner is.
+struct DrawerSetup {
+  bool output_terminal = false;
+  const Typeface* typeface = nullptr;  // null: the banner's default (the classic font)
+};
+
+struct LineDrawer;
+class DrawerPool;
+
+class ParallelLines {
+ public:
+  // Up to `drawers` drawers, the calling thread's own included, each set up
+  // by `setup` (whose typeface must outlive this). The drawers and their
+  // threads are started on the first draw().
+  ParallelLines(int drawers, DrawerSetup setup);
+  ~ParallelLines();
+  ParallelLines(const ParallelLines&) = delete;
+  ParallelLines& operator=(const ParallelLines&) = delete;
+
+  LineBatch& batch() { return batch_; }
+
+  // Draws the batch's lines not drawn yet, in input order: the first share
+  // through `scanner` (the caller's own, whose banner writes into `out`), the
+  // others' bytes written into `out` after it. The batch keeps its lines
+  // (the caller clears it). `state` and `run` are the settings and the
+  // stretch at the first of those lines, which every line of the batch
+  // leaves as they are. FatalError, WriteError and std::bad_alloc of the
+  // caller's share pass through.
+  void draw(const OptionState& state, const RunState& run, LineScanner& scanner, Output& out);
+
+  // False once the drawers could not be started (threads or memory): every
+  // later batch would be drawn in turn, so the caller may as well read the
+  // lines in turn.
+  bool available() const { return !unavailable_; }
+
+ private:
+  // The drawers and their threads; false (and never again tried) when either
+  // cannot be had.
+  bool start();
+  std::unique_ptr<LineDrawer> make_drawer() const;
+  void draw_in_turn(LineScanner& scanner, size_t first, size_t last, int banner_mode);
+
+  int wanted_;
+  DrawerSetup setup_;
+  bool unavailable_ = false;
+  LineBatch batch_;
+  std::vector<std::unique_ptr<LineDrawer>> drawers_;
+  std::unique_ptr<DrawerPool> pool_;  // last: its threads use the drawers
+};
+
+// For tests: called before each drawer is made (PoolStep::drawer, index 0 on)
+// and before each drawer's thread is started (PoolStep::thread, index 1 on).
+// It may throw what the allocation or the thread would (std::bad_alloc,
+// std::system_error). Null (the default) calls nothing.
+enum class PoolStep { drawer, thread };
+using PoolStartHook = void (*)(PoolStep step, int drawer);
+void set_pool_start_hook_for_testing(PoolStartHook hook);
+
+}  // namespace muntal

@@ -1,0 +1,320 @@
+// Installed fonts end to end: the built binary with --font, --size and
+// --list-fonts, on the test fonts of typeface/testdata and on the Debian
+// fonts (fonts-nanum, xfonts-baekmuk, xfonts-unifont), each test saying so
+// and skipping where a font it needs is missing.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/spawn.h"
+#include "typeface/font_libraries.h"
+
+namespace muntal {
+namespace {
+
+// The line that ends every message about a long option.
+const std::string kTryHelp = "Try 'muntal --help' for more information.\n";
+
+std::string source_path(const std::string& path) {
+  const char* dir = std::getenv("MUNTAL_SOURCE_DIR");
+  return std::string(dir != nullptr ? dir : MUNTAL_SOURCE_DIR) + "/" + path;
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+constexpr const char kNanumGothic[] = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
+constexpr const char kGulim16[] = "/usr/share/fonts/X11/75dpi/gulim16.pcf.gz";
+constexpr const char kUnifont[] = "/usr/share/fonts/X11/misc/unifont.pcf.gz";
+
+#define REQUIRE_FONT_LIBRARIES()                                                           \
+  if (!font_libraries_built_in()) GTEST_SKIP() << "built without FreeType and fontconfig"; \
+  static_assert(true)
+#define REQUIRE_FILE(path) \
+  if (!exists(path)) GTEST_SKIP() << path << " is missing (install its Debian package)"
+
+TEST(Fonts, BadFontsAreOneMessageAndStatusOne) {
+  REQUIRE_FONT_LIBRARIES();
+  const std::string dir = testing::TempDir();
+  const std::string truncated = dir + "fonts-truncated.bdf";
+  {
+    std::ifstream in(source_path("typeface/testdata/fixture8.bdf"));
+    std::stringstream whole;
+    whole << in.rdbuf();
+    std::ofstream(truncated) << whole.str().substr(0, 700);
+  }
+  const std::string empty = dir + "fonts-empty.ttf";
+  std::ofstream(empty).flush();
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;  // the whole message
+  } cases[] = {
+      {{"--font=Helvetica-Nonesuch", "x"},
+       "muntal: no font named 'Helvetica-Nonesuch'; muntal --list-fonts lists the fonts there "
+       "are\n"},
+      {{"--font=/nonexistent/x.ttf", "x"},
+       "muntal: cannot read the font '/nonexistent/x.ttf': No such file or directory\n"},
+      {{"--font=" + truncated, "x"},
+       "muntal: cannot read the font '" + truncated + "': not a font file that FreeType reads\n"},
+      {{"--font=" + empty, "x"},
+       "muntal: cannot read the font '" + empty + "': not a font file that FreeType reads\n"},
+      {{"--font=" + source_path("typeface/testdata/fixture8.bdf"), "--size=16", "x"},
+       "muntal: the bitmap font '" + source_path("typeface/testdata/fixture8.bdf") +
+           "' has no size 16: it has 8\n"},
+      {{"--size=7", "x"},
+       "muntal: invalid value '7' for --size: a number of dots from 8 to 64\n" + kTryHelp},
+      {{"--size=65", "x"},
+       "muntal: invalid value '65' for --size: a number of dots from 8 to 64\n" + kTryHelp},
+      {{"--size=1x", "x"},
+       "muntal: invalid value '1x' for --size: a number of dots from 8 to 64\n" + kTryHelp},
+      {{"--size=24", "x"}, "muntal: the bitmap font 'classic' has no size 24: it has 12\n"},
+      {{"--font=", "x"},
+       "muntal: invalid value '' for --font: a font's name or file (muntal --list-fonts)\n" +
+           kTryHelp},
+      {{"--spacing=wide", "x"},
+       "muntal: invalid value 'wide' for --spacing: cell or proportional\n" + kTryHelp},
+      {{"--wrap=line", "x"}, "muntal: invalid value 'line' for --wrap: char or word\n" + kTryHelp},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    ProcessResult r = run_muntal(c.args, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+TEST(Fonts, ANameThatMatchesNothingNamesTheClosest) {
+  REQUIRE_FONT_LIBRARIES();
+  REQUIRE_FILE(kNanumGothic);
+  ProcessResult r = run_muntal({"--font=NanumGothc", "x"}, "");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "muntal: no font named 'NanumGothc'; the closest: NanumGothic (muntal --list-fonts "
+            "lists them all)\n");
+}
+
+TEST(Fonts, ABitmapFontListsItsOtherSizes) {
+  REQUIRE_FONT_LIBRARIES();
+  REQUIRE_FILE(kGulim16);
+  ProcessResult r = run_muntal({"--font=gulim16", "--size=13", "x"}, "");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("muntal: the bitmap font 'gulim16' has no size 13: it has 16; its other "
+                        "sizes are the fonts gulim10, gulim12, ",
+                        0),
+            0u)
+      << r.err;
+}
+
+TEST(Fonts, ListingNamesEveryKindOfFont) {
+  REQUIRE_FONT_LIBRARIES();
+  SpawnOptions options;
+  options.environment = {"MUNTAL_FONT_PATH=" + source_path("typeface/testdata")};
+  ProcessResult r = run_muntal({"--list-fonts"}, "", options);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("FONT ", 0), 0u);
+  auto line_of = [&](const std::string& name) {
+    size_t at = r.out.find("\n" + name + " ");
+    if (at == std::string::npos) return std::string();
+    return r.out.substr(at + 1, r.out.find('\n', at + 1) - at - 1);
+  };
+  EXPECT_NE(line_of("classic").find("bitmap 12      11172  (built in)"), std::string::npos);
+  EXPECT_NE(line_of("fixture8")
+                .find("bitmap 8           2  " + source_path("typeface/testdata/fixture8.bdf")),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(line_of("fixture8-ksc").find("bitmap 8           2"), std::string::npos);
+  if (exists(kNanumGothic)) {
+    EXPECT_NE(line_of("NanumGothic").find("outline        11172  " + std::string(kNanumGothic)),
+              std::string::npos);
+  }
+  if (exists(kGulim16)) {
+    EXPECT_NE(line_of("gulim16").find("bitmap 16       2350  " + std::string(kGulim16)),
+              std::string::npos);
+  }
+  if (exists(kUnifont)) {
+    EXPECT_NE(line_of("unifont").find("bitmap 16      11172"), std::string::npos);
+  }
+}
+
+TEST(Fonts, SampleDrawsEachFontUnderItsLine) {
+  REQUIRE_FONT_LIBRARIES();
+  SpawnOptions options;
+  options.environment = {"MUNTAL_FONT_PATH=" + source_path("typeface/testdata")};
+  ProcessResult r = run_muntal({"--list-fonts", "--sample"}, "", options);
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The classic font's block: 12 rows, its first syllable 한 as the classic
+  // font draws it.
+  size_t classic = r.out.find("\nclassic ");
+  ASSERT_NE(classic, std::string::npos);
+  std::vector<std::string> rows;
+  size_t at = r.out.find('\n', classic + 1) + 1;
+  for (int i = 0; i < 14; ++i) {
+    size_t end = r.out.find('\n', at);
+    rows.push_back(r.out.substr(at, end - at));
+    at = end + 1;
+  }
+  EXPECT_EQ(rows[0].substr(0, 12), "  @@@    @  ");
+  EXPECT_EQ(rows[11].find_first_not_of(' '), std::string::npos);
+  EXPECT_EQ(rows[12], "");
+  EXPECT_EQ(rows[13], "");
+  // The test font's block is 8 rows: its "A" at the left of the second part.
+  size_t fixture = r.out.find("\nfixture8 ");
+  ASSERT_NE(fixture, std::string::npos);
+  at = r.out.find('\n', fixture + 1) + 1;
+  int block_rows = 0;
+  while (r.out[at] != '\n') {
+    at = r.out.find('\n', at) + 1;
+    ++block_rows;
+  }
+  EXPECT_EQ(block_rows, 8);
+}
+
+// The blocks of a banner: runs of non-empty lines.
+std::vector<std::vector<std::string>> banner_blocks(const std::string& out) {
+  std::vector<std::vector<std::string>> blocks;
+  std::vector<std::string> block;
+  size_t at = 0;
+  while (at < out.size()) {
+    size_t end = out.find('\n', at);
+    std::string line = out.substr(at, end - at);
+    at = end + 1;
+    if (line.empty()) {
+      if (!block.empty()) blocks.push_back(block);
+      block.clear();
+    } else {
+      block.push_back(line);
+    }
+  }
+  if (!block.empty()) blocks.push_back(block);
+  return blocks;
+}
+
+ProcessResult run_utf8(const std::vector<std::string>& args) {
+  SpawnOptions options;
+  options.environment = {"LC_ALL=C.UTF-8"};
+  return run_muntal(args, "", options);
+}
+
+TEST(Fonts, AnOutlineFontAtItsSizeKeepsWordsWhole) {
+  REQUIRE_FONT_LIBRARIES();
+  REQUIRE_FILE(kNanumGothic);
+  ProcessResult r = run_utf8({"--font=NanumGothic", "--size=24", "--latin", "한글 Seoul 2026"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto blocks = banner_blocks(r.out);
+  ASSERT_GE(blocks.size(), 2u);
+  for (const auto& block : blocks) {
+    EXPECT_EQ(block.size(), 24u);
+    for (const std::string& row : block) {
+      EXPECT_EQ(row.size(), block[0].size());
+      EXPECT_LE(row.size(), 80u);
+      EXPECT_EQ(row.find_first_not_of(" @"), std::string::npos);
+    }
+  }
+  // The same family by its Korean name.
+  EXPECT_EQ(run_utf8({"--font=나눔고딕", "--size=24", "--latin", "한글 Seoul 2026"}).out, r.out);
+}
+
+TEST(Fonts, AStyleIsPartOfTheName) {
+  REQUIRE_FONT_LIBRARIES();
+  REQUIRE_FILE("/usr/share/fonts/truetype/nanum/NanumMyeongjoBold.ttf");
+  ProcessResult bold = run_utf8({"--font=NanumMyeongjo:bold", "한글"});
+  ProcessResult regular = run_utf8({"--font=NanumMyeongjo", "한글"});
+  ASSERT_EQ(bold.status, 0) << bold.err;
+  ASSERT_EQ(regular.status, 0) << regular.err;
+  EXPECT_NE(bold.out, regular.out);
+}
+
+TEST(Fonts, ABitmapFontDrawsWhatItLacksFromAFallback) {
+  REQUIRE_FONT_LIBRARIES();
+  REQUIRE_FILE(kGulim16);
+  // 똠 is not among the 2350 syllables of KS X 1001, so not in Gulim 16.
+  ProcessResult r = run_utf8({"--font=gulim16", "똠방각하"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto blocks = banner_blocks(r.out);
+  ASSERT_EQ(blocks.size(), 1u) << r.out;
+  ASSERT_EQ(blocks[0].size(), 16u);
+  // No plain text: every row only dots, and 똠's columns (before the first
+  // blank column) hold ink.
+  size_t first_blank = std::string::npos;
+  for (size_t c = 0; c < blocks[0][0].size() && first_blank == std::string::npos; ++c) {
+    bool blank = true;
+    for (const std::string& row : blocks[0]) blank = blank && (c >= row.size() || row[c] == ' ');
+    if (blank && c > 0) first_blank = c;
+  }
+  ASSERT_NE(first_blank, std::string::npos);
+  EXPECT_GE(first_blank, 8u);
+  for (const std::string& row : blocks[0]) {
+    EXPECT_EQ(row.find_first_not_of(" @"), std::string::npos) << row;
+  }
+}
+
+TEST(Fonts, AKsEncodedBitmapFontDrawsTheSameSyllables) {
+  REQUIRE_FONT_LIBRARIES();
+  REQUIRE_FILE("/usr/share/fonts/X11/75dpi/gulim12.pcf.gz");
+  // The classic font's syllables were made from Baekmuk Gulim 12, whose PCF
+  // is in KS X 1001: cut to their ink, both draw 한글서울 alike.
+  ProcessResult pcf = run_utf8({"--font=gulim12", "--spacing=proportional", "한글서울"});
+  ProcessResult classic = run_utf8({"--spacing=proportional", "한글서울"});
+  ASSERT_EQ(pcf.status, 0) << pcf.err;
+  EXPECT_EQ(pcf.out, classic.out);
+}
+
+TEST(Fonts, AJisEncodedBitmapFontDrawsTheSameSymbols) {
+  REQUIRE_FONT_LIBRARIES();
+  REQUIRE_FILE("/usr/share/fonts/X11/misc/shnmk12.pcf.gz");
+  // The classic font's symbols, digits and Latin letters were made from
+  // Shinonome Gothic 12, whose PCF is in JIS X 0208 (but for the few glyphs
+  // the program writes down itself, such as "A" and "0").
+  ProcessResult pcf = run_utf8({"--font=shnmk12", "--latin", "--spacing=proportional", "bcz19?&"});
+  ProcessResult classic = run_utf8({"--latin", "--spacing=proportional", "bcz19?&"});
+  ASSERT_EQ(pcf.status, 0) << pcf.err;
+  EXPECT_EQ(pcf.out, classic.out);
+}
+
+TEST(Fonts, UnifontAtHalfHeight) {
+  REQUIRE_FONT_LIBRARIES();
+  REQUIRE_FILE(kUnifont);
+  ProcessResult r = run_utf8({"--font=unifont", "--half", "안녕"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto blocks = banner_blocks(r.out);
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0].size(), 8u);  // 16 rows of dots, two to a row
+  EXPECT_NE(r.out.find("\xE2\x96\x88"), std::string::npos);
+}
+
+TEST(Fonts, LinesDrawnInParallelGiveTheSameBytes) {
+  REQUIRE_FONT_LIBRARIES();
+  REQUIRE_FILE(kNanumGothic);
+  std::string input;
+  for (int i = 0; i < 60; ++i) {
+    input += "han-geul seoul " + std::to_string(i) + " annyeong-haseyo\n";
+    if (i % 7 == 0) input += "\tkim chi   jji-gae\n";
+  }
+  const std::vector<std::string> args = {"--font=NanumGothic", "--size=14", "-w", "60"};
+  SpawnOptions parallel;
+  parallel.environment = {"MUNTAL_PARALLEL_AFTER=0"};
+  ProcessResult in_turn = run_muntal(args, input);
+  ProcessResult at_once = run_muntal(args, input, parallel);
+  ASSERT_EQ(in_turn.status, 0) << in_turn.err;
+  EXPECT_EQ(at_once.status, 0);
+  EXPECT_EQ(at_once.out, in_turn.out);
+  EXPECT_GT(in_turn.out.size(), input.size());
+}
+
+TEST(Fonts, TheClassicFontByNameIsTheDefault) {
+  ProcessResult named = run_utf8({"--font=classic", "--size=12", "한글 abc"});
+  ProcessResult plain = run_utf8({"한글 abc"});
+  ASSERT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(named.out, plain.out);
+}
+
+}  // namespace
+}  // namespace muntal

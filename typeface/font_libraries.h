@@ -1,0 +1,79 @@
+// FreeType and fontconfig, loaded with dlopen(3) the first time a font other
+// than the classic one is asked for: linked into the program they would cost
+// every classic run their start-up (a third more than the whole classic run),
+// though only a run with --font uses them. The build compiles against their
+// headers (MUNTAL_HAVE_FONT_LIBRARIES); without them this layer reports that
+// installed fonts are unavailable.
+#pragma once
+
+#include <string>
+
+#ifdef MUNTAL_HAVE_FONT_LIBRARIES
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BDF_H
+#endif
+
+namespace muntal {
+
+// Whether this build can read installed fonts at all.
+bool font_libraries_built_in();
+
+#ifdef MUNTAL_HAVE_FONT_LIBRARIES
+
+// The functions of both libraries that the typeface layer calls, by name.
+#define MUNTAL_FREETYPE_FUNCTIONS(X) \
+  X(FT_Init_FreeType)                \
+  X(FT_New_Face)                     \
+  X(FT_Done_Face)                    \
+  X(FT_Set_Pixel_Sizes)              \
+  X(FT_Select_Size)                  \
+  X(FT_Select_Charmap)               \
+  X(FT_Set_Charmap)                  \
+  X(FT_Get_Char_Index)               \
+  X(FT_Load_Glyph)                   \
+  X(FT_Render_Glyph)                 \
+  X(FT_Get_BDF_Charset_ID)
+
+#define MUNTAL_FONTCONFIG_FUNCTIONS(X) \
+  X(FcInit)                            \
+  X(FcConfigGetCurrent)                \
+  X(FcConfigSubstitute)                \
+  X(FcDefaultSubstitute)               \
+  X(FcNameParse)                       \
+  X(FcFontMatch)                       \
+  X(FcFontSort)                        \
+  X(FcFontList)                        \
+  X(FcFontSetDestroy)                  \
+  X(FcObjectSetBuild)                  \
+  X(FcObjectSetDestroy)                \
+  X(FcPatternCreate)                   \
+  X(FcPatternDestroy)                  \
+  X(FcPatternAddDouble)                \
+  X(FcPatternAddString)                \
+  X(FcPatternAddBool)                  \
+  X(FcPatternDel)                      \
+  X(FcPatternGetString)                \
+  X(FcPatternGetInteger)               \
+  X(FcPatternGetBool)                  \
+  X(FcPatternGetCharSet)               \
+  X(FcCharSetHasChar)
+
+struct FontLibraries {
+#define MUNTAL_FONT_FUNCTION_POINTER(name) decltype(&::name) name = nullptr;
+  MUNTAL_FREETYPE_FUNCTIONS(MUNTAL_FONT_FUNCTION_POINTER)
+  MUNTAL_FONTCONFIG_FUNCTIONS(MUNTAL_FONT_FUNCTION_POINTER)
+#undef MUNTAL_FONT_FUNCTION_POINTER
+  FT_Library freetype = nullptr;
+  FcConfig* fontconfig = nullptr;  // the configuration with the font list loaded
+};
+
+// The libraries, loaded and initialised on the first call; null when either
+// cannot be loaded, with the reason in `error`. Not thread-safe: the driver
+// calls it while reading the options.
+const FontLibraries* font_libraries(std::string& error);
+
+#endif
+
+}  // namespace muntal

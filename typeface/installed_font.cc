@@ -1,0 +1,592 @@
+// Opening an installed font (typeface/font_finder.h finds it), rasterising its
+// glyphs with FreeType into the font's box, the fallback fonts of fontconfig,
+// and the listing of every font --font takes.
+#include "typeface/installed_font.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "typeface/font_finder.h"
+#include "typeface/font_libraries.h"
+
+namespace muntal {
+
+namespace {
+
+// Syllables whose shapes are the widest in most fonts: double initials,
+// compound vowels and double finals.
+constexpr char32_t kWideSyllables[] = {0xAC00, 0xB611, 0xBDC1, 0xD7A3, 0xC060, 0xD55C, 0xAD75};
+
+}  // namespace
+
+#ifdef MUNTAL_HAVE_FONT_LIBRARIES
+
+namespace {
+
+constexpr char32_t kFirstSyllable = 0xAC00;
+constexpr int kSyllables = 11172;
+constexpr size_t kPageSize = 256;
+constexpr char32_t kLastCharacter = 0x10FFFF;
+
+// One face: the chosen font or a fallback, opened when first needed.
+struct Face {
+  std::string path;
+  int index = 0;
+  const FcCharSet* charset = nullptr;  // a fallback's, from fontconfig; null for the chosen font
+  FT_Face face = nullptr;
+  bool opened = false;
+  bool ks = false;      // encoded in KS X 1001: looked up by KS code
+  bool jis = false;     // encoded in JIS X 0208: looked up by JIS code
+  bool failed = false;  // could not be opened: skipped
+};
+
+bool is_jis_registry(const char* registry) {
+  return registry != nullptr && (same_family_name(registry, "JISX0208.1983") ||
+                                 same_family_name(registry, "JISX0208.1990") ||
+                                 same_family_name(registry, "JISX0208.1978"));
+}
+
+bool is_ks_registry(const char* registry) {
+  return registry != nullptr &&
+         (same_family_name(registry, "KSC5601.1987") ||
+          same_family_name(registry, "KSC5601.1992") || same_family_name(registry, "KSX1001"));
+}
+
+// After FT_New_Face: the encoding, for a bitmap font of KS X 1001.
+void read_encoding(const FontLibraries& lib, Face& face) {
+  const char* registry = nullptr;
+  const char* encoding = nullptr;
+  if (lib.FT_Get_BDF_Charset_ID(face.face, &encoding, &registry) == 0) {
+    face.ks = is_ks_registry(registry);
+    face.jis = is_jis_registry(registry);
+  }
+  if (!face.ks && !face.jis) {
+    lib.FT_Select_Charmap(face.face, FT_ENCODING_UNICODE);
+  } else if (face.face->charmap == nullptr && face.face->num_charmaps > 0) {
+    // FreeType selects no charmap for a registry it does not know; the
+    // font's own numbering is its only one.
+    lib.FT_Set_Charmap(face.face, face.face->charmaps[0]);
+  }
+}
+
+std::string freetype_problem(const std::string& path, FT_Error error) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return std::strerror(errno);
+  std::fclose(file);
+  (void)error;
+  return "not a font file that FreeType reads";
+}
+
+}  // namespace
+
+struct InstalledFont::Impl {
+  const FontLibraries* lib = nullptr;
+  KsCodeOf ks_code_of = nullptr;
+  JisCodeOf jis_code_of = nullptr;
+  int size = 0;             // the pixel size of outline faces
+  std::vector<Face> faces;  // faces[0] is the chosen font
+  FcFontSet* fallbacks = nullptr;
+  std::string fallback_family;
+  bool fallbacks_sorted = false;
+  int height = 0;
+  int baseline = 0;
+
+  ~Impl() {
+    for (Face& face : faces) {
+      if (face.face != nullptr) lib->FT_Done_Face(face.face);
+    }
+    if (fallbacks != nullptr) lib->FcFontSetDestroy(fallbacks);
+  }
+
+  // Sets the face to the font's size; false when it cannot be.
+  bool size_face(FT_Face face) {
+    if (FT_IS_SCALABLE(face))
+      return lib->FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) == 0;
+    // A bitmap fallback: only its own strike of this height will do.
+    for (int i = 0; i < face->num_fixed_sizes; ++i) {
+      if (face->available_sizes[i].height == height) return lib->FT_Select_Size(face, i) == 0;
+    }
+    return false;
+  }
+
+  bool open_face(Face& face) {
+    if (face.opened) return !face.failed;
+    face.opened = true;
+    if (lib->FT_New_Face(lib->freetype, face.path.c_str(), face.index, &face.face) != 0) {
+      face.face = nullptr;
+      face.failed = true;
+      return false;
+    }
+    read_encoding(*lib, face);
+    if (!size_face(face.face)) face.failed = true;
+    return !face.failed;
+  }
+
+  FT_UInt index_in(const Face& face, char32_t c) const {
+    if (face.jis) {
+      uint16_t code = jis_code_of != nullptr ? jis_code_of(c) : 0;
+      return code == 0 ? 0 : lib->FT_Get_Char_Index(face.face, code & 0x7F7F);
+    }
+    if (face.ks) {
+      uint16_t code = ks_code_of != nullptr ? ks_code_of(c) : 0;
+      // The bitmap fonts number KS X 1001 as the code's 7-bit form.
+      return code == 0 ? 0 : lib->FT_Get_Char_Index(face.face, code & 0x7F7F);
+    }
+    return lib->FT_Get_Char_Index(face.face, c);
+  }
+
+  void sort_fallbacks() {
+    fallbacks_sorted = true;
+    FcPattern* pattern = lib->FcPatternCreate();
+    if (!fallback_family.empty()) {
+      lib->FcPatternAddString(pattern, FC_FAMILY,
+                              reinterpret_cast<const FcChar8*>(fallback_family.c_str()));
+    }
+    lib->FcPatternAddDouble(pattern, FC_PIXEL_SIZE, size);
+    lib->FcConfigSubstitute(lib->fontconfig, pattern, FcMatchPattern);
+    lib->FcDefaultSubstitute(pattern);
+    FcResult result;
+    fallbacks = lib->FcFontSort(lib->fontconfig, pattern, FcTrue, nullptr, &result);
+    lib->FcPatternDestroy(pattern);
+    if (fallbacks == nullptr) return;
+    for (int i = 0; i < fallbacks->nfont; ++i) {
+      FcPattern* font = fallbacks->fonts[i];
+      FcChar8* file = nullptr;
+      FcCharSet* charset = nullptr;
+      int index = 0;
+      if (lib->FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
+      if (lib->FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch) continue;
+      lib->FcPatternGetInteger(font, FC_INDEX, 0, &index);
+      Face face;
+      face.path = reinterpret_cast<const char*>(file);
+      face.index = index;
+      face.charset = charset;
+      if (face.path == faces[0].path && face.index == faces[0].index) continue;
+      faces.push_back(std::move(face));
+    }
+  }
+
+  // The face that draws `c` and its glyph index there; false when none does.
+  bool find(char32_t c, Face*& found, FT_UInt& glyph_index) {
+    for (size_t i = 0;; ++i) {
+      if (i == faces.size()) {
+        if (fallbacks_sorted) return false;
+        sort_fallbacks();
+        if (i == faces.size()) return false;
+      }
+      Face& face = faces[i];
+      if (face.charset != nullptr && !lib->FcCharSetHasChar(face.charset, c)) continue;
+      if (!open_face(face)) continue;
+      FT_UInt index = index_in(face, c);
+      if (index == 0) continue;
+      found = &face;
+      glyph_index = index;
+      return true;
+    }
+  }
+
+  // Rasterises glyph `index` of `face` into the font's box.
+  bool rasterise(Face& face, FT_UInt index, InstalledGlyph& glyph) {
+    FT_Face f = face.face;
+    if (lib->FT_Load_Glyph(f, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) return false;
+    FT_GlyphSlot slot = f->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
+        lib->FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) {
+      return false;
+    }
+    const FT_Bitmap& bitmap = slot->bitmap;
+    glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    // A bitmap that FreeType left without dots, or whose rows are too short
+    // for its width (a damaged font), has no ink.
+    const unsigned row_bytes =
+        static_cast<unsigned>(bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch);
+    const unsigned needed =
+        bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (bitmap.width + 7) / 8 : bitmap.width;
+    if (bitmap.buffer == nullptr || row_bytes < needed ||
+        (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)) {
+      glyph.width = 0;
+      glyph.bearing = 0;
+      return true;
+    }
+    auto dot = [&](unsigned row, unsigned column) {
+      const unsigned char* line =
+          bitmap.buffer + static_cast<long>(row) * bitmap.pitch -
+          (bitmap.pitch < 0 ? (static_cast<long>(bitmap.rows) - 1) * bitmap.pitch : 0);
+      if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
+        return (line[column / 8] >> (7 - column % 8)) & 1;
+      if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) return line[column] >= 128 ? 1 : 0;
+      return 0;
+    };
+    // The bitmap's rows within the box, and the columns that hold ink.
+    const int top = baseline - slot->bitmap_top;
+    int first = -1, last = -1;
+    for (unsigned r = 0; r < bitmap.rows; ++r) {
+      int row = top + static_cast<int>(r);
+      if (row < 0 || row >= height) continue;
+      for (unsigned c = 0; c < bitmap.width; ++c) {
+        if (!dot(r, c)) continue;
+        if (first < 0 || static_cast<int>(c) < first) first = static_cast<int>(c);
+        last = std::max(last, static_cast<int>(c));
+      }
+    }
+    if (first < 0) {
+      glyph.width = 0;
+      glyph.bearing = 0;
+      return true;
+    }
+    glyph.width = last - first + 1;
+    glyph.bearing = slot->bitmap_left + first;
+    glyph.dots.assign(static_cast<size_t>(glyph.width) * static_cast<size_t>(height), 0);
+    for (unsigned r = 0; r < bitmap.rows; ++r) {
+      int row = top + static_cast<int>(r);
+      if (row < 0 || row >= height) continue;
+      for (int c = first; c <= last; ++c) {
+        if (dot(r, static_cast<unsigned>(c))) {
+          glyph.dots[static_cast<size_t>(row) * static_cast<size_t>(glyph.width) +
+                     static_cast<size_t>(c - first)] = 1;
+        }
+      }
+    }
+    return true;
+  }
+};
+
+namespace {
+
+// The pattern --font gave, matched by fontconfig; its file when the family
+// matched is the family asked for.
+bool match_family(const FontLibraries& lib, const std::string& name, int size, Face& face,
+                  std::string& family) {
+  FcPattern* pattern = lib.FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+  if (pattern == nullptr) return false;
+  FcChar8* asked = nullptr;
+  if (lib.FcPatternGetString(pattern, FC_FAMILY, 0, &asked) != FcResultMatch) {
+    lib.FcPatternDestroy(pattern);
+    return false;
+  }
+  std::string asked_family = reinterpret_cast<const char*>(asked);
+  lib.FcPatternAddDouble(pattern, FC_PIXEL_SIZE, size);
+  lib.FcConfigSubstitute(lib.fontconfig, pattern, FcMatchPattern);
+  lib.FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = lib.FcFontMatch(lib.fontconfig, pattern, &result);
+  lib.FcPatternDestroy(pattern);
+  if (match == nullptr) return false;
+  // fontconfig always offers some font: only one of the family asked for is
+  // taken, under any of its names.
+  bool same = false;
+  FcChar8* value = nullptr;
+  for (int n = 0; lib.FcPatternGetString(match, FC_FAMILY, n, &value) == FcResultMatch; ++n) {
+    if (same_family_name(reinterpret_cast<const char*>(value), asked_family)) same = true;
+  }
+  FcChar8* file = nullptr;
+  if (same && lib.FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    face.path = reinterpret_cast<const char*>(file);
+    lib.FcPatternGetInteger(match, FC_INDEX, 0, &face.index);
+    family = asked_family;
+  } else {
+    same = false;
+  }
+  lib.FcPatternDestroy(match);
+  return same;
+}
+
+// The other sizes of a bitmap font of the folders: the stems that differ from
+// `stem` only in its number ("gulim16" -> "gulim10", "gulim12", ...).
+std::vector<std::string> sibling_sizes(const std::string& stem,
+                                       const std::vector<FolderFont>& fonts) {
+  size_t digits = stem.find_first_of("0123456789");
+  if (digits == std::string::npos) return {};
+  size_t after = stem.find_first_not_of("0123456789", digits);
+  std::string prefix = stem.substr(0, digits);
+  std::string suffix = after == std::string::npos ? "" : stem.substr(after);
+  std::vector<std::pair<int, std::string>> found;
+  for (const FolderFont& font : fonts) {
+    if (font.stem.size() <= prefix.size() + suffix.size()) continue;
+    if (font.stem.compare(0, prefix.size(), prefix) != 0) continue;
+    if (font.stem.compare(font.stem.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+    std::string number =
+        font.stem.substr(prefix.size(), font.stem.size() - prefix.size() - suffix.size());
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) continue;
+    found.emplace_back(std::stoi(number), font.stem);
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> names;
+  for (auto& [size, name] : found) names.push_back(name);
+  return names;
+}
+
+}  // namespace
+
+std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest& request,
+                                                   FontProblem& problem) {
+  problem = FontProblem{};
+  std::string error;
+  const FontLibraries* lib = font_libraries(error);
+  if (lib == nullptr) {
+    problem.kind = FontProblemKind::no_libraries;
+    problem.detail = error;
+    return nullptr;
+  }
+  if (request.size != 0 && (request.size < kMinFontSize || request.size > kMaxFontSize)) {
+    problem.kind = FontProblemKind::bad_size;
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  impl->lib = lib;
+  impl->ks_code_of = request.ks_code_of;
+  impl->jis_code_of = request.jis_code_of;
+  impl->size = request.size != 0 ? request.size : kDefaultFontSize;
+  Face face;
+  std::string stem;  // of a font of the folders
+  std::vector<FolderFont> folder;
+  if (names_a_file(request.name)) {
+    face.path = request.name;
+  } else {
+    folder = folder_fonts(request.folders);
+    for (const FolderFont& font : folder) {
+      if (same_family_name(font.stem, request.name)) {
+        face.path = font.path;
+        stem = font.stem;
+        break;
+      }
+    }
+    if (face.path.empty() &&
+        !match_family(*lib, request.name, impl->size, face, impl->fallback_family)) {
+      problem.kind = FontProblemKind::unknown_name;
+      std::vector<std::string> names = fontconfig_families(*lib);
+      for (const FolderFont& font : folder) names.push_back(font.stem);
+      problem.choices = closest_names(request.name, names, 3);
+      return nullptr;
+    }
+  }
+  FT_Error status = lib->FT_New_Face(lib->freetype, face.path.c_str(), face.index, &face.face);
+  if (status != 0) {
+    face.face = nullptr;
+    problem.kind = FontProblemKind::unreadable;
+    problem.detail = freetype_problem(face.path, status);
+    return nullptr;
+  }
+  face.opened = true;
+  FT_Face f = face.face;
+  read_encoding(*lib, face);
+  const bool bitmap = !FT_IS_SCALABLE(f);
+  if (bitmap) {
+    // A bitmap font draws at its own size; the first strike unless --size
+    // names another it has.
+    int strike = f->num_fixed_sizes > 0 ? 0 : -1;
+    if (request.size != 0) {
+      strike = -1;
+      for (int i = 0; i < f->num_fixed_sizes; ++i) {
+        if (f->available_sizes[i].height == request.size) strike = i;
+      }
+    }
+    if (strike < 0 || lib->FT_Select_Size(f, strike) != 0) {
+      problem.kind = FontProblemKind::bad_size;
+      for (int i = 0; i < f->num_fixed_sizes; ++i) {
+        problem.choices.push_back(std::to_string(f->available_sizes[i].height));
+      }
+      if (!stem.empty()) {
+        for (std::string& sibling : sibling_sizes(stem, folder)) {
+          if (sibling != stem) problem.choices.push_back(std::move(sibling));
+        }
+      }
+      lib->FT_Done_Face(f);
+      return nullptr;
+    }
+    impl->height =
+        static_cast<int>((f->size->metrics.ascender - f->size->metrics.descender + 32) >> 6);
+    impl->baseline = static_cast<int>((f->size->metrics.ascender + 32) >> 6);
+    if (impl->height <= 0 || impl->height > 4 * kMaxFontSize) {
+      impl->height = f->available_sizes[strike].height;
+      impl->baseline = impl->height;
+    }
+    impl->size = impl->height;
+  } else {
+    if (lib->FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(impl->size)) != 0) {
+      problem.kind = FontProblemKind::unreadable;
+      problem.detail = "FreeType cannot scale it";
+      lib->FT_Done_Face(f);
+      return nullptr;
+    }
+    // The box is the size asked for; the baseline divides it as the font's
+    // ascender and descender divide their sum.
+    long ascender = f->ascender, descender = -static_cast<long>(f->descender);
+    impl->height = impl->size;
+    impl->baseline = ascender + descender > 0
+                         ? static_cast<int>((impl->size * ascender + (ascender + descender) / 2) /
+                                            (ascender + descender))
+                         : impl->size * 4 / 5;
+  }
+  if (impl->fallback_family.empty() && f->family_name != nullptr) {
+    impl->fallback_family = f->family_name;
+  }
+  impl->faces.push_back(std::move(face));
+  std::unique_ptr<InstalledFont> font(new InstalledFont(std::move(impl)));
+  font->bitmap_ = bitmap;
+  font->file_ = font->impl_->faces[0].path;
+  font->family_ = f->family_name != nullptr ? f->family_name : "";
+  return font;
+}
+
+InstalledFont::InstalledFont(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+  height_ = impl_->height;
+  baseline_ = impl_->baseline;
+}
+
+InstalledFont::~InstalledFont() = default;
+
+const InstalledGlyph* InstalledFont::glyph(char32_t character) {
+  if (character > kLastCharacter) return nullptr;
+  const size_t page = character / kPageSize;
+  if (pages_.size() <= page) pages_.resize(page + 1);
+  if (!pages_[page]) {
+    pages_[page] = std::make_unique<int32_t[]>(kPageSize);
+    std::fill(pages_[page].get(), pages_[page].get() + kPageSize, 0);
+  }
+  int32_t& entry = pages_[page][character % kPageSize];
+  if (entry == 0) {
+    entry = -1;
+    Face* face = nullptr;
+    FT_UInt index = 0;
+    auto glyph = std::make_unique<InstalledGlyph>();
+    // A glyph the font has but FreeType cannot draw is looked for further on.
+    if (impl_->find(character, face, index) && impl_->rasterise(*face, index, *glyph)) {
+      glyphs_.push_back(std::move(glyph));
+      entry = static_cast<int32_t>(glyphs_.size());
+    }
+  }
+  return entry > 0 ? glyphs_[static_cast<size_t>(entry - 1)].get() : nullptr;
+}
+
+int InstalledFont::syllables_covered() {
+  if (!impl_->open_face(impl_->faces[0])) return 0;
+  int count = 0;
+  for (int i = 0; i < kSyllables; ++i) {
+    if (impl_->index_in(impl_->faces[0], kFirstSyllable + static_cast<char32_t>(i)) != 0) ++count;
+  }
+  return count;
+}
+
+bool list_installed_fonts(const std::vector<std::string>& folders, KsCodeOf ks_code_of,
+                          JisCodeOf jis_code_of, std::vector<FontListing>& fonts,
+                          FontProblem& problem) {
+  std::string error;
+  const FontLibraries* lib = font_libraries(error);
+  if (lib == nullptr) {
+    problem.kind = FontProblemKind::no_libraries;
+    problem.detail = error;
+    return false;
+  }
+  // fontconfig's fonts: one line per family and style, named as --font takes
+  // it.
+  FcPattern* pattern = lib->FcPatternCreate();
+  lib->FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+  FcObjectSet* objects = lib->FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_CHARSET, nullptr);
+  FcFontSet* set = lib->FcFontList(lib->fontconfig, pattern, objects);
+  std::vector<FontListing> outline;
+  if (set != nullptr) {
+    for (int i = 0; i < set->nfont; ++i) {
+      FcPattern* font = set->fonts[i];
+      FcChar8* family = nullptr;
+      FcChar8* style = nullptr;
+      FcChar8* file = nullptr;
+      FcCharSet* charset = nullptr;
+      if (lib->FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch) continue;
+      FontListing listing;
+      listing.name = reinterpret_cast<const char*>(family);
+      if (lib->FcPatternGetString(font, FC_STYLE, 0, &style) == FcResultMatch) {
+        std::string s = reinterpret_cast<const char*>(style);
+        if (s != "Regular" && s != "Book" && s != "Normal") listing.name += ":style=" + s;
+      }
+      if (lib->FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch) {
+        listing.file = reinterpret_cast<const char*>(file);
+      }
+      if (lib->FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) == FcResultMatch) {
+        for (int s = 0; s < kSyllables; ++s) {
+          if (lib->FcCharSetHasChar(charset, kFirstSyllable + static_cast<FcChar32>(s))) {
+            ++listing.syllables;
+          }
+        }
+      }
+      outline.push_back(std::move(listing));
+    }
+    lib->FcFontSetDestroy(set);
+  }
+  lib->FcObjectSetDestroy(objects);
+  lib->FcPatternDestroy(pattern);
+  std::sort(outline.begin(), outline.end(),
+            [](const FontListing& a, const FontListing& b) { return a.name < b.name; });
+  fonts.insert(fonts.end(), outline.begin(), outline.end());
+  // The fonts of the folders, by stem; those FreeType cannot read are left out.
+  for (const FolderFont& font : folder_fonts(folders)) {
+    FontRequest request;
+    request.name = font.path;
+    request.ks_code_of = ks_code_of;
+    request.jis_code_of = jis_code_of;
+    FontProblem ignored;
+    std::unique_ptr<InstalledFont> opened = InstalledFont::open(request, ignored);
+    if (!opened) continue;
+    FontListing listing;
+    listing.name = font.stem;
+    listing.bitmap = opened->bitmap();
+    listing.size = opened->bitmap() ? opened->height() : 0;
+    listing.syllables = opened->syllables_covered();
+    listing.file = font.path;
+    fonts.push_back(std::move(listing));
+  }
+  return true;
+}
+
+#else  // no FreeType and fontconfig in this build
+
+struct InstalledFont::Impl {};
+
+std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest&, FontProblem& problem) {
+  problem = FontProblem{};
+  problem.kind = FontProblemKind::not_built;
+  return nullptr;
+}
+
+InstalledFont::InstalledFont(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+InstalledFont::~InstalledFont() = default;
+const InstalledGlyph* InstalledFont::glyph(char32_t) {
+  return nullptr;
+}
+int InstalledFont::syllables_covered() {
+  return 0;
+}
+
+bool list_installed_fonts(const std::vector<std::string>&, KsCodeOf, JisCodeOf,
+                          std::vector<FontListing>&, FontProblem& problem) {
+  problem = FontProblem{};
+  problem.kind = FontProblemKind::not_built;
+  return false;
+}
+
+#endif
+
+int InstalledFont::cell_width() {
+  if (cell_width_ < 0) {
+    cell_width_ = 0;
+    for (char32_t c : kWideSyllables) {
+      if (const InstalledGlyph* g = glyph(c)) {
+        cell_width_ = std::max({cell_width_, g->advance, g->bearing + g->width});
+      }
+    }
+    if (cell_width_ == 0) cell_width_ = height_;
+  }
+  return cell_width_;
+}
+
+int InstalledFont::space_width() {
+  if (space_width_ < 0) {
+    const InstalledGlyph* g = glyph(U' ');
+    space_width_ = std::max(g != nullptr ? g->advance : height_ / 3, 2);
+  }
+  return space_width_;
+}
+
+}  // namespace muntal

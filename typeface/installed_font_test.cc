@@ -1,0 +1,263 @@
+// The installed fonts on the test fonts beside this file (typeface/testdata:
+// an 8-dot BDF font in Unicode and the same glyphs in KS X 1001): glyphs dot
+// for dot, the KS X 1001 reading, the font's box, the names, and every way a
+// font can fail to open.
+#include "typeface/installed_font.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "typeface/font_finder.h"
+#include "typeface/font_libraries.h"
+#include "typeface/installed_typeface.h"
+#include "typeface/spaced_typeface.h"
+
+namespace muntal {
+namespace {
+
+std::string testdata(const std::string& file) {
+  const char* source = std::getenv("MUNTAL_SOURCE_DIR");
+  return std::string(source != nullptr ? source : ".") + "/typeface/testdata/" + file;
+}
+
+// The two syllables the KS X 1001 fixture has, by their 7-bit codes' full
+// form; the program's whole table is above this layer.
+uint16_t fixture_ks_code(char32_t c) {
+  if (c == 0xAC00) return 0xB0A1;
+  if (c == 0xD55C) return 0xC7D1;
+  return 0;
+}
+
+std::unique_ptr<InstalledFont> open_font(const std::string& name, int size, FontProblem& problem,
+                                         std::vector<std::string> folders = {}) {
+  FontRequest request;
+  request.name = name;
+  request.size = size;
+  request.folders = std::move(folders);
+  request.ks_code_of = fixture_ks_code;
+  return InstalledFont::open(request, problem);
+}
+
+// A glyph as a picture: one string per row of the font's box, '#' for ink,
+// '.' for paper, over the ink box's columns.
+std::vector<std::string> picture(const InstalledFont& font, const InstalledGlyph& glyph) {
+  std::vector<std::string> rows;
+  for (int r = 0; r < font.height(); ++r) {
+    std::string row;
+    for (int c = 0; c < glyph.width; ++c) row += glyph.ink(r, c) ? '#' : '.';
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+class FixtureFont : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!font_libraries_built_in()) GTEST_SKIP() << "built without FreeType and fontconfig";
+#ifdef MUNTAL_HAVE_FONT_LIBRARIES
+    std::string error;
+    if (font_libraries(error) == nullptr) GTEST_SKIP() << "font libraries not loaded: " << error;
+#endif
+  }
+};
+
+TEST_F(FixtureFont, GlyphsComeOutDotForDotInTheFontsBox) {
+  FontProblem problem;
+  auto font = open_font(testdata("fixture8.bdf"), 0, problem);
+  ASSERT_NE(font, nullptr) << problem.detail;
+  EXPECT_TRUE(font->bitmap());
+  EXPECT_EQ(font->height(), 8);
+  EXPECT_EQ(font->baseline(), 7);
+  struct Case {
+    char32_t character;
+    int bearing, advance;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {U'A', 0, 6, {"..#..", ".#.#.", "#...#", "#####", "#...#", "#...#", ".....", "....."}},
+      {U'i', 0, 2, {"#", ".", "#", "#", "#", "#", ".", "."}},
+      {0xAC00,
+       0,
+       9,
+       {"######.#", ".....#.#", "....#..#", "...#...#", "..#....#", ".#.....#", "........",
+        "........"}},
+  };
+  for (const Case& c : cases) {
+    const InstalledGlyph* glyph = font->glyph(c.character);
+    ASSERT_NE(glyph, nullptr) << static_cast<uint32_t>(c.character);
+    EXPECT_EQ(glyph->bearing, c.bearing);
+    EXPECT_EQ(glyph->advance, c.advance);
+    EXPECT_EQ(picture(*font, *glyph), c.rows) << static_cast<uint32_t>(c.character);
+    // Rasterised once: the same glyph every time.
+    EXPECT_EQ(font->glyph(c.character), glyph);
+  }
+  const InstalledGlyph* space = font->glyph(U' ');
+  ASSERT_NE(space, nullptr);
+  EXPECT_EQ(space->width, 0);
+  EXPECT_EQ(space->advance, 3);
+  EXPECT_EQ(font->space_width(), 3);
+  EXPECT_EQ(font->syllables_covered(), 2);
+  // Beyond Unicode nothing draws.
+  EXPECT_EQ(font->glyph(0x110000), nullptr);
+}
+
+TEST_F(FixtureFont, KsEncodedFontDrawsTheSameSyllables) {
+  FontProblem problem;
+  auto unicode = open_font(testdata("fixture8.bdf"), 0, problem);
+  auto ks = open_font(testdata("fixture8-ksc.bdf"), 0, problem);
+  ASSERT_NE(unicode, nullptr);
+  ASSERT_NE(ks, nullptr) << problem.detail;
+  for (char32_t c : {char32_t{0xAC00}, char32_t{0xD55C}}) {
+    const InstalledGlyph* a = unicode->glyph(c);
+    const InstalledGlyph* b = ks->glyph(c);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(picture(*unicode, *a), picture(*ks, *b));
+  }
+  EXPECT_EQ(ks->syllables_covered(), 2);
+}
+
+// Damaged fonts the fuzzer found: each opens or is refused, and whatever it
+// draws stays within its glyphs.
+TEST_F(FixtureFont, DamagedFontsDrawNothingOutsideTheirGlyphs) {
+  for (const char* file : {"damaged/null-bitmap.bdf"}) {
+    SCOPED_TRACE(file);
+    FontProblem problem;
+    auto font = open_font(testdata(file), 0, problem);
+    if (!font) continue;
+    for (char32_t c : {U' ', U'A', U'i', char32_t{0xAC00}, char32_t{0xD55C}}) {
+      if (const InstalledGlyph* glyph = font->glyph(c)) {
+        EXPECT_EQ(glyph->dots.size(),
+                  static_cast<size_t>(glyph->width) * static_cast<size_t>(font->height()));
+      }
+    }
+  }
+}
+
+TEST_F(FixtureFont, FolderFontsAreNamedByTheirStem) {
+  FontProblem problem;
+  auto font = open_font("FIXTURE8", 0, problem, {testdata("")});
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->file(), testdata("fixture8.bdf"));
+  std::vector<FolderFont> found = folder_fonts({testdata(""), "/nonexistent"});
+  ASSERT_GE(found.size(), 2u);
+  EXPECT_EQ(found[0].stem, "fixture8");
+  EXPECT_EQ(found[1].stem, "fixture8-ksc");
+}
+
+TEST_F(FixtureFont, FontsThatCannotBeOpenedSayWhy) {
+  // A truncated copy and a file that is no font.
+  std::string truncated = testing::TempDir() + "truncated.bdf";
+  {
+    std::ifstream in(testdata("fixture8.bdf"));
+    std::stringstream whole;
+    whole << in.rdbuf();
+    std::ofstream(truncated) << whole.str().substr(0, whole.str().size() / 2);
+  }
+  std::string not_a_font = testing::TempDir() + "notes.ttf";
+  std::ofstream(not_a_font) << "these are not the glyphs you are looking for\n";
+  std::string unreadable = testing::TempDir() + "unreadable.bdf";
+  std::ofstream(unreadable) << "x";
+  chmod(unreadable.c_str(), 0);
+  struct Case {
+    std::string name;
+    int size;
+    FontProblemKind kind;
+    std::string detail;
+    std::vector<std::string> choices;
+  } cases[] = {
+      {"/nonexistent/font.ttf", 0, FontProblemKind::unreadable, "No such file or directory", {}},
+      {testdata(""), 0, FontProblemKind::unreadable, "", {}},
+      {truncated, 0, FontProblemKind::unreadable, "not a font file that FreeType reads", {}},
+      {not_a_font, 0, FontProblemKind::unreadable, "not a font file that FreeType reads", {}},
+      {testdata("fixture8.bdf"), 12, FontProblemKind::bad_size, "", {"8"}},
+      {testdata("fixture8.bdf"), 7, FontProblemKind::bad_size, "", {}},
+      {testdata("fixture8.bdf"), 65, FontProblemKind::bad_size, "", {}},
+      {"no such family at all", 0, FontProblemKind::unknown_name, "", {}},
+  };
+  for (const Case& c : cases) {
+    FontProblem problem;
+    EXPECT_EQ(open_font(c.name, c.size, problem), nullptr) << c.name;
+    EXPECT_EQ(problem.kind, c.kind) << c.name;
+    if (!c.detail.empty()) {
+      EXPECT_EQ(problem.detail, c.detail) << c.name;
+    }
+    EXPECT_EQ(problem.choices, c.choices) << c.name;
+  }
+  if (geteuid() != 0) {
+    FontProblem problem;
+    EXPECT_EQ(open_font(unreadable, 0, problem), nullptr);
+    EXPECT_EQ(problem.detail, "Permission denied");
+  }
+}
+
+// A typeface's glyph as a picture over its advance: '#' ink, '.' paper
+// within the width, ' ' from the width to the advance.
+std::vector<std::string> picture(const Typeface& typeface, char32_t c) {
+  std::vector<std::string> rows;
+  GlyphId id = typeface.find(c);
+  if (id == kNoGlyph) return rows;
+  GlyphShape s = typeface.shape(id);
+  for (int r = 0; r < typeface.height(); ++r) {
+    std::string row;
+    uint64_t bits = s.row(r);
+    for (int col = 0; col < s.advance; ++col) {
+      row += col >= s.width ? ' ' : (bits >> (s.width - 1 - col)) & 1 ? '#' : '.';
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST_F(FixtureFont, TypefaceGivesInkBoxesInCellsOrProportional) {
+  FontProblem problem;
+  InstalledTypeface typeface(open_font(testdata("fixture8.bdf"), 0, problem));
+  EXPECT_EQ(typeface.height(), 8);
+  EXPECT_EQ(typeface.baseline(), 6);  // the row plain text stands on
+  EXPECT_EQ(typeface.cell_width(), 9);
+  EXPECT_EQ(typeface.space_width(), 3);
+  EXPECT_EQ(picture(typeface, U'A'),
+            (std::vector<std::string>{"..#.. ", ".#.#. ", "#...# ", "##### ", "#...# ", "#...# ",
+                                      "..... ", "..... "}));
+  CellTypeface cells(typeface, typeface.cell_width());
+  EXPECT_EQ(picture(cells, U'i'),
+            (std::vector<std::string>{"#        ", ".        ", "#        ", "#        ",
+                                      "#        ", "#        ", ".        ", ".        "}));
+  ProportionalTypeface proportional(typeface);
+  EXPECT_EQ(picture(proportional, U'A')[3], "#####");
+  EXPECT_EQ(picture(proportional, U'i')[0], "#");
+  // A space keeps its advance.
+  EXPECT_EQ(picture(proportional, U' ')[0], "   ");
+  EXPECT_EQ(picture(cells, U' ')[0], "   ");
+  EXPECT_EQ(typeface.find(0x10FFFF), kNoGlyph);
+}
+
+TEST(FontNames, FilesFamiliesAndSuggestions) {
+  EXPECT_TRUE(names_a_file("./x"));
+  EXPECT_TRUE(names_a_file("gulim16.pcf.gz"));
+  EXPECT_TRUE(names_a_file("Font.TTF"));
+  EXPECT_FALSE(names_a_file("NanumGothic"));
+  EXPECT_FALSE(names_a_file("NanumMyeongjo:bold"));
+  EXPECT_TRUE(same_family_name("Nanum Gothic", "nanumgothic"));
+  EXPECT_FALSE(same_family_name("NanumGothic", "NanumGothicCoding"));
+  const std::vector<std::string> names = {"NanumGothic", "NanumGothicCoding", "NanumMyeongjo",
+                                          "UnDotum",     "gulim16",           "gulim24",
+                                          "DejaVu Sans"};
+  EXPECT_EQ(closest_names("NanumGothc", names, 3), (std::vector<std::string>{"NanumGothic"}));
+  EXPECT_EQ(closest_names("nanum", names, 3),
+            (std::vector<std::string>{"NanumGothic", "NanumGothicCoding", "NanumMyeongjo"}));
+  EXPECT_EQ(closest_names("gulim", names, 3), (std::vector<std::string>{"gulim16", "gulim24"}));
+  EXPECT_EQ(closest_names("dejavusans", names, 3), (std::vector<std::string>{"DejaVu Sans"}));
+  EXPECT_TRUE(closest_names("Helvetica", names, 3).empty());
+  EXPECT_EQ(font_path_folders("/a::/b/:"), (std::vector<std::string>{"/a", "/b/"}));
+  EXPECT_TRUE(font_path_folders(nullptr).empty());
+}
+
+}  // namespace
+}  // namespace muntal

@@ -223,8 +223,18 @@ class TextRenderer : public Renderer {
             const InkCell& ink = table.ink;
             const uint64_t value = dots(r);
             if (table.one_byte) {
-              // Six dots at a time, each an 8-byte store of the table's cells.
+              // Twelve dots at a time as one 16-byte store of a whole row's
+              // cells where the table has them, then six at a time, each an
+              // 8-byte store.
               int c = width;
+              if (table.rows) {
+                for (; c >= kGlyphColumns; c -= kGlyphColumns) {
+                  std::memcpy(p,
+                              table.rows[(value >> (c - kGlyphColumns)) & (kRowValues - 1)].cells,
+                              kRowStoreBytes);
+                  p += kGlyphColumns;
+                }
+              }
               for (; c >= kHalfRowDots; c -= kHalfRowDots) {
                 std::memcpy(p, &table.narrow[(value >> (c - kHalfRowDots)) & (kHalfRowValues - 1)],
                             sizeof(uint64_t));

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "banner/testing/markup_check.h"
 #include "base/output.h"
 #include "driver/environment.h"
 #include "driver/input.h"
@@ -57,9 +58,11 @@ CaseParts split_case(std::string_view data) {
   return parts;
 }
 
-std::vector<const char*> argv_of(const CaseParts& parts) {
+std::vector<const char*> argv_of(const CaseParts& parts,
+                                 const std::vector<std::string>& before = {}) {
   std::vector<const char*> argv;
   argv.push_back("muntal");
+  for (const std::string& word : before) argv.push_back(word.c_str());
   for (const std::string& word : parts.words) argv.push_back(word.c_str());
   argv.push_back(nullptr);
   return argv;
@@ -85,13 +88,16 @@ class FailingReader : public RawReader {
     return static_cast<long>(n);
   }
   int wait_readable() override { return 0; }
+  bool would_wait() override { return waits && (++reads_ % 2) == 1; }
   bool fired = false;
+  bool waits = false;  // every other read would wait
 
  private:
   std::string_view bytes_;
   FaultPlan plan_;
   size_t piece_;
   size_t done_ = 0;
+  unsigned reads_ = 0;
 };
 
 // Standard output into a string, failing as planned.
@@ -176,10 +182,11 @@ bool has_debug_switch(std::string_view data) {
 
 // The fixed environment of a case: the classic reading, no terminal, and
 // lines drawn in parallel from the first byte when more than one drawer.
-RunEnvironment environment_of(int line_drawers) {
+RunEnvironment environment_of(int line_drawers, bool output_terminal = false) {
   RunEnvironment environment;
   environment.line_drawers = line_drawers;
   environment.parallel_after = 0;
+  environment.output_terminal = output_terminal;
   return environment;
 }
 
@@ -201,6 +208,34 @@ FuzzResult run_fuzz_case(std::string_view data, size_t read_chunk, int line_draw
     Output err(&result.err);
     result.status = run_program(static_cast<int>(argv.size()) - 1, argv.data(), *in, out, err,
                                 environment_of(line_drawers));
+  }
+  if (fd >= 0) close(fd);
+  return result;
+}
+
+FuzzResult run_fuzz_case_with(std::string_view data, const FuzzRunOptions& options) {
+  CaseParts parts = split_case(data);
+  std::vector<const char*> argv = argv_of(parts, options.words_before);
+  FuzzResult result;
+  const RunEnvironment environment = environment_of(options.line_drawers, options.output_terminal);
+  if (options.input_waits) {
+    FailingReader reader(parts.input, FaultPlan{}, std::max<size_t>(options.read_chunk, 1));
+    reader.waits = true;
+    Input in(&reader, std::max<size_t>(options.read_chunk, 1));
+    Output out(&result.out);
+    Output err(&result.err);
+    result.status =
+        run_program(static_cast<int>(argv.size()) - 1, argv.data(), in, out, err, environment);
+    return result;
+  }
+  int fd = options.read_chunk > 0 ? descriptor_of(parts.input) : -1;
+  {
+    std::unique_ptr<Input> in = fd >= 0 ? std::make_unique<Input>(fd, options.read_chunk)
+                                        : std::make_unique<Input>(parts.input);
+    Output out(&result.out);
+    Output err(&result.err);
+    result.status =
+        run_program(static_cast<int>(argv.size()) - 1, argv.data(), *in, out, err, environment);
   }
   if (fd >= 0) close(fd);
   return result;
@@ -278,7 +313,21 @@ std::string check_failing_run(const FuzzResult& clean, const FaultyResult& faili
     return {};
   }
   if (f.status != 1) return "a stream failure ends with status " + std::to_string(f.status);
-  if (!starts_with(clean.out, f.out)) return "output before a stream failure is not a prefix";
+  // A read error is a fatal error, after which a page is closed and an image
+  // written with what was drawn: the page is a prefix of the clean one but for
+  // its end; the image is whole but smaller.
+  const bool svg = starts_with(clean.out, "<?xml");
+  const bool html = starts_with(clean.out, "<!DOCTYPE html>") || starts_with(clean.out, "<pre");
+  if (plan.fault == StreamFault::read_error && (svg || html) && !f.out.empty()) {
+    std::string fault = markup_fault(f.out, html);
+    if (!fault.empty()) return "a page after a read error is not well formed: " + fault;
+    size_t end = f.out.rfind("</pre>");
+    if (html && (end == std::string::npos || !starts_with(clean.out, f.out.substr(0, end)))) {
+      return "a page after a read error does not begin as the clean one";
+    }
+  } else if (!starts_with(clean.out, f.out)) {
+    return "output before a stream failure is not a prefix";
+  }
   if (!ends_with(f.err, message)) return "a stream failure without its message";
   std::string_view before(f.err.data(), f.err.size() - std::strlen(message));
   if (!starts_with(clean.err, before)) return "standard error before the failure's message differs";

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace muntal {
 
@@ -73,6 +74,29 @@ std::string check_failing_run(const FuzzResult& clean, const FaultyResult& faili
 
 // Empty when the two runs of one case agree in every stream and the status.
 std::string compare_fuzz_results(const FuzzResult& from_memory, const FuzzResult& from_fd);
+
+// How a case is run besides its own bytes.
+struct FuzzRunOptions {
+  std::vector<std::string> words_before;  // words put before the case's own words
+  size_t read_chunk = 0;                  // as for run_fuzz_case
+  int line_drawers = 1;
+  bool output_terminal = false;  // standard output is a terminal
+  // Standard input read in pieces of read_chunk (at least 1) bytes that says,
+  // before every other piece, that the read would wait.
+  bool input_waits = false;
+};
+FuzzResult run_fuzz_case_with(std::string_view data, const FuzzRunOptions& options);
+
+// Empty when every output form keeps its promises on the case whose text form
+// gave `text`: each form drawn serially and in parallel gives the same bytes;
+// the html and svg forms are well formed (banner/testing/markup_check.h); the
+// ansi form's only escapes are SGR codes; the ansi, html and svg forms read
+// back (banner/testing/format_decode.h) into the text form's picture where
+// the case leaves no doubt about it (plain ASCII output, the default ink,
+// no ESC); a run at a terminal writes no control character outside the lines
+// passed through; and an input that keeps the reader waiting changes nothing.
+// Otherwise what is wrong.
+std::string check_output_forms(std::string_view data, const FuzzResult& text);
 
 // Empty when the result is one the program may give for any input: status 0
 // or 1, and a message on standard error whenever the status is 1. Without

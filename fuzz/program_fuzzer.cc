@@ -30,6 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   if (fault.empty()) {
+    // Every output form, at a terminal and with an input that keeps the
+    // reader waiting.
+    fault = muntal::check_output_forms(bytes, result);
+  }
+  if (fault.empty()) {
     muntal::FaultPlan plan =
         muntal::fault_plan_of(bytes, muntal::fuzz_case_input(bytes).size(), result.out.size());
     muntal::FaultyResult failing = muntal::run_fuzz_case_failing(bytes, plan, chunk);

@@ -33,6 +33,8 @@ void replay_directory(const char* name) {
     const std::string data = bytes.str();
     FuzzResult result = run_fuzz_case(data);
     EXPECT_EQ(check_fuzz_result(result, data), "");
+    // Every output form, at a terminal, with an input that keeps the reader waiting.
+    EXPECT_EQ(check_output_forms(data, result), "");
     // Read from a descriptor in pieces of every small size, as the fuzzer does.
     for (size_t chunk = 1; chunk <= 16; ++chunk) {
       EXPECT_EQ(compare_fuzz_results(result, run_fuzz_case(data, chunk)), "") << chunk;

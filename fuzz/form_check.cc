@@ -1,0 +1,229 @@
+// The output forms' checks of the fuzz target: every case drawn in every
+// form, each read back or checked against what the form promises.
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "banner/output_form.h"
+#include "banner/testing/banner_decode.h"
+#include "banner/testing/compact_decode.h"
+#include "banner/testing/format_decode.h"
+#include "banner/testing/markup_check.h"
+#include "fuzz/fuzz_case.h"
+
+namespace muntal {
+
+namespace {
+
+enum class Kind { text, ansi, html, svg, braille, quadrant };
+
+struct Form {
+  const char* name;
+  std::vector<std::string> words;
+  Kind kind;
+};
+
+const std::vector<Form>& forms() {
+  static const std::vector<Form> all = {
+      {"half", {"--format=half"}, Kind::text},
+      {"ansi", {"--format=ansi"}, Kind::ansi},
+      {"ansi in colour", {"--color=rainbow"}, Kind::ansi},
+      {"html", {"--format=html", "--color=#102030"}, Kind::html},
+      {"svg", {"--format=svg", "--color=blue"}, Kind::svg},
+      {"braille", {"--format=braille"}, Kind::braille},
+      {"quadrant", {"--format=quadrant"}, Kind::quadrant},
+  };
+  return all;
+}
+
+bool same(const FuzzResult& a, const FuzzResult& b) {
+  return a.status == b.status && a.out == b.out && a.err == b.err;
+}
+
+bool is_control(unsigned char b) {
+  return (b < 0x20 && b != '\t' && b != '\n') || b == 0x7F;
+}
+
+// Every ESC of `out` begins an SGR code: ESC [ digits and semicolons m.
+bool only_sgr_escapes(std::string_view out) {
+  for (size_t at = out.find('\x1b'); at != std::string_view::npos; at = out.find('\x1b', at + 1)) {
+    if (at + 1 >= out.size() || out[at + 1] != '[') return false;
+    size_t end = at + 2;
+    while (end < out.size() &&
+           (std::isdigit(static_cast<unsigned char>(out[end])) || out[end] == ';'))
+      ++end;
+    if (end >= out.size() || out[end] != 'm') return false;
+  }
+  return true;
+}
+
+std::vector<std::string> without_trailing_empty_rows(std::vector<std::string> rows) {
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+// The lines a run may pass through unchanged: the input's lines as the reader
+// reads them (CR LF as one line feed, 0x1A the end) and the joined free words.
+std::unordered_set<std::string> passable_lines(std::string_view data) {
+  std::unordered_set<std::string> lines;
+  std::string_view input = fuzz_case_input(data);
+  input = input.substr(0, input.find('\x1a'));
+  while (!input.empty()) {
+    size_t end = input.find('\n');
+    std::string_view line = input.substr(0, end);
+    if (end != std::string_view::npos && !line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+    lines.emplace(line);
+    if (end == std::string_view::npos) break;
+    input.remove_prefix(end + 1);
+  }
+  std::string_view words = data.substr(0, data.find('\0'));
+  if (words.size() < data.size()) {
+    std::string joined;
+    for (char c : words) joined += c == '\n' ? ' ' : c;
+    lines.insert(joined);
+  }
+  return lines;
+}
+
+// Whether the text form's output leaves no doubt about every form's picture:
+// only ASCII (no half height, one reading for every encoding), no ESC, the
+// default ink and no long option of the case's own that could change the form.
+bool pictures_comparable(std::string_view data, const FuzzResult& text) {
+  for (char c : text.out) {
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\x1b') return false;
+  }
+  std::string folded;
+  for (char c : data) folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (folded.find("banc") != std::string::npos || folded.find("--") != std::string::npos)
+    return false;
+  return true;
+}
+
+// The glyphs of a text-form output in order, and its plain text, whatever
+// the blocks it is cut into: the compact forms hold more in a block.
+std::string glyphs_and_text(std::string_view out) {
+  std::string glyphs, text;
+  for (const Block& block : decode_banner_blocks(out, '@')) {
+    for (const BlockItem& item : block.items) {
+      if (item.kind == ItemKind::kGlyph) {
+        glyphs += std::to_string(item.glyph) + ' ';
+      } else if (item.kind == ItemKind::kText || item.kind == ItemKind::kUnknown) {
+        text += item.text;
+      }
+    }
+  }
+  return glyphs + '|' + text;
+}
+
+}  // namespace
+
+std::string check_output_forms(std::string_view data, const FuzzResult& text) {
+  // At a terminal: no control character outside the lines passed through.
+  FuzzRunOptions at_terminal;
+  at_terminal.output_terminal = true;
+  const FuzzResult terminal = run_fuzz_case_with(data, at_terminal);
+  if (terminal.status != text.status || terminal.err != text.err) {
+    return "a terminal changes the status or the messages";
+  }
+  std::unordered_set<std::string> passable;
+  bool passable_made = false;
+  std::string_view rest = terminal.out;
+  while (!rest.empty()) {
+    size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    if (std::any_of(line.begin(), line.end(),
+                    [](char c) { return is_control(static_cast<unsigned char>(c)); })) {
+      if (!passable_made) {
+        passable = passable_lines(data);
+        passable_made = true;
+      }
+      if (passable.count(std::string(line)) == 0) {
+        return "a control character drawn at a terminal";
+      }
+    }
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+
+  // An input that keeps the reader waiting, every other read, changes nothing.
+  FuzzRunOptions waiting;
+  waiting.read_chunk = 64 + data.size() % 961;
+  waiting.input_waits = true;
+  for (int drawers : {1, 3}) {
+    waiting.line_drawers = drawers;
+    if (!same(run_fuzz_case_with(data, waiting), text)) {
+      return "an input that keeps the reader waiting changes the result";
+    }
+  }
+
+  const bool comparable = pictures_comparable(data, text);
+  // A case's own long options (--format=..., "--") may choose another form
+  // than the one asked for here: then only what every form promises is checked.
+  bool own_form = false;
+  for (std::string_view words = data.substr(0, data.find('\0')); !words.empty();) {
+    size_t end = words.find('\n');
+    if (words.substr(0, 2) == "--") own_form = true;
+    if (end == std::string_view::npos || data.find('\0') == std::string_view::npos) break;
+    words.remove_prefix(end + 1);
+  }
+  for (const Form& form : forms()) {
+    FuzzRunOptions serial;
+    serial.words_before = form.words;
+    const FuzzResult r = run_fuzz_case_with(data, serial);
+    std::string fault = check_fuzz_result(r, data);
+    if (!fault.empty()) return std::string(form.name) + ": " + fault;
+    // The page and the image are drawn in turn whatever the drawers.
+    if (form.kind != Kind::html && form.kind != Kind::svg) {
+      FuzzRunOptions parallel = serial;
+      parallel.line_drawers = 3;
+      if (!same(run_fuzz_case_with(data, parallel), r)) {
+        return std::string(form.name) + ": drawing lines in parallel changes the result";
+      }
+    }
+    if (own_form) continue;
+    if (form.kind == Kind::html || form.kind == Kind::svg) {
+      // (The help and the version are the same text in every form.)
+      if (!r.out.empty() && r.out != text.out) {
+        fault = markup_fault(r.out, form.kind == Kind::html);
+        if (!fault.empty()) return std::string(form.name) + " not well formed: " + fault;
+      }
+    }
+    if (form.kind == Kind::ansi && !only_sgr_escapes(r.out)) {
+      return std::string(form.name) + ": an escape that is not a colour";
+    }
+    if (!comparable || r.status != 0 || text.status != 0) continue;
+    bool agrees = true;
+    std::string markup_text;
+    append_escaped(markup_text, TextEncoding::sjis, text.out.data(), text.out.size());
+    markup_text = unescape_markup(markup_text);
+    switch (form.kind) {
+      case Kind::text:
+        break;
+      case Kind::ansi:
+        // Drawn control characters are "?" in the ANSI form, as at a terminal.
+        agrees = strip_ansi(r.out) == terminal.out;
+        break;
+      case Kind::html:
+        agrees = html_to_text(r.out) == markup_text;
+        break;
+      case Kind::svg:
+        agrees = without_trailing_empty_rows(svg_picture(r.out, '@')) ==
+                 without_trailing_empty_rows(text_picture(markup_text));
+        break;
+      case Kind::braille:
+        agrees = glyphs_and_text(braille_to_text(r.out)) == glyphs_and_text(text.out);
+        break;
+      case Kind::quadrant:
+        agrees = glyphs_and_text(quadrant_to_text(r.out)) == glyphs_and_text(text.out);
+        break;
+    }
+    if (!agrees) return std::string(form.name) + ": the picture differs from the text form's";
+  }
+  return {};
+}
+
+}  // namespace muntal

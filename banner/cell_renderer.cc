@@ -3,7 +3,9 @@
 // characters; blanks and plain text as the text form writes them.
 #include "banner/cell_renderer.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "banner/classic_typeface.h"
 #include "banner/output_form.h"
@@ -12,43 +14,96 @@ namespace muntal {
 
 CellRenderer::CellRenderer(const OptionState& options, int across, int down,
                            const CellCharacter* characters)
-    : options_(options), across_(across), down_(down), characters_(characters) {}
+    : options_(options),
+      across_(across),
+      down_(down),
+      across_mask_((uint64_t{1} << across) - 1),
+      by_slices_() {
+  for (unsigned pattern = 0; pattern < (1u << (across * down)); ++pattern) {
+    unsigned index = 0;
+    for (int d = 0; d < down; ++d) {
+      for (int c = 0; c < across; ++c) {
+        if ((pattern >> (d * across + c)) & 1) index |= 1u << (d * across + across - 1 - c);
+      }
+    }
+    by_slices_[index] = characters[pattern];
+  }
+}
 
-void CellRenderer::block(const BlockLayout& block, long pad, Output& out) {
+void CellRenderer::dot_rows(const BlockLayout& block, const LayoutItem& item, int r,
+                            uint64_t* rows) const {
   const Typeface& typeface = *block.typeface;
   const bool classic = is_classic(typeface);
-  const int height = typeface.height();
-  const bool coloured = options_.ink_color.kind != ColorKind::none;
+  const GlyphShape shape =
+      classic ? classic_typeface().shape(item.glyph) : typeface.shape(item.glyph);
+  for (int d = 0; d < down_; ++d) {
+    const int dot_row = r * down_ + d;
+    rows[d] = 0;
+    if (dot_row >= typeface.height() || shape.width == 0) continue;
+    const uint64_t bits = classic ? glyph_row(GlyphFont[item.glyph], dot_row) : shape.row(dot_row);
+    rows[d] = bits << (64 - shape.width);
+  }
+}
+
+void CellRenderer::block(const BlockLayout& block, long pad, Output& out) {
+  uint64_t rows[8];
+  if (options_.ink_color.kind == ColorKind::none) {
+    // Every cell a fixed-size copy into the output, past which the next one
+    // or the line feed writes.
+    size_t row_bound = static_cast<size_t>(pad) + sizeof(CellCharacter::bytes) + 1;
+    for (const LayoutItem& item : block.items) {
+      row_bound += item.kind == LayoutKind::glyph
+                       ? static_cast<size_t>(item.columns) * sizeof(CellCharacter::bytes)
+                       : std::max(item.text_length, static_cast<size_t>(item.columns));
+    }
+    char* const start = out.reserve(row_bound * static_cast<size_t>(block.row_count) + 1);
+    char* p = start;
+    for (int r = 0; r < block.row_count; ++r) {
+      std::memset(p, ' ', static_cast<size_t>(pad));
+      p += pad;
+      for (const LayoutItem& item : block.items) {
+        switch (item.kind) {
+          case LayoutKind::glyph:
+            dot_rows(block, item, r, rows);
+            for (long k = 0; k < item.columns; ++k) {
+              const CellCharacter& ch = by_slices_[slices(rows, k)];
+              std::memcpy(p, ch.bytes, sizeof ch.bytes);
+              p += ch.length;
+            }
+            break;
+          case LayoutKind::blank:
+            std::memset(p, ' ', static_cast<size_t>(item.columns));
+            p += item.columns;
+            break;
+          case LayoutKind::text:
+            if (r == block.text_row) {
+              std::memcpy(p, block.text.data() + item.text_offset, item.text_length);
+              p += item.text_length;
+            } else {
+              std::memset(p, ' ', static_cast<size_t>(item.columns));
+              p += item.columns;
+            }
+            break;
+        }
+      }
+      *p++ = '\n';
+    }
+    *p++ = '\n';  // the empty line under the block
+    out.commit(static_cast<size_t>(p - start));
+    return;
+  }
   for (int r = 0; r < block.row_count; ++r) {
     row_.assign(static_cast<size_t>(pad), ' ');
     for (const LayoutItem& item : block.items) {
       switch (item.kind) {
-        case LayoutKind::glyph: {
-          const GlyphShape shape =
-              classic ? classic_typeface().shape(item.glyph) : typeface.shape(item.glyph);
-          // The dot rows of this output row, each left-aligned in 64 bits.
-          uint64_t rows[8] = {};
-          for (int d = 0; d < down_; ++d) {
-            const int dot_row = r * down_ + d;
-            if (dot_row >= height || shape.width == 0) continue;
-            const uint64_t bits =
-                classic ? glyph_row(GlyphFont[item.glyph], dot_row) : shape.row(dot_row);
-            rows[d] = bits << (64 - shape.width);
-          }
+        case LayoutKind::glyph:
+          dot_rows(block, item, r, rows);
           for (long k = 0; k < item.columns; ++k) {
-            unsigned pattern = 0;
-            for (int d = 0; d < down_; ++d) {
-              for (int c = 0; c < across_; ++c) {
-                const long x = k * across_ + c;
-                if (x < 64 && ((rows[d] >> (63 - x)) & 1)) pattern |= 1u << (d * across_ + c);
-              }
-            }
-            if (pattern != 0 && coloured) colour_at(pad + item.column + k);
-            const CellCharacter& ch = characters_[pattern];
-            row_.append(ch.bytes, ch.length);
+            const unsigned index = slices(rows, k);
+            if (index != 0) colour_at(pad + item.column + k);
+            row_.append(by_slices_[index].bytes, by_slices_[index].length);
           }
           break;
-        }
         case LayoutKind::blank:
           row_.append(static_cast<size_t>(item.columns), ' ');
           break;

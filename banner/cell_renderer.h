@@ -21,7 +21,7 @@ struct CellCharacter {
 
 class CellRenderer : public Renderer {
  public:
-  // `characters` has 1 << (across * down) entries and outlives the renderer.
+  // `characters` has 1 << (across * down) entries; across * down is at most 8.
   CellRenderer(const OptionState& options, int across, int down, const CellCharacter* characters);
 
   bool dots_are_characters() const override { return false; }
@@ -30,13 +30,29 @@ class CellRenderer : public Renderer {
   void text(const char* data, size_t size, Output& out) override { out.write(data, size); }
 
  private:
+  // The pattern of `item`'s cell `k` in its dot rows `rows` (each
+  // left-aligned in 64 bits), as an index of by_slices_.
+  unsigned slices(const uint64_t* rows, long k) const {
+    unsigned index = 0;
+    const int shift = 64 - across_ * static_cast<int>(k + 1);
+    if (shift < 0) return 0;
+    for (int d = 0; d < down_; ++d) {
+      index |= static_cast<unsigned>((rows[d] >> shift) & across_mask_) << (d * across_);
+    }
+    return index;
+  }
+  // The dot rows of a glyph item for output row r.
+  void dot_rows(const BlockLayout& block, const LayoutItem& item, int r, uint64_t* rows) const;
   void colour_at(long column);
   void end_colour();
 
   const OptionState& options_;
   const int across_;
   const int down_;
-  const CellCharacter* const characters_;
+  const uint64_t across_mask_;
+  // The characters by the dots of each row read as a number, leftmost dot
+  // highest, row d at bit d * across.
+  CellCharacter by_slices_[256];
   std::string row_;
   long current_ = -1;  // the colour in force, or -1
 };

@@ -243,6 +243,60 @@ TEST(MadeTypeface, ColouredFormsAndTheImageDrawTheSameDots) {
   }
 }
 
+std::string utf8_of(uint32_t cp) {
+  std::string out;
+  out += static_cast<char>(0xE0 | cp >> 12);
+  out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+  out += static_cast<char>(0x80 | (cp & 0x3F));
+  return out;
+}
+
+// The compact forms as they must be: `down` dot rows and 2 dot columns a
+// character, a glyph ceil(advance / 2) characters, the text on the
+// baseline's row.
+std::string expected_compact(const std::vector<Piece>& pieces, int down) {
+  const int rows = (kHeight + down - 1) / down;
+  auto dot = [](const MadeGlyph& g, int r, int c) {
+    if (r >= kHeight || c >= g.width) return 0u;
+    return static_cast<unsigned>((g.rows[static_cast<size_t>(r)] >> (g.width - 1 - c)) & 1);
+  };
+  constexpr uint32_t kQuadrants[16] = {0x20,   0x2598, 0x259D, 0x2580, 0x2596, 0x258C,
+                                       0x259E, 0x259B, 0x2597, 0x259A, 0x2590, 0x259C,
+                                       0x2584, 0x2599, 0x259F, 0x2588};
+  std::string out;
+  for (int r = 0; r < rows; ++r) {
+    for (const Piece& p : pieces) {
+      if (p.glyph != nullptr) {
+        for (int k = 0; k < (p.glyph->advance + 1) / 2; ++k) {
+          auto at = [&](int d, int c) { return dot(*p.glyph, r * down + d, 2 * k + c); };
+          if (down == 4) {
+            // Unicode's dots 1-3 and 7 down the left, 4-6 and 8 down the right.
+            uint32_t bits = at(0, 0) | at(1, 0) << 1 | at(2, 0) << 2 | at(0, 1) << 3 |
+                            at(1, 1) << 4 | at(2, 1) << 5 | at(3, 0) << 6 | at(3, 1) << 7;
+            out += utf8_of(0x2800 + bits);
+          } else {
+            uint32_t cp = kQuadrants[at(0, 0) | at(0, 1) << 1 | at(1, 0) << 2 | at(1, 1) << 3];
+            out += cp == 0x20 ? std::string(" ") : utf8_of(cp);
+          }
+        }
+      } else if (p.text.empty()) {
+        out.append(static_cast<size_t>(p.blanks), ' ');
+      } else {
+        out += r == kBaseline / down ? p.text : std::string(p.text.size(), ' ');
+      }
+    }
+    out += '\n';
+  }
+  return out + "\n\n";
+}
+
+TEST(MadeTypeface, CompactFormsPackEveryDotIntoTheirCells) {
+  EXPECT_EQ(draw(OutputFormat::braille, false), expected_compact(line_pieces(), 4));
+  EXPECT_EQ(draw(OutputFormat::quadrant, false), expected_compact(line_pieces(), 2));
+  EXPECT_EQ(strip_ansi(draw(OutputFormat::braille, false, nullptr, ColorKind::rainbow)),
+            expected_compact(line_pieces(), 4));
+}
+
 TEST(MadeTypeface, TheFitRuleCountsEachGlyphsAdvance) {
   // A width of 41, a fit limit of 39: a second "ka" (20) would end at 40 (the gap
   // not counted), so it opens a new block; then "A" (9) fits after it.

@@ -3,6 +3,7 @@
 // and the caller writing the slices in order.
 #include "driver/parallel_lines.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -188,10 +189,26 @@ void ParallelLines::draw(const OptionState& state, const RunState& run, LineScan
   if (count == first_line) return;
   batch_.set_drawn(count);
   const int mode = state.transliterate;
-  if (!pool_ && !start()) {
+  // Each batch is timed, drawing and writing, for the rule that chooses
+  // whether the drawers draw the next ones.
+  const size_t bytes = batch_.bytes() - batch_.line(first_line).offset;
+  const auto began = std::chrono::steady_clock::now();
+  auto timed = [&] {
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
+    rule_.record(bytes, took.count());
+  };
+  if (!rule_.parallel_next() || (!pool_ && !start())) {
     draw_in_turn(scanner, first_line, count, mode);
+    timed();
     return;
   }
+  draw_apart(state, run, scanner, out, first_line, count);
+  timed();
+}
+
+void ParallelLines::draw_apart(const OptionState& state, const RunState& run, LineScanner& scanner,
+                               Output& out, size_t first_line, size_t count) {
+  const int mode = state.transliterate;
   // Slices of about equal bytes.
   const size_t slices = drawers_.size();
   const size_t start_bytes = batch_.line(first_line).offset;

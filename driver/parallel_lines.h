@@ -27,6 +27,7 @@
 #include "base/output.h"
 #include "base/run_state.h"
 #include "driver/input.h"
+#include "driver/parallel_rule.h"
 #include "scanner/line_scanner.h"
 #include "typeface/typeface.h"
 
@@ -127,11 +128,15 @@ class ParallelLines {
   bool start();
   std::unique_ptr<LineDrawer> make_drawer() const;
   void draw_in_turn(LineScanner& scanner, size_t first, size_t last, int banner_mode);
+  // Lines [first_line, count) by the drawers, in slices of about equal bytes.
+  void draw_apart(const OptionState& state, const RunState& run, LineScanner& scanner, Output& out,
+                  size_t first_line, size_t count);
 
   int wanted_;
   DrawerSetup setup_;
   bool unavailable_ = false;
   LineBatch batch_;
+  ParallelRule rule_;  // whether the drawers draw the next batch, or the caller in turn
   std::vector<std::unique_ptr<LineDrawer>> drawers_;
   std::unique_ptr<DrawerPool> pool_;  // last: its threads use the drawers
 };

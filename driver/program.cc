@@ -122,8 +122,8 @@ class Run {
   void choose_font(const FontChoice& choice) {
     const bool classic = choice.classic();
     if (classic && choice.size != 0 && choice.size != kGlyphRows) {
-      fatal_error(1, "muntal: the bitmap font 'classic' has no size %d: it has %d\n", choice.size,
-                  kGlyphRows);
+      fatal_error(1, _("muntal: the bitmap font 'classic' has no size %d: it has %d\n"),
+                  choice.size, kGlyphRows);
     }
     if (state_.spacing == Spacing::font_default) {
       state_.spacing = classic ? Spacing::cell : Spacing::proportional;

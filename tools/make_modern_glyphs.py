@@ -6,6 +6,8 @@
 #     python3 tools/make_modern_glyphs.py             # writes banner/modern_glyphs.bin
 #     python3 tools/make_modern_glyphs.py --measure   # leave-one-out figures only
 #     python3 tools/make_modern_glyphs.py --picture doc/modern-glyphs.png
+#     python3 tools/make_modern_glyphs.py --check banner/modern_glyphs.bin   # the part reader's check
+#     python3 tools/make_modern_glyphs.py --holdout hard --seed 1   # font syllables held out
 #
 # Only the Python standard library is needed; the run is deterministic.
 """Compose glyphs for the modern Hangul syllables outside KS X 1001.
@@ -18,7 +20,9 @@ change of those parts, and d = c + (b - a), dot by dot: where a and b agree d
 takes c's dot, where they differ it takes b's. Every parallelogram votes
 for its glyph, the more the closer its stand-in parts are to d's (by classes
 of initials, vowels and final heights below) and the fewer dots both of its
-changes touch; the glyph with the most votes wins.
+changes touch; the glyph with the most votes wins (where another syllable
+has it, the next that a part reader learnt from the font reads as this one). Finals that the font never
+draws in a flat-vowel layout are first placed where the layout puts finals.
 """
 
 import argparse
@@ -66,6 +70,10 @@ FINAL_HEIGHT = [0] + [1 if c in SHORT_FINALS else 3 if c in TALL_FINALS else 2 f
 # the leave-one-out measure.
 CONTEXT_WEIGHT = 1.5
 PART_WEIGHT = 2.0
+# Added to a parallelogram's penalty for each of its glyphs that was composed
+# in an earlier round rather than drawn by the font: a composed glyph is a
+# guess, and its faults would spread to every syllable composed from it.
+COMPOSED_PENALTY = 2.0
 # A parallelogram this good or better changes like parts in like contexts
 # (e.g. one class step away with no dots touched by both changes).
 GOOD_PENALTY = 8.0
@@ -130,8 +138,9 @@ def ks_syllables(font):
 class Composer:
     """Composes syllable glyphs by analogy from a set of model glyphs."""
 
-    def __init__(self, models):
+    def __init__(self, models, composed=()):
         self.models = models
+        self.composed = set(composed)  # glyphs of the models that were composed themselves
         self.by_final = defaultdict(list)  # f -> [(i, v)]
         self.by_initial_vowel = defaultdict(list)  # (i, v) -> [f]
         self.by_vowel_final = defaultdict(list)  # (v, f) -> [i]
@@ -205,45 +214,355 @@ class Composer:
             ab = a ^ b
             overlap = (ab & (a ^ c)).bit_count()
             penalty = CONTEXT_WEIGHT * d1 + PART_WEIGHT * d2 + overlap + max(d1, d2)
+            if self.composed:
+                penalty += COMPOSED_PENALTY * ((a in self.composed) + (b in self.composed) + (c in self.composed))
             d = (c & ~ab) | (b & ab)
             votes[d] += math.exp(-penalty)
             lowest[d] = min(penalty, lowest.get(d, penalty))
         return [(g, lowest[g]) for g, _ in sorted(votes.items(), key=lambda kv: (-kv[1], kv[0]))]
 
 
-def compose_all(known, font):
-    """Glyphs of the 8822 missing syllables in code point order, all distinct.
+# --- Reading -----------------------------------------------------------------
 
+
+def ink(glyph):
+    """The dot numbers (0 = top left, row by row) where the glyph has ink."""
+    dots = []
+    while glyph:
+        top = glyph.bit_length() - 1
+        dots.append(geometry.DOTS - 1 - top)
+        glyph ^= 1 << top
+    return dots
+
+
+class Recogniser:
+    """Names the initial, the vowel and the final of a syllable glyph, learnt from model glyphs.
+
+    A part is read by telling it from each other value of the same part, one
+    at a time, in the layout of the syllable read: where the models draw both
+    values, say ㅠ and ㅡ, beside the same two other parts, one class step away
+    from the syllable's own (its initial and a final of the same height, or a
+    final and an initial of the same class, ...), the dots where those two
+    glyphs differ are the dots that tell ㅠ from ㅡ in that layout. On those
+    dots the glyph read takes the side of one or the other; summed over all
+    such pairs, the side with more dots wins, and a tie goes to the intended
+    part. The part is read as intended when it wins against every other value,
+    otherwise as the value that beats it by most. The syllable's own glyph is
+    never one of the pairs, so a model glyph is read without itself.
+    """
+
+    def __init__(self, models):
+        self.models = models
+        self.values = (len(INITIALS), len(VOWELS), len(FINALS))
+        distances = (initial_distance, vowel_distance, final_distance)
+        # near[part][value]: the values one class step from it.
+        self.near = [[[b for b in range(n) if distances[p](a, b) == 1] for a in range(n)] for p, n in enumerate(self.values)]
+        # drawn[slot][(x, y)] = {value: glyph}: the models by their other two parts.
+        self.drawn = [defaultdict(dict) for _ in range(3)]
+        for key, g in models.items():
+            for slot in range(3):
+                self.drawn[slot][key[:slot] + key[slot + 1 :]][key[slot]] = g
+
+    def layouts(self, slot, key):
+        """The pairs of other parts one class step from key's, for reading slot."""
+        a, b = [k for k in range(3) if k != slot]
+        x, y = key[a], key[b]
+        return [(x2, y) for x2 in self.near[a][x]] + [(x, y2) for y2 in self.near[b][y]]
+
+    def contests(self, glyph, key, slot):
+        """{value: (dots for key's part, dots for value)} over the pairs that tell them apart."""
+        t = key[slot]
+        tally = defaultdict(lambda: [0, 0])
+        for rest in self.layouts(slot, key):
+            drawn = self.drawn[slot].get(rest)
+            if not drawn or t not in drawn:
+                continue
+            a = drawn[t]
+            for u, b in drawn.items():
+                if u == t:
+                    continue
+                apart = a ^ b
+                entry = tally[u]
+                entry[0] += (apart & ~(glyph ^ a)).bit_count()
+                entry[1] += (apart & ~(glyph ^ b)).bit_count()
+        return tally
+
+    def read(self, glyph, key):
+        """The (initial, vowel, final) read from the glyph, each part given the other two of key."""
+        result = []
+        for slot in range(3):
+            read_as, margin = key[slot], 0
+            for u, (mine, theirs) in sorted(self.contests(glyph, key, slot).items()):
+                if theirs - mine > margin:
+                    read_as, margin = u, theirs - mine
+            result.append(read_as)
+        return tuple(result)
+
+    def contested(self, key):
+        """How many of key's three parts the models can tell from some other value."""
+        return sum(bool(self.contests(0, key, slot)) for slot in range(3))
+
+
+def spell(key):
+    i, v, f = key
+    return INITIALS[i] + VOWELS[v] + FINALS[f].strip()
+
+
+# Hand-drawn glyphs, each used as a model when no model glyph draws its final
+# under a vowel of its shape. The font draws ㄿ in one syllable only, 읊, under
+# the flat ㅡ: no glyph shows ㄿ beside an upright vowel, and without 읊 no
+# syllable with ㄿ could be composed at all. 넖 is 넓 (ㄴㅓㄼ) with the ㅂ of its
+# final redrawn as ㅍ, the way 읊 draws the ㅍ of ㄿ: a bar on top, two legs,
+# the bottom bar of the ㄹ carried on under it.
+HAND_DRAWN = {
+    "넖": [
+        ".#.......#..",
+        ".#.......#..",
+        ".#.....###..",
+        ".#.......#..",
+        "..######.#..",
+        ".........#..",
+        "..####.###..",
+        ".....#.#.#..",
+        "..####.#.#..",
+        "..#....#.#..",
+        "...#######..",
+        "............",
+    ],
+}
+
+
+def hand_drawn(models):
+    """The hand-drawn glyphs whose final no model draws under a vowel of their shape, by key."""
+    drawn = {(VOWEL_FINE_CLASS[v], f) for _, v, f in models}
+    seeds = {}
+    for ch, rows in HAND_DRAWN.items():
+        key = parts(ord(ch))
+        if (VOWEL_FINE_CLASS[key[1]], key[2]) not in drawn:
+            seeds[key] = geometry.from_rows([int(r.replace(".", "0").replace("#", "1"), 2) for r in rows])
+    return seeds
+
+
+# --- Finals placed where the layout puts them --------------------------------
+
+FLAT_CLASSES = (VOWEL_FINE.index("ㅗㅛㅡ"), VOWEL_FINE.index("ㅜㅠ"))
+
+
+def final_rows(models, key):
+    """The first row of the final of the model glyph of key, or None.
+
+    Against each model glyph with the same initial and vowel and another
+    final of the same height (which leaves the initial and vowel where they
+    are), the first row in which the two differ; the row most of them give
+    (the higher on a tie), as a final may begin beside the vowel's stem.
+    """
+    i, v, f = key
+    rows = geometry.rows_of(models[key])
+    firsts = defaultdict(int)
+    for f2 in range(1, len(FINALS)):
+        other = models.get((i, v, f2))
+        if f2 == f or other is None or FINAL_HEIGHT[f2] != FINAL_HEIGHT[f]:
+            continue
+        other_rows = geometry.rows_of(other)
+        first = next((r for r in range(geometry.ROWS) if rows[r] != other_rows[r]), None)
+        if first is not None:
+            firsts[first] += 1
+    if not firsts:
+        return None
+    return min(firsts, key=lambda r: (-firsts[r], r))
+
+
+def flat_final_rows(models, key):
+    """The first row of the final of a flat-vowel model glyph, or None.
+
+    The vowel's bar is the lowest row inked across the cell (ten dots); ㅗ ㅛ ㅡ
+    have the final from the next inked row, ㅜ ㅠ from the row after their stem
+    or legs. A glyph whose final begins beside the stem (as ㅂ does in 춥) gives
+    None.
+    """
+    i, v, f = key
+    rows = geometry.rows_of(models[key])
+    bars = [r for r in range(geometry.ROWS) if rows[r].bit_count() >= geometry.COLUMNS - 2]
+    if not bars or VOWEL_FINE_CLASS[v] not in FLAT_CLASSES:
+        return None
+    bar = bars[-1]
+    if VOWEL_FINE_CLASS[v] == FLAT_CLASSES[1]:
+        if bar + 1 >= geometry.ROWS or rows[bar + 1].bit_count() > 2:
+            return None
+        start = bar + 2
+    else:
+        start = next((r for r in range(bar + 1, geometry.ROWS) if rows[r]), None)
+    if start is None or start >= geometry.ROWS - 1 or not any(rows[start:]):
+        return None
+    return start
+
+
+def fit_rows(rows, count):
+    """The rows made `count` high.
+
+    A row goes when it is thin (a stretch of the vertical strokes, as the font
+    drops from ㄱ under ㅜ), the one most like the row above it first and the
+    lower one on a tie; the top row, where most finals have their top stroke,
+    stays. A row is doubled the same way when the rows must grow.
+    """
+    rows = list(rows)
+
+    def thinnest():
+        return min(
+            range(1, len(rows)), key=lambda r: (rows[r].bit_count(), (rows[r] ^ rows[r - 1]).bit_count(), -r)
+        )
+
+    while len(rows) > count:
+        del rows[thinnest()]
+    while len(rows) < count:
+        r = thinnest()
+        rows.insert(r, rows[r])
+    return rows
+
+
+def placed_finals(models):
+    """Glyphs for the flat-vowel layouts in which the models never draw a final.
+
+    A layout is a class of initials, a vowel shape and a final height: the
+    font gives the final the same rows in all its glyphs. It has, for example,
+    no ㅜ or ㅠ over ㄳ, ㄵ, ㅄ or ㅋ, and no ㅊ or ㅎ with ㅡ over ㄲ, so no
+    glyph shows where such a final goes below the vowel, and an analogy lays
+    it one row too high, over the stem or where the legs of ㅠ would be. Such
+    a final is taken from a glyph that draws it (a flat vowel if one does) and
+    fitted, row by row, into the rows that the font gives to finals of the
+    same height in that layout, below the initial and vowel of a model glyph
+    of the layout. One glyph for each class of initials and each vowel.
+    """
+    made = {}
+    drawn = defaultdict(set)  # (initial class, fine vowel class) -> finals drawn there
+    for i, v, f in models:
+        drawn[(INITIAL_CLASS[i], VOWEL_FINE_CLASS[v])].add(f)
+    def start_of(k):
+        return flat_final_rows(models, k) if VOWEL_FINE_CLASS[k[1]] in FLAT_CLASSES else final_rows(models, k)
+
+    donor_of = {}
+    for f in range(1, len(FINALS)):
+        donors = sorted(
+            (k for k in models if k[2] == f and start_of(k) is not None),
+            key=lambda k: (VOWEL_FINE_CLASS[k[1]] not in FLAT_CLASSES, code_point(k)),
+        )
+        if donors:
+            donor = donors[0]
+            donor_of[f] = geometry.rows_of(models[donor])[start_of(donor) : geometry.ROWS - 1]
+    for klass in FLAT_CLASSES:
+        for initial_class in range(len(INITIAL_CLASSES)):
+            for f in range(1, len(FINALS)):
+                if f in drawn[(initial_class, klass)] or f not in donor_of:
+                    continue
+                for v in range(len(VOWELS)):
+                    if VOWEL_FINE_CLASS[v] != klass:
+                        continue
+                    bases = sorted(
+                        (
+                            k
+                            for k in models
+                            if k[1] == v
+                            and INITIAL_CLASS[k[0]] == initial_class
+                            and k[2]
+                            and FINAL_HEIGHT[k[2]] == FINAL_HEIGHT[f]
+                            and flat_final_rows(models, k) is not None
+                        ),
+                        key=code_point,
+                    )
+                    if not bases:
+                        continue
+                    base = bases[0]
+                    key = (base[0], v, f)
+                    top = flat_final_rows(models, base)
+                    rows = geometry.rows_of(models[base])[:top]
+                    rows += fit_rows(donor_of[f], geometry.ROWS - 1 - top) + [0]
+                    made[key] = geometry.from_rows(rows)
+    return made
+
+
+# Options kept per syllable: enough for the distinctness step and the reading
+# check to find a glyph that is free and reads right.
+KEPT_OPTIONS = 64
+
+_composer = None  # the round's Composer, shared with the worker processes
+
+
+def _options_of(key):
+    return _composer.options(key)[:KEPT_OPTIONS]
+
+
+def round_options(composer, keys, jobs):
+    """composer.options(key) for every key, in the order of keys (in `jobs` processes)."""
+    global _composer
+    _composer = composer
+    if jobs <= 1 or len(keys) < 200:
+        return [_options_of(k) for k in keys]
+    import multiprocessing
+
+    with multiprocessing.get_context("fork").Pool(jobs) as pool:
+        return pool.map(_options_of, keys, chunksize=max(1, len(keys) // (8 * jobs)))
+
+
+def compose_all(known, font, held=(), reader=None, jobs=1):
+    """Glyphs of the syllables missing from `known` (and of those `held` out), all distinct.
+
+    Returns ({code point: glyph}, second choices, glyphs per round, unread).
     A syllable whose best glyph comes from no parallelogram better than
     GOOD_PENALTY (the font has its initial, vowel and final, but never two of
     them together in a way that gives a clean change, e.g. ㄷ with ㅒ), or
     whose every option is taken already, waits for a later round, whose
     models include the glyphs composed so far. A round that would take
     none takes every syllable that has an option.
+
+    A syllable whose best glyph another syllable has taken takes, with a
+    `reader` (a Recogniser), the best-voted free option that the reader reads
+    as the syllable itself; only when none does it takes the best free one,
+    and is listed in unread.
     """
-    models = {k: g for k, g in known.items() if k not in FIXED_SYLLABLES}
-    taken = {g: "glyphs.bin" for g in font}
-    taken.update((g, chr(code_point(k))) for k, g in known.items())
+    held = set(held)
+    models = {k: g for k, g in known.items() if k not in FIXED_SYLLABLES and k not in held}
+    models.update(hand_drawn(models))
+    models.update(placed_finals(models))
+    held_glyphs = {known[k] for k in held}
+    taken = {g: "glyphs.bin" for g in font if g not in held_glyphs}
+    taken.update((g, chr(code_point(k))) for k, g in known.items() if k not in held)
     composed = {}
     second_choices = []
+    unread = []
     rounds = []
-    waiting = [cp for cp in range(FIRST_SYLLABLE_CODE, FIRST_SYLLABLE_CODE + ALL_SYLLABLES) if parts(cp) not in known]
+    waiting = [
+        cp
+        for cp in range(FIRST_SYLLABLE_CODE, FIRST_SYLLABLE_CODE + ALL_SYLLABLES)
+        if parts(cp) not in known or parts(cp) in held
+    ]
     limit = GOOD_PENALTY
     while waiting:
-        composer = Composer(models)
+        composer = Composer(models, composed.values())
         later = []
         done = {}
-        for cp in waiting:
-            options = composer.options(parts(cp))
+        for cp, options in zip(waiting, round_options(composer, [parts(cp) for cp in waiting], jobs)):
             if not options or options[0][1] > limit:
                 later.append(cp)
                 continue
-            pick = next((n for n, (g, _) in enumerate(options) if g not in taken), None)
-            if pick is None:
+            free = [n for n, (g, _) in enumerate(options) if g not in taken]
+            if not free:
                 later.append(cp)
                 continue
+            pick = free[0]
+            if pick and reader is not None:
+                # The best glyph is another syllable's: one of the two lacks the
+                # part that tells them apart. Of the glyphs left, take the best
+                # one that reads as this syllable, so that the two differ in that
+                # part rather than by a stray dot. (Asking this of every
+                # syllable rebuilds fewer held-out font glyphs: the reader
+                # misreads one font glyph in eight.)
+                key = parts(cp)
+                pick = next((n for n in free if reader.read(options[n][0], key) == key), None)
+                if pick is None:
+                    pick = free[0]
+                    unread.append(cp)
             if pick:
-                second_choices.append(f"{chr(cp)} (not {taken[options[0][0]]}'s)")
+                second_choices.append(f"{chr(cp)} (not {taken.get(options[0][0], 'misread')}'s)")
             taken[options[pick][0]] = chr(cp)
             done[cp] = options[pick][0]
         if not done:
@@ -256,7 +575,39 @@ def compose_all(known, font):
         composed.update(done)
         models.update((parts(cp), g) for cp, g in done.items())
         waiting = later
-    return [composed[cp] for cp in sorted(composed)], second_choices, rounds
+    return composed, second_choices, rounds, unread
+
+
+DOUBLE_INITIALS = "ㄲㄸㅃㅆㅉ"
+COMPOUND_VOWELS = "ㅘㅙㅚㅝㅞㅟㅢ"
+DOUBLE_FINALS = "ㄳㄵㄶㄺㄻㄼㄽㄾㄿㅀㅄ"
+
+
+def hard_class(key):
+    """Double finals, compound vowels with a final, double initials with compound vowels."""
+    i, v, f = key
+    compound = VOWELS[v] in COMPOUND_VOWELS
+    return FINALS[f] in DOUBLE_FINALS or (compound and f != 0) or (compound and INITIALS[i] in DOUBLE_INITIALS)
+
+
+def holdout(known, font, kind, seed, reader, jobs):
+    """Holds font syllables out, composes them through the whole pipeline and compares.
+
+    kind "random": 235 of the font's syllables (a tenth); "hard": a third of
+    those of the hard classes. Returns (exact, total, mean differing dots).
+    """
+    pool = sorted((k for k in known if k not in FIXED_SYLLABLES), key=code_point)
+    rng = random.Random(seed)
+    if kind == "random":
+        held = rng.sample(pool, SYLLABLES // 10)
+    else:
+        hard = [k for k in pool if hard_class(k)]
+        held = rng.sample(hard, len(hard) // 3)
+    composed = compose_all(known, font, held, reader, jobs)[0]
+    diffs = [(composed[code_point(k)] ^ known[k]).bit_count() for k in held]
+    exact = sum(d == 0 for d in diffs)
+    misses = [(known[k], composed[code_point(k)], chr(code_point(k))) for k, d in zip(held, diffs) if d]
+    return exact, len(held), sum(diffs) / len(held), misses
 
 
 def measure(known, worst=0):
@@ -344,6 +695,72 @@ def sample(glyphs_by_cp, count=100):
     return [glyphs_by_cp[cp] for cp in picked], "".join(chr(cp) for cp in picked)
 
 
+def missing_syllables(known):
+    """The code points of the syllables the font lacks, in order."""
+    return [cp for cp in range(FIRST_SYLLABLE_CODE, FIRST_SYLLABLE_CODE + ALL_SYLLABLES) if parts(cp) not in known]
+
+
+def read_modern(path, known):
+    """{code point: glyph} of a modern_glyphs.bin."""
+    glyphs = geometry.read_glyphs(path, MODERN_GLYPHS)
+    return dict(zip(missing_syllables(known), glyphs))
+
+
+# The SHA-256 of the banner/glyphs.bin the composed glyphs were made from.
+FONT_SHA256 = "30502f27b64d8e1e01016dec3f0e319175bc1989077f8f17f3bf3fe68fb91384"
+# The share of composed glyphs that the part reader must read as their own
+# syllables: a little under what the present data reach (98.7%), so that a
+# worse set fails. The aim is 99%; the rest are listed by --check.
+READING_FLOOR = 0.985
+
+
+def check(known, font, composed, reader, misread_picture=None):
+    """Checks a set of composed glyphs; prints the figures and returns the faults found."""
+    faults = []
+    digest = hashlib.sha256(b"".join(geometry.to_bytes(g) for g in font)).hexdigest()
+    if digest != FONT_SHA256:
+        faults.append(f"glyphs.bin is not the font the glyphs were composed from (sha256 {digest})")
+    models = {k: g for k, g in known.items() if k not in FIXED_SYLLABLES}
+    font_wrong = [k for k, g in models.items() if reader.read(g, k) != k]
+    n = len(models)
+    print(f"reading the font's own syllables (each without its own glyph): {n - len(font_wrong)} of {n} "
+          f"({100 * (n - len(font_wrong)) / n:.1f}%) read as themselves")
+    for slot, name in enumerate(("initial", "vowel", "final")):
+        wrong = sum(reader.read(models[k], k)[slot] != k[slot] for k in font_wrong)
+        print(f"  {name} misread: {wrong}")
+    wrong = []
+    for cp in sorted(composed):
+        key = parts(cp)
+        got = reader.read(composed[cp], key)
+        if got != key:
+            wrong.append((cp, got))
+    total = len(composed)
+    right = total - len(wrong)
+    print(f"reading the composed syllables: {right} of {total} ({100 * right / total:.2f}%) read as themselves")
+    if wrong:
+        print("  read as another: " + " ".join(f"{chr(cp)}>{chr(code_point(got))}" for cp, got in wrong))
+    if right < READING_FLOOR * total:
+        faults.append(f"only {right} of {total} composed glyphs read as themselves ({100 * READING_FLOOR:.1f}% needed)")
+    if misread_picture:
+        cells = []
+        for cp, got in wrong:
+            other = known.get(got)
+            if other is None:
+                other = composed.get(code_point(got))
+            cells += [composed[cp], other]
+        write_png(misread_picture, cells, columns=10)
+        print(f"{os.path.normpath(misread_picture)}: each misread glyph, then the glyph of what it reads as: "
+              + "".join(chr(cp) + chr(code_point(got)) for cp, got in wrong))
+    every = list(composed.values()) + list(known.values())
+    if len(set(every)) != len(every):
+        faults.append("two syllable glyphs are the same")
+    if set(composed.values()) & set(font):
+        faults.append("a composed glyph equals a glyph of glyphs.bin")
+    if not all(composed.values()):
+        faults.append("a composed glyph has no ink")
+    return faults
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     top = os.path.join(here, "..")
@@ -353,39 +770,68 @@ def main():
     parser.add_argument("--measure", action="store_true", help="print the leave-one-out figures and stop")
     parser.add_argument("--misses", metavar="PNG", help="with --measure: picture of the worst misses (truth, composed)")
     parser.add_argument("--picture", metavar="PNG", help="also write a sample of composed glyphs")
+    parser.add_argument("--check", metavar="BIN", help="check a modern_glyphs.bin (reading, distinctness) and stop")
+    parser.add_argument("--misread", metavar="PNG", help="picture of the composed glyphs that read as another")
+    parser.add_argument("--changes", metavar="OLD_BIN", help="with --picture-changes: the glyphs before")
+    parser.add_argument("--picture-changes", metavar="PNG", help="picture of every glyph that differs from OLD_BIN")
+    parser.add_argument("--holdout", choices=["random", "hard"], help="hold font syllables out through the pipeline")
+    parser.add_argument("--seed", type=int, default=1, help="seed of --holdout")
+    parser.add_argument("-j", "--jobs", type=int, default=min(6, os.cpu_count() or 1), help="processes")
     args = parser.parse_args()
 
     font = read_font(args.font)
     known = ks_syllables(font)
+    reader = Recogniser({k: g for k, g in known.items() if k not in FIXED_SYLLABLES})
     if args.measure:
         worst = measure(known, worst=50 if args.misses else 0)
         if args.misses:
             write_png(args.misses, [g for pair in worst for g in pair], columns=10)
             print(f"{os.path.normpath(args.misses)}: {len(worst)} misses, each the font's glyph then the composed one")
         return
+    if args.holdout:
+        exact, total, mean, misses = holdout(known, font, args.holdout, args.seed, reader, args.jobs)
+        print(f"holdout {args.holdout} seed {args.seed}: {exact} of {total} ({100 * exact / total:.1f}%) "
+              f"dot for dot, mean {mean:.2f} differing dots; missed: {''.join(m[2] for m in misses)}")
+        if args.misses:
+            write_png(args.misses, [g for m in misses for g in m[:2]], columns=10)
+            print(f"{os.path.normpath(args.misses)}: each missed syllable, the font's glyph then the composed one")
+        return
+    if args.check:
+        faults = check(known, font, read_modern(args.check, known), reader, args.misread)
+        for fault in faults:
+            print("FAULT: " + fault)
+        sys.exit(1 if faults else 0)
 
-    glyphs, second_choices, rounds = compose_all(known, font)
+    composed, second_choices, rounds, unread = compose_all(
+        known, font, reader=reader, jobs=args.jobs
+    )
+    glyphs = [composed[cp] for cp in sorted(composed)]
     print(f"composed in {len(rounds)} rounds: {', '.join(map(str, rounds))} glyphs")
     assert len(glyphs) == MODERN_GLYPHS
-    every = glyphs + list(known.values())
-    if len(set(every)) != ALL_SYLLABLES or set(glyphs) & set(font):
-        sys.exit("composed glyphs are not distinct")
-    if not all(glyphs):
-        sys.exit("a composed glyph has no ink")
-    print(f"{MODERN_GLYPHS} glyphs composed; all {ALL_SYLLABLES} syllable glyphs distinct, "
-          f"and none of the new ones equals a glyph of glyphs.bin")
     if second_choices:
-        print(f"{len(second_choices)} take a later choice to differ from another syllable: {' '.join(second_choices)}")
-    out = b"".join(g.to_bytes(GLYPH_BYTES, "big") for g in glyphs)
+        print(f"{len(second_choices)} take a later choice: {' '.join(second_choices)}")
+    if unread:
+        print(f"{len(unread)} have no option that reads right: {''.join(map(chr, unread))}")
+    faults = check(known, font, composed, reader, args.misread)
+    out = b"".join(geometry.to_bytes(g) for g in glyphs)
     with open(args.output, "wb") as f:
         f.write(out)
     print(f"{os.path.normpath(args.output)}: {len(out)} bytes, sha256 {hashlib.sha256(out).hexdigest()}")
 
+    if args.picture_changes:
+        old = read_modern(args.changes, known)
+        changed = [cp for cp in sorted(composed) if composed[cp] != old[cp]]
+        write_png(args.picture_changes, [g for cp in changed for g in (old[cp], composed[cp])], columns=20, scale=2)
+        print(f"{os.path.normpath(args.picture_changes)}: {len(changed)} glyphs changed, each before then after")
+        print("  changed: " + "".join(map(chr, changed)))
+
     if args.picture:
-        missing = [cp for cp in range(FIRST_SYLLABLE_CODE, FIRST_SYLLABLE_CODE + ALL_SYLLABLES) if parts(cp) not in known]
-        cells, text = sample(dict(zip(missing, glyphs)))
+        cells, text = sample(composed)
         write_png(args.picture, cells, columns=10)
         print(f"{os.path.normpath(args.picture)}: {text}")
+    for fault in faults:
+        print("FAULT: " + fault)
+    sys.exit(1 if faults else 0)
 
 
 if __name__ == "__main__":

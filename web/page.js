@@ -1,200 +1,676 @@
 // The page: reads the text box and the settings, turns the settings into the
 // program's own option words, runs muntal (WebAssembly) on every change and
-// shows what it printed; copies and downloads the result; keeps text and
-// settings in the address after "#", so that a link restores the banner.
+// shows what it printed; copies and downloads the result; keeps what differs
+// from the defaults in the address after "#", so that a link restores the
+// banner. Fields are checked in the page's own words; while one is being
+// edited the last good banner stays.
 
 import { decodeText, loadMuntal } from "./muntal_api.js";
 import { htmlRuns, paintDots, svgDots } from "./dots.js";
+import { kLabels, kMessages, kStatic } from "./i18n.js";
 
 const $ = (id) => document.getElementById(id);
 
-// Every output form of `muntal --format` (a test holds this list against the
-// program's table) and where the page shows it: "banner" forms in the banner
-// view, "image" forms in the image view; the others are no choice of their
-// own here (half height is the Half height box, and the banner view takes its
-// colour from the html form, which needs no ansi).
+// Every output form of `muntal --format`, one line each in the order of the
+// program's table (a test holds this list against it), and how the page
+// offers it: the words that choose it in the strip of forms (`image`: shown
+// as a picture), or null for a form that is no choice of its own here (the
+// text forms take their colours from the page, so ansi and html are not
+// shown). A new form is one line; one that the WebAssembly build refuses is
+// left out of the strip.
 const FORMS = {
-  text: "banner",
-  half: "",
-  ansi: "",
-  html: "",
-  svg: "image",
-  braille: "banner",
-  quadrant: "banner",
+  text: { words: [] },
+  half: { words: ["--half"] },
+  ansi: null,
+  html: null,
+  svg: { words: ["--format=svg"], image: true },
+  braille: { words: ["--format=braille"] },
+  quadrant: { words: ["--format=quadrant"] },
 };
+
+// The forms of the strip, in the table's order.
+export const kForms = Object.entries(FORMS).filter(([, f]) => f !== null).map(([name, f]) => ({ name, ...f }));
+
+// The program's colours (--color=NAME) besides #rrggbb, and its palette for
+// them (the xterm one), with which the page paints the text forms.
+const kColorNames = ["black", "red", "green", "yellow", "blue", "magenta", "cyan", "white"];
+const kPalette = [
+  [0, 0, 0], [205, 0, 0], [0, 205, 0], [205, 205, 0], [0, 0, 238], [205, 0, 205], [0, 205, 205],
+  [229, 229, 229], [127, 127, 127], [255, 0, 0], [0, 255, 0], [255, 255, 0], [92, 92, 255],
+  [255, 0, 255], [0, 255, 255], [255, 255, 255],
+];
+const kColorChoices = ["", ...kColorNames, ...kColorNames.map((n) => `bright-${n}`), "rainbow", "custom"];
+
+// The longest line the program reads: its line buffer of 8000 bytes holds
+// the line, its line feed and a NUL, and a line that fills it is an error.
+export const kLineLimit = 7997;
+// Rows of the text form per element: the elements off screen are not laid
+// out, and a keystroke replaces only the elements whose rows changed.
+const kChunkRows = 24;
+// Milliseconds without a keystroke after which a field's value is taken as
+// complete and what is wrong with it is said.
+const kSettleMs = 1200;
+const kPreviewChars = 10;
+
+const narrow = window.matchMedia("(max-width: 40rem)").matches;
+const browserLanguage = (navigator.language || "en").toLowerCase().startsWith("ko") ? "ko" : "en";
 
 const defaults = {
   text: "안녕 an-nyeong",
-  width: "80",
+  width: narrow ? "fit" : "80",
   ink: "@",
-  half: false,
+  format: "text",
   latin: false,
+  modern: false,
   align: "left",
   color: "",
-  format: "text",
-};
-
-const controls = {
-  text: $("text"),
-  width: $("width"),
-  ink: $("ink"),
-  half: $("half"),
-  latin: $("latin"),
-  align: $("align"),
-  color: $("color"),
-  format: $("format"),
 };
 
 let muntal = null;
+let language = browserLanguage;
 // The last run: the text form, its words, the SVG form (when shown or
 // downloaded, for the same settings) and its dots.
-const state = { text: "", words: [], svg: null, svgKey: null, grid: null };
+const state = { text: "", words: [], svg: null, svgKey: null, grid: null, good: null, chunks: [] };
+// Whether the value of a field is complete (its change event came, or no key
+// for a while): only then is a fault that more typing could mend reported.
+const complete = { width: true, ink: true };
+const settleTimers = {};
 // Figures of the last redraws, for the browser test and the curious.
 const timings = [];
+const availableForms = new Set(["text", "half", "svg"]);
+const enStatic = {};
+
+const t = () => kMessages[language];
+const label = (key) => kLabels[language][key];
+
+// ---- settings ----------------------------------------------------------------
+
+function formRadios() {
+  return [...document.querySelectorAll('input[name="format"]')];
+}
 
 function readSettings() {
-  const s = {};
-  for (const [key, el] of Object.entries(controls)) {
-    s[key] = el.type === "checkbox" ? el.checked : el.value;
-  }
-  return s;
+  const chosen = formRadios().find((r) => r.checked);
+  return {
+    text: $("text").value,
+    width: $("fit").checked ? "fit" : $("width").value.trim(),
+    ink: $("ink").value,
+    format: chosen ? chosen.value : "text",
+    latin: $("latin").checked,
+    modern: $("modern").checked,
+    align: $("align").value,
+    color: $("color").value === "custom" ? $("color-pick").value : $("color").value,
+  };
 }
 
 function writeSettings(s) {
-  for (const [key, el] of Object.entries(controls)) {
-    if (el.type === "checkbox") el.checked = Boolean(s[key]);
-    else el.value = s[key];
+  $("text").value = s.text;
+  $("fit").checked = s.width === "fit";
+  if (s.width !== "fit") $("width").value = s.width;
+  $("width").disabled = s.width === "fit";
+  $("ink").value = s.ink;
+  for (const r of formRadios()) r.checked = r.value === s.format;
+  $("latin").checked = s.latin;
+  $("modern").checked = s.modern;
+  $("align").value = s.align;
+  if (/^#[0-9a-f]{6}$/.test(s.color)) {
+    $("color").value = "custom";
+    $("color-pick").value = s.color;
+  } else {
+    $("color").value = s.color;
   }
+  complete.width = complete.ink = true;
 }
 
-// The words of the text form, as `muntal` takes them on the command line.
-function textWords(s) {
-  const words = ["--encoding=utf8", `--width=${s.width}`];
+// What is wrong with a field's value: {message, now} (now: more typing cannot
+// mend it), or null.
+function widthProblem(s) {
+  if (s.width === "fit") return null;
+  const v = s.width;
+  if (v === "") return { message: t().widthEmpty, now: false };
+  if (!/^[0-9]+$/.test(v)) return { message: t().widthNotNumber(v), now: true };
+  const n = Number(v);
+  if (n < 14) return { message: t().widthSmall(v), now: false };
+  if (n > 256) return { message: t().widthLarge(v), now: true };
+  return null;
+}
+
+function inkProblem(s) {
+  const chars = [...s.ink];
+  if (chars.length > 1) return { message: t().inkTooMany(s.ink), now: false };
+  if (chars.length === 1 && /^[\s\p{Cc}\p{Cf}]$/u.test(s.ink)) return { message: t().inkControl, now: false };
+  return null;
+}
+
+// The columns of "fit": as many as the banner's box shows without scrolling.
+let fitCache = null;
+function fitColumns() {
+  const figure = $("figure");
+  const banner = $("banner");
+  if (fitCache === null || fitCache.box !== figure.clientWidth) {
+    const probe = document.createElement("span");
+    probe.textContent = "0".repeat(50);
+    probe.className = "probe";
+    banner.append(probe);
+    const ch = probe.getBoundingClientRect().width / 50;
+    probe.remove();
+    const style = getComputedStyle(banner);
+    const inner = figure.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    fitCache = { box: figure.clientWidth, columns: Math.max(14, Math.min(256, Math.floor(inner / ch))) };
+  }
+  return fitCache.columns;
+}
+
+const columnsOf = (s) => (s.width === "fit" ? fitColumns() : Number(s.width));
+
+// The words common to every form, as `muntal` takes them on the command line.
+function baseWords(s) {
+  const words = ["--encoding=utf8", `--width=${columnsOf(s)}`];
   if (s.ink !== "") words.push(`--ink=${s.ink}`);
-  if (s.half) words.push("--half");
-  if (FORMS[s.format] === "banner" && s.format !== "text") words.push(`--format=${s.format}`);
   if (s.latin) words.push("--latin");
+  if (s.modern) words.push("--all-syllables");
   if (s.align !== "left") words.push(`--align=${s.align}`);
   return words;
 }
 
+const formOf = (name) => kForms.find((f) => f.name === name) ?? kForms[0];
+
+// The words of the text that is shown (for the SVG form, the text form).
+function textWords(s) {
+  const form = formOf(s.format);
+  return form.image ? baseWords(s) : [...baseWords(s), ...form.words];
+}
+
 // The words of the SVG form; the colour is its ink.
 function svgWords(s) {
-  const words = [...textWords(s), "--format=svg"];
+  const words = [...baseWords(s), "--format=svg"];
   if (s.color !== "") words.push(`--color=${s.color}`);
   return words;
 }
 
-// The words of the text form in colour: the program's HTML form, only its
-// <pre> block. (A colour alone would ask for the ANSI form.)
-function colouredWords(s) {
-  return [...textWords(s), "--format=html", "--fragment", `--color=${s.color}`];
+// The words of the program's HTML form, its <pre> block only.
+function htmlWords(s) {
+  const words = [...baseWords(s)];
+  if (s.format === "half") words.push("--half");
+  return [...words, "--format=html", "--fragment", `--color=${s.color || "default"}`];
 }
 
 // Text and settings after "#": only what differs from the defaults, and the
-// text always.
+// language when it is not the browser's.
 function fragmentOf(s) {
   const params = new URLSearchParams();
-  params.set("text", s.text);
   for (const key of Object.keys(defaults)) {
-    if (key === "text" || s[key] === defaults[key]) continue;
+    if (s[key] === defaults[key]) continue;
     params.set(key, typeof s[key] === "boolean" ? "1" : s[key]);
   }
-  return "#" + params.toString();
+  if (language !== browserLanguage) params.set("lang", language);
+  const text = params.toString();
+  return text === "" ? "" : "#" + text;
 }
 
+// The settings of a fragment, and what in it the page could not take.
 function settingsOfFragment(hash) {
   const params = new URLSearchParams(hash.replace(/^#/, ""));
   const s = { ...defaults };
+  const refused = [];
   for (const key of Object.keys(defaults)) {
     if (!params.has(key)) continue;
     s[key] = typeof defaults[key] === "boolean" ? params.get(key) === "1" : params.get(key);
   }
-  // A choice the page does not offer falls back to the default.
-  for (const key of ["align", "color", "format"]) {
-    if (![...controls[key].options].some((o) => o.value === s[key])) s[key] = defaults[key];
+  // Links of the first page: half height was a box of its own.
+  if (params.get("half") === "1" && !params.has("format")) s.format = "half";
+  if (params.get("half") === "1" && s.format === "text") s.format = "half";
+  if (/^#[0-9a-fA-F]{6}$/.test(s.color)) s.color = s.color.toLowerCase();
+  else if (!kColorChoices.includes(s.color) || s.color === "custom") {
+    refused.push(t().linkColor(s.color));
+    s.color = defaults.color;
   }
-  return s;
+  if (!availableForms.has(s.format) && kForms.some((f) => f.name === s.format) && muntal === null) {
+    // Kept until the forms of the module are known.
+  } else if (!availableForms.has(s.format)) {
+    refused.push(t().linkChoice("format", s.format));
+    s.format = defaults.format;
+  }
+  if (!["left", "center", "right"].includes(s.align)) {
+    refused.push(t().linkChoice("align", s.align));
+    s.align = defaults.align;
+  }
+  if (params.has("lang") && ["en", "ko"].includes(params.get("lang"))) language = params.get("lang");
+  return { settings: s, refused };
 }
+
+// ---- colours -----------------------------------------------------------------
+
+const hex = ([r, g, b]) => "#" + [r, g, b].map((v) => v.toString(16).padStart(2, "0")).join("");
+
+// The program's rainbow: hue 0 (red) to 270 (violet) over the banner's width
+// and its two columns more.
+function rainbowAt(column, width) {
+  width = Math.max(1, width);
+  column = Math.min(Math.max(0, column), width - 1);
+  const hue = (270 * column) / width / 60;
+  const sector = Math.floor(hue);
+  const up = Math.floor(255 * (hue - sector) + 0.5);
+  const down = 255 - up;
+  return [[255, up, 0], [down, 255, 0], [0, 255, up], [0, down, 255], [up, 0, 255]][Math.min(sector, 4)];
+}
+
+// The colour of the ink at each column (a list, the last one for every column
+// after it), as the program colours it, or null without a colour.
+function inkColours(s) {
+  if (s.color === "") return null;
+  if (s.color === "rainbow") {
+    const width = columnsOf(s);
+    return Array.from({ length: width }, (_, c) => hex(rainbowAt(c, width)));
+  }
+  if (s.color.startsWith("#")) return [s.color];
+  const bright = s.color.startsWith("bright-");
+  const index = kColorNames.indexOf(s.color.replace(/^bright-/, ""));
+  return [hex(kPalette[index + (bright ? 8 : 0)])];
+}
+
+// Light inks are shown on dark paper.
+function isLight(colour) {
+  const [r, g, b] = [1, 3, 5].map((i) => parseInt(colour.slice(i, i + 2), 16) / 255);
+  return 0.2126 * r + 0.7152 * g + 0.0722 * b > 0.6;
+}
+
+// A gradient of one hard stop per column, for text clipped to it.
+let gradientCache = { key: "", value: "" };
+function gradientOf(colours) {
+  const key = colours.join();
+  if (gradientCache.key !== key) {
+    const stops = colours.map((c, i) => `${c} ${i}ch ${i + 1}ch`);
+    if (colours.length === 1) stops.push(`${colours[0]} 1ch`);
+    gradientCache = { key, value: `linear-gradient(to right, ${stops.join(", ")})` };
+  }
+  return gradientCache.value;
+}
+
+// ---- the banner --------------------------------------------------------------
 
 function showMessage(text, isError) {
   const m = $("message");
   m.textContent = text;
-  m.classList.toggle("error", isError);
+  m.classList.toggle("error", Boolean(isError) && text !== "");
 }
 
-// Puts the program's HTML form into `pre`: its text, and its coloured runs as
-// spans coloured through their style objects (the page's security policy
-// refuses style attributes in markup).
-function showColoured(pre, html) {
-  const nodes = htmlRuns(html).map(([color, text]) => {
-    if (color === "") return document.createTextNode(text);
-    const span = document.createElement("span");
-    span.style.color = color;
-    span.textContent = text;
-    return span;
-  });
-  pre.replaceChildren(...nodes);
+// Splits `text` after every kChunkRows line feeds.
+function chunksOf(text) {
+  const chunks = [];
+  let start = 0;
+  let count = 0;
+  for (let pos = text.indexOf("\n"); pos !== -1; pos = text.indexOf("\n", pos + 1)) {
+    if (++count === kChunkRows) {
+      chunks.push(text.slice(start, pos + 1));
+      start = pos + 1;
+      count = 0;
+    }
+  }
+  if (start < text.length) chunks.push(text.slice(start));
+  return chunks;
+}
+
+// The runs [colour, text] of the program's HTML form, cut at the same line
+// feeds as chunksOf.
+function runChunks(runs) {
+  const out = [[]];
+  let count = 0;
+  for (const [colour, text] of runs) {
+    let start = 0;
+    for (let pos = text.indexOf("\n"); pos !== -1; pos = text.indexOf("\n", pos + 1)) {
+      if (++count === kChunkRows) {
+        out[out.length - 1].push([colour, text.slice(start, pos + 1)]);
+        out.push([]);
+        start = pos + 1;
+        count = 0;
+      }
+    }
+    if (start < text.length) out[out.length - 1].push([colour, text.slice(start)]);
+  }
+  if (out[out.length - 1].length === 0) out.pop();
+  return out;
+}
+
+// The nodes of one chunk from its runs: ink as text (coloured by the chunk's
+// gradient) and plain text in spans of the paper's text colour; or, with
+// `spans`, every coloured run in a span of its colour.
+function runNodes(runs, spans) {
+  const nodes = [];
+  let pending = "";
+  const flush = () => {
+    if (pending !== "") nodes.push(document.createTextNode(pending));
+    pending = "";
+  };
+  for (const [colour, text] of runs) {
+    if (spans && colour !== "") {
+      flush();
+      const span = document.createElement("span");
+      span.style.color = colour;
+      span.textContent = text;
+      nodes.push(span);
+    } else if (!spans && colour === "" && /\S/.test(text)) {
+      flush();
+      const span = document.createElement("span");
+      span.className = "plain";
+      span.textContent = text;
+      nodes.push(span);
+    } else {
+      pending += text;
+    }
+  }
+  flush();
+  return nodes;
+}
+
+// Puts `text` into the banner, chunk by chunk, replacing only the chunks that
+// changed. `runsOf` gives a chunk's runs when plain text must be told from
+// ink; `mode` says how the chunks are painted, so that a chunk of the same
+// text in another mode is replaced.
+function showText(text, mode, runsOf) {
+  const banner = $("banner");
+  const chunks = chunksOf(text);
+  const old = state.chunks;
+  const children = banner.children;
+  for (let i = 0; i < chunks.length; ++i) {
+    const key = mode + "\0" + chunks[i];
+    if (i < old.length && old[i] === key) continue;
+    let el = children[i];
+    if (!el) {
+      el = document.createElement("span");
+      el.className = "chunk";
+      banner.append(el);
+    }
+    if (runsOf) el.replaceChildren(...runNodes(runsOf(i), mode.startsWith("spans")));
+    else el.textContent = chunks[i];
+    let rows = 0;
+    for (let p = chunks[i].indexOf("\n"); p !== -1; p = chunks[i].indexOf("\n", p + 1)) ++rows;
+    el.style.setProperty("--rows", String(Math.max(rows, 1)));
+  }
+  while (children.length > chunks.length) banner.lastElementChild.remove();
+  state.chunks = chunks.map((c) => mode + "\0" + c);
+}
+
+// Characters of the text forms that are ink, as opposed to plain text.
+function inkPattern(s) {
+  if (s.format === "half") return /[^ \n▀▄█]/;
+  if (s.format === "braille") return /[^ \n\u2800-\u28ff]/;
+  if (s.format === "quadrant") return /[^ \n\u2580-\u259f]/;
+  const ink = [...(s.ink || "@")][0].replace(/[\\\]^-]/g, "\\$&");
+  return new RegExp(`[^ \\n${ink}]`, "u");
+}
+
+function showBanner(s, ok) {
+  const banner = $("banner");
+  const figure = $("figure");
+  const colours = ok ? inkColours(s) : null;
+  const wide = s.format === "text" && s.ink !== "" && muntal.columns(s.ink.codePointAt(0)) === 2;
+  let mode = "plain";
+  let runsOf = null;
+  if (colours !== null) {
+    // Plain text (characters the font lacks, lines copied as they are) keeps
+    // the paper's colour; only the program's HTML form tells it from ink.
+    const mayHavePlain = s.text.includes("//") || inkPattern(s).test(state.text);
+    const html = wide || (mayHavePlain && (s.format === "text" || s.format === "half"));
+    mode = wide ? `spans:${s.color}` : html ? "runs" : "ink";
+    if (html) {
+      const run = muntal.run(htmlWords(s), s.text);
+      const chunks = runChunks(htmlRuns(decodeText(run.output)));
+      runsOf = (i) => chunks[i] ?? [];
+    }
+    banner.style.setProperty("--ink-fill", wide ? "none" : gradientOf(colours));
+  }
+  showText(state.text, mode, runsOf);
+  banner.classList.toggle("coloured", colours !== null && !wide);
+  banner.style.setProperty("--chunk-width", `${columnsOf(s)}ch`);
+  const paper = colours === null ? "" : colours.length === 1 && isLight(colours[0]) ? "dark" : "light";
+  figure.classList.toggle("paper", paper !== "");
+  figure.classList.toggle("dark", paper === "dark");
 }
 
 // The SVG form of the current text and settings (null after an error), from
 // the last run when it was of the same.
-function svgOf(s) {
+function svgRun(s) {
   const key = [...svgWords(s), "", s.text].join("\0");
   if (state.svgKey !== key) {
     const run = muntal.run(svgWords(s), s.text);
     state.svg = run.status === 0 ? decodeText(run.output) : null;
     state.svgKey = key;
+    state.svgRun = run;
   }
+  return state.svgRun;
+}
+
+function svgOf(s) {
+  svgRun(s);
   return state.svg;
 }
 
+// The text form of the banner shown (for the SVG form, of the same settings).
+function textOfBanner() {
+  if (state.text === null) state.text = decodeText(muntal.run(state.words, readSettings().text).output);
+  return state.text;
+}
+
+// Puts the program's SVG into `box` as part of the page (an <img> of it would
+// be drawn apart from the page, a frame or more later). Only the drawing is
+// kept: nothing that runs, links out or embeds another document.
+function showSvgIn(box, svg) {
+  const start = svg.indexOf("<svg");
+  if (start < 0) return false;
+  // The HTML parser reads the SVG into the page's own elements at once; a
+  // script put in this way never runs.
+  box.innerHTML = svg.slice(start);
+  const root = box.firstElementChild;
+  if (root?.localName !== "svg") {
+    box.replaceChildren();
+    return false;
+  }
+  for (const el of root.querySelectorAll("script, foreignObject, iframe, image, use, a, style")) el.remove();
+  for (const el of [root, ...root.querySelectorAll("*")]) {
+    for (const a of [...el.attributes]) {
+      if (/^on/i.test(a.name) || /href$/i.test(a.name) || a.name === "style") el.removeAttribute(a.name);
+    }
+  }
+  root.setAttribute("aria-hidden", "true");
+  return true;
+}
+
+// The UTF-8 length of `text`.
+function utf8Length(text) {
+  let n = 0;
+  for (let i = 0; i < text.length; ++i) {
+    const c = text.charCodeAt(i);
+    if (c < 0x80) n += 1;
+    else if (c < 0x800) n += 2;
+    else if (c >= 0xd800 && c < 0xdc00 && i + 1 < text.length) {
+      n += 4;
+      ++i;
+    } else n += 3;
+  }
+  return n;
+}
+
+// The first line over the limit: {line, bytes}, or null.
+function longLine(text) {
+  let line = 1;
+  for (const l of text.split("\n")) {
+    if (l.length > kLineLimit / 4) {
+      const bytes = utf8Length(l);
+      if (bytes > kLineLimit) return { line, bytes };
+    }
+    ++line;
+  }
+  return null;
+}
+
+// How much of the line limit the line of the caret uses.
+function updateMeter() {
+  const area = $("text");
+  const text = area.value;
+  const before = text.lastIndexOf("\n", area.selectionStart - 1) + 1;
+  let after = text.indexOf("\n", area.selectionStart);
+  if (after === -1) after = text.length;
+  const line = text.slice(0, before).split("\n").length;
+  const bytes = utf8Length(text.slice(before, after));
+  const meter = $("line-meter");
+  const over = bytes > kLineLimit;
+  meter.textContent = over ? t().meterOver(line, bytes, kLineLimit) : t().meter(line, bytes, kLineLimit);
+  meter.classList.toggle("over", over);
+  meter.classList.toggle("near", !over && bytes > kLineLimit * 0.9);
+}
+
+function fieldProblem(id, problem) {
+  const shownProblem = problem && (problem.now || complete[id]) ? problem.message : "";
+  $(`${id}-error`).textContent = shownProblem;
+  if (shownProblem) $(id).setAttribute("aria-invalid", "true");
+  else $(id).removeAttribute("aria-invalid");
+  return shownProblem;
+}
+
+const kActions = ["copy", "copy-html", "copy-image", "download-txt", "download-svg", "download-png",
+  "copy-link"];
+
 function redraw() {
+  updateMeter();
+  if (muntal === null) return;
   const s = readSettings();
+  const problems = [fieldProblem("width", widthProblem(s)), fieldProblem("ink", inkProblem(s))];
+  if (widthProblem(s) || inkProblem(s)) {
+    // The last good banner stays while the field is being edited.
+    const said = problems.filter((p) => p !== "");
+    if (said.length > 0) showMessage([...said, ...(state.good ? [t().keptBanner] : [])].join(" "), true);
+    else showMessage("", false);
+    return;
+  }
+  if (s.width === "fit") $("width").value = String(fitColumns());
   const words = textWords(s);
-  const run = muntal.run(words, s.text);
-  state.text = decodeText(run.output);
+  const form = formOf(s.format);
   state.words = words;
-  state.svg = null;
   state.svgKey = null;
   state.grid = null;
+  state.text = null;
+  // The SVG form is drawn alone; its text form only when asked for (copy,
+  // download) or when the SVG failed.
+  let run = form.image ? svgRun(s) : null;
+  if (run === null || run.status !== 0) {
+    run = muntal.run(words, s.text);
+    state.text = decodeText(run.output);
+  }
   const ok = run.status === 0;
   const banner = $("banner");
-  const coloured = ok && s.color !== "" && s.format === "text";
-  if (coloured) showColoured(banner, decodeText(muntal.run(colouredWords(s), s.text).output));
-  else banner.textContent = state.text;
-  $("figure").classList.toggle("paper", coloured);
-  banner.setAttribute("aria-label", `Banner of the text: ${s.text.slice(0, 200)}`);
-
   const svgImage = $("banner-svg");
-  if (svgImage.src) URL.revokeObjectURL(svgImage.src);
-  svgImage.removeAttribute("src");
-  const showSvg = ok && s.format === "svg" && svgOf(s) !== null;
-  if (showSvg) {
-    svgImage.src = URL.createObjectURL(new Blob([state.svg], { type: "image/svg+xml" }));
-    svgImage.alt = banner.getAttribute("aria-label");
-  }
+  const showSvg = ok && form.image && showSvgIn(svgImage, state.svg);
+  if (showSvg) showText("", "plain", null);
+  else showBanner(s, ok);
+  banner.setAttribute("aria-label", label("banner-of")(s.text.slice(0, 200)));
+  if (showSvg) svgImage.setAttribute("aria-label", banner.getAttribute("aria-label"));
+  else svgImage.replaceChildren();
   banner.hidden = showSvg;
   svgImage.hidden = !showSvg;
 
-  showMessage(run.errors.trim() || (ok ? "" : "muntal failed"), !ok);
-  for (const id of ["copy", "download-txt", "download-svg", "download-png"]) $(id).disabled = !ok;
+  if (ok) {
+    showMessage("", false);
+    state.good = s;
+  } else {
+    const long = longLine(s.text);
+    const said = run.errors.trim();
+    const what = long ? t().tooLong(long.line, long.bytes, kLineLimit)
+      : said.startsWith("//") || said.includes("line #") ? t().optionLine : t().failed;
+    showMessage(said ? `${what}\n${t().programSays(said)}` : what, true);
+  }
+  for (const id of kActions) $(id).disabled = !ok;
+  $("copy-link").disabled = false;
 
-  history.replaceState(null, "", fragmentOf(s));
+  const fragment = fragmentOf(s);
+  if (fragment !== location.hash) history.replaceState(null, "", fragment || location.pathname + location.search);
+  schedulePreviews(s);
 }
 
-// Redraws and notes how long it took from the event to the banner in place.
+// Redraws and notes how long it took from the event to the banner in place
+// and to the end of the frame that shows it.
 function redrawTimed(event) {
   const start = performance.now();
   redraw();
   const end = performance.now();
-  const entry = { run: end - start, fromEvent: event ? end - event.timeStamp : null, frame: null };
+  const entry = { run: end - start, fromEvent: event ? end - event.timeStamp : null, frame: null, work: null };
   timings.push(entry);
-  if (timings.length > 200) timings.shift();
+  if (timings.length > 400) timings.shift();
+  // `frame`: from the keystroke to the end of the next frame, the wait for
+  // that frame to begin included; `work`: the page's own share of it, the
+  // redraw and the frame's style, layout and paint.
   requestAnimationFrame(() => {
-    if (event) entry.frame = performance.now() - event.timeStamp;
+    const begun = performance.now();
+    setTimeout(() => {
+      const done = performance.now();
+      if (event) entry.frame = done - event.timeStamp;
+      entry.work = entry.run + (done - begun);
+    }, 0);
   });
 }
+
+// ---- the strip of forms ------------------------------------------------------
+
+function buildStrip() {
+  const strip = $("form-strip");
+  strip.replaceChildren();
+  for (const form of kForms) {
+    if (!availableForms.has(form.name)) continue;
+    const choice = document.createElement("label");
+    choice.className = "form-choice";
+    const radio = document.createElement("input");
+    radio.type = "radio";
+    radio.name = "format";
+    radio.value = form.name;
+    radio.id = `format-${form.name}`;
+    radio.addEventListener("change", redrawTimed);
+    const name = document.createElement("span");
+    name.className = "form-name";
+    name.dataset.label = `form-${form.name}`;
+    name.textContent = label(`form-${form.name}`);
+    const preview = document.createElement(form.image ? "div" : "pre");
+    preview.className = form.image ? "preview image" : "preview";
+    preview.setAttribute("aria-hidden", "true");
+    choice.append(radio, name, preview);
+    strip.append(choice);
+  }
+}
+
+let previewKey = "";
+let previewTimer = null;
+// The strip shows the first characters of the first line in every form; it is
+// drawn after the frame of the banner, and only when what it shows changed.
+let previewSettings = null;
+function schedulePreviews(s) {
+  previewSettings = s;
+  if (previewTimer !== null) return;
+  previewTimer = requestAnimationFrame(() => setTimeout(() => {
+    previewTimer = null;
+    updatePreviews(previewSettings);
+  }, 0));
+}
+
+function updatePreviews(s) {
+  if (widthProblem(s) || inkProblem(s)) return;
+  const first = s.text.split("\n").find((l) => !l.startsWith("//") && l.trim() !== "") ?? "";
+  const text = [...first.trim()].slice(0, kPreviewChars).join("");
+  const base = [...baseWords({ ...s, width: "256", align: "left" })];
+  const key = [...base, text].join("\0");
+  if (key === previewKey) return;
+  previewKey = key;
+  for (const choice of $("form-strip").children) {
+    const form = formOf(choice.querySelector("input").value);
+    const preview = choice.querySelector(".preview");
+    const run = muntal.run([...base, ...form.words], text);
+    if (form.image) {
+      if (run.status !== 0 || !showSvgIn(preview, decodeText(run.output))) preview.replaceChildren();
+    } else {
+      preview.textContent = run.status === 0 ? decodeText(run.output).replace(/\n+$/, "") : "";
+    }
+  }
+}
+
+// ---- copies and downloads ----------------------------------------------------
 
 // The dots of the banner, as the program's SVG form places them.
 function dotsOfBanner() {
@@ -229,11 +705,35 @@ async function copyText(text, what) {
     const ok = document.execCommand("copy");
     area.remove();
     if (!ok) {
-      showMessage(`Could not copy the ${what}.`, true);
+      showMessage(t().notCopied(t().what[what]), true);
       return;
     }
   }
-  showMessage(`Copied the ${what}.`, false);
+  showMessage(t().copied(t().what[what]), false);
+}
+
+const kEscapes = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&#39;" };
+
+// The banner as HTML: the program's HTML form for the text forms it has, the
+// SVG for the image, else the text in a <pre> of the same kind.
+function bannerHtml() {
+  const s = readSettings();
+  if (formOf(s.format).image) return svgOf(s) ?? "";
+  if (s.format === "text" || s.format === "half") return decodeText(muntal.run(htmlWords(s), s.text).output);
+  return `<pre class="muntal">\n${textOfBanner().replace(/[&<>"']/g, (c) => kEscapes[c])}</pre>\n`;
+}
+
+async function copyHtml() {
+  const html = bannerHtml();
+  try {
+    await navigator.clipboard.write([new ClipboardItem({
+      "text/html": new Blob([html], { type: "text/html" }),
+      "text/plain": new Blob([textOfBanner()], { type: "text/plain" }),
+    })]);
+    showMessage(t().copied(t().what.html), false);
+  } catch {
+    await copyText(html, "html");
+  }
 }
 
 function pngBlob() {
@@ -242,16 +742,93 @@ function pngBlob() {
   return new Promise((resolve) => canvas.toBlob(resolve, "image/png"));
 }
 
-function wire() {
-  for (const el of Object.values(controls)) {
-    el.addEventListener(el.tagName === "SELECT" || el.type === "checkbox" ? "change" : "input",
-      redrawTimed);
+async function copyImage() {
+  if (typeof ClipboardItem !== "function" || !navigator.clipboard?.write ||
+      (ClipboardItem.supports && !ClipboardItem.supports("image/png"))) {
+    showMessage(t().noImageClipboard, true);
+    return;
   }
+  try {
+    await navigator.clipboard.write([new ClipboardItem({ "image/png": pngBlob() })]);
+    showMessage(t().copied(t().what.image), false);
+  } catch {
+    showMessage(t().noImageClipboard, true);
+  }
+}
+
+// ---- language ----------------------------------------------------------------
+
+function applyLanguage() {
+  document.documentElement.lang = language;
+  for (const el of document.querySelectorAll("[data-t]")) {
+    const key = el.dataset.t;
+    if (!(key in enStatic)) enStatic[key] = el.innerHTML;
+    el.innerHTML = language === "en" ? enStatic[key] : kStatic.ko[key] ?? enStatic[key];
+  }
+  for (const el of document.querySelectorAll("[data-t-label]")) {
+    const key = el.dataset.tLabel;
+    if (!(`label:${key}` in enStatic)) enStatic[`label:${key}`] = el.getAttribute("aria-label");
+    el.setAttribute("aria-label", language === "en" ? enStatic[`label:${key}`] : kStatic.ko[key]);
+  }
+  const switcher = $("language");
+  switcher.textContent = label("switch");
+  switcher.lang = language === "en" ? "ko" : "en";
+  for (const el of document.querySelectorAll(".form-name")) el.textContent = label(el.dataset.label);
+  const select = $("color");
+  const value = select.value;
+  select.replaceChildren(...kColorChoices.map((c) => {
+    const option = document.createElement("option");
+    option.value = c;
+    option.textContent = c === "" || c === "rainbow" || c === "custom" ? label(`color-${c}`)
+      : c.startsWith("bright-") ? label("bright")(label(c.slice(7))) : label(c);
+    return option;
+  }));
+  select.value = value || "";
+  document.title = language === "en" ? "muntal: Korean banner letters" : "muntal: 한글 배너 글자";
+}
+
+// ---- start -------------------------------------------------------------------
+
+function wire() {
+  for (const id of ["text", "width", "ink"]) {
+    $(id).addEventListener("input", (event) => {
+      if (id !== "text") {
+        complete[id] = false;
+        clearTimeout(settleTimers[id]);
+        settleTimers[id] = setTimeout(() => {
+          complete[id] = true;
+          // Only a fault left to report needs a redraw.
+          const s = readSettings();
+          if ((id === "width" ? widthProblem : inkProblem)(s)) redraw();
+        }, kSettleMs);
+      }
+      redrawTimed(event);
+    });
+  }
+  for (const id of ["width", "ink"]) {
+    $(id).addEventListener("change", () => {
+      clearTimeout(settleTimers[id]);
+      complete[id] = true;
+      redraw();
+    });
+  }
+  for (const id of ["latin", "modern", "align", "color"]) $(id).addEventListener("change", redrawTimed);
+  $("color-pick").addEventListener("input", (event) => {
+    $("color").value = "custom";
+    redrawTimed(event);
+  });
+  $("fit").addEventListener("change", (event) => {
+    $("width").disabled = $("fit").checked;
+    redrawTimed(event);
+  });
+  for (const type of ["keyup", "click", "focus"]) $("text").addEventListener(type, updateMeter);
   $("settings").addEventListener("submit", (e) => e.preventDefault());
-  $("copy").addEventListener("click", () => copyText(state.text, "banner text"));
+  $("copy").addEventListener("click", () => copyText(textOfBanner(), "text"));
+  $("copy-html").addEventListener("click", copyHtml);
+  $("copy-image").addEventListener("click", copyImage);
   $("copy-link").addEventListener("click", () => copyText(location.href, "link"));
   $("download-txt").addEventListener("click", () =>
-    download("muntal.txt", new Blob([state.text], { type: "text/plain;charset=utf-8" })));
+    download("muntal.txt", new Blob([textOfBanner()], { type: "text/plain;charset=utf-8" })));
   $("download-svg").addEventListener("click", () => {
     const svg = svgOf(readSettings());
     if (svg !== null) download("muntal.svg", new Blob([svg], { type: "image/svg+xml" }));
@@ -259,23 +836,74 @@ function wire() {
   $("download-png").addEventListener("click", async () => {
     download("muntal.png", await pngBlob());
   });
-  window.addEventListener("hashchange", () => {
-    writeSettings(settingsOfFragment(location.hash));
+  $("reset").addEventListener("click", () => {
+    writeSettings({ ...defaults, text: $("text").value });
+    redraw();
+    showMessage(t().reset, false);
+  });
+  $("language").addEventListener("click", () => {
+    language = language === "en" ? "ko" : "en";
+    applyLanguage();
     redraw();
   });
+  window.addEventListener("hashchange", () => {
+    const { settings, refused } = settingsOfFragment(location.hash);
+    applyLanguage();
+    writeSettings(settings);
+    redraw();
+    if (refused.length) showMessage(refused.join(" "), true);
+  });
+  new ResizeObserver(() => {
+    if (!$("fit").checked || muntal === null) return;
+    const before = fitCache?.columns;
+    fitCache = null;
+    if (fitColumns() !== before) redraw();
+  }).observe($("figure"));
+}
+
+// Why the module did not load, in words for whoever serves the page.
+async function startFailure(error) {
+  if (typeof createMuntal !== "function") return t().startNoScript;
+  if (location.protocol === "file:") return t().startFile;
+  try {
+    const r = await fetch("muntal.wasm", { method: "HEAD", cache: "no-store" });
+    if (!r.ok) return t().startWasm(`${r.status} ${r.statusText}`.trim());
+    const type = r.headers.get("Content-Type") ?? "";
+    if (!type.startsWith("application/wasm")) return t().startWasm(type || "no type");
+  } catch {
+    return t().startWasm("");
+  }
+  return t().startOther(String(error?.message ?? error).replace(/\. Build with .*$/s, ""));
 }
 
 async function start() {
+  // The text and settings of the address are in place at once, even if the
+  // program then fails to start.
+  buildStrip();
+  applyLanguage();
+  const first = settingsOfFragment(location.hash);
+  applyLanguage();
+  writeSettings(first.settings);
+  updateMeter();
+  showMessage(t().loading, false);
   try {
     muntal = await loadMuntal();
   } catch (e) {
-    showMessage(`muntal could not start: ${e.message}. Serve this folder over HTTP ` +
-      "(python3 -m http.server) after building it.", true);
+    showMessage(await startFailure(e), true);
+    for (const id of kActions) $(id).disabled = true;
+    document.documentElement.dataset.failed = "1";
     return;
   }
-  writeSettings(location.hash ? settingsOfFragment(location.hash) : defaults);
+  for (const form of kForms) {
+    if (muntal.run(["--encoding=utf8", ...form.words], "a").status === 0) availableForms.add(form.name);
+  }
+  buildStrip();
+  applyLanguage();
+  const { settings, refused } = settingsOfFragment(location.hash);
+  writeSettings(settings);
   wire();
   redraw();
+  if (refused.length) showMessage(refused.join(" "), true);
   document.documentElement.dataset.ready = "1";
 }
 
@@ -284,9 +912,13 @@ async function start() {
 window.muntalPage = {
   words: () => state.words,
   svgWords: () => svgWords(readSettings()),
+  htmlWords: () => htmlWords(readSettings()),
   svg: () => state.svg,
+  html: () => bannerHtml(),
   timings: () => timings.slice(),
   dots: () => dotsOfBanner(),
+  forms: () => [...availableForms],
+  lineLimit: kLineLimit,
 };
 
 start();

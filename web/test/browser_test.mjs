@@ -2,10 +2,14 @@
 // named by MUNTAL_CHROMIUM) through puppeteer-core, the page served from web/
 // on 127.0.0.1. Text is typed into the box and the banner shown must be, byte
 // for byte, what the command-line program (MUNTAL_BINARY, by default
-// build/muntal) prints for the same text and settings; the downloads, a shared
-// link, the keyboard, the labels and a phone-sized window are checked, no
-// request may leave the machine, and the redraw time after a keystroke on a
-// 200-character text is printed. Saves a screenshot to doc/web-page.png.
+// build/muntal) prints for the same text and settings, and its colours those
+// of the program's HTML form; the downloads, the copies, a shared link, the
+// strip of forms, the fields' own messages, the line limit, a failed start,
+// the Korean page, the keyboard, the labels, axe-core's rules and a
+// phone-sized window are checked, no request may leave the machine, and the
+// redraw time after a keystroke on texts of 200 and 2,000 characters is
+// printed beside its goal. Saves screenshots to doc/web-page.png and
+// doc/web-page-phone.png.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
@@ -22,6 +26,8 @@ const webDir = resolve(here, "..");
 const rootDir = resolve(webDir, "..");
 const binary = process.env.MUNTAL_BINARY || join(rootDir, "build", "muntal");
 const screenshotPath = join(rootDir, "doc", "web-page.png");
+const phoneScreenshotPath = join(rootDir, "doc", "web-page-phone.png");
+const axeSource = readFileSync(join(here, "node_modules", "axe-core", "axe.min.js"), "utf8");
 const kWait = 15000;
 
 function findChromium() {
@@ -49,23 +55,31 @@ function cli(words, text) {
 
 // The command-line words of the settings, written here apart from the page so
 // that the test checks the page's own choice of words.
-function cliWords(s) {
+const kFormWords = { text: [], half: ["--half"], braille: ["--format=braille"],
+  quadrant: ["--format=quadrant"], svg: [] };
+
+function cliBaseWords(s) {
   const words = ["--encoding=utf8", `--width=${s.width ?? 80}`];
   if (s.ink !== undefined) words.push(`--ink=${s.ink}`);
-  if (s.half) words.push("--half");
   if (s.latin) words.push("--latin");
+  if (s.modern) words.push("--all-syllables");
   if (s.align && s.align !== "left") words.push(`--align=${s.align}`);
   return words;
 }
 
+function cliWords(s) {
+  return [...cliBaseWords(s), ...kFormWords[s.format ?? "text"]];
+}
+
 function cliSvgWords(s) {
-  const words = [...cliWords(s), "--format=svg"];
+  const words = [...cliBaseWords(s), "--format=svg"];
   if (s.color) words.push(`--color=${s.color}`);
   return words;
 }
 
 function cliHtmlWords(s) {
-  return [...cliWords(s), "--format=html", "--fragment", `--color=${s.color}`];
+  return [...cliBaseWords(s), ...(s.format === "half" ? ["--half"] : []), "--format=html", "--fragment",
+    `--color=${s.color || "default"}`];
 }
 
 // ---- serving web/ ------------------------------------------------------------
@@ -174,17 +188,30 @@ async function replaceValue(page, selector, value) {
 }
 
 // Sets the controls as a person would: keys for the fields, clicks for the
-// boxes, choices for the lists.
+// boxes and the forms, choices for the lists, the picker for #rrggbb.
 async function applySettings(page, s) {
-  await replaceValue(page, "#width", s.width ?? 80);
+  const fit = s.width === "fit";
+  if (fit !== await page.$eval("#fit", (el) => el.checked)) await page.click("#fit");
+  if (!fit) {
+    await replaceValue(page, "#width", s.width ?? 80);
+    await page.keyboard.press("Tab");
+  }
   await replaceValue(page, "#ink", s.ink ?? "@");
-  for (const box of ["half", "latin"]) {
+  await page.keyboard.press("Tab");
+  for (const box of ["latin", "modern"]) {
     const checked = await page.$eval(`#${box}`, (el) => el.checked);
     if (checked !== Boolean(s[box])) await page.click(`#${box}`);
   }
+  await page.click(`#format-${s.format ?? "text"}`);
   await page.select("#align", s.align ?? "left");
-  await page.select("#color", s.color ?? "");
-  await page.select("#format", s.format ?? "text");
+  if (/^#/.test(s.color ?? "")) {
+    await page.$eval("#color-pick", (el, v) => {
+      el.value = v;
+      el.dispatchEvent(new Event("input", { bubbles: true }));
+    }, s.color);
+  } else {
+    await page.select("#color", s.color ?? "");
+  }
 }
 
 // Types `text` into the box, Enter between lines.
@@ -237,7 +264,8 @@ const kDot = "●";
 // character's second cell empty); and the cells the other characters cover,
 // as "x,y". The ink is one dot (two columns for a wide ink); in half
 // height a line is two rows, ▀ ▄ █ the dots of its upper, lower or both.
-function textPicture(text, { ink = "@", half = false }) {
+function textPicture(text, { ink = "@", format = "text" }) {
+  const half = format === "half";
   const lines = text.split("\n");
   lines.pop();
   const dotColumns = half ? 1 : columnsOf(ink);
@@ -412,31 +440,96 @@ function htmlRunsOf(html) {
   return runs;
 }
 
+const rgbOf = (c) => (c.startsWith("#")
+  ? `rgb(${[1, 3, 5].map((i) => parseInt(c.slice(i, i + 2), 16)).join(", ")})` : c);
+
+// The colour of every character that is not a blank, as the page paints it:
+// from the gradient of its group of rows at its column, or the colour of the
+// span around it; "" for the paper's text colour (plain text, or no colour).
+async function shownColours(page) {
+  const chunks = await page.$$eval("#banner > .chunk", (els) => els.map((el) => {
+    const nodes = [...el.childNodes].map((n) => n.nodeType === 3 ? ["ink", "", n.textContent]
+      : n.classList.contains("plain") ? ["plain", "", n.textContent] : ["span", n.style.color, n.textContent]);
+    // The gradient as the page wrote it (in columns: computed values are
+    // in pixels), and whether the group of rows paints its text with it.
+    const style = getComputedStyle(el);
+    const painted = style.backgroundImage.startsWith("linear-gradient") &&
+      (style.backgroundClip === "text" || style.webkitBackgroundClip === "text") &&
+      style.color === "rgba(0, 0, 0, 0)";
+    return {
+      coloured: el.parentElement.classList.contains("coloured") && painted,
+      gradient: getComputedStyle(el.parentElement).getPropertyValue("--ink-fill"),
+      nodes,
+    };
+  }));
+  const out = [];
+  for (const c of chunks) {
+    const stops = [...c.gradient.matchAll(/(rgba?\([^)]*\)|#[0-9a-f]{6})\s+(-?[\d.]+)ch(?:\s+(-?[\d.]+)ch)?/g)]
+      .map((m) => ({ colour: rgbOf(m[1]), from: Number(m[2]), to: Number(m[3] ?? m[2]) }));
+    const at = (column) => {
+      let colour = stops[0]?.colour ?? "";
+      for (const stop of stops) if (stop.from <= column + 0.5) colour = stop.colour;
+      return colour;
+    };
+    let column = 0;
+    for (const [kind, spanColour, text] of c.nodes) {
+      for (const ch of text) {
+        if (ch === "\n") {
+          column = 0;
+          continue;
+        }
+        if (ch !== " ") out.push(kind === "span" ? spanColour : kind === "ink" && c.coloured ? at(column) : "");
+        column += columnsOf(ch);
+      }
+    }
+  }
+  return out;
+}
+
+// The same from the program's HTML form.
+function programColours(html) {
+  const out = [];
+  for (const [colour, text] of htmlRunsOf(html)) {
+    for (const ch of text) if (ch !== " " && ch !== "\n") out.push(colour);
+  }
+  return out;
+}
+
 // ---- the cases -------------------------------------------------------------
 
-// The banner shown must be the program's bytes for the same words.
+// The banner shown must be the program's bytes for the same words, and in
+// colour each character's colour that of the program's HTML form.
 const cases = [
   { name: "YM-Roman", text: "an-nyeong-ha-se-yo" },
   { name: "Hangul on two lines", text: "안녕하세요\n한글 Seoul 2026" },
   { name: "width and ink", text: "sarang hae-yo", settings: { width: 40, ink: "#" } },
-  { name: "half height", text: "한글 han-geul", settings: { half: true } },
-  { name: "half height, narrow", text: "an-nyeong 안녕", settings: { half: true, width: 30 } },
+  { name: "half height", text: "한글 han-geul", settings: { format: "half" } },
+  { name: "half height, narrow", text: "an-nyeong 안녕", settings: { format: "half", width: 30 } },
   { name: "wide ink", text: "가나다", settings: { ink: "한", width: 60 } },
+  { name: "an ink beyond the BMP", text: "han", settings: { ink: "𝔸" } },
   { name: "Latin words kept Latin", text: "USA ]han-geul[ Seoul", settings: { latin: true } },
+  { name: "every modern syllable", text: "ttom kkwaeg 똠", settings: { modern: true } },
+  { name: "KS syllables only", text: "ttom kkwaeg 똠" },
   { name: "capitals and literal text", text: "HanGeul USA [USA] *k-*a" },
   { name: "symbols and plain text", text: "Ａ，￥【 ㄱ ☃ 2026" },
   { name: "an option line in the text", text: "han\n//banc=*\ngeul" },
   { name: "colour", text: "han-geul 한글", settings: { color: "red" } },
-  { name: "rainbow, half height", text: "무지개 mu-ji-gae", settings: { color: "rainbow", half: true } },
-  { name: "an illegal width", text: "han", settings: { width: 5 } },
-  { name: "an illegal ink", text: "han", settings: { ink: "ab" } },
+  { name: "white on dark paper", text: "han", settings: { color: "white" } },
+  { name: "a bright colour", text: "han-geul", settings: { color: "bright-yellow", align: "center" } },
+  { name: "a chosen colour", text: "sa-rang 사랑", settings: { color: "#12ab9f" } },
+  { name: "colour and plain text", text: "☃ han ㄱ", settings: { color: "blue" } },
+  { name: "rainbow", text: "무지개 mu-ji-gae", settings: { color: "rainbow" } },
+  { name: "rainbow, half height", text: "무지개 mu-ji-gae", settings: { color: "rainbow", format: "half" } },
+  { name: "rainbow, wide ink", text: "무지개", settings: { color: "rainbow", ink: "한", width: 90 } },
+  { name: "rainbow, right-aligned, plain text", text: "☃ an ☃\nnyeong",
+    settings: { color: "rainbow", align: "right", width: 100 } },
   { name: "centred", text: "han-geul", settings: { align: "center", width: 60 } },
   { name: "right-aligned", text: "한글\nhan", settings: { align: "right", width: 50 } },
   { name: "SVG", text: "han-geul 한글", settings: { format: "svg" } },
   {
-    name: "SVG in colour, half height, right-aligned",
+    name: "SVG in colour, right-aligned",
     text: "an-nyeong",
-    settings: { format: "svg", color: "blue", half: true, align: "right" },
+    settings: { format: "svg", color: "blue", align: "right" },
   },
 ];
 
@@ -444,18 +537,54 @@ const cases = [
 const decodeCases = [
   { name: "Hangul", text: "안녕하세요\n한글" },
   { name: "YM-Roman", text: "an-nyeong-ha-se-yo\nhan-geul" },
-  { name: "half height", text: "한글 han-geul", settings: { half: true } },
-  { name: "half height off again", text: "한글 han-geul", settings: { half: false, ink: "#" } },
+  { name: "half height", text: "한글 han-geul", settings: { format: "half" } },
+  { name: "half height off again", text: "한글 han-geul", settings: { ink: "#" } },
   { name: "wide ink", text: "가나다", settings: { ink: "한", width: 60 } },
   { name: "centred", text: "han\n사랑해", settings: { align: "center", width: 70 } },
   { name: "right-aligned, narrow", text: "sa-rang", settings: { align: "right", width: 30 } },
   { name: "colour", text: "bal-gan 빨강", settings: { color: "red" } },
   { name: "bright colour as SVG", text: "파랑", settings: { color: "bright-blue", format: "svg" } },
+  { name: "chosen colour", text: "초록", settings: { color: "#00a050" } },
   { name: "rainbow, centred", text: "무지개", settings: { color: "rainbow", align: "center" } },
   { name: "plain text in a banner", text: "☃ han 2026 ㄱ" },
   { name: "plain text with markup characters", text: 'han\n//notra\na<b> & "c" \'d\'\n//trans\ngeul' },
   { name: "Latin words kept Latin", text: "USA ]han-geul[ <&>", settings: { latin: true } },
 ];
+
+// The drawing of an SVG: its view box, its paths, rectangles and texts.
+const drawingOf = (p, svg) => p.evaluate((svg) => {
+  const root = new DOMParser().parseFromString(svg, "image/svg+xml").documentElement;
+  return {
+    box: root.getAttribute("viewBox"),
+    paths: [...root.querySelectorAll("path")].map((e) => [e.parentElement.getAttribute("fill"), e.getAttribute("d")]),
+    rects: root.querySelectorAll("rect").length,
+    texts: [...root.querySelectorAll("text")].map((e) => [e.getAttribute("x"), e.getAttribute("y"), e.textContent]),
+  };
+}, svg);
+
+// The same of the SVG the page shows.
+const shownSvg = (p) => p.evaluate(() => {
+  const box = document.getElementById("banner-svg");
+  return box.hidden ? null : box.innerHTML;
+}).then((svg) => svg && drawingOf(p, svg));
+
+const nextFrame = (p) => p.evaluate(() => new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 0))));
+
+// Runs axe-core's rules in the page; its source goes in through the debugger,
+// which the page's security policy does not stop.
+// axe-core sets style attributes of its own while it measures, which the
+// policy refuses and logs; those refusals are its, not the page's.
+async function axeViolations(p) {
+  const before = pageErrors.length;
+  await p.evaluate(axeSource);
+  const found = await p.evaluate(async () => {
+    const r = await window.axe.run(document, { resultTypes: ["violations"] });
+    return r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+  });
+  const theirs = pageErrors.splice(before).filter((e) => !/^Applying inline style violates/.test(e));
+  pageErrors.push(...theirs);
+  return found;
+}
 
 describe("muntal page", () => {
   let page;
@@ -469,36 +598,52 @@ describe("muntal page", () => {
       const s = c.settings ?? {};
       await applySettings(page, s);
       await typeText(page, c.text);
-      const want = cli(cliWords(s), c.text);
-      assert.deepEqual((await shownBanner(page)).toString("utf8"), want.out.toString("utf8"));
-      assert.ok((await shownBanner(page)).equals(want.out), "the same bytes");
       const all = { ...s, ink: s.ink ?? "@" };
+      const want = cli(cliWords(all), c.text);
+      assert.equal(want.status, 0, want.err);
+      if (s.format !== "svg") {
+        assert.deepEqual((await shownBanner(page)).toString("utf8"), want.out.toString("utf8"));
+        assert.ok((await shownBanner(page)).equals(want.out), "the same bytes");
+      }
       assert.deepEqual(await page.evaluate(() => window.muntalPage.words()), cliWords(all));
       assert.deepEqual(await page.evaluate(() => window.muntalPage.svgWords()), cliSvgWords(all));
-      const message = await page.$eval("#message", (el) => el.textContent);
-      assert.equal(message, want.err.trim(), "the program's message");
-      if (want.status !== 0) return;
+      assert.equal(await page.$eval("#message", (el) => el.textContent), "", "no message");
 
       const txt = await download(page, "#download-txt", "muntal.txt");
       assert.ok(txt.equals(want.out), "the .txt download");
 
-      if (s.color && s.format !== "svg") {
-        // The runs and colours of the program's HTML form.
-        const wanted = htmlRunsOf(cli(cliHtmlWords(all), c.text).out.toString("utf8"));
-        const shown = await page.$eval("#banner", (pre) => [...pre.childNodes].map((n) =>
-          n.nodeName === "SPAN" ? [n.style.color, n.textContent] : ["", n.textContent]));
-        assert.deepEqual(shown, wanted, "the coloured runs of the program's HTML form");
-        assert.ok(shown.some(([color]) => color !== ""), "some ink in colour");
+      if (s.format !== "svg") {
+        // Every character in the colour of the program's HTML form.
+        const html = cli(cliHtmlWords(all), c.text).out.toString("utf8");
+        const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(", ")})`;
+        const wanted = programColours(html).map((c) => (c === "" ? "" : c.startsWith("#") ? rgb(c) : c));
+        const shown = await shownColours(page);
+        assert.deepEqual(shown, wanted, "the colours of the program's HTML form");
+        if (s.color) assert.ok(shown.some((colour) => colour !== ""), "some ink in colour");
+        const paper = await page.$eval("#figure", (el) => getComputedStyle(el).backgroundColor);
+        if (s.color === "white" || s.color === "bright-yellow") assert.notEqual(paper, "rgb(255, 255, 255)");
+        else if (s.color) assert.equal(paper, "rgb(255, 255, 255)", "white paper");
       }
       const svg = await download(page, "#download-svg", "muntal.svg");
       assert.ok(svg.equals(cli(cliSvgWords(all), c.text).out), "the .svg download is the program's SVG");
+      // One image of the banner, never a broken one.
+      const images = await page.evaluate(() => [...document.querySelectorAll("#banner, #banner-svg")]
+        .filter((el) => getComputedStyle(el).display !== "none").map((el) => el.id));
       if (s.format === "svg") {
-        await page.waitForFunction(() => {
-          const img = document.getElementById("banner-svg");
-          return !img.hidden && img.complete && img.naturalWidth > 0;
-        }, { timeout: kWait });
-        assert.ok(await page.$eval("#banner", (el) => el.hidden), "the text form hidden");
+        assert.deepEqual(await shownSvg(page), await drawingOf(page, svg.toString("utf8")), "the SVG shown");
+        assert.deepEqual(images, ["banner-svg"]);
+      } else {
+        assert.deepEqual(images, ["banner"]);
       }
+      const tree = await page.accessibility.snapshot();
+      const named = [];
+      const walk = (n) => {
+        if (n.role === "image" || n.role === "img") named.push(n.name);
+        for (const k of n.children ?? []) walk(k);
+      };
+      walk(tree);
+      assert.equal(named.filter((n) => n.includes(c.text.split("\n")[0].slice(0, 5))).length, 1,
+        `one image of the banner in the accessibility tree: ${JSON.stringify(named)}`);
     });
   }
 
@@ -510,13 +655,14 @@ describe("muntal page", () => {
       await typeText(page, c.text);
       const want = cli(cliWords(all), c.text);
       assert.equal(want.status, 0, want.err);
-      assert.ok((await shownBanner(page)).equals(want.out));
+      const txt = s.format === "svg" ? await download(page, "#download-txt", "muntal.txt") : await shownBanner(page);
+      assert.ok(txt.equals(want.out));
 
       // The SVG is the same for any ink and always of full height: its dots
       // are those of the full-height text form with the ink "@". (A wide
       // ink's text form gives the blanks between glyphs single columns, so
       // its dots stand on no grid of two columns.)
-      const plain = { ...all, half: false, ink: "@" };
+      const plain = { ...all, format: "text", ink: "@" };
       const svg = await download(page, "#download-svg", "muntal.svg");
       assert.ok(svg.equals(cli(cliSvgWords(plain), c.text).out),
         "the .svg download is the program's SVG, the same for any ink and height");
@@ -525,7 +671,7 @@ describe("muntal page", () => {
       const full = textPicture(cli(cliWords(plain), c.text).out.toString("utf8"), {});
       assert.deepEqual(picture.rows, full.rows, "the .svg download's dots and text");
       assert.ok(read.rects.length > 0, "some ink");
-      if (all.half) {
+      if (all.format === "half") {
         // Two dots to a character, the same rows of dots (the empty rows
         // between blocks apart).
         const rows = (p) => p.rows.filter((r) => r !== "");
@@ -544,7 +690,7 @@ describe("muntal page", () => {
       assert.deepEqual(decoded.rows, picture.rows, "the .png download's dots");
 
       // One colour for the dots, the program's; or its rainbow.
-      const html = cli(cliHtmlWords({ ...all, color: s.color ?? "default" }), c.text).out.toString("utf8");
+      const html = cli(cliHtmlWords(all), c.text).out.toString("utf8");
       const spans = [...new Set([...html.matchAll(/color:(#[0-9a-f]{6})/g)].map((m) => m[1]))];
       if (!s.color) {
         assert.equal(read.fill, "#000000");
@@ -560,40 +706,85 @@ describe("muntal page", () => {
     });
   }
 
-  test("copy puts the text form on the clipboard", async () => {
+  test("copy puts the text, the HTML and the image on the clipboard", async () => {
     await page.browserContext().overridePermissions(origin, ["clipboard-read", "clipboard-write",
       "clipboard-sanitized-write"]);
-    await applySettings(page, { half: true });
+    const s = { format: "half", color: "green", ink: "@" };
+    await applySettings(page, s);
     await typeText(page, "한글");
-    await page.click("#copy");
-    await page.waitForFunction(() => /Copied/.test(document.getElementById("message").textContent), {
-      timeout: kWait,
+    const clicked = async (button) => {
+      await page.evaluate(() => { document.getElementById("message").textContent = ""; });
+      await page.click(button);
+      const said = await page.waitForFunction(() => {
+        const text = document.getElementById("message").textContent;
+        return /Copied|Could not|does not/.test(text) && text;
+      }, { timeout: kWait });
+      return said.jsonValue();
+    };
+    assert.match(await clicked("#copy"), /Copied the banner text/);
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
+      cli(cliWords(s), "한글").out.toString("utf8"));
+
+    // Chromium checks HTML on the clipboard against the page's policy and
+    // logs each style attribute that the page itself could not apply; the
+    // clipboard keeps them (read back below), so those logs are not the
+    // page's errors.
+    const before = pageErrors.length;
+    assert.match(await clicked("#copy-html"), /Copied the banner as HTML/);
+
+    // The clipboard gives back its own markup of the same document: the
+    // program's <pre>, its text and its coloured spans.
+    const readBack = (html) => page.evaluate((html) => {
+      const pre = new DOMParser().parseFromString(html, "text/html").querySelector("pre");
+      return pre && { text: pre.textContent, colours: [...pre.querySelectorAll("span")].map((s) => s.style.color) };
+    }, html);
+    const html = await page.evaluate(async () => {
+      const [item] = await navigator.clipboard.read();
+      return { types: item.types, html: await (await item.getType("text/html")).text() };
     });
-    const copied = await page.evaluate(() => navigator.clipboard.readText());
-    assert.equal(copied, cli(cliWords({ half: true }), "한글").out.toString("utf8"));
+    assert.ok(html.types.includes("text/html"));
+    const program = await readBack(cli(cliHtmlWords(s), "한글").out.toString("utf8"));
+    assert.ok(program.colours.length > 0);
+    assert.deepEqual(await readBack(html.html), program, "the program's HTML form");
+    await new Promise((ok) => setTimeout(ok, 200));
+    pageErrors.push(...pageErrors.splice(before).filter((e) => !/^Applying inline style violates/.test(e)));
+
+    assert.match(await clicked("#copy-image"), /Copied the banner as an image/);
+    const image = await page.evaluate(async () => {
+      const [item] = await navigator.clipboard.read();
+      const blob = await item.getType("image/png");
+      return [...new Uint8Array(await blob.arrayBuffer())];
+    });
+    const copied = readPng(Buffer.from(image));
+    const downloaded = readPng(await download(page, "#download-png", "muntal.png"));
+    assert.deepEqual([copied.width, copied.height], [downloaded.width, downloaded.height]);
+    for (const [x, y] of [[10, 10], [40, 30], [copied.width - 3, copied.height - 3]]) {
+      assert.deepEqual(copied.pixel(x, y).slice(0, 3), downloaded.pixel(x, y).slice(0, 3), `pixel ${x},${y}`);
+    }
   });
 
   const links = [
     { text: "USA ]sa-rang[\n사랑", settings: { width: 60, ink: "#", latin: true, color: "green" } },
     { text: "안녕 an-nyeong", settings: { format: "svg", color: "magenta", align: "center", width: 70 } },
-    { text: "무지개\nmu-ji-gae", settings: { half: true, color: "rainbow", align: "right" } },
-    { text: "han-geul", settings: { format: "svg", color: "rainbow", half: true, ink: "*" } },
+    { text: "무지개\nmu-ji-gae", settings: { format: "half", color: "rainbow", align: "right" } },
+    { text: "han-geul", settings: { format: "svg", color: "rainbow", ink: "*" } },
+    { text: "ttom", settings: { modern: true, color: "#ff0000" } },
   ];
-  const ids = ["text", "width", "ink", "half", "latin", "align", "color", "format"];
-  const controlValues = (p) => p.evaluate((ids) => ids.map((id) => {
+  const ids = ["text", "width", "fit", "ink", "latin", "modern", "align", "color", "color-pick"];
+  // The picker's value counts only when its colour is the one chosen.
+  const controlValues = (p) => p.evaluate((ids) => [...ids.map((id) => {
     const el = document.getElementById(id);
+    if (id === "color-pick" && document.getElementById("color").value !== "custom") return null;
     return el.type === "checkbox" ? el.checked : el.value;
-  }), ids);
-  // What the page shows: the text form (and its coloured runs), or the SVG.
-  const shownForm = (p) => p.evaluate(() => {
-    const banner = document.getElementById("banner");
-    const img = document.getElementById("banner-svg");
-    return {
-      text: banner.textContent,
-      hidden: banner.hidden,
-      runs: [...banner.querySelectorAll("span")].map((n) => [n.style.color, n.textContent]),
-      svg: img.hidden ? null : window.muntalPage.svg(),
-    };
+  }), document.querySelector('input[name="format"]:checked').value], ids);
+  // What the page shows: the text form (and its colours), or the SVG.
+  const shownForm = async (p) => ({
+    ...await p.evaluate(() => {
+      const banner = document.getElementById("banner");
+      const img = document.getElementById("banner-svg");
+      return { text: banner.textContent, hidden: banner.hidden, svg: img.hidden ? null : window.muntalPage.svg() };
+    }),
+    colours: await shownColours(p),
   });
 
   for (const [i, l] of links.entries()) {
@@ -602,27 +793,247 @@ describe("muntal page", () => {
       await applySettings(page, s);
       await typeText(page, l.text);
       const link = page.url();
-      assert.match(link, /#text=/);
+      assert.match(link, /#./);
       const shown = await shownForm(page);
       const other = await openPage(link.slice(link.indexOf("#")));
       assert.deepEqual(await controlValues(other), await controlValues(page), "the settings");
-      assert.deepEqual(await controlValues(other), [l.text, String(s.width ?? 80), s.ink ?? "@",
-        Boolean(s.half), Boolean(s.latin), s.align ?? "left", s.color ?? "", s.format ?? "text"]);
+      const values = await controlValues(other);
+      assert.deepEqual([values[0], values[1], values[3], values[4], values[5], values[6], values.at(-1)],
+        [l.text, String(s.width ?? 80), s.ink ?? "@", Boolean(s.latin), Boolean(s.modern), s.align ?? "left",
+          s.format ?? "text"]);
+      assert.equal(values[7] === "custom" ? values[8] : values[7], s.color ?? "");
       assert.deepEqual(await shownForm(other), shown, "the same banner");
       const all = { ...s, ink: s.ink ?? "@" };
-      assert.equal(shown.text, cli(cliWords(all), l.text).out.toString("utf8"), "the program's banner");
+      if (s.format !== "svg") {
+        assert.equal(shown.text, cli(cliWords(all), l.text).out.toString("utf8"), "the program's banner");
+      }
       if (s.format === "svg") {
         assert.equal(shown.svg, cli(cliSvgWords(all), l.text).out.toString("utf8"), "the program's SVG");
-        await other.waitForFunction(() => {
-          const img = document.getElementById("banner-svg");
-          return img.complete && img.naturalWidth > 0;
-        }, { timeout: kWait });
+        assert.deepEqual(await shownSvg(other), await drawingOf(other, shown.svg), "the SVG shown");
       } else {
-        assert.ok(shown.runs.length > 0, "the banner in colour");
+        assert.ok(shown.colours.some((c) => c !== ""), "the banner in colour");
       }
       await other.close();
+      await page.bringToFront();
     });
   }
+
+  test("the address holds only what differs from the defaults; Reset goes back to them", async () => {
+    const p = await openPage();
+    assert.equal(new URL(p.url()).hash, "", "nothing differs");
+    await applySettings(p, { width: 40 });
+    assert.equal(new URL(p.url()).hash, "#width=40");
+    await applySettings(p, { width: 40, color: "#ff0000", format: "half", modern: true });
+    assert.deepEqual(Object.fromEntries(new URLSearchParams(new URL(p.url()).hash.slice(1))),
+      { width: "40", format: "half", modern: "1", color: "#ff0000" });
+    await typeText(p, "sa-rang");
+    await p.click("#reset");
+    assert.deepEqual(Object.fromEntries(new URLSearchParams(new URL(p.url()).hash.slice(1))),
+      { text: "sa-rang" }, "the text is kept");
+    assert.deepEqual(await controlValues(p), ["sa-rang", "80", false, "@", false, false, "left", "", null,
+      "text"]);
+    assert.ok((await shownBanner(p)).equals(cli(cliWords({}), "sa-rang").out));
+    assert.match(await p.$eval("#message", (el) => el.textContent), /defaults/);
+    // Links of the first page still work: half height as a box of its own,
+    // colours in capitals; a colour the program lacks is refused in words.
+    const old = await openPage("#text=han&half=1&color=%23FF0000");
+    assert.equal(await old.$eval('input[name="format"]:checked', (el) => el.value), "half");
+    assert.equal(await old.$eval("#color-pick", (el) => el.value), "#ff0000");
+    assert.ok((await shownBanner(old)).equals(cli(cliWords({ format: "half" }), "han").out));
+    const bad = await openPage("#text=han&color=purple");
+    assert.match(await bad.$eval("#message", (el) => el.textContent), /colour “purple” is not one/);
+    for (const q of [p, old, bad]) await q.close();
+  });
+
+  test("a field being edited keeps the last good banner; what is wrong is said once it is complete", async () => {
+    const p = await openPage();
+    await typeText(p, "han");
+    // Everything the message and the banner show while 120 is typed.
+    await p.evaluate(() => {
+      window.seen = { messages: [], empty: 0 };
+      const banner = document.getElementById("banner");
+      new MutationObserver(() => {
+        window.seen.messages.push(document.getElementById("message").textContent);
+      }).observe(document.getElementById("message"), { childList: true, characterData: true, subtree: true });
+      new MutationObserver(() => {
+        if (banner.textContent === "") window.seen.empty++;
+      }).observe(banner, { childList: true, characterData: true, subtree: true });
+    });
+    await replaceValue(p, "#width", "");
+    await p.keyboard.type("120", { delay: 60 });
+    await nextFrame(p);
+    const seen = await p.evaluate(() => window.seen);
+    assert.deepEqual(seen.messages.filter((m) => m !== ""), [], "no message while typing");
+    assert.equal(seen.empty, 0, "the banner never empty");
+    assert.ok((await shownBanner(p)).equals(cli(cliWords({ width: 120 }), "han").out));
+
+    const problems = [
+      { value: "5", wanted: /^Width 5 is too narrow: a banner takes 14 to 256 columns\./, later: true },
+      { value: "", wanted: /^Width: type a number of columns from 14 to 256/, later: true },
+      { value: "99999999999", wanted: /^Width 99999999999 is too wide/ },
+      { value: "12a", wanted: /^Width “12a” is not a number/ },
+    ];
+    for (const c of problems) {
+      await replaceValue(p, "#width", c.value);
+      await nextFrame(p);
+      const during = await p.$eval("#message", (el) => el.textContent);
+      if (c.later) assert.equal(during, "", `no message while ${c.value} may still grow`);
+      await p.keyboard.press("Tab");
+      const message = await p.$eval("#message", (el) => el.textContent);
+      assert.match(message, c.wanted);
+      assert.doesNotMatch(message, /2147483647|banw|illegal|--width/);
+      assert.match(message, /The banner above is the last one drawn/);
+      assert.equal(await p.$eval("#width", (el) => el.getAttribute("aria-invalid")), "true");
+      assert.match(await p.$eval("#width-error", (el) => el.textContent), c.wanted);
+      assert.ok((await shownBanner(p)).equals(cli(cliWords({ width: 120 }), "han").out), "the last good banner");
+    }
+    // The message comes by itself after a pause, too.
+    await replaceValue(p, "#width", "9");
+    await new Promise((ok) => setTimeout(ok, 1600));
+    assert.match(await p.$eval("#message", (el) => el.textContent), /^Width 9 is too narrow/);
+    await replaceValue(p, "#width", "40");
+    assert.equal(await p.$eval("#message", (el) => el.textContent), "");
+    assert.equal(await p.$eval("#width", (el) => el.getAttribute("aria-invalid")), null);
+
+    // The ink box takes any number of characters and says what is wrong.
+    assert.equal(await p.$eval("#ink", (el) => el.maxLength), -1, "no maxlength");
+    await replaceValue(p, "#ink", "ab");
+    await p.keyboard.press("Tab");
+    assert.match(await p.$eval("#message", (el) => el.textContent), /^Ink “ab” is 2 characters: the dots are drawn with one\./);
+    assert.ok((await shownBanner(p)).equals(cli(cliWords({ width: 40, ink: "a" }), "han").out),
+      "the last good banner");
+    await replaceValue(p, "#ink", "😀");
+    assert.ok((await shownBanner(p)).equals(cli(cliWords({ width: 40, ink: "😀" }), "han").out));
+    await p.close();
+  });
+
+  test("the line limit is shown as the user types, and a line over it is explained", async () => {
+    const p = await openPage();
+    // The page's limit is the program's.
+    const limit = await p.evaluate(() => window.muntalPage.lineLimit);
+    assert.equal(cli(cliWords({}), "a".repeat(limit) + "\nb").status, 0);
+    assert.equal(cli(cliWords({}), "a".repeat(limit + 1) + "\nb").status, 1);
+
+    await typeText(p, "han\n한글");
+    assert.equal(await p.$eval("#line-meter", (el) => el.textContent), "Line 2: 6 of 7,997 bytes");
+    await p.keyboard.type("ab");
+    assert.equal(await p.$eval("#line-meter", (el) => el.textContent), "Line 2: 8 of 7,997 bytes");
+    await p.keyboard.press("ArrowUp");
+    assert.equal(await p.$eval("#line-meter", (el) => el.textContent), "Line 1: 3 of 7,997 bytes");
+
+    // A paste of 5,000 syllables on the second line.
+    await p.$eval("#text", (el) => {
+      el.value = "han\n" + "가".repeat(5000);
+      el.setSelectionRange(el.value.length, el.value.length);
+      el.dispatchEvent(new InputEvent("input", { inputType: "insertFromPaste" }));
+    });
+    const message = await p.$eval("#message", (el) => el.textContent);
+    assert.match(message, /^Line 2 is 15,000 bytes long, more than the 7,997 bytes that muntal reads as one line/);
+    assert.match(message, /Start a new line with Enter: each line is a banner of its own\./);
+    assert.match(message, /muntal says: line #2 too long/, "and the program's own words");
+    assert.equal(await p.$eval("#line-meter", (el) => el.textContent),
+      "Line 2: 15,000 bytes, over the limit of 7,997");
+    assert.ok(await p.$eval("#line-meter", (el) => el.classList.contains("over")));
+    // The first line is still drawn, as the program drew it.
+    const want = cli(cliWords({}), "han\n" + "가".repeat(5000));
+    assert.ok((await shownBanner(p)).equals(want.out));
+    assert.ok(want.out.length > 0);
+    await p.close();
+  });
+
+  test("a failed start says what failed and what to serve, keeps the text and disables the buttons", async () => {
+    for (const missing of ["muntal.wasm", "muntal.js"]) {
+      const p = await browser.newPage();
+      await p.setRequestInterception(true);
+      p.on("request", (r) => (r.url().endsWith(`/${missing}`) ? r.respond({ status: 404, body: "" }) : r.continue()));
+      await p.goto(`${origin}/index.html#text=%EC%95%88%EB%85%95%0Asa-rang&width=40`);
+      await p.waitForSelector("html[data-failed]", { timeout: kWait });
+      const message = await p.$eval("#message", (el) => el.textContent);
+      if (missing === "muntal.wasm") {
+        assert.match(message, /^The page could not start: the banner program muntal\.wasm did not load \(the server answered 404/);
+        assert.match(message, /build it with web\/build and serve muntal\.wasm beside index\.html/);
+      } else {
+        assert.match(message, /muntal\.js, the loader of the banner program, did not load/);
+      }
+      assert.doesNotMatch(message, /Aborted|ASSERTIONS/);
+      assert.equal(await p.$eval("#text", (el) => el.value), "안녕\nsa-rang");
+      assert.equal(await p.$eval("#width", (el) => el.value), "40");
+      const enabled = await p.$$eval(".actions button", (els) => els.filter((b) => !b.disabled).map((b) => b.id));
+      assert.deepEqual(enabled, []);
+      assert.deepEqual(await axeViolations(p), [], "axe-core");
+      await p.close();
+    }
+  });
+
+  test("the strip shows the text in every form, and a click chooses one", async () => {
+    const p = await openPage();
+    await typeText(p, "han-geul 한글 extra words");
+    await nextFrame(p);
+    await nextFrame(p);
+    const forms = await p.evaluate(() => window.muntalPage.forms());
+    assert.ok(["text", "half", "svg"].every((f) => forms.includes(f)), `forms ${forms}`);
+    for (const form of forms) {
+      const preview = await p.$eval(`#format-${form}`, (el) => {
+        const shown = el.closest("label").querySelector(".preview");
+        const svg = shown.querySelector("svg");
+        return svg ? { svg: svg.getAttribute("viewBox") } : { text: shown.textContent };
+      });
+      const want = cli([...cliBaseWords({ ink: "@", width: 256 }), ...(form === "svg" ? ["--format=svg"]
+        : kFormWords[form])], "han-geul 한").out.toString("utf8");
+      if (preview.text !== undefined) assert.equal(preview.text, want.replace(/\n+$/, ""), `${form} preview`);
+      else assert.equal(preview.svg, want.match(/viewBox="([^"]*)"/)[1], "the SVG preview");
+      await p.click(`#format-${form}`);
+      assert.equal(await p.$eval('input[name="format"]:checked', (el) => el.value), form);
+      if (form !== "svg") {
+        assert.ok((await shownBanner(p)).equals(cli(cliWords({ format: form }), "han-geul 한글 extra words").out),
+          `${form} chosen`);
+      }
+    }
+    // The page's list of forms is a list: every form the program has that the
+    // page knows is offered.
+    for (const form of ["braille", "quadrant"]) {
+      const known = cli(["--encoding=utf8", `--format=${form}`], "a").status === 0;
+      assert.equal(forms.includes(form), known, `${form} offered exactly when the program has it`);
+    }
+    await p.close();
+  });
+
+  test("a Korean browser gets the page in Korean, with a switch to English", async () => {
+    const context = await browser.createBrowserContext();
+    const p = await context.newPage();
+    // The browser's language as a Korean Chromium gives it.
+    const session = await p.createCDPSession();
+    await session.send("Emulation.setLocaleOverride", { locale: "ko-KR" });
+    await p.evaluateOnNewDocument(() => {
+      Object.defineProperty(Navigator.prototype, "language", { get: () => "ko-KR" });
+      Object.defineProperty(Navigator.prototype, "languages", { get: () => ["ko-KR", "ko"] });
+    });
+    p.on("pageerror", (e) => pageErrors.push(String(e)));
+    await p.goto(`${origin}/index.html`);
+    await p.waitForSelector("html[data-ready]", { timeout: kWait });
+    const words = () => p.evaluate(() => ({
+      lang: document.documentElement.lang,
+      label: document.querySelector('label[for="text"]').textContent,
+      reset: document.getElementById("reset").textContent,
+      rainbow: document.querySelector('#color option[value="rainbow"]').textContent,
+      form: document.querySelector(".form-name").textContent,
+      meter: document.getElementById("line-meter").textContent,
+    }));
+    assert.deepEqual(await words(), { lang: "ko", label: "한글이나 YM-Roman 글", reset: "기본값으로",
+      rainbow: "무지개", form: "보통 높이", meter: "1번째 줄: 7,997바이트 중 16바이트" });
+    assert.equal(new URL(p.url()).hash, "", "Korean is this browser's default");
+    await replaceValue(p, "#width", "5");
+    await p.keyboard.press("Tab");
+    assert.match(await p.$eval("#message", (el) => el.textContent), /^너비 5은\(는\) 너무 좁습니다/);
+    assert.deepEqual(await axeViolations(p), [], "axe-core in Korean");
+    await p.click("#language");
+    assert.equal((await words()).lang, "en");
+    assert.equal((await words()).reset, "Reset to defaults");
+    assert.match(await p.$eval("#message", (el) => el.textContent), /^Width 5 is too narrow/);
+    await replaceValue(p, "#width", "80");
+    assert.equal(new URL(p.url()).hash, "#lang=en", "English is not this browser's default");
+    await context.close();
+  });
 
   test("every control has a label and the keyboard reaches them in order", async () => {
     const p = await openPage();
@@ -632,91 +1043,162 @@ describe("muntal page", () => {
         .map((el) => el.id));
     assert.deepEqual(unlabelled, []);
     const order = [];
-    for (let i = 0; i < 20; ++i) {
+    for (let i = 0; i < 24; ++i) {
       await p.keyboard.press("Tab");
       order.push(await p.evaluate(() => document.activeElement.id));
     }
-    const wanted = ["text", "width", "ink", "half", "latin", "align", "color", "format", "copy",
-      "download-txt", "download-svg", "download-png", "copy-link", "banner"];
+    const wanted = ["language", "text", "banner", "copy", "copy-html", "copy-image", "download-txt",
+      "download-svg", "download-png", "copy-link", "format-text", "width", "fit", "ink", "align", "color",
+      "color-pick", "latin", "modern", "reset"];
     assert.deepEqual(order.slice(0, wanted.length), wanted);
-    // Typing without a mouse redraws the banner.
+    // Typing without a mouse redraws the banner; arrows choose a form.
     await p.focus("#text");
     await p.keyboard.press("End");
     await p.keyboard.type(" han");
     const text = await p.$eval("#text", (el) => el.value);
     assert.ok((await shownBanner(p)).equals(cli(cliWords({}), text).out));
+    await p.focus("#format-text");
+    await p.keyboard.press("ArrowRight");
+    assert.ok((await shownBanner(p)).equals(cli(cliWords({ format: "half" }), text).out));
     await p.close();
   });
 
-  test("on a phone the page fits and the banner scrolls in its box", async () => {
+  test("axe-core finds no violation in any state of the page", async () => {
+    const p = await openPage();
+    assert.deepEqual(await axeViolations(p), [], "the first view");
+    for (const s of [{ color: "rainbow" }, { format: "svg", color: "red" }, { format: "half", color: "white" }]) {
+      await applySettings(p, s);
+      assert.deepEqual(await axeViolations(p), [], JSON.stringify(s));
+    }
+    await replaceValue(p, "#width", "5");
+    await p.keyboard.press("Tab");
+    assert.deepEqual(await axeViolations(p), [], "a field in error");
+    await p.close();
+  });
+
+  test("on a phone the banner is seen from the text box and fits the screen", async () => {
     const p = await openPage("", { width: 375, height: 740, isMobile: true, hasTouch: true });
     const sizes = await p.evaluate(() => ({
       page: document.documentElement.scrollWidth,
       window: window.innerWidth,
+      height: window.innerHeight,
+      textBottom: document.getElementById("text").getBoundingClientRect().bottom,
+      figureTop: document.getElementById("figure").getBoundingClientRect().top,
+      figureBottom: document.getElementById("figure").getBoundingClientRect().bottom,
       box: document.getElementById("figure").clientWidth,
       banner: document.getElementById("banner").scrollWidth,
+      fit: document.getElementById("fit").checked,
+      width: document.getElementById("width").value,
     }));
     assert.ok(sizes.page <= sizes.window, `page ${sizes.page} px wide in ${sizes.window}`);
-    assert.ok(sizes.box <= sizes.window);
+    assert.ok(sizes.fit, "fit is the default on a narrow screen");
+    assert.ok(sizes.figureTop - sizes.textBottom < 100, `banner at ${sizes.figureTop}, text box ends at ${sizes.textBottom}`);
+    assert.ok(sizes.figureBottom < sizes.height, "the banner's box is on the first screen");
+    assert.ok(sizes.banner <= sizes.box, `the banner ${sizes.banner} px in a box of ${sizes.box}`);
+    const columns = Number(sizes.width);
+    assert.ok(columns >= 40 && columns <= 70, `${columns} columns`);
+    const text = await p.$eval("#text", (el) => el.value);
+    assert.ok((await shownBanner(p)).equals(cli(cliWords({ width: columns }), text).out));
+    assert.equal(new URL(p.url()).hash, "", "fit is the default here");
+    await typeText(p, "an-nyeong-ha-se-yo sa-rang");
+    assert.ok(await p.$eval("#banner", (el) => el.scrollWidth <= el.parentElement.clientWidth));
+    assert.deepEqual(await axeViolations(p), [], "axe-core on a phone");
+    // A typed width takes over.
+    await p.click("#fit");
+    await replaceValue(p, "#width", "80");
+    assert.ok((await shownBanner(p)).equals(cli(cliWords({ width: 80 }), "an-nyeong-ha-se-yo sa-rang").out));
+    assert.match(p.url(), /width=80/);
     await p.close();
   });
 
-  const redrawForms = [
-    { name: "text", settings: {} },
-    { name: "text in colour", settings: { color: "red" } },
-    { name: "SVG", settings: { format: "svg" } },
-    { name: "SVG in rainbow", settings: { format: "svg", color: "rainbow" } },
-  ];
-  for (const form of redrawForms) {
-    test(`redraw time after a keystroke on a 200-character text (${form.name})`, async () => {
+  // Keystroke to the end of the frame that shows the banner, in every form and
+  // colour, at the end of a text of 200 and 2,000 characters, and at the start
+  // of the long one (where every row moves).
+  const redrawForms = ["text", "half", "braille", "quadrant", "svg"];
+  const redrawColours = ["", "red", "rainbow"];
+  const goals = { 200: 1000 / 60, 2000: 2000 / 60 };
+  const figures = [];
+  for (const length of [200, 2000]) {
+    test(`redraw time after a keystroke on a ${length}-character text`, async () => {
+      const p = await openPage();
+      const forms = await p.evaluate(() => window.muntalPage.forms());
       const words = "han-geul sa-rang an-nyeong-ha-se-yo Seoul 2026 한글 사랑 ";
-      const start = [...words.repeat(10)].slice(0, 200).join("");
-      await applySettings(page, form.settings);
-      await page.$eval("#text", (el, v) => {
-        el.value = v;
-        el.dispatchEvent(new Event("input"));
-      }, start);
-      await page.focus("#text");
-      await page.keyboard.press("End");
-      const keys = "abcdefghijklmnopqrst";
-      for (const k of keys) {
-        await page.keyboard.press("Backspace");
-        await page.keyboard.type(k);
-        await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 0))));
+      const start = [...words.repeat(Math.ceil(length / 20))].slice(0, length).join("");
+      for (const format of redrawForms.filter((f) => forms.includes(f))) {
+        for (const color of redrawColours) {
+          await applySettings(p, { format, color });
+          for (const where of length === 2000 ? ["end", "start"] : ["end"]) {
+            await p.$eval("#text", (el, v) => {
+              el.value = v;
+              el.dispatchEvent(new Event("input"));
+            }, start);
+            await nextFrame(p);
+            await p.focus("#text");
+            await p.keyboard.press(where === "end" ? "End" : "Home");
+            if (where === "start") {
+              await p.keyboard.down("Control");
+              await p.keyboard.press("Home");
+              await p.keyboard.up("Control");
+            }
+            const keys = "abcdefghij";
+            for (const k of keys) {
+              await p.keyboard.type(k);
+              await p.keyboard.press("Backspace");
+              await nextFrame(p);
+            }
+            await new Promise((ok) => setTimeout(ok, 50));
+            const text = await p.$eval("#text", (el) => el.value);
+            assert.equal([...text].length, length);
+            const all = { format, color, ink: "@" };
+            if (format === "svg") {
+              const svg = await p.evaluate(() => window.muntalPage.svg());
+              assert.equal(svg, cli(cliSvgWords(all), text).out.toString("utf8"));
+            } else {
+              assert.ok((await shownBanner(p)).equals(cli(cliWords(all), text).out));
+            }
+            const timings = (await p.evaluate(() => window.muntalPage.timings())).slice(-2 * keys.length);
+            const sorted = (key) => timings.map((t) => t[key]).filter((x) => x !== null).sort((a, b) => a - b);
+            const [frame, work] = [sorted("frame"), sorted("work")];
+            figures.push({ length, format, color: color || "none", where, median: frame[frame.length >> 1],
+              max: frame.at(-1), work: work[work.length >> 1], workMax: work.at(-1) });
+          }
+        }
       }
-      const text = await page.$eval("#text", (el) => el.value);
-      assert.equal([...text].length, 200);
-      assert.ok((await shownBanner(page)).equals(cli(cliWords({}), text).out));
-      if (form.settings.format === "svg") {
-        const svg = await page.evaluate(() => window.muntalPage.svg());
-        assert.equal(svg, cli(cliSvgWords({ ...form.settings, ink: "@" }), text).out.toString("utf8"));
+      const mine = figures.filter((f) => f.length === length);
+      // The page's work (redraw, then the frame's style, layout and paint)
+      // decides whether the banner makes the next frame; the time to the
+      // end of that frame adds the wait for it to begin (up to one frame).
+      console.log(`redraw on a ${length}-character text, goal ${goals[length].toFixed(1)} ms ` +
+        `(${length === 200 ? "one frame" : "two frames"}), medians of 20 keystrokes: the page's work ` +
+        "(redraw + the frame's style, layout and paint), and keystroke to the end of the next frame:");
+      for (const f of mine) {
+        console.log(`  ${f.format.padEnd(8)} ${f.color.padEnd(7)} at the ${f.where.padEnd(5)} ` +
+          `work ${f.work.toFixed(1).padStart(5)} ms (max ${f.workMax.toFixed(1).padStart(5)})  ` +
+          `to the end of the frame ${f.median.toFixed(1).padStart(5)} ms (max ${f.max.toFixed(1).padStart(5)})  ` +
+          `${f.work <= goals[length] ? "within the goal" : "OVER THE GOAL"}`);
       }
-      const timings = (await page.evaluate(() => window.muntalPage.timings())).slice(-2 * keys.length);
-      const median = (xs) => {
-        const v = xs.filter((x) => x !== null).sort((a, b) => a - b);
-        return v[Math.floor(v.length / 2)];
-      };
-      const max = (xs) => Math.max(...xs.filter((x) => x !== null));
-      const fmt = (x) => x.toFixed(2);
-      const run = timings.map((t) => t.run);
-      const fromEvent = timings.map((t) => t.fromEvent);
-      const frame = timings.map((t) => t.frame);
-      console.log(`redraw of a 200-character text, ${form.name} (${timings.length} keystrokes): ` +
-        `muntal run + DOM update median ${fmt(median(run))} ms, max ${fmt(max(run))} ms; ` +
-        `keystroke to banner in place median ${fmt(median(fromEvent))} ms; ` +
-        `keystroke to next frame median ${fmt(median(frame))} ms`);
+      await p.close();
     });
   }
 
-  test("screenshot", async () => {
-    const p = await openPage("#" + new URLSearchParams({
+  test("screenshots at desktop and phone widths", async () => {
+    const fragment = "#" + new URLSearchParams({
       text: "안녕하세요\nhan-geul 한글",
       align: "center",
       color: "rainbow",
-    }));
+    });
+    const p = await openPage(fragment);
+    await nextFrame(p);
+    await nextFrame(p);
     await p.screenshot({ path: screenshotPath, fullPage: true });
     await p.close();
+    const phone = await openPage(fragment, { width: 375, height: 740, isMobile: true, hasTouch: true });
+    await nextFrame(phone);
+    await nextFrame(phone);
+    await phone.screenshot({ path: phoneScreenshotPath });
+    await phone.close();
     assert.ok(statSync(screenshotPath).size > 0);
+    assert.ok(statSync(phoneScreenshotPath).size > 0);
   });
 
   test("no request left the machine and the page logged no error", () => {

@@ -1,0 +1,175 @@
+// The page's own words in English and Korean: the static texts by their
+// data-t key (the English ones are read from index.html itself), and the
+// messages the page writes, as functions of what they report.
+
+const number = (lang, n) => n.toLocaleString(lang === "ko" ? "ko-KR" : "en-US");
+
+// Cuts a value typed by the user to a length fit for a message.
+export function shown(value) {
+  const chars = [...value];
+  return chars.length > 16 ? chars.slice(0, 16).join("") + "…" : value;
+}
+
+export const kStatic = {
+  ko: {
+    "intro": "12&times;12 점으로 된 한글 배너 글자를 한글이나 YM-Roman 글에서 그립니다. 명령 줄의 " +
+      "프로그램(<code>muntal --encoding=utf8</code>)이 이 페이지 안에서 돌면서 입력하는 대로 그립니다.",
+    "text-label": "한글이나 YM-Roman 글",
+    "text-help": "줄마다 배너가 하나씩 그려집니다. YM-Roman에서 <code>han-geul</code>은 한글이고, " +
+      "<code>-</code>는 음절을 끊으며, <code>[USA]</code>는 쓴 그대로 남습니다. <code>//</code>로 " +
+      "시작하는 줄은 프로그램 입력에서처럼 옵션 줄입니다.",
+    "banner-heading": "배너",
+    "copy": "글 복사",
+    "copy-html": "HTML 복사",
+    "copy-image": "그림 복사",
+    "download-txt": ".txt 내려받기",
+    "download-svg": ".svg 내려받기",
+    "download-png": ".png 내려받기",
+    "copy-link": "링크 복사",
+    "actions-label": "복사와 내려받기",
+    "forms-legend": "모양",
+    "settings-legend": "설정",
+    "width-label": "너비",
+    "width-unit": "(칸, 14&ndash;256)",
+    "fit-label": "창에 맞춤",
+    "ink-label": "잉크 문자",
+    "align-label": "정렬",
+    "align-left": "왼쪽",
+    "align-center": "가운데",
+    "align-right": "오른쪽",
+    "color-label": "색",
+    "color-pick-label": "고른 색",
+    "latin-label": "라틴 문자 단어는 그대로",
+    "modern-label": "현대 한글 음절 모두",
+    "reset": "기본값으로",
+    "ink-help": "문자 하나입니다. 한처럼 넓은 문자를 쓰면 점 하나가 두 칸을 차지합니다.",
+    "modern-help": "YM-Roman으로 현대 한글 음절 11,172자를 모두 쓸 수 있습니다. 예를 들어 " +
+      "<code>ttom</code>은 똠입니다. 끄면 KS X 1001의 2,350자만 그립니다.",
+    "align-help": "정렬은 배너의 각 덩어리를 너비 안에서 어디에 둘지 정합니다.",
+    "color-help": "점의 색입니다. 흰 종이 위에 그리고, 밝은 색은 어두운 종이 위에 그립니다. " +
+      "내려받기와 복사에도 같은 색이 들어갑니다.",
+    "footer": "글꼴은 백묵 굴림 12(한글)와 시노노메 고딕 12(기호, 숫자, 라틴 문자)로 만들었습니다. " +
+      "기본값과 다른 글과 설정은 이 페이지 주소의 <code>#</code> 뒤에 남으므로 링크로 배너를 " +
+      "나눌 수 있습니다. 아무것도 어디로 보내지 않습니다.",
+  },
+};
+
+// Labels of the choices built by the page.
+export const kLabels = {
+  en: {
+    "form-text": "Full height",
+    "form-half": "Half height",
+    "form-braille": "Braille",
+    "form-quadrant": "Quadrant",
+    "form-svg": "SVG image",
+    "color-": "default",
+    "color-rainbow": "rainbow",
+    "color-custom": "chosen colour",
+    "bright": (name) => `bright ${name}`,
+    "black": "black", "red": "red", "green": "green", "yellow": "yellow", "blue": "blue",
+    "magenta": "magenta", "cyan": "cyan", "white": "white",
+    "banner-of": (text) => `Banner of the text: ${text}`,
+    "switch": "한국어",
+  },
+  ko: {
+    "form-text": "보통 높이",
+    "form-half": "반 높이",
+    "form-braille": "점자",
+    "form-quadrant": "사분 블록",
+    "form-svg": "SVG 그림",
+    "color-": "기본",
+    "color-rainbow": "무지개",
+    "color-custom": "고른 색",
+    "bright": (name) => `밝은 ${name}`,
+    "black": "검정", "red": "빨강", "green": "초록", "yellow": "노랑", "blue": "파랑",
+    "magenta": "자홍", "cyan": "청록", "white": "흰색",
+    "banner-of": (text) => `글의 배너: ${text}`,
+    "switch": "English",
+  },
+};
+
+// The messages the page writes.
+export const kMessages = {
+  en: {
+    meter: (line, bytes, limit) =>
+      `Line ${number("en", line)}: ${number("en", bytes)} of ${number("en", limit)} bytes`,
+    meterOver: (line, bytes, limit) =>
+      `Line ${number("en", line)}: ${number("en", bytes)} bytes, over the limit of ${number("en", limit)}`,
+    tooLong: (line, bytes, limit) =>
+      `Line ${number("en", line)} is ${number("en", bytes)} bytes long, more than the ` +
+      `${number("en", limit)} bytes that muntal reads as one line (about ${number("en", Math.floor(limit / 3))} ` +
+      "Hangul syllables, or as many Latin letters), so it and the lines after it are not drawn. " +
+      "Start a new line with Enter: each line is a banner of its own.",
+    loading: "Loading muntal…",
+    programSays: (text) => `muntal says: ${text}`,
+    optionLine: "The program stopped at an option line of the text.",
+    failed: "muntal failed.",
+    widthEmpty: "Width: type a number of columns from 14 to 256, or tick “fit the window”.",
+    widthNotNumber: (v) => `Width “${shown(v)}” is not a number: type whole columns from 14 to 256.`,
+    widthSmall: (v) => `Width ${shown(v)} is too narrow: a banner takes 14 to 256 columns.`,
+    widthLarge: (v) => `Width ${shown(v)} is too wide: a banner takes 14 to 256 columns.`,
+    inkTooMany: (v) => `Ink “${shown(v)}” is ${[...v].length} characters: the dots are drawn with one.`,
+    inkControl: "The ink must be a character that shows: not a space, tab or control character.",
+    keptBanner: "The banner above is the last one drawn.",
+    linkColor: (v) => `The link's colour “${shown(v)}” is not one that muntal knows; the default is used.`,
+    linkChoice: (key, v) => `The link's ${key} “${shown(v)}” is not offered here; the default is used.`,
+    copied: (what) => `Copied the ${what}.`,
+    notCopied: (what) => `Could not copy the ${what}.`,
+    noImageClipboard: "This browser does not let the page put an image on the clipboard; " +
+      "Download .png gives the same picture.",
+    what: { text: "banner text", html: "banner as HTML", image: "banner as an image", link: "link" },
+    reset: "Settings are back to the defaults; the text is kept.",
+    startNoScript: "The page could not start: muntal.js, the loader of the banner program, did not load. " +
+      "Whoever runs this site: build the page with web/build and serve muntal.js and muntal.wasm beside " +
+      "index.html.",
+    startFile: "The page could not start: browsers do not load WebAssembly (muntal.wasm) from a file: " +
+      "address. Serve the folder over HTTP, for example python3 -m http.server -d web 8000, " +
+      "and open http://localhost:8000/.",
+    startWasm: (status) => "The page could not start: the banner program muntal.wasm did not load" +
+      (status ? ` (the server answered ${status})` : "") + ". Whoever runs this site: build it with " +
+      "web/build and serve muntal.wasm beside index.html, as application/wasm. " +
+      "The text and settings are kept in the address, so the link works once it is served.",
+    startOther: (why) => `The page could not start the banner program: ${why}.`,
+  },
+  ko: {
+    meter: (line, bytes, limit) =>
+      `${number("ko", line)}번째 줄: ${number("ko", limit)}바이트 중 ${number("ko", bytes)}바이트`,
+    meterOver: (line, bytes, limit) =>
+      `${number("ko", line)}번째 줄: ${number("ko", bytes)}바이트, 한도 ${number("ko", limit)}바이트를 넘었습니다`,
+    tooLong: (line, bytes, limit) =>
+      `${number("ko", line)}번째 줄이 ${number("ko", bytes)}바이트로, muntal이 한 줄로 읽는 ` +
+      `${number("ko", limit)}바이트(한글 음절 약 ${number("ko", Math.floor(limit / 3))}자, 라틴 문자는 ` +
+      "그만큼)를 넘어서 이 줄부터는 그리지 않았습니다. Enter로 줄을 나누세요. 줄마다 배너가 " +
+      "따로 그려집니다.",
+    loading: "muntal을 불러오는 중…",
+    programSays: (text) => `muntal의 메시지: ${text}`,
+    optionLine: "글 안의 옵션 줄에서 프로그램이 멈췄습니다.",
+    failed: "muntal이 실패했습니다.",
+    widthEmpty: "너비: 14에서 256 사이의 칸 수를 쓰거나 ‘창에 맞춤’을 고르세요.",
+    widthNotNumber: (v) => `너비 ‘${shown(v)}’은(는) 숫자가 아닙니다. 14에서 256 사이의 정수를 쓰세요.`,
+    widthSmall: (v) => `너비 ${shown(v)}은(는) 너무 좁습니다. 배너의 너비는 14에서 256칸입니다.`,
+    widthLarge: (v) => `너비 ${shown(v)}은(는) 너무 넓습니다. 배너의 너비는 14에서 256칸입니다.`,
+    inkTooMany: (v) => `잉크 ‘${shown(v)}’은(는) ${[...v].length}글자입니다. 점은 한 글자로 그립니다.`,
+    inkControl: "잉크는 보이는 문자여야 합니다. 공백, 탭, 제어 문자는 쓸 수 없습니다.",
+    keptBanner: "위의 배너는 마지막으로 그린 것입니다.",
+    linkColor: (v) => `링크의 색 ‘${shown(v)}’은(는) muntal이 모르는 색이라 기본색을 씁니다.`,
+    linkChoice: (key, v) => `링크의 ${key} 값 ‘${shown(v)}’은(는) 여기에 없어 기본값을 씁니다.`,
+    copied: (what) => `${what}을(를) 복사했습니다.`,
+    notCopied: (what) => `${what}을(를) 복사하지 못했습니다.`,
+    noImageClipboard: "이 브라우저는 페이지가 클립보드에 그림을 넣지 못하게 합니다. " +
+      ".png 내려받기로 같은 그림을 얻을 수 있습니다.",
+    what: { text: "배너 글", html: "배너 HTML", image: "배너 그림", link: "링크" },
+    reset: "설정을 기본값으로 되돌렸습니다. 글은 그대로 둡니다.",
+    startNoScript: "페이지를 시작하지 못했습니다. 배너 프로그램을 불러오는 muntal.js를 읽지 못했습니다. " +
+      "사이트를 운영하는 분은 web/build로 페이지를 빌드하고 muntal.js와 muntal.wasm을 index.html 옆에 " +
+      "두고 제공하세요.",
+    startFile: "페이지를 시작하지 못했습니다. 브라우저는 file: 주소에서 WebAssembly(muntal.wasm)를 " +
+      "불러오지 않습니다. 폴더를 HTTP로 제공하세요. 예: python3 -m http.server -d web 8000 후 " +
+      "http://localhost:8000/ 열기.",
+    startWasm: (status) => "페이지를 시작하지 못했습니다. 배너 프로그램 muntal.wasm을 불러오지 못했습니다" +
+      (status ? `(서버 응답 ${status})` : "") + ". 사이트를 운영하는 분은 web/build로 빌드하고 " +
+      "muntal.wasm을 index.html 옆에 application/wasm 형식으로 제공하세요. 글과 설정은 주소에 " +
+      "남아 있어서 제공되면 링크가 그대로 동작합니다.",
+    startOther: (why) => `페이지가 배너 프로그램을 시작하지 못했습니다: ${why}.`,
+  },
+};

@@ -45,8 +45,33 @@ void CellRenderer::dot_rows(const BlockLayout& block, const LayoutItem& item, in
   }
 }
 
+const CellRenderer::GlyphRow* CellRenderer::classic_rows(const BlockLayout& block,
+                                                         const LayoutItem& item) {
+  static_assert(kGlyphColumns == 12, "a classic glyph row is 6 cells of 2 dots");
+  if (across_ != 2 || item.columns != kGlyphColumns / 2) return nullptr;
+  if (classic_rows_.empty()) classic_rows_.resize(kFontGlyphCount);
+  std::unique_ptr<GlyphRow[]>& made = classic_rows_[static_cast<size_t>(item.glyph)];
+  if (!made) {
+    made = std::make_unique<GlyphRow[]>(static_cast<size_t>(block.row_count));
+    uint64_t rows[8];
+    for (int r = 0; r < block.row_count; ++r) {
+      dot_rows(block, item, r, rows);
+      GlyphRow& row = made[static_cast<size_t>(r)];
+      std::memset(row.bytes, ' ', sizeof row.bytes);
+      row.length = 0;
+      for (long k = 0; k < item.columns; ++k) {
+        const CellCharacter& ch = by_slices_[slices(rows, k)];
+        std::memcpy(row.bytes + row.length, ch.bytes, ch.length);
+        row.length = static_cast<uint8_t>(row.length + ch.length);
+      }
+    }
+  }
+  return made.get();
+}
+
 void CellRenderer::block(const BlockLayout& block, long pad, Output& out) {
   uint64_t rows[8];
+  const bool classic = is_classic(*block.typeface);
   if (options_.ink_color.kind == ColorKind::none) {
     // Every cell a fixed-size copy into the output, past which the next one
     // or the line feed writes.
@@ -64,6 +89,11 @@ void CellRenderer::block(const BlockLayout& block, long pad, Output& out) {
       for (const LayoutItem& item : block.items) {
         switch (item.kind) {
           case LayoutKind::glyph:
+            if (const GlyphRow* made = classic ? classic_rows(block, item) : nullptr) {
+              std::memcpy(p, made[r].bytes, sizeof made[r].bytes);
+              p += made[r].length;
+              break;
+            }
             dot_rows(block, item, r, rows);
             for (long k = 0; k < item.columns; ++k) {
               const CellCharacter& ch = by_slices_[slices(rows, k)];

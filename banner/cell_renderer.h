@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "banner/renderer.h"
 
@@ -41,6 +43,13 @@ class CellRenderer : public Renderer {
     }
     return index;
   }
+  // A classic glyph's output rows, made the first time the glyph is drawn:
+  // its 6 cells each, padded so that a row is one fixed-size copy.
+  struct GlyphRow {
+    char bytes[24];
+    uint8_t length;
+  };
+  const GlyphRow* classic_rows(const BlockLayout& block, const LayoutItem& item);
   // The dot rows of a glyph item for output row r.
   void dot_rows(const BlockLayout& block, const LayoutItem& item, int r, uint64_t* rows) const;
   void colour_at(long column);
@@ -54,7 +63,8 @@ class CellRenderer : public Renderer {
   // highest, row d at bit d * across.
   CellCharacter by_slices_[256];
   std::string row_;
-  long current_ = -1;  // the colour in force, or -1
+  std::vector<std::unique_ptr<GlyphRow[]>> classic_rows_;  // by glyph number
+  long current_ = -1;                                      // the colour in force, or -1
 };
 
 }  // namespace muntal

@@ -18,6 +18,9 @@ namespace muntal {
 
 namespace {
 
+// The text output up to which a case is drawn in every form.
+constexpr size_t kEveryFormBytes = 256 << 10;
+
 enum class Kind { text, ansi, html, svg, braille, quadrant };
 
 struct Form {
@@ -153,7 +156,12 @@ std::string check_output_forms(std::string_view data, const FuzzResult& text) {
   FuzzRunOptions waiting;
   waiting.read_chunk = 64 + data.size() % 961;
   waiting.input_waits = true;
+  // A case of a large output is drawn in one other form, chosen by its size,
+  // so that one case stays within the fuzzer's time limit under the
+  // sanitizers; the forms take turns over the cases.
+  const bool every_form = text.out.size() <= kEveryFormBytes;
   for (int drawers : {1, 3}) {
+    if (!every_form && drawers == 1) continue;
     waiting.line_drawers = drawers;
     if (!same(run_fuzz_case_with(data, waiting), text)) {
       return "an input that keeps the reader waiting changes the result";
@@ -170,7 +178,9 @@ std::string check_output_forms(std::string_view data, const FuzzResult& text) {
     if (end == std::string_view::npos || data.find('\0') == std::string_view::npos) break;
     words.remove_prefix(end + 1);
   }
-  for (const Form& form : forms()) {
+  for (size_t i = 0; i < forms().size(); ++i) {
+    if (!every_form && i != data.size() % forms().size()) continue;
+    const Form& form = forms()[i];
     FuzzRunOptions serial;
     serial.words_before = form.words;
     const FuzzResult r = run_fuzz_case_with(data, serial);

@@ -279,18 +279,25 @@ function isLight(colour) {
 
 // The runs [colour, text] of text with SGR colour escapes, as the program
 // writes them around ink: 38;2;R;G;B, 30-37 and 90-97 (its palette), 39.
+const sgrColours = new Map();
 function ansiRuns(text) {
   const runs = [];
   let colour = "";
   let last = 0;
-  for (const m of text.matchAll(/\x1b\[([0-9;]*)m/g)) {
-    if (m.index > last) runs.push([colour, text.slice(last, m.index)]);
-    const p = m[1].split(";").map(Number);
-    if (p[0] === 38 && p[1] === 2) colour = hex(p.slice(2, 5));
-    else if (p[0] >= 30 && p[0] <= 37) colour = hex(kPalette[p[0] - 30]);
-    else if (p[0] >= 90 && p[0] <= 97) colour = hex(kPalette[p[0] - 90 + 8]);
-    else colour = "";
-    last = m.index + m[0].length;
+  for (let at = text.indexOf("\x1b[", 0); at !== -1; at = text.indexOf("\x1b[", last)) {
+    const end = text.indexOf("m", at);
+    if (end === -1) break;
+    if (at > last) runs.push([colour, text.slice(last, at)]);
+    const params = text.slice(at + 2, end);
+    colour = sgrColours.get(params);
+    if (colour === undefined) {
+      const p = params.split(";").map(Number);
+      colour = p[0] === 38 && p[1] === 2 ? hex(p.slice(2, 5))
+        : p[0] >= 30 && p[0] <= 37 ? hex(kPalette[p[0] - 30])
+          : p[0] >= 90 && p[0] <= 97 ? hex(kPalette[p[0] - 90 + 8]) : "";
+      sgrColours.set(params, colour);
+    }
+    last = end + 1;
   }
   if (last < text.length) runs.push([colour, text.slice(last)]);
   return runs;

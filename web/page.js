@@ -72,7 +72,8 @@ let muntal = null;
 let language = browserLanguage;
 // The last run: the text form, its words, the SVG form (when shown or
 // downloaded, for the same settings) and its dots.
-const state = { text: "", words: [], svg: null, svgKey: null, grid: null, good: null, chunks: [], ansi: null };
+const state = { text: "", words: [], svg: null, svgKey: null, grid: null, good: null, chunks: [], ansi: null,
+  columns: null };
 // Whether the value of a field is complete (its change event came, or no key
 // for a while): only then is a fault that more typing could mend reported.
 const complete = { width: true, ink: true };
@@ -280,6 +281,17 @@ function isLight(colour) {
 // The runs [colour, text] of text with SGR colour escapes, as the program
 // writes them around ink: 38;2;R;G;B, 30-37 and 90-97 (its palette), 39.
 const sgrColours = new Map();
+function sgrColour(params) {
+  let colour = sgrColours.get(params);
+  if (colour === undefined) {
+    const p = params.split(";").map(Number);
+    colour = p[0] === 38 && p[1] === 2 ? hex(p.slice(2, 5))
+      : p[0] >= 30 && p[0] <= 37 ? hex(kPalette[p[0] - 30])
+        : p[0] >= 90 && p[0] <= 97 ? hex(kPalette[p[0] - 90 + 8]) : "";
+    sgrColours.set(params, colour);
+  }
+  return colour;
+}
 function ansiRuns(text) {
   const runs = [];
   let colour = "";
@@ -288,15 +300,7 @@ function ansiRuns(text) {
     const end = text.indexOf("m", at);
     if (end === -1) break;
     if (at > last) runs.push([colour, text.slice(last, at)]);
-    const params = text.slice(at + 2, end);
-    colour = sgrColours.get(params);
-    if (colour === undefined) {
-      const p = params.split(";").map(Number);
-      colour = p[0] === 38 && p[1] === 2 ? hex(p.slice(2, 5))
-        : p[0] >= 30 && p[0] <= 37 ? hex(kPalette[p[0] - 30])
-          : p[0] >= 90 && p[0] <= 97 ? hex(kPalette[p[0] - 90 + 8]) : "";
-      sgrColours.set(params, colour);
-    }
+    colour = sgrColour(text.slice(at + 2, end));
     last = end + 1;
   }
   if (last < text.length) runs.push([colour, text.slice(last)]);
@@ -322,6 +326,56 @@ function joinRuns(runs) {
 function ownColours(s, runs) {
   if (s.color === "rainbow") return ["", ""];
   return [runs.find(([colour]) => colour !== "")?.[0] ?? "#000000"];
+}
+
+// A compact form's text and the colour of each of its cell columns, read
+// from its escapes in one pass, when every ink cell in a column has the same
+// colour (the program's rainbow is one colour per column), every character is
+// one column wide and no plain text is among the cells; otherwise null. A
+// column without ink takes its neighbour's colour; a blank cell's colour
+// does not show.
+const isBlankCell = (code) => code === 0x20 || code === 0x2800;
+const isOneColumn = (code) => (code >= 0x20 && code < 0x7f) || code === 0x0a ||
+  (code >= 0x2800 && code <= 0x28ff) || (code >= 0x2580 && code <= 0x259f);
+function columnScan(escaped) {
+  const colours = [];
+  const parts = [];
+  let colour = "";
+  let column = 0;
+  let last = 0;
+  const take = (to) => {
+    for (let i = last; i < to; ++i) {
+      const code = escaped.charCodeAt(i);
+      if (code === 0x0a) {
+        column = 0;
+        continue;
+      }
+      if (!isOneColumn(code)) return false;
+      if (!isBlankCell(code)) {
+        if (colour === "") return false;
+        if (colours[column] === undefined) colours[column] = colour;
+        else if (colours[column] !== colour) return false;
+      }
+      ++column;
+    }
+    if (to > last) parts.push(escaped.slice(last, to));
+    return true;
+  };
+  for (let at = escaped.indexOf("\x1b[", 0); at !== -1; at = escaped.indexOf("\x1b[", last)) {
+    const end = escaped.indexOf("m", at);
+    if (end === -1) break;
+    if (!take(at)) return null;
+    colour = sgrColour(escaped.slice(at + 2, end));
+    last = end + 1;
+  }
+  if (!take(escaped.length)) return null;
+  let before = colours.find((c) => c !== undefined);
+  if (before === undefined) return null;
+  for (let c = 0; c < colours.length; ++c) {
+    if (colours[c] === undefined) colours[c] = before;
+    before = colours[c];
+  }
+  return { text: parts.join(""), colours };
 }
 
 // A gradient of one hard stop per column, for text clipped to it.
@@ -453,20 +507,26 @@ function showBanner(s, ok) {
   const banner = $("banner");
   const figure = $("figure");
   const own = state.ansi !== null && ok;
-  const colours = own ? ownColours(s, state.ansi) : ok ? inkColours(s) : null;
+  let colours = own ? ownColours(s, state.ansi) : ok && state.columns === null ? inkColours(s) : null;
   const wide = s.format === "text" && s.ink !== "" && muntal.columns(s.ink.codePointAt(0)) === 2;
   let mode = "plain";
   let runsOf = null;
   if (own) {
     // The form's own colours. In one colour: ink as text on the gradient,
-    // plain text (no colour) in spans. A compact form's rainbow is no
-    // function of the column alone, so each run of a colour is a span, the
-    // blanks between two runs of one colour joined to them.
+    // plain text (no colour) in spans. In the rainbow, with plain text or
+    // cells of one column in more than one colour, each run of a colour is
+    // a span, the blanks between two runs of one colour joined to them.
     const many = colours.length > 1;
     mode = many ? `spans:${s.color}` : "runs";
     const chunks = runChunks(many ? joinRuns(state.ansi) : state.ansi);
     runsOf = (i) => chunks[i] ?? [];
     banner.style.setProperty("--ink-fill", many ? "none" : gradientOf(colours));
+  } else if (state.columns !== null && ok) {
+    // A compact form whose rainbow is one colour per cell column: painted
+    // as the text forms' rainbow is, on a gradient of those colours.
+    colours = state.columns;
+    banner.style.setProperty("--ink-fill", gradientOf(colours));
+    mode = "ink";
   } else if (colours !== null) {
     // Plain text (characters the font lacks, lines copied as they are) keeps
     // the paper's colour; only the program's HTML form tells it from ink.
@@ -614,11 +674,19 @@ function redraw() {
   // download) or when the SVG failed.
   let run = form.image ? svgRun(s) : null;
   state.ansi = null;
+  state.columns = null;
   if (run === null && form.colour === "ansi" && s.color !== "") {
     // One run in colour gives both the text and its colours.
     run = muntal.run([...words, `--color=${s.color}`], s.text);
-    state.ansi = ansiRuns(decodeText(run.output));
-    state.text = state.ansi.map(([, text]) => text).join("");
+    const escaped = decodeText(run.output);
+    const scan = s.color === "rainbow" ? columnScan(escaped) : null;
+    if (scan !== null) {
+      state.columns = scan.colours;
+      state.text = scan.text;
+    } else {
+      state.ansi = ansiRuns(escaped);
+      state.text = state.ansi.map(([, text]) => text).join("");
+    }
   } else if (run === null || run.status !== 0) {
     run = muntal.run(words, s.text);
     state.text = decodeText(run.output);

@@ -443,6 +443,10 @@ function htmlRunsOf(html) {
 const rgbOf = (c) => (c.startsWith("#")
   ? `rgb(${[1, 3, 5].map((i) => parseInt(c.slice(i, i + 2), 16)).join(", ")})` : c);
 
+// A blank cell: a space, or braille's empty pattern, whose colour does not
+// show (the program leaves it in the colour of the ink cell before it).
+const isBlank = (ch) => ch === " " || ch === "\u2800";
+
 // The colour of every character that is not a blank, as the page paints it:
 // from the gradient of its group of rows at its column, or the colour of the
 // span around it; "" for the paper's text colour (plain text, or no colour).
@@ -478,7 +482,7 @@ async function shownColours(page) {
           column = 0;
           continue;
         }
-        if (ch !== " ") out.push(kind === "span" ? spanColour : kind === "ink" && c.coloured ? at(column) : "");
+        if (!isBlank(ch)) out.push(kind === "span" ? spanColour : kind === "ink" && c.coloured ? at(column) : "");
         column += columnsOf(ch);
       }
     }
@@ -502,7 +506,7 @@ function ansiColours(text) {
           : p[0] >= 90 && p[0] <= 97 ? rgbOf(kXterm[p[0] - 82]) : "";
       continue;
     }
-    for (const ch of part) if (ch !== " " && ch !== "\n") out.push(colour);
+    for (const ch of part) if (!isBlank(ch) && ch !== "\n") out.push(colour);
   }
   return out;
 }
@@ -511,7 +515,7 @@ function ansiColours(text) {
 function programColours(html) {
   const out = [];
   for (const [colour, text] of htmlRunsOf(html)) {
-    for (const ch of text) if (ch !== " " && ch !== "\n") out.push(colour);
+    for (const ch of text) if (!isBlank(ch) && ch !== "\n") out.push(colour);
   }
   return out;
 }
@@ -547,6 +551,7 @@ const cases = [
   { name: "braille", text: "한글 han-geul", settings: { format: "braille" } },
   { name: "braille in rainbow", text: "무지개 mu-ji-gae", settings: { format: "braille", color: "rainbow" } },
   { name: "quadrant in a named colour, plain text", text: "☃ han 사랑", settings: { format: "quadrant", color: "red" } },
+  { name: "quadrant in rainbow, plain text", text: "☃ han 사랑", settings: { format: "quadrant", color: "rainbow" } },
   { name: "quadrant in a chosen colour, centred", text: "sa-rang",
     settings: { format: "quadrant", color: "#3366cc", align: "center" } },
   { name: "centred", text: "han-geul", settings: { align: "center", width: 60 } },

@@ -675,6 +675,21 @@ function redraw() {
   let run = form.image ? svgRun(s) : null;
   state.ansi = null;
   state.columns = null;
+  const cellsInText = /\/\/|[\u2580-\u259f\u2800-\u28ff]/.test(s.text);
+  if (run === null && form.colour === "ansi" && s.color === "rainbow" && !cellsInText) {
+    // The compact forms' rainbow is one colour per cell column, over the
+    // banner's width and two columns more: without plain text (whose
+    // characters are not the form's cells, unless the text has some), the
+    // form without colour and those colours.
+    run = muntal.run(words, s.text);
+    state.text = decodeText(run.output);
+    if (!inkPattern(s).test(state.text)) {
+      const width = columnsOf(s) + 2;
+      state.columns = Array.from({ length: width }, (_, c) => hex(rainbowAt(c, width)));
+    } else {
+      run = null;
+    }
+  }
   if (run === null && form.colour === "ansi" && s.color !== "") {
     // One run in colour gives both the text and its colours.
     run = muntal.run([...words, `--color=${s.color}`], s.text);
@@ -687,7 +702,7 @@ function redraw() {
       state.ansi = ansiRuns(escaped);
       state.text = state.ansi.map(([, text]) => text).join("");
     }
-  } else if (run === null || run.status !== 0) {
+  } else if (run === null || (form.image && run.status !== 0)) {
     run = muntal.run(words, s.text);
     state.text = decodeText(run.output);
   }

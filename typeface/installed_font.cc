@@ -29,6 +29,9 @@ constexpr char32_t kFirstSyllable = 0xAC00;
 constexpr int kSyllables = 11172;
 constexpr size_t kPageSize = 256;
 constexpr char32_t kLastCharacter = 0x10FFFF;
+// The widest bitmap read, in dots: sixteen times the widest glyph kept, far
+// beyond what any font draws at the sizes asked (at most 64 dots high).
+constexpr unsigned kWidestBitmap = 1024;
 
 // One face: the chosen font or a fallback, opened when first needed.
 struct Face {
@@ -204,7 +207,9 @@ struct InstalledFont::Impl {
         static_cast<unsigned>(bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch);
     const unsigned needed =
         bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (bitmap.width + 7) / 8 : bitmap.width;
-    if (bitmap.buffer == nullptr || row_bytes < needed ||
+    // A bitmap far wider than any glyph drawn is kept (a damaged font that
+    // claims one) has no ink either: reading it would cost time without end.
+    if (bitmap.buffer == nullptr || row_bytes < needed || bitmap.width > kWidestBitmap ||
         (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)) {
       glyph.width = 0;
       glyph.bearing = 0;
@@ -219,12 +224,16 @@ struct InstalledFont::Impl {
       if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) return line[column] >= 128 ? 1 : 0;
       return 0;
     };
-    // The bitmap's rows within the box, and the columns that hold ink.
-    const int top = baseline - slot->bitmap_top;
+    // The bitmap's rows within the box, and the columns that hold ink. Only
+    // the rows that fall in the box are read, however many the bitmap has.
+    const long top = static_cast<long>(baseline) - slot->bitmap_top;
+    const unsigned row_begin =
+        static_cast<unsigned>(std::clamp(-top, 0L, static_cast<long>(bitmap.rows)));
+    const unsigned row_end = static_cast<unsigned>(std::clamp(static_cast<long>(height) - top,
+                                                              static_cast<long>(row_begin),
+                                                              static_cast<long>(bitmap.rows)));
     int first = -1, last = -1;
-    for (unsigned r = 0; r < bitmap.rows; ++r) {
-      int row = top + static_cast<int>(r);
-      if (row < 0 || row >= height) continue;
+    for (unsigned r = row_begin; r < row_end; ++r) {
       for (unsigned c = 0; c < bitmap.width; ++c) {
         if (!dot(r, c)) continue;
         if (first < 0 || static_cast<int>(c) < first) first = static_cast<int>(c);
@@ -239,9 +248,8 @@ struct InstalledFont::Impl {
     glyph.width = last - first + 1;
     glyph.bearing = slot->bitmap_left + first;
     glyph.dots.assign(static_cast<size_t>(glyph.width) * static_cast<size_t>(height), 0);
-    for (unsigned r = 0; r < bitmap.rows; ++r) {
-      int row = top + static_cast<int>(r);
-      if (row < 0 || row >= height) continue;
+    for (unsigned r = row_begin; r < row_end; ++r) {
+      const long row = top + static_cast<long>(r);
       for (int c = first; c <= last; ++c) {
         if (dot(r, static_cast<unsigned>(c))) {
           glyph.dots[static_cast<size_t>(row) * static_cast<size_t>(glyph.width) +

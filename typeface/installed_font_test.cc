@@ -126,7 +126,7 @@ TEST_F(FixtureFont, KsEncodedFontDrawsTheSameSyllables) {
 // Damaged fonts the fuzzer found: each opens or is refused, and whatever it
 // draws stays within its glyphs.
 TEST_F(FixtureFont, DamagedFontsDrawNothingOutsideTheirGlyphs) {
-  for (const char* file : {"damaged/null-bitmap.bdf"}) {
+  for (const char* file : {"damaged/null-bitmap.bdf", "damaged/huge-bitmap.bdf"}) {
     SCOPED_TRACE(file);
     FontProblem problem;
     auto font = open_font(testdata(file), 0, problem);

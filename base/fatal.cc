@@ -6,15 +6,20 @@
 
 namespace muntal {
 
-void fatal_error(int status, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
+std::string format_message(const char* format, va_list args) {
   va_list copy;
   va_copy(copy, args);
   int n = std::vsnprintf(nullptr, 0, format, copy);
   va_end(copy);
   std::string message(n > 0 ? static_cast<size_t>(n) : 0, '\0');
   if (n > 0) std::vsnprintf(message.data(), message.size() + 1, format, args);
+  return message;
+}
+
+void fatal_error(int status, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string message = format_message(format, args);
   va_end(args);
   throw FatalError{status, std::move(message)};
 }

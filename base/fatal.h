@@ -4,6 +4,7 @@
 // the same way, so a fatal error ends one case, not the process.
 #pragma once
 
+#include <cstdarg>
 #include <string>
 
 namespace muntal {
@@ -12,6 +13,9 @@ struct FatalError {
   int status;
   std::string message;  // complete, newline included
 };
+
+// A printf-style message with its arguments as a va_list.
+std::string format_message(const char* format, va_list args);
 
 // printf-style message; never returns.
 [[noreturn]] void fatal_error(int status, const char* format, ...)

@@ -113,12 +113,7 @@ std::string echoed(const char* text) {
 void usage_error(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string message(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(message.data(), message.size() + 1, format, args);
+  std::string message = format_message(format, args);
   va_end(args);
   message += _("Try 'muntal --help' for more information.\n");
   fatal_error(1, "%s", message.c_str());

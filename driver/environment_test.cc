@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "driver/testing/processors.h"
+
 namespace muntal {
 namespace {
 
@@ -201,23 +203,6 @@ TEST(Environment, TerminalBannerWidthStaysInRange) {
     environment.terminal_columns = c.columns;
     EXPECT_EQ(terminal_banner_width(environment), c.expected);
   }
-}
-
-// The first `count` processors of this process's mask, or fewer when it has
-// fewer.
-cpu_set_t first_processors(int count) {
-  cpu_set_t all;
-  CPU_ZERO(&all);
-  EXPECT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
-  cpu_set_t some;
-  CPU_ZERO(&some);
-  for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
-    if (CPU_ISSET(cpu, &all)) {
-      CPU_SET(cpu, &some);
-      ++taken;
-    }
-  }
-  return some;
 }
 
 // What usable_processors() says on a thread pinned to `mask`, as taskset pins

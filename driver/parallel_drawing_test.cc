@@ -20,6 +20,7 @@
 
 #include "driver/environment.h"
 #include "driver/parallel_lines.h"
+#include "driver/testing/processors.h"
 #include "driver/testing/run_in_process.h"
 
 namespace muntal {
@@ -254,22 +255,6 @@ class ThreadCountingWriter : public RawWriter {
   int most = 0;
   std::string bytes;
 };
-
-// The first `count` processors of this process's mask (fewer if it has fewer).
-cpu_set_t first_processors(int count) {
-  cpu_set_t all;
-  CPU_ZERO(&all);
-  EXPECT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
-  cpu_set_t some;
-  CPU_ZERO(&some);
-  for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
-    if (CPU_ISSET(cpu, &all)) {
-      CPU_SET(cpu, &some);
-      ++taken;
-    }
-  }
-  return some;
-}
 
 // A run on a thread pinned to the first processors of the mask, as taskset
 // pins a process, with the environment main() would take there (into a

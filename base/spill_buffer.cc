@@ -97,7 +97,7 @@ void SpillBuffer::write_to(Output& out) {
     if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) fail("write", errno);
     spilled_ = 0;
   }
-  out.write(held_.data(), used_);
+  if (used_ > 0) out.write(held_.data(), used_);
   used_ = 0;
 }
 

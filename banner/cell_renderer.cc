@@ -120,50 +120,80 @@ void CellRenderer::dot_rows(const BlockLayout& block, const LayoutItem& item, in
   }
 }
 
+// The row writers are the inner loop of every classic block, and take their
+// tables as arguments, since the stores into the output could otherwise
+// change them (as far as the compiler knows) and make it read them again.
+[[gnu::always_inline]] inline char* CellRenderer::put_triple_row(const Triple* triples,
+                                                                 const uint8_t* bits, char* p) {
+  const uint32_t v =
+      static_cast<uint32_t>(bits[0]) << 16 | static_cast<uint32_t>(bits[1]) << 8 | bits[2];
+  const Triple& left = triples[(v >> 18) << 6 | ((v >> 6) & 63)];
+  const Triple& right = triples[((v >> 12) & 63) << 6 | (v & 63)];
+  std::memcpy(p, &left, sizeof left);
+  p += left.length;
+  std::memcpy(p, &right, sizeof right);
+  return p + right.length;
+}
+
+[[gnu::always_inline]] inline char* CellRenderer::put_pairs_row(const uint64_t* upper,
+                                                                const uint64_t* lower,
+                                                                const uint8_t* bits, char* p) {
+  const uint32_t a = static_cast<uint32_t>(bits[0]) << 4 | bits[1] >> 4;
+  const uint32_t b = static_cast<uint32_t>(bits[1] & 15) << 8 | bits[2];
+  const uint32_t c = static_cast<uint32_t>(bits[3]) << 4 | bits[4] >> 4;
+  const uint32_t d = static_cast<uint32_t>(bits[4] & 15) << 8 | bits[5];
+  for (int shift = 8; shift >= 0; shift -= 4) {
+    const uint64_t cells = upper[((a >> shift) & 15) << 4 | ((b >> shift) & 15)] |
+                           lower[((c >> shift) & 15) << 4 | ((d >> shift) & 15)];
+    std::memcpy(p, &cells, sizeof cells);
+    p += 6;
+  }
+  return p;
+}
+
+char* CellRenderer::put_classic_row(int glyph, int r, char* p) const {
+  // Output row r shows dot rows 2r and 2r + 1 (the three bytes at 3r), or
+  // 4r to 4r + 3 (the six bytes at 6r).
+  if (triples_) return put_triple_row(triples_.get(), GlyphFont[glyph].bytes + 3 * r, p);
+  return put_pairs_row(upper_pairs_, lower_pairs_, GlyphFont[glyph].bytes + 6 * r, p);
+}
+
 void CellRenderer::put_classic_glyph(int glyph, char** at) const {
   const uint8_t* bits = GlyphFont[glyph].bytes;
-  if (triples_) {
-    // Output row r shows dot rows 2r and 2r + 1, 12 dots each: the three
-    // bytes at 3r.
-    for (int r = 0; r < kGlyphRows / 2; ++r, bits += 3) {
-      const uint32_t v =
-          static_cast<uint32_t>(bits[0]) << 16 | static_cast<uint32_t>(bits[1]) << 8 | bits[2];
-      const Triple& left = triples_[(v >> 18) << 6 | ((v >> 6) & 63)];
-      const Triple& right = triples_[((v >> 12) & 63) << 6 | (v & 63)];
-      char* p = at[r];
-      std::memcpy(p, &left, sizeof left);
-      p += left.length;
-      std::memcpy(p, &right, sizeof right);
-      at[r] = p + right.length;
+  if (const Triple* triples = triples_.get()) {
+    for (int r = 0; r < kGlyphRows / 2; ++r, bits += 3)
+      at[r] = put_triple_row(triples, bits, at[r]);
+  } else {
+    for (int r = 0; r < kGlyphRows / 4; ++r, bits += 6) {
+      at[r] = put_pairs_row(upper_pairs_, lower_pairs_, bits, at[r]);
     }
-    return;
-  }
-  // Output row r shows dot rows 4r to 4r + 3: the six bytes at 6r.
-  for (int r = 0; r < kGlyphRows / 4; ++r, bits += 6) {
-    const uint32_t a = static_cast<uint32_t>(bits[0]) << 4 | bits[1] >> 4;
-    const uint32_t b = static_cast<uint32_t>(bits[1] & 15) << 8 | bits[2];
-    const uint32_t c = static_cast<uint32_t>(bits[3]) << 4 | bits[4] >> 4;
-    const uint32_t d = static_cast<uint32_t>(bits[4] & 15) << 8 | bits[5];
-    char* p = at[r];
-    for (int shift = 8; shift >= 0; shift -= 4) {
-      const uint64_t cells = upper_pairs_[((a >> shift) & 15) << 4 | ((b >> shift) & 15)] |
-                             lower_pairs_[((c >> shift) & 15) << 4 | ((d >> shift) & 15)];
-      std::memcpy(p, &cells, sizeof cells);
-      p += 6;
-    }
-    at[r] = p;
   }
 }
 
-void CellRenderer::classic_patterns(int glyph, int r, unsigned* patterns) const {
+bool CellRenderer::classic_patterns(int glyph, int r, unsigned* patterns) const {
+  // Dot rows r * down_ on, 12 dots each, two in every three bytes.
+  const uint8_t* bits = GlyphFont[glyph].bytes + 3 * r * (down_ / 2);
   uint32_t rows[4];
-  for (int d = 0; d < down_; ++d) rows[d] = glyph_row(GlyphFont[glyph], r * down_ + d);
-  for (int k = 0; k < kGlyphColumns / 2; ++k) {
-    const int shift = kGlyphColumns - 2 - 2 * k;
-    unsigned pattern = 0;
-    for (int d = 0; d < down_; ++d) pattern |= ((rows[d] >> shift) & 3) << (2 * d);
-    patterns[k] = pattern;
+  for (int d = 0; d < down_; d += 2, bits += 3) {
+    rows[d] = static_cast<uint32_t>(bits[0]) << 4 | bits[1] >> 4;
+    rows[d + 1] = static_cast<uint32_t>(bits[1] & 15) << 8 | bits[2];
   }
+  unsigned any = 0;
+  if (down_ == 2) {
+    for (int k = 0; k < kGlyphColumns / 2; ++k) {
+      const int shift = kGlyphColumns - 2 - 2 * k;
+      patterns[k] = ((rows[0] >> shift) & 3) | ((rows[1] >> shift) & 3) << 2;
+      any |= patterns[k];
+    }
+  } else {
+    for (int k = 0; k < kGlyphColumns / 2; ++k) {
+      const int shift = kGlyphColumns - 2 - 2 * k;
+      patterns[k] = ((rows[0] >> shift) & 3) | ((rows[1] >> shift) & 3) << 2 |
+                    ((rows[2] >> shift) & 3) << 4 | ((rows[3] >> shift) & 3) << 6;
+      any |= patterns[k];
+    }
+  }
+  return any != 0;
 }
 
 void CellRenderer::prepare_colours() {
@@ -228,14 +258,18 @@ void CellRenderer::draw(const BlockLayout& block, long pad, Output& out) {
   for (int r = 0; r < rows; ++r) {
     at[r] = put_blanks(start + static_cast<size_t>(r) * row_bound, static_cast<size_t>(pad));
   }
+  // Every column has the one colour when it is not the rainbow's.
+  const bool one_colour = colours_.size() == 1;
   const ColumnColour* const colours = colours_.data();
   const long last_colour = static_cast<long>(colours_.size()) - 1;
   int64_t current[kMaxGlyphHeight];  // per row, the key of the colour in force, or -1
   if (kColour) std::fill(current, current + rows, -1);
+  int coloured_rows = 0;  // rows with a colour in force
   auto start_colour = [&](int r, long column, char* p) {
     const ColumnColour& colour = colours[std::min(column, last_colour)];
     if (colour.key == current[r]) return p;
     const size_t from = current[r] < 0 ? kStopBytes : 0;
+    coloured_rows += current[r] < 0;
     std::memcpy(p, colour.bytes + from, kEscapeStore);
     current[r] = colour.key;
     return p + (kStopBytes - from) + colour.length;
@@ -244,6 +278,7 @@ void CellRenderer::draw(const BlockLayout& block, long pad, Output& out) {
     if (current[r] < 0) return p;
     std::memcpy(p, kStop, kStopBytes);
     current[r] = -1;
+    --coloured_rows;
     return p + kStopBytes;
   };
   uint64_t dots[8];
@@ -253,13 +288,19 @@ void CellRenderer::draw(const BlockLayout& block, long pad, Output& out) {
     switch (item.kind) {
       case LayoutKind::glyph: {
         if (classic && item.columns == kGlyphColumns / 2) {
-          if (!kColour) {
+          // Under one colour in force in every row, as without colour.
+          if (!kColour || (one_colour && coloured_rows == rows)) {
             put_classic_glyph(item.glyph, at);
             break;
           }
           for (int r = 0; r < rows; ++r) {
             char* p = at[r];
-            classic_patterns(item.glyph, r, patterns);
+            // A row without ink, or under one colour already in force, is
+            // written as without colour.
+            if ((one_colour && current[r] >= 0) || !classic_patterns(item.glyph, r, patterns)) {
+              at[r] = put_classic_row(item.glyph, r, p);
+              continue;
+            }
             for (long k = 0; k < item.columns; ++k) {
               const unsigned index = patterns[k];
               if (index != 0) p = start_colour(r, pad + item.column + k, p);

@@ -49,11 +49,17 @@ class CellRenderer : public Renderer {
   // Whether a glyph item is drawn through the classic font's tables.
   bool classic_cells(const BlockLayout& block, const LayoutItem& item) const;
   // The 6 cells' patterns (indexes of by_slices_) of classic glyph `glyph`'s
-  // output row r.
-  void classic_patterns(int glyph, int r, unsigned* patterns) const;
-  // Writes the 6 cells of each output row of classic glyph `glyph` at at[r],
-  // with fixed-size stores that may reach 16 bytes past them, and moves at[r]
-  // to their end.
+  // output row r; whether any has ink.
+  bool classic_patterns(int glyph, int r, unsigned* patterns) const;
+  // Writes the 6 cells of classic glyph `glyph`'s output row r at p, with
+  // fixed-size stores that may reach 16 bytes past them; returns their end.
+  char* put_classic_row(int glyph, int r, char* p) const;
+  struct Triple;
+  static char* put_triple_row(const Triple* triples, const uint8_t* bits, char* p);
+  static char* put_pairs_row(const uint64_t* upper, const uint64_t* lower, const uint8_t* bits,
+                             char* p);
+  // Writes each output row r of classic glyph `glyph` at at[r] as
+  // put_classic_row does, and moves at[r] to its end.
   void put_classic_glyph(int glyph, char** at) const;
   // The colour of every column for the ink colour now set, made again when
   // it or the banner width changes.

@@ -11,6 +11,7 @@
 
 #include "banner/canvas.h"
 #include "banner/classic_typeface.h"
+#include "banner/output_form.h"
 #include "typeface/bitmap_typeface.h"
 
 namespace muntal {
@@ -90,6 +91,64 @@ TEST(CellRenderer, ClassicTablesDrawAsTheCellByCellPath) {
         ASSERT_FALSE(classic.empty());
         EXPECT_TRUE(classic == made);
       }
+    }
+  }
+}
+
+// Other fonts' glyphs, cell by cell, at their edges: a height that leaves the
+// last row of cells with fewer dot rows (13 = 3 * 4 + 1 = 6 * 2 + 1), a width
+// that ends in the middle of a cell (13), a glyph inked in every dot and one
+// with no ink and an advance past its width; plain and in one colour.
+TEST(CellRenderer, PartCellsAtTheRightAndBottomEdges) {
+  constexpr int kHeight = 13;
+  BitmapTypeface font(kHeight, kHeight - 1);
+  const GlyphId full = font.add(U'A', 13, 13, std::vector<uint64_t>(kHeight, (1u << 13) - 1));
+  const GlyphId blank = font.add(U'B', 13, 14, std::vector<uint64_t>(kHeight, 0));
+  auto repeat = [](const char* cell, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += cell;
+    return s;
+  };
+  struct Form {
+    OutputFormat format;
+    int full_rows;         // rows of cells with every dot row inside the glyph
+    const char* inked;     // a cell of four inked dots, or eight
+    const char* left;      // its left half only: the cut at the width
+    const char* top;       // the bottom row of cells: the top dot row only
+    const char* top_left;  // and its left dot
+    const char* empty;     // a cell without ink
+  };
+  const Form forms[] = {
+      {OutputFormat::braille, 3, "\xE2\xA3\xBF", "\xE2\xA1\x87", "\xE2\xA0\x89", "\xE2\xA0\x81",
+       "\xE2\xA0\x80"},
+      {OutputFormat::quadrant, 6, "\xE2\x96\x88", "\xE2\x96\x8C", "\xE2\x96\x80", "\xE2\x96\x98",
+       " "},
+  };
+  for (const Form& form : forms) {
+    for (bool coloured : {false, true}) {
+      SCOPED_TRACE(std::string(output_form(form.format).name) + (coloured ? " red" : ""));
+      OptionState options;
+      options.output_format = form.format;
+      options.spacing = Spacing::cell;
+      if (coloured) options.ink_color = {ColorKind::named, 1, 0, 0, 0};
+      std::string out_text, err_text;
+      Output out(&out_text), err(&err_text);
+      Banner banner(options, out, err, font);
+      banner.draw_glyph(full);
+      banner.flush_banner();
+      banner.draw_glyph(blank);
+      banner.flush_banner();
+      out.flush();
+      const std::string start = coloured ? "\x1b[31m" : "";
+      const std::string stop = coloured ? "\x1b[39m" : "";
+      std::string want;
+      for (int r = 0; r < form.full_rows; ++r) {
+        want += start + repeat(form.inked, 6) + form.left + stop + "\n";
+      }
+      want += start + repeat(form.top, 6) + form.top_left + stop + "\n\n";
+      for (int r = 0; r <= form.full_rows; ++r) want += repeat(form.empty, 7) + "\n";
+      want += "\n";
+      EXPECT_EQ(out_text, want);
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <string>
 
 #include "base/fatal.h"
@@ -33,8 +34,8 @@ TEST(SpillBuffer, BytesComeBackInOrderFromMemoryAndTheFile) {
         if (i % 3 == 0) {
           buffer.append(piece);
         } else {
-          buffer.held() += piece;
-          buffer.settle();
+          std::memcpy(buffer.reserve(piece.size() + 5), piece.data(), piece.size());
+          buffer.commit(piece.size());
         }
         expected += piece;
       }

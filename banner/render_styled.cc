@@ -141,7 +141,13 @@ class StyledRenderer : public Renderer {
       at[r] += pad;
       current_[r] = -1;
     }
+    unstarted_ = ~0u;
+    // Blanks already standing after every row's last cell: the padding of a
+    // glyph's whole-row stores, which covers a short gap after it.
+    long blanks_ahead = 0;
     for (const LayoutItem& item : block.items) {
+      const long ahead = blanks_ahead;
+      blanks_ahead = 0;
       switch (item.kind) {
         case LayoutKind::glyph:
           if (!classic) {
@@ -149,11 +155,15 @@ class StyledRenderer : public Renderer {
           } else if (half) {
             half_glyph(item, pad, rows, at);
           } else {
-            glyph(item, pad, at);
+            blanks_ahead = glyph(item, pad, at);
           }
           break;
         case LayoutKind::blank:
-          for (int r = 0; r < rows; ++r) at[r] = put_blanks(at[r], item.columns);
+          if (item.columns <= ahead) {
+            for (int r = 0; r < rows; ++r) at[r] += item.columns;
+          } else {
+            for (int r = 0; r < rows; ++r) at[r] = put_blanks(at[r], item.columns);
+          }
           break;
         case LayoutKind::text: {
           const int text_row = block.text_row;
@@ -162,6 +172,7 @@ class StyledRenderer : public Renderer {
           }
           // Plain text keeps the default colour.
           char* p = end_colour(text_row, at[text_row]);
+          unstarted_ |= 1u << text_row;
           const std::string& text = texts_[&item - block.items.data()];
           std::memcpy(p, text.data(), text.size());
           at[text_row] = p + text.size();
@@ -237,7 +248,8 @@ class StyledRenderer : public Renderer {
         make_cells(ink, cells);
       }
     }
-    texts_.resize(block.items.size());
+    // Kept from block to block: only the text items' entries are used.
+    if (texts_.size() < block.items.size()) texts_.resize(block.items.size());
     for (size_t i = 0; i < block.items.size(); ++i) {
       const LayoutItem& item = block.items[i];
       if (item.kind != LayoutKind::text) continue;
@@ -377,20 +389,37 @@ class StyledRenderer : public Renderer {
   }
 
   // The 12 rows of a glyph, the leftmost dot of each in bit 11.
+  // The 144 bits are read as three big-endian words rather than byte by byte.
   static void unpack_rows(const Glyph& glyph, uint32_t* v) {
     static_assert(kGlyphColumns == 12 && kGlyphRows == 12 && kGlyphBytes == 18,
-                  "two rows of 12 dots in every three bytes");
+                  "the shifts below take 12 rows of 12 dots in 18 bytes");
     const uint8_t* b = glyph.bytes;
-    for (int r = 0; r < kGlyphRows; r += 2, b += 3) {
-      v[r] = static_cast<uint32_t>(b[0]) << 4 | b[1] >> 4;
-      v[r + 1] = static_cast<uint32_t>(b[1] & 0x0F) << 8 | b[2];
+    uint64_t hi = 0;
+    uint64_t mid = 0;
+    for (int i = 0; i < 8; ++i) {
+      hi = hi << 8 | b[i];
+      mid = mid << 8 | b[8 + i];
     }
+    const uint32_t lo = static_cast<uint32_t>(b[16]) << 8 | b[17];
+    constexpr uint32_t kRow = (1u << kGlyphColumns) - 1;
+    v[0] = static_cast<uint32_t>(hi >> 52);
+    v[1] = static_cast<uint32_t>(hi >> 40) & kRow;
+    v[2] = static_cast<uint32_t>(hi >> 28) & kRow;
+    v[3] = static_cast<uint32_t>(hi >> 16) & kRow;
+    v[4] = static_cast<uint32_t>(hi >> 4) & kRow;
+    v[5] = static_cast<uint32_t>((hi & 0xF) << 8 | mid >> 56);
+    v[6] = static_cast<uint32_t>(mid >> 44) & kRow;
+    v[7] = static_cast<uint32_t>(mid >> 32) & kRow;
+    v[8] = static_cast<uint32_t>(mid >> 20) & kRow;
+    v[9] = static_cast<uint32_t>(mid >> 8) & kRow;
+    v[10] = static_cast<uint32_t>((mid & 0xFF) << 4 | lo >> 12);
+    v[11] = lo & kRow;
   }
 
-  // A glyph at full height, one dot row per output row. The settings are
-  // read into locals first: every byte written could, for the compiler, have
-  // changed them.
-  void glyph(const LayoutItem& item, long pad, char** at) {
+  // A glyph at full height, one dot row per output row; how many blanks stand
+  // after every row's cells. The settings are read into locals first: every
+  // byte written could, for the compiler, have changed them.
+  long glyph(const LayoutItem& item, long pad, char** at) {
     const Cells& cells = cells_[item.ink];
     uint32_t v[kGlyphRows];
     unpack_rows(GlyphFont[item.glyph], v);
@@ -416,17 +445,27 @@ class StyledRenderer : public Renderer {
         }
         at[r] = p;
       }
-      return;
+      return 0;
     }
     // No colour, or one: where it is not yet in force in a row, blanks up to
     // the first ink cell, then the colour, then the rest of the row.
     const Piece* const start = coloured ? &escapes_[0].start : nullptr;
     if (const auto* rows = cells.rows.get()) {
-      // A blank row is the first of the table.
+      // A blank row is the first of the table. Most glyphs have ink only in
+      // rows where the colour is already in force: then each row is one copy.
+      const uint32_t starting = start != nullptr ? inked_rows()[item.glyph] & unstarted_ : 0;
+      if (starting == 0) {
+        for (int r = 0; r < kGlyphRows; ++r) {
+          std::memcpy(at[r], rows[v[r]], kRowStoreBytes);
+          at[r] += kGlyphColumns;
+        }
+        return kRowStoreBytes - kGlyphColumns;
+      }
+      unstarted_ &= ~starting;
       for (int r = 0; r < kGlyphRows; ++r) {
         const uint32_t value = v[r];
         char* p = at[r];
-        if (start != nullptr && value != 0 && current_[r] < 0) {
+        if ((starting >> r & 1) != 0) {
           const int c = std::countl_zero(value << (32 - kGlyphColumns));
           p = start->put(put_blanks(p, c));
           current_[r] = 0;
@@ -437,7 +476,8 @@ class StyledRenderer : public Renderer {
         std::memcpy(p, rows[value], kRowStoreBytes);
         at[r] = p + kGlyphColumns;
       }
-      return;
+      // The table's rows are padded with blanks, and so is every store above.
+      return kRowStoreBytes - kGlyphColumns;
     }
     for (int r = 0; r < kGlyphRows; ++r) {
       const uint32_t value = v[r];
@@ -461,6 +501,7 @@ class StyledRenderer : public Renderer {
       }
       at[r] = p;
     }
+    return 0;
   }
 
   // A glyph at half height: two dot rows per output row.
@@ -508,6 +549,22 @@ class StyledRenderer : public Renderer {
     }
   }
 
+  // For every glyph of the classic font, its rows with ink (row r in bit r).
+  static const uint16_t* inked_rows() {
+    static const std::unique_ptr<uint16_t[]> table = [] {
+      auto masks = std::make_unique<uint16_t[]>(kFontGlyphCount);
+      for (int g = 0; g < kFontGlyphCount; ++g) {
+        uint32_t v[kGlyphRows];
+        unpack_rows(GlyphFont[g], v);
+        uint16_t mask = 0;
+        for (int r = 0; r < kGlyphRows; ++r) mask |= static_cast<uint16_t>((v[r] != 0) << r);
+        masks[static_cast<size_t>(g)] = mask;
+      }
+      return masks;
+    }();
+    return table.get();
+  }
+
   // The 12 bits of a dot row, each moved to an even place: bit i to bit 2i.
   static uint32_t spread_bits(uint32_t x) {
     x = (x | x << 8) & 0x00FF00FFu;
@@ -539,6 +596,9 @@ class StyledRenderer : public Renderer {
   std::vector<int> column_key_;        // escape of every column below colour_width_
   size_t escape_bound_ = 0;            // the longest change of colour
   int current_[kMaxGlyphHeight] = {};  // per row: the escape in force, or -1
+  // The classic font at full height in one colour: the rows (bit r) where
+  // the colour is not in force, as current_ says.
+  uint32_t unstarted_ = 0;
 };
 
 class AnsiRenderer : public StyledRenderer {

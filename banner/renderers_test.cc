@@ -140,6 +140,12 @@ const std::vector<Case>& cases() {
          for (int i = 0; i < 20; ++i) b.emit(symbol_token(bars));
          plain(b, "=");
          line_end(b);
+         // Ink on the text's row before and after plain text there.
+         const char* stem = SymbolKeyTable[2543 - kFirstSymbolGlyph];
+         b.emit(symbol_token(stem));
+         b.emit(letter_token("xq"));  // no glyph: its spelling as text
+         b.emit(symbol_token(stem));
+         line_end(b);
        }},
       {"centred", [](OptionState& o) { o.align = Align::center; },
        [](Banner& b) {

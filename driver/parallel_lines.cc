@@ -54,6 +54,11 @@ constexpr size_t kFirstBatchInput = 1 << 10;
 // Batches in flight per drawer: one being drawn, one drawn and waiting to be
 // written or handed over and waiting to be drawn.
 constexpr size_t kSlotsPerDrawer = 2;
+// Room first given to a batch's bytes; pages not written to cost nothing.
+constexpr size_t kSlotRoomBytes = kSlotOutputBytes + kSlotOutputBytes / 2;
+// The room of the idle batches' memory kept for the next ones: beyond it, a
+// room grown for a long line of many bytes goes back to its first size.
+constexpr size_t kIdleRoomBytes = 4 << 20;
 
 double seconds_now() {
   using Seconds = std::chrono::duration<double>;
@@ -73,9 +78,9 @@ struct BatchSlot {
     drawn,    // the drawer is done: the caller's to write
     failed,   // the drawer failed (memory): the caller draws the lines in turn
   };
-  BatchSlot() { bytes.buffer.resize(kSlotOutputBytes + kSlotOutputBytes / 2); }
   LineBatch batch;
-  KeptBytes bytes;  // drawn from lines [first, batch.size())
+  KeptBytes bytes;      // drawn from lines [first, batch.size()); its memory from the spares
+  size_t expected = 0;  // the output bytes expected of it
   size_t first = 0;
   size_t input = 0;  // input bytes of those lines
   OptionState options;
@@ -296,6 +301,11 @@ bool ParallelLines::start() {
     }
     const size_t slots = std::max<size_t>(3, kSlotsPerDrawer * static_cast<size_t>(wanted_));
     while (slots_.size() < slots) slots_.push_back(std::make_unique<BatchSlot>());
+    spare_bytes_.reserve(slots);
+    while (spare_bytes_.size() < slots) {
+      spare_bytes_.emplace_back();
+      spare_bytes_.back().buffer.resize(kSlotRoomBytes);
+    }
     pool_ = std::make_unique<DrawerPool>(drawers_, slots_.size(), setup_);
     return true;
   } catch (const std::system_error&) {
@@ -306,6 +316,7 @@ bool ParallelLines::start() {
   pool_.reset();
   drawers_.clear();
   slots_.resize(1);  // the one being filled
+  spare_bytes_.clear();
   unavailable_ = true;
   return false;
 }
@@ -339,7 +350,21 @@ void ParallelLines::hand_over(const OptionState& state, const RunState& run, Lin
         static_cast<double>(out.byte_count() - drawn_before) / static_cast<double>(bytes);
     return;
   }
+  // The output in flight stays within the ring's room: a batch expected to
+  // draw far more than most (long lines) waits for older ones to be written.
+  const size_t expected = output_per_input_ > 0
+                              ? static_cast<size_t>(static_cast<double>(bytes) * output_per_input_)
+                              : kSlotOutputBytes;
+  while (in_flight_ > 0 && expected_in_flight_ + expected > kSlotOutputBytes * slots_.size()) {
+    write_oldest(scanner, out, true);
+  }
   BatchSlot& slot = *slots_[filling_slot_];
+  // The most recently written memory first, warm in the caches; the same
+  // few when batches are large.
+  slot.bytes = std::move(spare_bytes_.back());
+  spare_bytes_.pop_back();
+  slot.expected = expected;
+  expected_in_flight_ += expected;
   slot.first = first;
   slot.input = bytes;
   slot.options = state;
@@ -424,10 +449,19 @@ bool ParallelLines::write_oldest(LineScanner& scanner, Output& out, bool wait) {
   last_written_ = now;
   slot.bytes.size = 0;
   if (slot.bytes.buffer.size() > 2 * kSlotOutputBytes) {
-    // Grown for a long line of many bytes: not kept.
-    Buffer().swap(slot.bytes.buffer);
-    slot.bytes.buffer.resize(kSlotOutputBytes + kSlotOutputBytes / 2);
+    size_t idle = slot.bytes.buffer.size();
+    for (const KeptBytes& spare : spare_bytes_) idle += spare.buffer.size();
+    if (idle > kIdleRoomBytes) {
+      Buffer().swap(slot.bytes.buffer);
+      try {
+        slot.bytes.buffer.resize(kSlotRoomBytes);
+      } catch (const std::bad_alloc&) {
+        // Left without room: it grows as it is written, or its drawer fails.
+      }
+    }
   }
+  spare_bytes_.push_back(std::move(slot.bytes));  // within the room reserved
+  expected_in_flight_ -= slot.expected;
   pool_->set_state(slot, BatchSlot::State::free);
   oldest_ = (oldest_ + 1) % slots_.size();
   --in_flight_;
@@ -436,8 +470,12 @@ bool ParallelLines::write_oldest(LineScanner& scanner, Output& out, bool wait) {
 
 void ParallelLines::abandon() {
   if (pool_) pool_->drop_all(slots_);
+  for (size_t i = 0; i < in_flight_; ++i) {
+    spare_bytes_.push_back(std::move(slots_[(oldest_ + i) % slots_.size()]->bytes));
+  }
   oldest_ = filling_slot_;
   in_flight_ = 0;
+  expected_in_flight_ = 0;
 }
 
 void ParallelLines::draw_in_turn(LineScanner& scanner, const LineBatch& batch, size_t first,

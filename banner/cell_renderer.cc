@@ -105,18 +105,10 @@ CellRenderer::CellRenderer(const OptionState& options, int across, int down,
 
 CellRenderer::~CellRenderer() = default;
 
-void CellRenderer::dot_rows(const BlockLayout& block, const LayoutItem& item, int r,
-                            uint64_t* rows) const {
-  const Typeface& typeface = *block.typeface;
-  const bool classic = is_classic(typeface);
-  const GlyphShape shape =
-      classic ? classic_typeface().shape(item.glyph) : typeface.shape(item.glyph);
+void CellRenderer::dot_rows(const GlyphShape& shape, int height, int r, uint64_t* rows) const {
   for (int d = 0; d < down_; ++d) {
     const int dot_row = r * down_ + d;
-    rows[d] = 0;
-    if (dot_row >= typeface.height() || shape.width == 0) continue;
-    const uint64_t bits = classic ? glyph_row(GlyphFont[item.glyph], dot_row) : shape.row(dot_row);
-    rows[d] = bits << (64 - shape.width);
+    rows[d] = dot_row >= height || shape.width == 0 ? 0 : shape.row(dot_row) << (64 - shape.width);
   }
 }
 
@@ -231,8 +223,9 @@ void CellRenderer::prepare_colours() {
 template <bool kColour>
 void CellRenderer::draw(const BlockLayout& block, long pad, Output& out) {
   const int rows = block.row_count;
+  const Typeface& typeface = *block.typeface;
   const bool classic =
-      is_classic(*block.typeface) && (triples_ || has_pairs_) && rows * down_ == kGlyphRows;
+      is_classic(typeface) && (triples_ || has_pairs_) && rows * down_ == kGlyphRows;
   // The most bytes a row can take; cells are copied 4 bytes at a time, and
   // each ink cell may have an escape before it.
   const size_t cell_bound = sizeof(CellCharacter::bytes) + (kColour ? kEscapeStore : 0);
@@ -311,8 +304,10 @@ void CellRenderer::draw(const BlockLayout& block, long pad, Output& out) {
           }
           break;
         }
+        const GlyphShape shape = is_classic(typeface) ? classic_typeface().shape(item.glyph)
+                                                      : typeface.shape(item.glyph);
         for (int r = 0; r < rows; ++r) {
-          dot_rows(block, item, r, dots);
+          dot_rows(shape, typeface.height(), r, dots);
           char* p = at[r];
           for (long k = 0; k < item.columns; ++k) {
             const unsigned index = slices(dots, k);

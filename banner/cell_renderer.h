@@ -44,10 +44,9 @@ class CellRenderer : public Renderer {
     }
     return index;
   }
-  // The dot rows of a glyph item for output row r.
-  void dot_rows(const BlockLayout& block, const LayoutItem& item, int r, uint64_t* rows) const;
-  // Whether a glyph item is drawn through the classic font's tables.
-  bool classic_cells(const BlockLayout& block, const LayoutItem& item) const;
+  // The dot rows of a glyph of `shape` in a font `height` rows high for
+  // output row r, each left-aligned in 64 bits.
+  void dot_rows(const GlyphShape& shape, int height, int r, uint64_t* rows) const;
   // The 6 cells' patterns (indexes of by_slices_) of classic glyph `glyph`'s
   // output row r; whether any has ink.
   bool classic_patterns(int glyph, int r, unsigned* patterns) const;

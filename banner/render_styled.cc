@@ -113,6 +113,7 @@ class StyledRenderer : public Renderer {
     const Typeface& typeface = *block.typeface;
     // The classic font's rows are read directly, with no call through the interface.
     const bool classic = is_classic(typeface);
+    if (classic && !half && one_colour_block(block, pad, out)) return;
     // The most bytes any row can take: the rows are written side by side, an
     // item at a time, each into a stretch of this size, and then closed up.
     size_t bound = static_cast<size_t>(pad) + stop_.length + 1 + kPieceBytes;
@@ -353,6 +354,125 @@ class StyledRenderer : public Renderer {
       std::memset(p, ' ', static_cast<size_t>(n));
     }
     return p + n;
+  }
+
+  // `n` bytes (at most kPieceBytes) from `from`, exactly: overlapping
+  // fixed-size stores, none past the last byte.
+  static void put_exact(char* p, const char* from, size_t n) {
+    static_assert(kPieceBytes <= 48, "three stores of 16 bytes");
+    if (n >= 16) {
+      std::memcpy(p, from, 16);
+      if (n > 32) std::memcpy(p + 16, from + 16, 16);
+      std::memcpy(p + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+      std::memcpy(p, from, 8);
+      std::memcpy(p + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(p, from, 4);
+      std::memcpy(p + n - 4, from + n - 4, 4);
+    } else {
+      for (size_t i = 0; i < n; ++i) p[i] = from[i];
+    }
+  }
+
+  // The classic font at full height, in one colour or none, with an ink of
+  // one byte and one column and no plain text: every row is the block's
+  // columns, a byte each, with the colour's start before its first ink cell
+  // and its stop at its end when it has ink. Each row's length is known
+  // before anything is drawn, so the rows stand in place from the start: the
+  // block is filled with blanks, each glyph is written into all the rows in
+  // turn (a blank item is then already there), and the rows' ends last.
+  // A glyph with fewer bytes than its rows' padding after it in its row is
+  // written exactly, since past the row's end stand the next row's bytes;
+  // the escapes too. False for any other block, with nothing written.
+  bool one_colour_block(const BlockLayout& block, long pad, Output& out) {
+    if (several_colours_ || block.inks.size() > 1) return false;
+    const Cells& cells = cells_[0];
+    const auto* rows = cells.rows.get();
+    if (rows == nullptr) return false;
+    const uint16_t* const inked_of = inked_rows();
+    size_t width = 0;  // the block's columns, a byte each
+    uint32_t ink = 0;  // the rows with ink
+    for (const LayoutItem& item : block.items) {
+      if (item.kind == LayoutKind::glyph) {
+        width += kGlyphColumns;
+        ink |= inked_of[item.glyph];
+      } else if (item.kind == LayoutKind::blank) {
+        width += static_cast<size_t>(item.columns);
+      } else {
+        return false;
+      }
+    }
+    const Piece* const start = coloured_ ? &escapes_[0].start : nullptr;
+    if (start == nullptr) ink = 0;
+    const size_t start_bytes = start != nullptr ? start->length : 0;
+    const size_t stop_bytes = start != nullptr ? stop_.length : 0;
+    const size_t plain_row = static_cast<size_t>(pad) + width + 1;
+    char* base[kGlyphRows];  // per row: where column 0 of the items stands
+    size_t total = 1;
+    for (int r = 0; r < kGlyphRows; ++r) total += plain_row;
+    for (uint32_t rest = ink; rest != 0; rest &= rest - 1) total += start_bytes + stop_bytes;
+    char* const begin = out.reserve(total + kRowStoreBytes);
+    std::memset(begin, ' ', total);
+    char* row_start = begin;
+    for (int r = 0; r < kGlyphRows; ++r) {
+      base[r] = row_start + pad;
+      row_start += plain_row + ((ink >> r & 1) != 0 ? start_bytes + stop_bytes : 0);
+    }
+    constexpr size_t kPadding = kRowStoreBytes - kGlyphColumns;
+    uint32_t unstarted = ink;
+    size_t x = 0;  // the item's first column
+    for (const LayoutItem& item : block.items) {
+      if (item.kind != LayoutKind::glyph) {
+        x += static_cast<size_t>(item.columns);
+        continue;
+      }
+      uint32_t v[kGlyphRows];
+      unpack_rows(GlyphFont[item.glyph], v);
+      // The bytes after the glyph in every row: its columns, the line feed.
+      const bool sloppy = width - (x + kGlyphColumns) + 1 >= kPadding;
+      const uint32_t starting = inked_of[item.glyph] & unstarted;
+      if (starting == 0 && sloppy) {
+        for (int r = 0; r < kGlyphRows; ++r) std::memcpy(base[r] + x, rows[v[r]], kRowStoreBytes);
+      } else {
+        unstarted &= ~starting;
+        for (int r = 0; r < kGlyphRows; ++r) {
+          if ((starting >> r & 1) != 0) {
+            // The cells move on by the start, which goes before the first ink cell.
+            const int c = std::countl_zero(v[r] << (32 - kGlyphColumns));
+            base[r] += start_bytes;
+            put_glyph_row(base[r] + x, rows[v[r]], sloppy);
+            put_exact(base[r] - start_bytes + x + static_cast<size_t>(c), start->bytes,
+                      start_bytes);
+          } else {
+            put_glyph_row(base[r] + x, rows[v[r]], sloppy);
+          }
+        }
+      }
+      x += kGlyphColumns;
+    }
+    for (int r = 0; r < kGlyphRows; ++r) {
+      char* end = base[r] + width;
+      if ((ink >> r & 1) != 0) {
+        put_exact(end, stop_.bytes, stop_bytes);
+        end += stop_bytes;
+      }
+      *end = '\n';
+    }
+    begin[total - 1] = '\n';  // the empty line under the block
+    out.commit(total);
+    return true;
+  }
+
+  // A glyph row of the rows table: one 16-byte store, or its 12 cells exactly.
+  static void put_glyph_row(char* p, const char* row, bool sloppy) {
+    static_assert(kGlyphColumns == 12, "the exact stores below write 12 cells");
+    if (sloppy) {
+      std::memcpy(p, row, kRowStoreBytes);
+    } else {
+      std::memcpy(p, row, 8);
+      std::memcpy(p + 8, row + 8, 4);
+    }
   }
 
   // A glyph of any typeface, a cell at a time.

@@ -23,6 +23,10 @@ namespace muntal {
 
 namespace {
 
+// The text elements held in memory once the paths have gone to a temporary
+// file (before that, as many as SpillBuffer holds).
+constexpr size_t kTextsHeldOnceSpilling = 1 << 16;
+
 // Pixels per dot in the image's default size.
 constexpr int kPixelsPerDot = 4;
 // Where a text's baseline stands within its row of one unit.
@@ -423,6 +427,12 @@ class SvgRenderer : public Renderer {
     append_escaped(text, options_.text_encoding, data, size);
     text += "</text>\n";
     texts_.append(text);
+    // Once the paths go through a temporary file, the texts may as well:
+    // their memory then stays small however many there are.
+    if (!texts_held_less_ && dots_.has_file()) {
+      texts_held_less_ = true;
+      texts_.hold_at_most(kTextsHeldOnceSpilling);
+    }
   }
   void new_line() {
     ++row_;
@@ -435,9 +445,10 @@ class SvgRenderer : public Renderer {
   const OptionState& options_;
   // The body, written after the header at the end; past a few MiB in
   // temporary files, so that the memory stays flat in the input.
-  SpillBuffer dots_;            // the paths of the blocks
-  SpillBuffer texts_;           // the text elements
-  std::string text_;            // a text element, made before it is kept
+  SpillBuffer dots_;   // the paths of the blocks
+  SpillBuffer texts_;  // the text elements
+  std::string text_;   // a text element, made before it is kept
+  bool texts_held_less_ = false;
   std::vector<uint64_t> rows_;  // a block's dot rows (lay_classic_rows)
   size_t row_words_ = 0;
   long row_ = 0;     // the next row

@@ -48,6 +48,13 @@ class SpillBuffer {
   void write_to(Output& out);
 
   size_t size() const { return spilled_ + used_; }
+  // Whether the temporary file has been made.
+  bool has_file() const { return fd_ >= 0; }
+  // From now on the bytes go to the file once `held_bytes` are held.
+  void hold_at_most(size_t held_bytes) {
+    held_bytes_ = held_bytes;
+    if (used_ >= held_bytes_) spill();
+  }
   // The temporary file failed (and fatal_error was called): bytes are lost.
   bool failed() const { return failed_; }
 

@@ -51,6 +51,28 @@ TEST(SpillBuffer, BytesComeBackInOrderFromMemoryAndTheFile) {
   }
 }
 
+// Holding less from some point on sends what is held to the file, in order.
+TEST(SpillBuffer, HoldingLessKeepsTheOrder) {
+  SpillBuffer buffer(1 << 20);
+  std::string expected;
+  for (int i = 0; i < 300; ++i) {
+    std::string piece = std::to_string(i * 31) + ",";
+    buffer.append(piece);
+    expected += piece;
+    if (i == 100) {
+      EXPECT_FALSE(buffer.has_file());
+      buffer.hold_at_most(16);
+      EXPECT_TRUE(buffer.has_file());
+    }
+  }
+  std::string written;
+  {
+    Output out(&written);
+    buffer.write_to(out);
+  }
+  EXPECT_EQ(written, expected);
+}
+
 TEST(SpillBuffer, NoTemporaryFileIsAFatalErrorNamingTheDirectory) {
   const char* old = getenv("TMPDIR");
   std::string saved = old != nullptr ? old : "";

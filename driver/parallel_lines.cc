@@ -56,9 +56,18 @@ constexpr size_t kFirstBatchInput = 1 << 10;
 constexpr size_t kSlotsPerDrawer = 2;
 // Room first given to a batch's bytes; pages not written to cost nothing.
 constexpr size_t kSlotRoomBytes = kSlotOutputBytes + kSlotOutputBytes / 2;
-// The room of the idle batches' memory kept for the next ones: beyond it, a
-// room grown for a long line of many bytes goes back to its first size.
-constexpr size_t kIdleRoomBytes = 4 << 20;
+// The room grown beyond kSlotRoomBytes (for long lines of many bytes) that
+// the idle batches' memory may keep for the next ones: beyond it, a grown
+// room goes back to its first size.
+constexpr size_t kIdleGrownBytes = 2 << 20;
+// The output expected of the batches in flight, at most: beyond it a batch
+// waits for older ones to be written. Twice the ring's usual room, so that
+// lines that draw a megabyte each are still drawn three at a time.
+constexpr size_t kInFlightBytes = 4 << 20;
+// A batch expected to draw more than this (a long line in many bytes per
+// character) gains nothing from the drawers within that room: it is drawn
+// in turn, straight into the output, after the ones before it.
+constexpr size_t kLargestApartBytes = kInFlightBytes / 2;
 
 double seconds_now() {
   using Seconds = std::chrono::duration<double>;
@@ -338,7 +347,10 @@ void ParallelLines::hand_over(const OptionState& state, const RunState& run, Lin
   if (first == count) return;
   const size_t bytes = batch.bytes() - batch.line(first).offset;
   batch.set_drawn(count);
-  if (!rule_.parallel_next() || (!pool_ && !start())) {
+  const size_t expected = output_per_input_ > 0
+                              ? static_cast<size_t>(static_cast<double>(bytes) * output_per_input_)
+                              : kSlotOutputBytes;
+  if (expected > kLargestApartBytes || !rule_.parallel_next() || (!pool_ && !start())) {
     // Everything handed over before is written first.
     while (write_oldest(scanner, out, true)) {
     }
@@ -350,12 +362,9 @@ void ParallelLines::hand_over(const OptionState& state, const RunState& run, Lin
         static_cast<double>(out.byte_count() - drawn_before) / static_cast<double>(bytes);
     return;
   }
-  // The output in flight stays within the ring's room: a batch expected to
-  // draw far more than most (long lines) waits for older ones to be written.
-  const size_t expected = output_per_input_ > 0
-                              ? static_cast<size_t>(static_cast<double>(bytes) * output_per_input_)
-                              : kSlotOutputBytes;
-  while (in_flight_ > 0 && expected_in_flight_ + expected > kSlotOutputBytes * slots_.size()) {
+  // The output in flight stays within its room: a batch expected to draw far
+  // more than most (long lines) waits for older ones to be written.
+  while (in_flight_ > 0 && expected_in_flight_ + expected > kInFlightBytes) {
     write_oldest(scanner, out, true);
   }
   BatchSlot& slot = *slots_[filling_slot_];
@@ -449,9 +458,11 @@ bool ParallelLines::write_oldest(LineScanner& scanner, Output& out, bool wait) {
   last_written_ = now;
   slot.bytes.size = 0;
   if (slot.bytes.buffer.size() > 2 * kSlotOutputBytes) {
-    size_t idle = slot.bytes.buffer.size();
-    for (const KeptBytes& spare : spare_bytes_) idle += spare.buffer.size();
-    if (idle > kIdleRoomBytes) {
+    size_t grown = slot.bytes.buffer.size() - kSlotRoomBytes;
+    for (const KeptBytes& spare : spare_bytes_) {
+      if (spare.buffer.size() > kSlotRoomBytes) grown += spare.buffer.size() - kSlotRoomBytes;
+    }
+    if (grown > kIdleGrownBytes) {
       Buffer().swap(slot.bytes.buffer);
       try {
         slot.bytes.buffer.resize(kSlotRoomBytes);

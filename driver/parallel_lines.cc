@@ -54,6 +54,20 @@ constexpr size_t kFirstBatchInput = 1 << 10;
 // Batches in flight per drawer: one being drawn, one drawn and waiting to be
 // written or handed over and waiting to be drawn.
 constexpr size_t kSlotsPerDrawer = 2;
+// Room first given to a batch's bytes; pages not written to cost nothing.
+constexpr size_t kSlotRoomBytes = kSlotOutputBytes + kSlotOutputBytes / 2;
+// The room grown beyond kSlotRoomBytes (for long lines of many bytes) that
+// the idle batches' memory may keep for the next ones: beyond it, a grown
+// room goes back to its first size.
+constexpr size_t kIdleGrownBytes = 2 << 20;
+// The output expected of the batches in flight, at most: beyond it a batch
+// waits for older ones to be written. Twice the ring's usual room, so that
+// lines that draw a megabyte each are still drawn three at a time.
+constexpr size_t kInFlightBytes = 4 << 20;
+// A batch expected to draw more than this (a long line in many bytes per
+// character) gains nothing from the drawers within that room: it is drawn
+// in turn, straight into the output, after the ones before it.
+constexpr size_t kLargestApartBytes = kInFlightBytes / 2;
 
 double seconds_now() {
   using Seconds = std::chrono::duration<double>;
@@ -73,9 +87,9 @@ struct BatchSlot {
     drawn,    // the drawer is done: the caller's to write
     failed,   // the drawer failed (memory): the caller draws the lines in turn
   };
-  BatchSlot() { bytes.buffer.resize(kSlotOutputBytes + kSlotOutputBytes / 2); }
   LineBatch batch;
-  KeptBytes bytes;  // drawn from lines [first, batch.size())
+  KeptBytes bytes;      // drawn from lines [first, batch.size()); its memory from the spares
+  size_t expected = 0;  // the output bytes expected of it
   size_t first = 0;
   size_t input = 0;  // input bytes of those lines
   OptionState options;
@@ -296,6 +310,11 @@ bool ParallelLines::start() {
     }
     const size_t slots = std::max<size_t>(3, kSlotsPerDrawer * static_cast<size_t>(wanted_));
     while (slots_.size() < slots) slots_.push_back(std::make_unique<BatchSlot>());
+    spare_bytes_.reserve(slots);
+    while (spare_bytes_.size() < slots) {
+      spare_bytes_.emplace_back();
+      spare_bytes_.back().buffer.resize(kSlotRoomBytes);
+    }
     pool_ = std::make_unique<DrawerPool>(drawers_, slots_.size(), setup_);
     return true;
   } catch (const std::system_error&) {
@@ -306,6 +325,7 @@ bool ParallelLines::start() {
   pool_.reset();
   drawers_.clear();
   slots_.resize(1);  // the one being filled
+  spare_bytes_.clear();
   unavailable_ = true;
   return false;
 }
@@ -327,7 +347,10 @@ void ParallelLines::hand_over(const OptionState& state, const RunState& run, Lin
   if (first == count) return;
   const size_t bytes = batch.bytes() - batch.line(first).offset;
   batch.set_drawn(count);
-  if (!rule_.parallel_next() || (!pool_ && !start())) {
+  const size_t expected = output_per_input_ > 0
+                              ? static_cast<size_t>(static_cast<double>(bytes) * output_per_input_)
+                              : kSlotOutputBytes;
+  if (expected > kLargestApartBytes || !rule_.parallel_next() || (!pool_ && !start())) {
     // Everything handed over before is written first.
     while (write_oldest(scanner, out, true)) {
     }
@@ -339,7 +362,18 @@ void ParallelLines::hand_over(const OptionState& state, const RunState& run, Lin
         static_cast<double>(out.byte_count() - drawn_before) / static_cast<double>(bytes);
     return;
   }
+  // The output in flight stays within its room: a batch expected to draw far
+  // more than most (long lines) waits for older ones to be written.
+  while (in_flight_ > 0 && expected_in_flight_ + expected > kInFlightBytes) {
+    write_oldest(scanner, out, true);
+  }
   BatchSlot& slot = *slots_[filling_slot_];
+  // The most recently written memory first, warm in the caches; the same
+  // few when batches are large.
+  slot.bytes = std::move(spare_bytes_.back());
+  spare_bytes_.pop_back();
+  slot.expected = expected;
+  expected_in_flight_ += expected;
   slot.first = first;
   slot.input = bytes;
   slot.options = state;
@@ -424,10 +458,21 @@ bool ParallelLines::write_oldest(LineScanner& scanner, Output& out, bool wait) {
   last_written_ = now;
   slot.bytes.size = 0;
   if (slot.bytes.buffer.size() > 2 * kSlotOutputBytes) {
-    // Grown for a long line of many bytes: not kept.
-    Buffer().swap(slot.bytes.buffer);
-    slot.bytes.buffer.resize(kSlotOutputBytes + kSlotOutputBytes / 2);
+    size_t grown = slot.bytes.buffer.size() - kSlotRoomBytes;
+    for (const KeptBytes& spare : spare_bytes_) {
+      if (spare.buffer.size() > kSlotRoomBytes) grown += spare.buffer.size() - kSlotRoomBytes;
+    }
+    if (grown > kIdleGrownBytes) {
+      Buffer().swap(slot.bytes.buffer);
+      try {
+        slot.bytes.buffer.resize(kSlotRoomBytes);
+      } catch (const std::bad_alloc&) {
+        // Left without room: it grows as it is written, or its drawer fails.
+      }
+    }
   }
+  spare_bytes_.push_back(std::move(slot.bytes));  // within the room reserved
+  expected_in_flight_ -= slot.expected;
   pool_->set_state(slot, BatchSlot::State::free);
   oldest_ = (oldest_ + 1) % slots_.size();
   --in_flight_;
@@ -436,8 +481,12 @@ bool ParallelLines::write_oldest(LineScanner& scanner, Output& out, bool wait) {
 
 void ParallelLines::abandon() {
   if (pool_) pool_->drop_all(slots_);
+  for (size_t i = 0; i < in_flight_; ++i) {
+    spare_bytes_.push_back(std::move(slots_[(oldest_ + i) % slots_.size()]->bytes));
+  }
   oldest_ = filling_slot_;
   in_flight_ = 0;
+  expected_in_flight_ = 0;
 }
 
 void ParallelLines::draw_in_turn(LineScanner& scanner, const LineBatch& batch, size_t first,

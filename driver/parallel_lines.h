@@ -174,8 +174,11 @@ class ParallelLines {
   size_t in_flight_ = 0;
   size_t filling_slot_ = 0;
   LineBatch* filling_ = nullptr;
-  double output_per_input_ = 0;  // of the last batch drawn; 0 before any
-  double last_written_ = 0;      // when the last batch drawn apart was written (seconds)
+  // Memory for the bytes of batches not in flight, the last written at the back.
+  std::vector<KeptBytes> spare_bytes_;
+  size_t expected_in_flight_ = 0;  // output bytes expected of the batches in flight
+  double output_per_input_ = 0;    // of the last batch drawn; 0 before any
+  double last_written_ = 0;        // when the last batch drawn apart was written (seconds)
   std::vector<std::unique_ptr<LineDrawer>> drawers_;  // [0] is the caller's
   std::unique_ptr<DrawerPool> pool_;                  // last: its threads use the drawers
 };

@@ -74,6 +74,10 @@ PART_WEIGHT = 2.0
 # in an earlier round rather than drawn by the font: a composed glyph is a
 # guess, and its faults would spread to every syllable composed from it.
 COMPOSED_PENALTY = 2.0
+# A syllable whose best glyph the part reader reads as another syllable takes
+# the best glyph that reads right when it has at least this share of the best
+# one's votes; chosen by the holdout measures.
+CLOSE_VOTES = 0.5
 # A parallelogram this good or better changes like parts in like contexts
 # (e.g. one class step away with no dots touched by both changes).
 GOOD_PENALTY = 8.0
@@ -206,7 +210,7 @@ class Composer:
         (the parts taken from another context, and the context itself) and
         with the dots that both of its changes touch; each gives its glyph a
         vote of exp(-penalty). Returns (glyph, lowest penalty among its
-        voters), the glyph with the most votes first.
+        voters, its votes), the glyph with the most votes first.
         """
         votes = defaultdict(float)
         lowest = {}
@@ -219,7 +223,7 @@ class Composer:
             d = (c & ~ab) | (b & ab)
             votes[d] += math.exp(-penalty)
             lowest[d] = min(penalty, lowest.get(d, penalty))
-        return [(g, lowest[g]) for g, _ in sorted(votes.items(), key=lambda kv: (-kv[1], kv[0]))]
+        return [(g, lowest[g], w) for g, w in sorted(votes.items(), key=lambda kv: (-kv[1], kv[0]))]
 
 
 # --- Reading -----------------------------------------------------------------
@@ -544,23 +548,29 @@ def compose_all(known, font, held=(), reader=None, jobs=1):
             if not options or options[0][1] > limit:
                 later.append(cp)
                 continue
-            free = [n for n, (g, _) in enumerate(options) if g not in taken]
+            free = [n for n, (g, _, _) in enumerate(options) if g not in taken]
             if not free:
                 later.append(cp)
                 continue
             pick = free[0]
-            if pick and reader is not None:
-                # The best glyph is another syllable's: one of the two lacks the
-                # part that tells them apart. Of the glyphs left, take the best
-                # one that reads as this syllable, so that the two differ in that
-                # part rather than by a stray dot. (Asking this of every
-                # syllable rebuilds fewer held-out font glyphs: the reader
-                # misreads one font glyph in eight.)
+            if reader is not None:
                 key = parts(cp)
-                pick = next((n for n in free if reader.read(options[n][0], key) == key), None)
-                if pick is None:
-                    pick = free[0]
+                readable = [n for n in free if reader.read(options[n][0], key) == key]
+                if pick and readable:
+                    # The best glyph is another syllable's: one of the two lacks
+                    # the part that tells them apart. Of the glyphs left, take
+                    # the best one that reads as this syllable, so that the two
+                    # differ in that part rather than by a stray dot.
+                    pick = readable[0]
+                elif pick:
                     unread.append(cp)
+                elif readable and readable[0] and options[readable[0]][2] >= CLOSE_VOTES * options[0][2]:
+                    # The best glyph reads as another syllable, and one nearly as
+                    # well supported reads as this one. (Taking a glyph that
+                    # reads right however few votes it has rebuilds fewer
+                    # held-out font glyphs: the reader misreads one font glyph
+                    # in eight.)
+                    pick = readable[0]
             if pick:
                 second_choices.append(f"{chr(cp)} (not {taken.get(options[0][0], 'misread')}'s)")
             taken[options[pick][0]] = chr(cp)

@@ -21,8 +21,11 @@ takes c's dot, where they differ it takes b's. Every parallelogram votes
 for its glyph, the more the closer its stand-in parts are to d's (by classes
 of initials, vowels and final heights below) and the fewer dots both of its
 changes touch; the glyph with the most votes wins (where another syllable
-has it, the next that a part reader learnt from the font reads as this one). Finals that the font never
-draws in a flat-vowel layout are first placed where the layout puts finals.
+has it, or a part reader learnt from the font reads it as another syllable,
+the next that the reader reads as this one, the latter only when that glyph
+has at least half the votes). Syllables with good voters go first and serve
+as models for the rest. Finals that the font never draws in a flat-vowel
+layout are first placed where the layout puts finals.
 """
 
 import argparse
@@ -81,6 +84,15 @@ CLOSE_VOTES = 0.5
 # A parallelogram this good or better changes like parts in like contexts
 # (e.g. one class step away with no dots touched by both changes).
 GOOD_PENALTY = 8.0
+
+# When no syllable waiting has a voter within the limit (GOOD_PENALTY at
+# first), the limit rises to the next of these steps, and after the last to
+# any penalty: the syllables with better voters are composed first and serve
+# as models for the rest (the font draws ㅋㅢ only without a final and ㄽ only
+# under ㅗ; 킔 used to take, in one round with everything left, a glyph made
+# of other layouts' parts, and now waits until glyphs of ㅋㅢ with finals of
+# its height are composed).
+LIMIT_STEPS = (10.0, 12.0, 14.0, 16.0)
 
 # The syllable glyph of 가 carries fixed bytes of the program's own, not the
 # font's drawing (see tools/make_font.py); it is never used as a model.
@@ -239,6 +251,14 @@ def ink(glyph):
     return dots
 
 
+# The lead in dots that another value of a part needs over the intended one
+# for the part reader to read it instead: with none, a glyph one dot nearer
+# the other value's drawings was read as the other value, and the reader
+# misread 12.5% of the font's own syllables instead of 10.4%; it still tells
+# 97.9% of font glyphs given a wrong part (98.7% with none).
+READING_SLACK = 1
+
+
 class Recogniser:
     """Names the initial, the vowel and the final of a syllable glyph, learnt from model glyphs.
 
@@ -249,10 +269,11 @@ class Recogniser:
     final and an initial of the same class, ...), the dots where those two
     glyphs differ are the dots that tell ㅠ from ㅡ in that layout. On those
     dots the glyph read takes the side of one or the other; summed over all
-    such pairs, the side with more dots wins, and a tie goes to the intended
-    part. The part is read as intended when it wins against every other value,
-    otherwise as the value that beats it by most. The syllable's own glyph is
-    never one of the pairs, so a model glyph is read without itself.
+    such pairs, the side with more dots wins; a tie, or a lead of a single
+    dot (READING_SLACK), goes to the intended part. The part is read as
+    intended when it wins against every other value, otherwise as the value
+    that beats it by most. The syllable's own glyph is never one of the
+    pairs, so a model glyph is read without itself.
     """
 
     def __init__(self, models):
@@ -295,7 +316,7 @@ class Recogniser:
         """The (initial, vowel, final) read from the glyph, each part given the other two of key."""
         result = []
         for slot in range(3):
-            read_as, margin = key[slot], 0
+            read_as, margin = key[slot], READING_SLACK
             for u, (mine, theirs) in sorted(self.contests(glyph, key, slot).items()):
                 if theirs - mine > margin:
                     read_as, margin = u, theirs - mine
@@ -350,6 +371,9 @@ def hand_drawn(models):
 # --- Finals placed where the layout puts them --------------------------------
 
 FLAT_CLASSES = (VOWEL_FINE.index("ㅗㅛㅡ"), VOWEL_FINE.index("ㅜㅠ"))
+# The flat vowels by the rows they leave a final: ㅡ has no stem above its
+# bar, so a tall initial leaves it the bar a row higher than ㅗ and ㅛ do.
+FLAT_LAYOUT = {v: n for n, vowels in enumerate(("ㅗㅛ", "ㅡ", "ㅜㅠ")) for v in vowels}
 
 
 def final_rows(models, key):
@@ -427,8 +451,10 @@ def fit_rows(rows, count):
 def placed_finals(models):
     """Glyphs for the flat-vowel layouts in which the models never draw a final.
 
-    A layout is a class of initials, a vowel shape and a final height: the
-    font gives the final the same rows in all its glyphs. It has, for example,
+    A layout is a class of initials, a vowel shape (ㅗ ㅛ, ㅡ, or ㅜ ㅠ) and a
+    final height: the font gives the final the same rows in all its glyphs
+    (ㅡ, with no stem above its bar, gives a final one row more under a tall
+    initial than ㅗ does: 흙 is no layout for 홁). It has, for example,
     no ㅜ or ㅠ over ㄳ, ㄵ, ㅄ or ㅋ, and no ㅊ or ㅎ with ㅡ over ㄲ, so no
     glyph shows where such a final goes below the vowel, and an analogy lays
     it one row too high, over the stem or where the legs of ㅠ would be. Such
@@ -438,9 +464,9 @@ def placed_finals(models):
     of the layout. One glyph for each class of initials and each vowel.
     """
     made = {}
-    drawn = defaultdict(set)  # (initial class, fine vowel class) -> finals drawn there
+    drawn = defaultdict(set)  # (initial class, FLAT_LAYOUT) -> finals drawn there
     for i, v, f in models:
-        drawn[(INITIAL_CLASS[i], VOWEL_FINE_CLASS[v])].add(f)
+        drawn[(INITIAL_CLASS[i], FLAT_LAYOUT.get(VOWELS[v]))].add(f)
     def start_of(k):
         return flat_final_rows(models, k) if VOWEL_FINE_CLASS[k[1]] in FLAT_CLASSES else final_rows(models, k)
 
@@ -456,10 +482,10 @@ def placed_finals(models):
     for klass in FLAT_CLASSES:
         for initial_class in range(len(INITIAL_CLASSES)):
             for f in range(1, len(FINALS)):
-                if f in drawn[(initial_class, klass)] or f not in donor_of:
+                if f not in donor_of:
                     continue
                 for v in range(len(VOWELS)):
-                    if VOWEL_FINE_CLASS[v] != klass:
+                    if VOWEL_FINE_CLASS[v] != klass or f in drawn[(initial_class, FLAT_LAYOUT[VOWELS[v]])]:
                         continue
                     bases = sorted(
                         (
@@ -516,12 +542,15 @@ def compose_all(known, font, held=(), reader=None, jobs=1):
     them together in a way that gives a clean change, e.g. ㄷ with ㅒ), or
     whose every option is taken already, waits for a later round, whose
     models include the glyphs composed so far. A round that would take
-    none takes every syllable that has an option.
+    none is run again with the next limit of LIMIT_STEPS; after the last, it
+    takes every syllable that has an option.
 
     A syllable whose best glyph another syllable has taken takes, with a
     `reader` (a Recogniser), the best-voted free option that the reader reads
     as the syllable itself; only when none does it takes the best free one,
-    and is listed in unread.
+    and is listed in unread. A syllable whose best glyph is free but reads as
+    another syllable takes the best free option that reads right when that
+    one has at least CLOSE_VOTES of the best one's votes.
     """
     held = set(held)
     models = {k: g for k, g in known.items() if k not in FIXED_SYLLABLES and k not in held}
@@ -578,9 +607,8 @@ def compose_all(known, font, held=(), reader=None, jobs=1):
         if not done:
             if limit == math.inf:
                 sys.exit("syllables out of reach: " + "".join(chr(cp) for cp in later))
-            limit = math.inf
+            limit = next((step for step in LIMIT_STEPS if step > limit), math.inf)
             continue
-        limit = GOOD_PENALTY
         rounds.append(len(done))
         composed.update(done)
         models.update((parts(cp), g) for cp, g in done.items())
@@ -724,6 +752,29 @@ FONT_SHA256 = "30502f27b64d8e1e01016dec3f0e319175bc1989077f8f17f3bf3fe68fb91384"
 READING_FLOOR = 0.985
 
 
+def wrong_parts_caught(reader, models):
+    """How often the reader tells that a font glyph is not the syllable it is said to be.
+
+    Every fourth font syllable is given, one part at a time, a value of that
+    part one or two class steps from its own (taken in turn); returns how
+    many of those the reader reads as something else, and how many it could
+    judge (the models draw the value near the syllable's layout).
+    """
+    distances = (initial_distance, vowel_distance, final_distance)
+    caught = tried = 0
+    for n, key in enumerate(sorted(models, key=code_point)[::4]):
+        for slot in range(3):
+            near = [u for u in range(reader.values[slot]) if 0 < distances[slot](u, key[slot]) <= 2]
+            if not near:
+                continue
+            claimed = key[:slot] + (near[n % len(near)],) + key[slot + 1 :]
+            if not reader.contests(models[key], claimed, slot):
+                continue
+            tried += 1
+            caught += reader.read(models[key], claimed) != claimed
+    return caught, tried
+
+
 def check(known, font, composed, reader, misread_picture=None):
     """Checks a set of composed glyphs; prints the figures and returns the faults found."""
     faults = []
@@ -738,6 +789,9 @@ def check(known, font, composed, reader, misread_picture=None):
     for slot, name in enumerate(("initial", "vowel", "final")):
         wrong = sum(reader.read(models[k], k)[slot] != k[slot] for k in font_wrong)
         print(f"  {name} misread: {wrong}")
+    caught, tried = wrong_parts_caught(reader, models)
+    print(f"  given one part wrong (a value one or two class steps away), the reader tells: {caught} of {tried} "
+          f"({100 * caught / tried:.1f}%)")
     wrong = []
     for cp in sorted(composed):
         key = parts(cp)

@@ -1,6 +1,8 @@
-// The compact forms' renderer: per output row, each glyph's dots of `down`
-// dot rows are gathered cell by cell into patterns and written as their
-// characters; blanks and plain text as the text form writes them.
+// The compact forms' renderer: each row of a block is written straight into
+// the output buffer, item by item. A classic glyph's row of 6 cells comes from
+// tables of several cells made once (two or three look-ups and fixed-size
+// stores); other fonts' glyphs are gathered cell by cell from their dot rows.
+// Colour escapes are made once per colour (per column for the rainbow).
 #include "banner/cell_renderer.h"
 
 #include <algorithm>
@@ -11,6 +13,34 @@
 #include "banner/output_form.h"
 
 namespace muntal {
+
+namespace {
+
+static_assert(kGlyphColumns == 12 && kGlyphRows == 12 && kGlyphBytes == 18,
+              "the classic tables take 12 rows of 12 dots, two rows in three bytes");
+
+// Bytes a row may be written past its end by the fixed-size stores below: the
+// cells' (at most 16), the blanks' (16) and the escapes' (24).
+constexpr size_t kSlack = 32;
+constexpr size_t kBlankStore = 16;
+constexpr char kBlanks[kBlankStore + 1] = "                ";
+constexpr char kStop[] = "\x1b[39m";
+constexpr size_t kStopBytes = sizeof kStop - 1;
+// The longest escape that starts a colour, "\x1b[38;2;255;255;255m", with
+// the stop before it: one fixed-size store.
+constexpr size_t kEscapeStore = 24;
+
+// `count` blanks at p; up to kBlankStore are one store into the row's slack.
+char* put_blanks(char* p, size_t count) {
+  if (count <= kBlankStore) {
+    std::memcpy(p, kBlanks, kBlankStore);
+  } else {
+    std::memset(p, ' ', count);
+  }
+  return p + count;
+}
+
+}  // namespace
 
 CellRenderer::CellRenderer(const OptionState& options, int across, int down,
                            const CellCharacter* characters)
@@ -28,156 +58,305 @@ CellRenderer::CellRenderer(const OptionState& options, int across, int down,
     }
     by_slices_[index] = characters[pattern];
   }
-}
-
-void CellRenderer::dot_rows(const BlockLayout& block, const LayoutItem& item, int r,
-                            uint64_t* rows) const {
-  const Typeface& typeface = *block.typeface;
-  const bool classic = is_classic(typeface);
-  const GlyphShape shape =
-      classic ? classic_typeface().shape(item.glyph) : typeface.shape(item.glyph);
-  for (int d = 0; d < down_; ++d) {
-    const int dot_row = r * down_ + d;
-    rows[d] = 0;
-    if (dot_row >= typeface.height() || shape.width == 0) continue;
-    const uint64_t bits = classic ? glyph_row(GlyphFont[item.glyph], dot_row) : shape.row(dot_row);
-    rows[d] = bits << (64 - shape.width);
-  }
-}
-
-const CellRenderer::GlyphRow* CellRenderer::classic_rows(const BlockLayout& block,
-                                                         const LayoutItem& item) {
-  static_assert(kGlyphColumns == 12, "a classic glyph row is 6 cells of 2 dots");
-  if (across_ != 2 || item.columns != kGlyphColumns / 2) return nullptr;
-  if (classic_rows_.empty()) classic_rows_.resize(kFontGlyphCount);
-  std::unique_ptr<GlyphRow[]>& made = classic_rows_[static_cast<size_t>(item.glyph)];
-  if (!made) {
-    made = std::make_unique<GlyphRow[]>(static_cast<size_t>(block.row_count));
-    uint64_t rows[8];
-    for (int r = 0; r < block.row_count; ++r) {
-      dot_rows(block, item, r, rows);
-      GlyphRow& row = made[static_cast<size_t>(r)];
-      std::memset(row.bytes, ' ', sizeof row.bytes);
-      row.length = 0;
-      for (long k = 0; k < item.columns; ++k) {
-        const CellCharacter& ch = by_slices_[slices(rows, k)];
-        std::memcpy(row.bytes + row.length, ch.bytes, ch.length);
-        row.length = static_cast<uint8_t>(row.length + ch.length);
+  if (across != 2) return;
+  if (down == 2) {
+    // Cell c of a triple shows dots 2c and 2c + 1 of each row of 6.
+    triples_ = std::make_unique<Triple[]>(1 << 12);
+    for (unsigned index = 0; index < (1u << 12); ++index) {
+      Triple& triple = triples_[index];
+      std::memset(triple.bytes, ' ', sizeof triple.bytes);
+      size_t length = 0;
+      for (int c = 0; c < 3; ++c) {
+        const int shift = 4 - 2 * c;
+        const unsigned pattern = ((index >> 6 >> shift) & 3) | ((index >> shift) & 3) << 2;
+        const CellCharacter& ch = by_slices_[pattern];
+        std::memcpy(triple.bytes + length, ch.bytes, ch.length);
+        length += ch.length;
+      }
+      triple.length = static_cast<uint8_t>(length);
+    }
+  } else if (down == 4) {
+    has_pairs_ = true;
+    for (unsigned pattern = 0; pattern < 256; ++pattern) {
+      const CellCharacter& ch = by_slices_[pattern];
+      const CellCharacter& upper = by_slices_[pattern & 0x0F];
+      const CellCharacter& lower = by_slices_[pattern & 0xF0];
+      has_pairs_ = has_pairs_ && ch.length == 3;
+      for (int i = 0; i < 3; ++i) {
+        has_pairs_ = has_pairs_ && ch.bytes[i] == (upper.bytes[i] | lower.bytes[i]);
+      }
+    }
+    // Of two rows of 4 dots, the first cell shows the upper 2 dots of each.
+    for (unsigned index = 0; has_pairs_ && index < 256; ++index) {
+      const unsigned first = index >> 4;
+      const unsigned second = index & 15;
+      const unsigned left = (first >> 2) | (second >> 2) << 2;
+      const unsigned right = (first & 3) | (second & 3) << 2;
+      for (int half = 0; half < 2; ++half) {
+        const int shift = half == 0 ? 0 : 4;  // rows 0 and 1, or rows 2 and 3
+        char bytes[8] = {};
+        std::memcpy(bytes, by_slices_[left << shift].bytes, 3);
+        std::memcpy(bytes + 3, by_slices_[right << shift].bytes, 3);
+        std::memcpy(half == 0 ? &upper_pairs_[index] : &lower_pairs_[index], bytes, 8);
       }
     }
   }
-  return made.get();
+}
+
+CellRenderer::~CellRenderer() = default;
+
+void CellRenderer::dot_rows(const GlyphShape& shape, int height, int r, uint64_t* rows) const {
+  for (int d = 0; d < down_; ++d) {
+    const int dot_row = r * down_ + d;
+    rows[d] = dot_row >= height || shape.width == 0 ? 0 : shape.row(dot_row) << (64 - shape.width);
+  }
+}
+
+// The row writers are the inner loop of every classic block, and take their
+// tables as arguments, since the stores into the output could otherwise
+// change them (as far as the compiler knows) and make it read them again.
+[[gnu::always_inline]] inline char* CellRenderer::put_triple_row(const Triple* triples,
+                                                                 const uint8_t* bits, char* p) {
+  const uint32_t v =
+      static_cast<uint32_t>(bits[0]) << 16 | static_cast<uint32_t>(bits[1]) << 8 | bits[2];
+  const Triple& left = triples[(v >> 18) << 6 | ((v >> 6) & 63)];
+  const Triple& right = triples[((v >> 12) & 63) << 6 | (v & 63)];
+  std::memcpy(p, &left, sizeof left);
+  p += left.length;
+  std::memcpy(p, &right, sizeof right);
+  return p + right.length;
+}
+
+[[gnu::always_inline]] inline char* CellRenderer::put_pairs_row(const uint64_t* upper,
+                                                                const uint64_t* lower,
+                                                                const uint8_t* bits, char* p) {
+  const uint32_t a = static_cast<uint32_t>(bits[0]) << 4 | bits[1] >> 4;
+  const uint32_t b = static_cast<uint32_t>(bits[1] & 15) << 8 | bits[2];
+  const uint32_t c = static_cast<uint32_t>(bits[3]) << 4 | bits[4] >> 4;
+  const uint32_t d = static_cast<uint32_t>(bits[4] & 15) << 8 | bits[5];
+  for (int shift = 8; shift >= 0; shift -= 4) {
+    const uint64_t cells = upper[((a >> shift) & 15) << 4 | ((b >> shift) & 15)] |
+                           lower[((c >> shift) & 15) << 4 | ((d >> shift) & 15)];
+    std::memcpy(p, &cells, sizeof cells);
+    p += 6;
+  }
+  return p;
+}
+
+char* CellRenderer::put_classic_row(int glyph, int r, char* p) const {
+  // Output row r shows dot rows 2r and 2r + 1 (the three bytes at 3r), or
+  // 4r to 4r + 3 (the six bytes at 6r).
+  if (triples_) return put_triple_row(triples_.get(), GlyphFont[glyph].bytes + 3 * r, p);
+  return put_pairs_row(upper_pairs_, lower_pairs_, GlyphFont[glyph].bytes + 6 * r, p);
+}
+
+void CellRenderer::put_classic_glyph(int glyph, char** at) const {
+  const uint8_t* bits = GlyphFont[glyph].bytes;
+  if (const Triple* triples = triples_.get()) {
+    for (int r = 0; r < kGlyphRows / 2; ++r, bits += 3)
+      at[r] = put_triple_row(triples, bits, at[r]);
+  } else {
+    for (int r = 0; r < kGlyphRows / 4; ++r, bits += 6) {
+      at[r] = put_pairs_row(upper_pairs_, lower_pairs_, bits, at[r]);
+    }
+  }
+}
+
+bool CellRenderer::classic_patterns(int glyph, int r, unsigned* patterns) const {
+  // Dot rows r * down_ on, 12 dots each, two in every three bytes.
+  const uint8_t* bits = GlyphFont[glyph].bytes + 3 * r * (down_ / 2);
+  uint32_t rows[4];
+  for (int d = 0; d < down_; d += 2, bits += 3) {
+    rows[d] = static_cast<uint32_t>(bits[0]) << 4 | bits[1] >> 4;
+    rows[d + 1] = static_cast<uint32_t>(bits[1] & 15) << 8 | bits[2];
+  }
+  unsigned any = 0;
+  if (down_ == 2) {
+    for (int k = 0; k < kGlyphColumns / 2; ++k) {
+      const int shift = kGlyphColumns - 2 - 2 * k;
+      patterns[k] = ((rows[0] >> shift) & 3) | ((rows[1] >> shift) & 3) << 2;
+      any |= patterns[k];
+    }
+  } else {
+    for (int k = 0; k < kGlyphColumns / 2; ++k) {
+      const int shift = kGlyphColumns - 2 - 2 * k;
+      patterns[k] = ((rows[0] >> shift) & 3) | ((rows[1] >> shift) & 3) << 2 |
+                    ((rows[2] >> shift) & 3) << 4 | ((rows[3] >> shift) & 3) << 6;
+      any |= patterns[k];
+    }
+  }
+  return any != 0;
+}
+
+void CellRenderer::prepare_colours() {
+  const InkColor& colour = options_.ink_color;
+  const bool rainbow = colour.kind == ColorKind::rainbow;
+  const int width = rainbow ? options_.banner_width + 2 : 1;
+  if (!colours_.empty() && colour.kind == colours_of_.kind && colour.index == colours_of_.index &&
+      colour.red == colours_of_.red && colour.green == colours_of_.green &&
+      colour.blue == colours_of_.blue && width == colours_width_) {
+    return;
+  }
+  colours_of_ = colour;
+  colours_width_ = width;
+  // Past the banner width the rainbow keeps its last colour.
+  colours_.assign(static_cast<size_t>(std::max(width, 1)), ColumnColour{});
+  for (size_t column = 0; column < colours_.size(); ++column) {
+    const Rgb rgb = rainbow ? rainbow_at(static_cast<long>(column), width) : rgb_of(colour);
+    ColumnColour& made = colours_[column];
+    made.key = static_cast<uint32_t>(rgb.red << 16 | rgb.green << 8 | rgb.blue);
+    char escape[32];
+    int length;
+    if (colour.kind == ColorKind::named || colour.kind == ColorKind::bright) {
+      length = std::snprintf(escape, sizeof escape, "\x1b[%dm",
+                             (colour.kind == ColorKind::named ? 30 : 90) + colour.index);
+    } else {
+      length =
+          std::snprintf(escape, sizeof escape, "\x1b[38;2;%d;%d;%dm", rgb.red, rgb.green, rgb.blue);
+    }
+    made.length = static_cast<uint8_t>(length);
+    std::memcpy(made.bytes, kStop, kStopBytes);
+    std::memcpy(made.bytes + kStopBytes, escape, static_cast<size_t>(length));
+  }
+}
+
+template <bool kColour>
+void CellRenderer::draw(const BlockLayout& block, long pad, Output& out) {
+  const int rows = block.row_count;
+  const Typeface& typeface = *block.typeface;
+  const bool classic =
+      is_classic(typeface) && (triples_ || has_pairs_) && rows * down_ == kGlyphRows;
+  // The most bytes a row can take; cells are copied 4 bytes at a time, and
+  // each ink cell may have an escape before it.
+  const size_t cell_bound = sizeof(CellCharacter::bytes) + (kColour ? kEscapeStore : 0);
+  size_t row_bound = static_cast<size_t>(pad) + kSlack + 1 + (kColour ? kStopBytes : 0);
+  for (const LayoutItem& item : block.items) {
+    switch (item.kind) {
+      case LayoutKind::glyph:
+        row_bound += static_cast<size_t>(item.columns) * cell_bound;
+        break;
+      case LayoutKind::blank:
+        row_bound += static_cast<size_t>(item.columns);
+        break;
+      case LayoutKind::text:
+        row_bound += std::max(item.text_length, static_cast<size_t>(item.columns)) +
+                     (kColour ? kStopBytes : 0);
+        break;
+    }
+  }
+  // The rows are written side by side, an item at a time into all of them,
+  // each into a stretch of row_bound bytes, and then closed up.
+  char* const start = out.reserve(row_bound * static_cast<size_t>(rows) + 1);
+  char* at[kMaxGlyphHeight];
+  for (int r = 0; r < rows; ++r) {
+    at[r] = put_blanks(start + static_cast<size_t>(r) * row_bound, static_cast<size_t>(pad));
+  }
+  // Every column has the one colour when it is not the rainbow's.
+  const bool one_colour = colours_.size() == 1;
+  const ColumnColour* const colours = colours_.data();
+  const long last_colour = static_cast<long>(colours_.size()) - 1;
+  int64_t current[kMaxGlyphHeight];  // per row, the key of the colour in force, or -1
+  if (kColour) std::fill(current, current + rows, -1);
+  int coloured_rows = 0;  // rows with a colour in force
+  auto start_colour = [&](int r, long column, char* p) {
+    const ColumnColour& colour = colours[std::min(column, last_colour)];
+    if (colour.key == current[r]) return p;
+    const size_t from = current[r] < 0 ? kStopBytes : 0;
+    coloured_rows += current[r] < 0;
+    std::memcpy(p, colour.bytes + from, kEscapeStore);
+    current[r] = colour.key;
+    return p + (kStopBytes - from) + colour.length;
+  };
+  auto stop_colour = [&](int r, char* p) {
+    if (current[r] < 0) return p;
+    std::memcpy(p, kStop, kStopBytes);
+    current[r] = -1;
+    --coloured_rows;
+    return p + kStopBytes;
+  };
+  uint64_t dots[8];
+  unsigned patterns[kGlyphColumns / 2];
+  const char* text = block.text.data();
+  for (const LayoutItem& item : block.items) {
+    switch (item.kind) {
+      case LayoutKind::glyph: {
+        if (classic && item.columns == kGlyphColumns / 2) {
+          // Under one colour in force in every row, as without colour.
+          if (!kColour || (one_colour && coloured_rows == rows)) {
+            put_classic_glyph(item.glyph, at);
+            break;
+          }
+          for (int r = 0; r < rows; ++r) {
+            char* p = at[r];
+            // A row without ink, or under one colour already in force, is
+            // written as without colour.
+            if ((one_colour && current[r] >= 0) || !classic_patterns(item.glyph, r, patterns)) {
+              at[r] = put_classic_row(item.glyph, r, p);
+              continue;
+            }
+            for (long k = 0; k < item.columns; ++k) {
+              const unsigned index = patterns[k];
+              if (index != 0) p = start_colour(r, pad + item.column + k, p);
+              std::memcpy(p, by_slices_[index].bytes, sizeof by_slices_[index].bytes);
+              p += by_slices_[index].length;
+            }
+            at[r] = p;
+          }
+          break;
+        }
+        const GlyphShape shape = is_classic(typeface) ? classic_typeface().shape(item.glyph)
+                                                      : typeface.shape(item.glyph);
+        for (int r = 0; r < rows; ++r) {
+          dot_rows(shape, typeface.height(), r, dots);
+          char* p = at[r];
+          for (long k = 0; k < item.columns; ++k) {
+            const unsigned index = slices(dots, k);
+            if (kColour && index != 0) p = start_colour(r, pad + item.column + k, p);
+            std::memcpy(p, by_slices_[index].bytes, sizeof by_slices_[index].bytes);
+            p += by_slices_[index].length;
+          }
+          at[r] = p;
+        }
+        break;
+      }
+      case LayoutKind::blank:
+        for (int r = 0; r < rows; ++r) at[r] = put_blanks(at[r], static_cast<size_t>(item.columns));
+        break;
+      case LayoutKind::text:
+        for (int r = 0; r < rows; ++r) {
+          if (r == block.text_row) {
+            // Plain text keeps the default colour.
+            if (kColour) at[r] = stop_colour(r, at[r]);
+            std::memcpy(at[r], text + item.text_offset, item.text_length);
+            at[r] += item.text_length;
+          } else {
+            at[r] = put_blanks(at[r], static_cast<size_t>(item.columns));
+          }
+        }
+        break;
+    }
+  }
+  // Each row's end, and the rows closed up behind the first.
+  char* p = start;
+  for (int r = 0; r < rows; ++r) {
+    if (kColour) at[r] = stop_colour(r, at[r]);
+    *at[r]++ = '\n';
+    const char* row = start + static_cast<size_t>(r) * row_bound;
+    const size_t length = static_cast<size_t>(at[r] - row);
+    if (p != row) std::memmove(p, row, length);
+    p += length;
+  }
+  *p++ = '\n';  // the empty line under the block
+  out.commit(static_cast<size_t>(p - start));
 }
 
 void CellRenderer::block(const BlockLayout& block, long pad, Output& out) {
-  uint64_t rows[8];
-  const bool classic = is_classic(*block.typeface);
   if (options_.ink_color.kind == ColorKind::none) {
-    // Every cell a fixed-size copy into the output, past which the next one
-    // or the line feed writes.
-    size_t row_bound = static_cast<size_t>(pad) + sizeof(CellCharacter::bytes) + 1;
-    for (const LayoutItem& item : block.items) {
-      row_bound += item.kind == LayoutKind::glyph
-                       ? static_cast<size_t>(item.columns) * sizeof(CellCharacter::bytes)
-                       : std::max(item.text_length, static_cast<size_t>(item.columns));
-    }
-    char* const start = out.reserve(row_bound * static_cast<size_t>(block.row_count) + 1);
-    char* p = start;
-    for (int r = 0; r < block.row_count; ++r) {
-      std::memset(p, ' ', static_cast<size_t>(pad));
-      p += pad;
-      for (const LayoutItem& item : block.items) {
-        switch (item.kind) {
-          case LayoutKind::glyph:
-            if (const GlyphRow* made = classic ? classic_rows(block, item) : nullptr) {
-              std::memcpy(p, made[r].bytes, sizeof made[r].bytes);
-              p += made[r].length;
-              break;
-            }
-            dot_rows(block, item, r, rows);
-            for (long k = 0; k < item.columns; ++k) {
-              const CellCharacter& ch = by_slices_[slices(rows, k)];
-              std::memcpy(p, ch.bytes, sizeof ch.bytes);
-              p += ch.length;
-            }
-            break;
-          case LayoutKind::blank:
-            std::memset(p, ' ', static_cast<size_t>(item.columns));
-            p += item.columns;
-            break;
-          case LayoutKind::text:
-            if (r == block.text_row) {
-              std::memcpy(p, block.text.data() + item.text_offset, item.text_length);
-              p += item.text_length;
-            } else {
-              std::memset(p, ' ', static_cast<size_t>(item.columns));
-              p += item.columns;
-            }
-            break;
-        }
-      }
-      *p++ = '\n';
-    }
-    *p++ = '\n';  // the empty line under the block
-    out.commit(static_cast<size_t>(p - start));
-    return;
-  }
-  for (int r = 0; r < block.row_count; ++r) {
-    row_.assign(static_cast<size_t>(pad), ' ');
-    for (const LayoutItem& item : block.items) {
-      switch (item.kind) {
-        case LayoutKind::glyph:
-          dot_rows(block, item, r, rows);
-          for (long k = 0; k < item.columns; ++k) {
-            const unsigned index = slices(rows, k);
-            if (index != 0) colour_at(pad + item.column + k);
-            row_.append(by_slices_[index].bytes, by_slices_[index].length);
-          }
-          break;
-        case LayoutKind::blank:
-          row_.append(static_cast<size_t>(item.columns), ' ');
-          break;
-        case LayoutKind::text:
-          if (r == block.text_row) {
-            // Plain text keeps the default colour.
-            end_colour();
-            row_.append(block.text, item.text_offset, item.text_length);
-          } else {
-            row_.append(static_cast<size_t>(item.columns), ' ');
-          }
-          break;
-      }
-    }
-    end_colour();
-    row_ += '\n';
-    out.write(row_);
-  }
-  out.put('\n');
-}
-
-void CellRenderer::colour_at(long column) {
-  const InkColor& colour = options_.ink_color;
-  Rgb rgb = colour.kind == ColorKind::rainbow
-                ? rainbow_at(column, static_cast<long>(options_.banner_width) + 2)
-                : rgb_of(colour);
-  long key = rgb.red << 16 | rgb.green << 8 | rgb.blue;
-  if (key == current_) return;
-  end_colour();
-  char escape[32];
-  if (colour.kind == ColorKind::named || colour.kind == ColorKind::bright) {
-    std::snprintf(escape, sizeof escape, "\x1b[%dm",
-                  (colour.kind == ColorKind::named ? 30 : 90) + colour.index);
+    draw<false>(block, pad, out);
   } else {
-    std::snprintf(escape, sizeof escape, "\x1b[38;2;%d;%d;%dm", rgb.red, rgb.green, rgb.blue);
+    prepare_colours();
+    draw<true>(block, pad, out);
   }
-  row_ += escape;
-  current_ = key;
-}
-
-void CellRenderer::end_colour() {
-  if (current_ < 0) return;
-  row_ += "\x1b[39m";
-  current_ = -1;
 }
 
 }  // namespace muntal

@@ -6,8 +6,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "banner/renderer.h"
@@ -25,6 +25,7 @@ class CellRenderer : public Renderer {
  public:
   // `characters` has 1 << (across * down) entries; across * down is at most 8.
   CellRenderer(const OptionState& options, int across, int down, const CellCharacter* characters);
+  ~CellRenderer() override;
 
   bool dots_are_characters() const override { return false; }
   Cell cell() const override { return {across_, down_}; }
@@ -32,8 +33,8 @@ class CellRenderer : public Renderer {
   void text(const char* data, size_t size, Output& out) override { out.write(data, size); }
 
  private:
-  // The pattern of `item`'s cell `k` in its dot rows `rows` (each
-  // left-aligned in 64 bits), as an index of by_slices_.
+  // The pattern of cell `k` in the dot rows `rows` (each left-aligned in 64
+  // bits), as an index of by_slices_.
   unsigned slices(const uint64_t* rows, long k) const {
     unsigned index = 0;
     const int shift = 64 - across_ * static_cast<int>(k + 1);
@@ -43,17 +44,28 @@ class CellRenderer : public Renderer {
     }
     return index;
   }
-  // A classic glyph's output rows, made the first time the glyph is drawn:
-  // its 6 cells each, padded so that a row is one fixed-size copy.
-  struct GlyphRow {
-    char bytes[24];
-    uint8_t length;
-  };
-  const GlyphRow* classic_rows(const BlockLayout& block, const LayoutItem& item);
-  // The dot rows of a glyph item for output row r.
-  void dot_rows(const BlockLayout& block, const LayoutItem& item, int r, uint64_t* rows) const;
-  void colour_at(long column);
-  void end_colour();
+  // The dot rows of a glyph of `shape` in a font `height` rows high for
+  // output row r, each left-aligned in 64 bits.
+  void dot_rows(const GlyphShape& shape, int height, int r, uint64_t* rows) const;
+  // The 6 cells' patterns (indexes of by_slices_) of classic glyph `glyph`'s
+  // output row r; whether any has ink.
+  bool classic_patterns(int glyph, int r, unsigned* patterns) const;
+  // Writes the 6 cells of classic glyph `glyph`'s output row r at p, with
+  // fixed-size stores that may reach 16 bytes past them; returns their end.
+  char* put_classic_row(int glyph, int r, char* p) const;
+  struct Triple;
+  static char* put_triple_row(const Triple* triples, const uint8_t* bits, char* p);
+  static char* put_pairs_row(const uint64_t* upper, const uint64_t* lower, const uint8_t* bits,
+                             char* p);
+  // Writes each output row r of classic glyph `glyph` at at[r] as
+  // put_classic_row does, and moves at[r] to its end.
+  void put_classic_glyph(int glyph, char** at) const;
+  // The colour of every column for the ink colour now set, made again when
+  // it or the banner width changes.
+  void prepare_colours();
+  // Writes the block, with the colour escapes or without.
+  template <bool kColour>
+  void draw(const BlockLayout& block, long pad, Output& out);
 
   const OptionState& options_;
   const int across_;
@@ -62,9 +74,33 @@ class CellRenderer : public Renderer {
   // The characters by the dots of each row read as a number, leftmost dot
   // highest, row d at bit d * across.
   CellCharacter by_slices_[256];
-  std::string row_;
-  std::vector<std::unique_ptr<GlyphRow[]>> classic_rows_;  // by glyph number
-  long current_ = -1;                                      // the colour in force, or -1
+
+  // The classic font's tables (12 dots across, 2 cells of 2 dots per 4 dots).
+  // 2 dots down: three cells of two rows of 6 dots, by the upper row's dots
+  // << 6 | the lower row's, padded to 16 bytes with the length in the last.
+  struct Triple {
+    char bytes[15];
+    uint8_t length;
+  };
+  std::unique_ptr<Triple[]> triples_;
+  // 4 dots down, where every character is 3 bytes and each is the bitwise or
+  // of the characters of its upper two rows and its lower two (braille): two
+  // cells' 6 bytes by (4 dots of the first row << 4 | 4 of the second), for
+  // the upper two rows and for the lower two.
+  bool has_pairs_ = false;
+  uint64_t upper_pairs_[256] = {};
+  uint64_t lower_pairs_[256] = {};
+
+  // The colour of each column: its key (the colour as 24 bits) and the
+  // escape that starts it, with the escape that ends the colour before it.
+  struct ColumnColour {
+    uint32_t key;
+    uint8_t length;  // of the starting escape, after kStopBytes bytes of stop
+    char bytes[31];
+  };
+  std::vector<ColumnColour> colours_;
+  InkColor colours_of_{};  // what colours_ was made for
+  int colours_width_ = -1;
 };
 
 }  // namespace muntal

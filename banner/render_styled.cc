@@ -113,6 +113,7 @@ class StyledRenderer : public Renderer {
     const Typeface& typeface = *block.typeface;
     // The classic font's rows are read directly, with no call through the interface.
     const bool classic = is_classic(typeface);
+    if (classic && !half && one_colour_block(block, pad, out)) return;
     // The most bytes any row can take: the rows are written side by side, an
     // item at a time, each into a stretch of this size, and then closed up.
     size_t bound = static_cast<size_t>(pad) + stop_.length + 1 + kPieceBytes;
@@ -141,7 +142,13 @@ class StyledRenderer : public Renderer {
       at[r] += pad;
       current_[r] = -1;
     }
+    unstarted_ = ~0u;
+    // Blanks already standing after every row's last cell: the padding of a
+    // glyph's whole-row stores, which covers a short gap after it.
+    long blanks_ahead = 0;
     for (const LayoutItem& item : block.items) {
+      const long ahead = blanks_ahead;
+      blanks_ahead = 0;
       switch (item.kind) {
         case LayoutKind::glyph:
           if (!classic) {
@@ -149,11 +156,15 @@ class StyledRenderer : public Renderer {
           } else if (half) {
             half_glyph(item, pad, rows, at);
           } else {
-            glyph(item, pad, at);
+            blanks_ahead = glyph(item, pad, at);
           }
           break;
         case LayoutKind::blank:
-          for (int r = 0; r < rows; ++r) at[r] = put_blanks(at[r], item.columns);
+          if (item.columns <= ahead) {
+            for (int r = 0; r < rows; ++r) at[r] += item.columns;
+          } else {
+            for (int r = 0; r < rows; ++r) at[r] = put_blanks(at[r], item.columns);
+          }
           break;
         case LayoutKind::text: {
           const int text_row = block.text_row;
@@ -162,6 +173,7 @@ class StyledRenderer : public Renderer {
           }
           // Plain text keeps the default colour.
           char* p = end_colour(text_row, at[text_row]);
+          unstarted_ |= 1u << text_row;
           const std::string& text = texts_[&item - block.items.data()];
           std::memcpy(p, text.data(), text.size());
           at[text_row] = p + text.size();
@@ -237,7 +249,8 @@ class StyledRenderer : public Renderer {
         make_cells(ink, cells);
       }
     }
-    texts_.resize(block.items.size());
+    // Kept from block to block: only the text items' entries are used.
+    if (texts_.size() < block.items.size()) texts_.resize(block.items.size());
     for (size_t i = 0; i < block.items.size(); ++i) {
       const LayoutItem& item = block.items[i];
       if (item.kind != LayoutKind::text) continue;
@@ -343,6 +356,125 @@ class StyledRenderer : public Renderer {
     return p + n;
   }
 
+  // `n` bytes (at most kPieceBytes) from `from`, exactly: overlapping
+  // fixed-size stores, none past the last byte.
+  static void put_exact(char* p, const char* from, size_t n) {
+    static_assert(kPieceBytes <= 48, "three stores of 16 bytes");
+    if (n >= 16) {
+      std::memcpy(p, from, 16);
+      if (n > 32) std::memcpy(p + 16, from + 16, 16);
+      std::memcpy(p + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+      std::memcpy(p, from, 8);
+      std::memcpy(p + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(p, from, 4);
+      std::memcpy(p + n - 4, from + n - 4, 4);
+    } else {
+      for (size_t i = 0; i < n; ++i) p[i] = from[i];
+    }
+  }
+
+  // The classic font at full height, in one colour or none, with an ink of
+  // one byte and one column and no plain text: every row is the block's
+  // columns, a byte each, with the colour's start before its first ink cell
+  // and its stop at its end when it has ink. Each row's length is known
+  // before anything is drawn, so the rows stand in place from the start: the
+  // block is filled with blanks, each glyph is written into all the rows in
+  // turn (a blank item is then already there), and the rows' ends last.
+  // A glyph with fewer bytes than its rows' padding after it in its row is
+  // written exactly, since past the row's end stand the next row's bytes;
+  // the escapes too. False for any other block, with nothing written.
+  bool one_colour_block(const BlockLayout& block, long pad, Output& out) {
+    if (several_colours_ || block.inks.size() > 1) return false;
+    const Cells& cells = cells_[0];
+    const auto* rows = cells.rows.get();
+    if (rows == nullptr) return false;
+    const uint16_t* const inked_of = inked_rows();
+    size_t width = 0;  // the block's columns, a byte each
+    uint32_t ink = 0;  // the rows with ink
+    for (const LayoutItem& item : block.items) {
+      if (item.kind == LayoutKind::glyph) {
+        width += kGlyphColumns;
+        ink |= inked_of[item.glyph];
+      } else if (item.kind == LayoutKind::blank) {
+        width += static_cast<size_t>(item.columns);
+      } else {
+        return false;
+      }
+    }
+    const Piece* const start = coloured_ ? &escapes_[0].start : nullptr;
+    if (start == nullptr) ink = 0;
+    const size_t start_bytes = start != nullptr ? start->length : 0;
+    const size_t stop_bytes = start != nullptr ? stop_.length : 0;
+    const size_t plain_row = static_cast<size_t>(pad) + width + 1;
+    char* base[kGlyphRows];  // per row: where column 0 of the items stands
+    size_t total = 1;
+    for (int r = 0; r < kGlyphRows; ++r) total += plain_row;
+    for (uint32_t rest = ink; rest != 0; rest &= rest - 1) total += start_bytes + stop_bytes;
+    char* const begin = out.reserve(total + kRowStoreBytes);
+    std::memset(begin, ' ', total);
+    char* row_start = begin;
+    for (int r = 0; r < kGlyphRows; ++r) {
+      base[r] = row_start + pad;
+      row_start += plain_row + ((ink >> r & 1) != 0 ? start_bytes + stop_bytes : 0);
+    }
+    constexpr size_t kPadding = kRowStoreBytes - kGlyphColumns;
+    uint32_t unstarted = ink;
+    size_t x = 0;  // the item's first column
+    for (const LayoutItem& item : block.items) {
+      if (item.kind != LayoutKind::glyph) {
+        x += static_cast<size_t>(item.columns);
+        continue;
+      }
+      uint32_t v[kGlyphRows];
+      unpack_rows(GlyphFont[item.glyph], v);
+      // The bytes after the glyph in every row: its columns, the line feed.
+      const bool sloppy = width - (x + kGlyphColumns) + 1 >= kPadding;
+      const uint32_t starting = inked_of[item.glyph] & unstarted;
+      if (starting == 0 && sloppy) {
+        for (int r = 0; r < kGlyphRows; ++r) std::memcpy(base[r] + x, rows[v[r]], kRowStoreBytes);
+      } else {
+        unstarted &= ~starting;
+        for (int r = 0; r < kGlyphRows; ++r) {
+          if ((starting >> r & 1) != 0) {
+            // The cells move on by the start, which goes before the first ink cell.
+            const int c = std::countl_zero(v[r] << (32 - kGlyphColumns));
+            base[r] += start_bytes;
+            put_glyph_row(base[r] + x, rows[v[r]], sloppy);
+            put_exact(base[r] - start_bytes + x + static_cast<size_t>(c), start->bytes,
+                      start_bytes);
+          } else {
+            put_glyph_row(base[r] + x, rows[v[r]], sloppy);
+          }
+        }
+      }
+      x += kGlyphColumns;
+    }
+    for (int r = 0; r < kGlyphRows; ++r) {
+      char* end = base[r] + width;
+      if ((ink >> r & 1) != 0) {
+        put_exact(end, stop_.bytes, stop_bytes);
+        end += stop_bytes;
+      }
+      *end = '\n';
+    }
+    begin[total - 1] = '\n';  // the empty line under the block
+    out.commit(total);
+    return true;
+  }
+
+  // A glyph row of the rows table: one 16-byte store, or its 12 cells exactly.
+  static void put_glyph_row(char* p, const char* row, bool sloppy) {
+    static_assert(kGlyphColumns == 12, "the exact stores below write 12 cells");
+    if (sloppy) {
+      std::memcpy(p, row, kRowStoreBytes);
+    } else {
+      std::memcpy(p, row, 8);
+      std::memcpy(p + 8, row + 8, 4);
+    }
+  }
+
   // A glyph of any typeface, a cell at a time.
   void any_glyph(const Typeface& typeface, const LayoutItem& item, long pad, int rows, bool half,
                  char** at) {
@@ -377,20 +509,37 @@ class StyledRenderer : public Renderer {
   }
 
   // The 12 rows of a glyph, the leftmost dot of each in bit 11.
+  // The 144 bits are read as three big-endian words rather than byte by byte.
   static void unpack_rows(const Glyph& glyph, uint32_t* v) {
     static_assert(kGlyphColumns == 12 && kGlyphRows == 12 && kGlyphBytes == 18,
-                  "two rows of 12 dots in every three bytes");
+                  "the shifts below take 12 rows of 12 dots in 18 bytes");
     const uint8_t* b = glyph.bytes;
-    for (int r = 0; r < kGlyphRows; r += 2, b += 3) {
-      v[r] = static_cast<uint32_t>(b[0]) << 4 | b[1] >> 4;
-      v[r + 1] = static_cast<uint32_t>(b[1] & 0x0F) << 8 | b[2];
+    uint64_t hi = 0;
+    uint64_t mid = 0;
+    for (int i = 0; i < 8; ++i) {
+      hi = hi << 8 | b[i];
+      mid = mid << 8 | b[8 + i];
     }
+    const uint32_t lo = static_cast<uint32_t>(b[16]) << 8 | b[17];
+    constexpr uint32_t kRow = (1u << kGlyphColumns) - 1;
+    v[0] = static_cast<uint32_t>(hi >> 52);
+    v[1] = static_cast<uint32_t>(hi >> 40) & kRow;
+    v[2] = static_cast<uint32_t>(hi >> 28) & kRow;
+    v[3] = static_cast<uint32_t>(hi >> 16) & kRow;
+    v[4] = static_cast<uint32_t>(hi >> 4) & kRow;
+    v[5] = static_cast<uint32_t>((hi & 0xF) << 8 | mid >> 56);
+    v[6] = static_cast<uint32_t>(mid >> 44) & kRow;
+    v[7] = static_cast<uint32_t>(mid >> 32) & kRow;
+    v[8] = static_cast<uint32_t>(mid >> 20) & kRow;
+    v[9] = static_cast<uint32_t>(mid >> 8) & kRow;
+    v[10] = static_cast<uint32_t>((mid & 0xFF) << 4 | lo >> 12);
+    v[11] = lo & kRow;
   }
 
-  // A glyph at full height, one dot row per output row. The settings are
-  // read into locals first: every byte written could, for the compiler, have
-  // changed them.
-  void glyph(const LayoutItem& item, long pad, char** at) {
+  // A glyph at full height, one dot row per output row; how many blanks stand
+  // after every row's cells. The settings are read into locals first: every
+  // byte written could, for the compiler, have changed them.
+  long glyph(const LayoutItem& item, long pad, char** at) {
     const Cells& cells = cells_[item.ink];
     uint32_t v[kGlyphRows];
     unpack_rows(GlyphFont[item.glyph], v);
@@ -416,17 +565,27 @@ class StyledRenderer : public Renderer {
         }
         at[r] = p;
       }
-      return;
+      return 0;
     }
     // No colour, or one: where it is not yet in force in a row, blanks up to
     // the first ink cell, then the colour, then the rest of the row.
     const Piece* const start = coloured ? &escapes_[0].start : nullptr;
     if (const auto* rows = cells.rows.get()) {
-      // A blank row is the first of the table.
+      // A blank row is the first of the table. Most glyphs have ink only in
+      // rows where the colour is already in force: then each row is one copy.
+      const uint32_t starting = start != nullptr ? inked_rows()[item.glyph] & unstarted_ : 0;
+      if (starting == 0) {
+        for (int r = 0; r < kGlyphRows; ++r) {
+          std::memcpy(at[r], rows[v[r]], kRowStoreBytes);
+          at[r] += kGlyphColumns;
+        }
+        return kRowStoreBytes - kGlyphColumns;
+      }
+      unstarted_ &= ~starting;
       for (int r = 0; r < kGlyphRows; ++r) {
         const uint32_t value = v[r];
         char* p = at[r];
-        if (start != nullptr && value != 0 && current_[r] < 0) {
+        if ((starting >> r & 1) != 0) {
           const int c = std::countl_zero(value << (32 - kGlyphColumns));
           p = start->put(put_blanks(p, c));
           current_[r] = 0;
@@ -437,7 +596,8 @@ class StyledRenderer : public Renderer {
         std::memcpy(p, rows[value], kRowStoreBytes);
         at[r] = p + kGlyphColumns;
       }
-      return;
+      // The table's rows are padded with blanks, and so is every store above.
+      return kRowStoreBytes - kGlyphColumns;
     }
     for (int r = 0; r < kGlyphRows; ++r) {
       const uint32_t value = v[r];
@@ -461,6 +621,7 @@ class StyledRenderer : public Renderer {
       }
       at[r] = p;
     }
+    return 0;
   }
 
   // A glyph at half height: two dot rows per output row.
@@ -508,6 +669,22 @@ class StyledRenderer : public Renderer {
     }
   }
 
+  // For every glyph of the classic font, its rows with ink (row r in bit r).
+  static const uint16_t* inked_rows() {
+    static const std::unique_ptr<uint16_t[]> table = [] {
+      auto masks = std::make_unique<uint16_t[]>(kFontGlyphCount);
+      for (int g = 0; g < kFontGlyphCount; ++g) {
+        uint32_t v[kGlyphRows];
+        unpack_rows(GlyphFont[g], v);
+        uint16_t mask = 0;
+        for (int r = 0; r < kGlyphRows; ++r) mask |= static_cast<uint16_t>((v[r] != 0) << r);
+        masks[static_cast<size_t>(g)] = mask;
+      }
+      return masks;
+    }();
+    return table.get();
+  }
+
   // The 12 bits of a dot row, each moved to an even place: bit i to bit 2i.
   static uint32_t spread_bits(uint32_t x) {
     x = (x | x << 8) & 0x00FF00FFu;
@@ -539,6 +716,9 @@ class StyledRenderer : public Renderer {
   std::vector<int> column_key_;        // escape of every column below colour_width_
   size_t escape_bound_ = 0;            // the longest change of colour
   int current_[kMaxGlyphHeight] = {};  // per row: the escape in force, or -1
+  // The classic font at full height in one colour: the rows (bit r) where
+  // the colour is not in force, as current_ says.
+  uint32_t unstarted_ = 0;
 };
 
 class AnsiRenderer : public StyledRenderer {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "banner/canvas.h"
@@ -22,12 +23,17 @@ namespace muntal {
 
 namespace {
 
+// The text elements held in memory once the paths have gone to a temporary
+// file (before that, as many as SpillBuffer holds).
+constexpr size_t kTextsHeldOnceSpilling = 1 << 16;
+
 // Pixels per dot in the image's default size.
 constexpr int kPixelsPerDot = 4;
 // Where a text's baseline stands within its row of one unit.
 constexpr const char* kBaseline = ".82";
 
-// The most bytes one run takes: "M", x, " ", y, "h", length, "v1h-", length, "z".
+// The most bytes one run takes: "M", x, " ", y, "h", length, "v1h-", length,
+// "z", with room for the fixed-size stores below to write past its end.
 constexpr size_t kRunBytes = 3 * 20 + 8;
 
 // The two digits of every number below 100.
@@ -40,8 +46,7 @@ constexpr auto kDigitPairs = [] {
   return pairs;
 }();
 
-// A number in decimal; the columns and lengths of runs are nearly always
-// below 1000.
+// A number in decimal.
 char* put_number(char* p, unsigned long v) {
   if (v < 10) {
     *p = static_cast<char>('0' + v);
@@ -56,13 +61,139 @@ char* put_number(char* p, unsigned long v) {
     std::memcpy(p + 1, &kDigitPairs[2 * (v % 100)], 2);
     return p + 3;
   }
-  char digits[20];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  while (n > 0) *p++ = digits[--n];
+  // The rows grow with the input: three digits at a time.
+  p = put_number(p, v / 1000);
+  const unsigned long low = v % 1000;
+  *p = static_cast<char>('0' + low / 100);
+  std::memcpy(p + 1, &kDigitPairs[2 * (low % 100)], 2);
+  return p + 3;
+}
+
+// The columns and lengths of runs are nearly always below this, and their
+// text comes from tables: one fixed-size store and a step by its length.
+constexpr unsigned long kTabled = 1024;
+
+// The decimal digits of v < 10000; how many.
+constexpr size_t digits_of(unsigned long v, char* out) {
+  size_t n = 0;
+  if (v >= 1000) out[n++] = static_cast<char>('0' + v / 1000);
+  if (v >= 100) out[n++] = static_cast<char>('0' + v / 100 % 10);
+  if (v >= 10) out[n++] = static_cast<char>('0' + v / 10 % 10);
+  out[n++] = static_cast<char>('0' + v % 10);
+  return n;
+}
+
+// The start of a run at each column below kTabled: "M<x>", its length in the
+// last byte.
+constexpr auto kRunStarts = [] {
+  std::array<std::array<char, 8>, kTabled> table{};
+  for (unsigned long v = 0; v < kTabled; ++v) {
+    std::array<char, 8>& e = table[v];
+    e[0] = 'M';
+    e[7] = static_cast<char>(1 + digits_of(v, &e[1]));
+  }
+  return table;
+}();
+
+// The end of a run of each length below kTabled: "<length>v1h-<length>z",
+// its length in the last byte.
+constexpr auto kRunEnds = [] {
+  std::array<std::array<char, 16>, kTabled> table{};
+  for (unsigned long v = 0; v < kTabled; ++v) {
+    std::array<char, 16>& e = table[v];
+    char digits[4] = {};
+    const size_t n = digits_of(v, digits);
+    size_t k = 0;
+    for (size_t i = 0; i < n; ++i) e[k++] = digits[i];
+    for (char ch : {'v', '1', 'h', '-'}) e[k++] = ch;
+    for (size_t i = 0; i < n; ++i) e[k++] = digits[i];
+    e[k++] = 'z';
+    e[15] = static_cast<char>(k);
+  }
+  return table;
+}();
+
+// " <y>h" of the runs of row y, in a buffer of 24 bytes.
+size_t put_row(char* row, long y) {
+  char* q = row;
+  *q++ = ' ';
+  q = put_number(q, static_cast<unsigned long>(y));
+  *q++ = 'h';
+  return static_cast<size_t>(q - row);
+}
+
+// Turns " <y>h" (put_row) into " <y + 1>h".
+void next_row(char* row, size_t& row_length) {
+  // The digits are row[1] to row[row_length - 2].
+  for (size_t i = row_length - 2; i >= 1; --i) {
+    if (row[i] != '9') {
+      ++row[i];
+      return;
+    }
+    row[i] = '0';
+  }
+  // All nines: one more digit, a 1 and zeros.
+  row[1] = '1';
+  row[row_length - 1] = '0';
+  row[row_length] = 'h';
+  ++row_length;
+}
+
+// Writes the run of dots [start, end) on the row whose " <y>h" is `row` (24
+// bytes, `row_length` of them used), at p, which has room for kRunBytes;
+// where it ends.
+inline char* put_run(char* p, long start, long end, const char* row, size_t row_length) {
+  const unsigned long length = static_cast<unsigned long>(end - start);
+  const unsigned long x = static_cast<unsigned long>(start);
+  static_assert((kTabled & (kTabled - 1)) == 0);
+  if ((x | length) < kTabled) {
+    const std::array<char, 8>& head = kRunStarts[x];
+    std::memcpy(p, head.data(), 8);
+    p += head[7];
+    std::memcpy(p, row, 24);
+    p += row_length;
+    const std::array<char, 16>& tail = kRunEnds[length];
+    std::memcpy(p, tail.data(), 16);
+    return p + tail[15];
+  }
+  *p++ = 'M';
+  p = put_number(p, x);
+  std::memcpy(p, row, row_length);
+  p = put_number(p + row_length, length);
+  std::memcpy(p, "v1h-", 4);
+  p = put_number(p + 4, length);
+  *p++ = 'z';
+  return p;
+}
+
+// The runs of one row of dots laid as `words` words (the leftmost column in
+// the top bit of the first), written at p as put_run does; where they end.
+char* put_row_runs(char* p, const uint64_t* bits, size_t words, const char* row,
+                   size_t row_length) {
+  long start = -1;  // the open run, [start, end)
+  long end = -1;
+  for (size_t w = 0; w < words; ++w) {
+    uint64_t u = bits[w];
+    long c = static_cast<long>(w * 64);
+    while (u != 0) {
+      const int blanks = std::countl_zero(u);
+      u <<= blanks;
+      c += blanks;
+      // The ink from the top bit, at most 63 dots at a time: a word of all
+      // ink ends with a run of one dot, which the next step joins.
+      const int ink = std::countl_zero(~u | 1);
+      u <<= ink;
+      if (c == end) {
+        end += ink;
+      } else {
+        if (start >= 0) p = put_run(p, start, end, row, row_length);
+        start = c;
+        end = c + ink;
+      }
+      c += ink;
+    }
+  }
+  if (start >= 0) p = put_run(p, start, end, row, row_length);
   return p;
 }
 
@@ -71,14 +202,7 @@ char* put_number(char* p, unsigned long v) {
 // `p`, which has room for kRunBytes per run.
 class Runs {
  public:
-  Runs(char* p, long y) : p_(p) {
-    // " <y>h", the same for every run of the row.
-    char* q = row_;
-    *q++ = ' ';
-    q = put_number(q, static_cast<unsigned long>(y));
-    *q++ = 'h';
-    row_length_ = static_cast<size_t>(q - row_);
-  }
+  Runs(char* p, long y) : p_(p) { row_length_ = put_row(row_, y); }
 
   // The `width` dots of `bits` (the leftmost in bit width - 1) at column x on.
   void add(long x, uint64_t bits, int width) {
@@ -105,18 +229,9 @@ class Runs {
   // Ends the open run; where the row's runs end.
   char* close() {
     if (start_ < 0) return p_;
-    const unsigned long length = static_cast<unsigned long>(end_ - start_);
-    char* p = p_;
-    *p++ = 'M';
-    p = put_number(p, static_cast<unsigned long>(start_));
-    std::memcpy(p, row_, row_length_);
-    p = put_number(p + row_length_, length);
-    std::memcpy(p, "v1h-", 4);
-    p = put_number(p + 4, length);
-    *p++ = 'z';
-    p_ = p;
+    p_ = put_run(p_, start_, end_, row_, row_length_);
     start_ = -1;
-    return p;
+    return p_;
   }
 
  private:
@@ -141,31 +256,48 @@ class SvgRenderer : public Renderer {
     const bool classic = is_classic(typeface);
     // Runs are at most one per two columns of a row, and one more.
     const long columns = pad + block.cursor;
+    static constexpr std::string_view kPathStart = "<path d=\"";
+    static constexpr std::string_view kPathEnd = "\"/>\n";
     const size_t bound =
-        static_cast<size_t>(height) * (static_cast<size_t>(columns) / 2 + 2) * kRunBytes;
-    if (path_.size() < bound) path_.resize(bound);
-    char* const start = path_.data();
+        kPathStart.size() +
+        static_cast<size_t>(height) * (static_cast<size_t>(columns) / 2 + 2) * kRunBytes +
+        kPathEnd.size();
+    // The path is written straight into the kept body.
+    char* const path = dots_.reserve(bound);
+    std::memcpy(path, kPathStart.data(), kPathStart.size());
+    char* const start = path + kPathStart.size();
     char* p = start;
-    for (int r = 0; r < height; ++r) {
-      Runs runs(p, row_ + r);
-      for (const LayoutItem& item : block.items) {
-        if (item.kind != LayoutKind::glyph) continue;
-        const long x = pad + item.column;
-        if (classic) {
-          runs.add(x, glyph_row(GlyphFont[item.glyph], r), kGlyphColumns);
+    if (classic && lay_classic_rows(block, pad)) {
+      const size_t words = row_words_;
+      char row[24];
+      size_t row_length = 0;
+      for (int r = 0; r < kGlyphRows; ++r) {
+        if (r == 0) {
+          row_length = put_row(row, row_);
         } else {
-          const GlyphShape shape = typeface.shape(item.glyph);
-          runs.add(x, shape.row(r), shape.width);
+          next_row(row, row_length);
         }
+        p = put_row_runs(p, &rows_[static_cast<size_t>(r) * words], words, row, row_length);
       }
-      p = runs.close();
+    } else {
+      for (int r = 0; r < height; ++r) {
+        Runs runs(p, row_ + r);
+        for (const LayoutItem& item : block.items) {
+          if (item.kind != LayoutKind::glyph) continue;
+          const long x = pad + item.column;
+          if (classic) {
+            runs.add(x, glyph_row(GlyphFont[item.glyph], r), kGlyphColumns);
+          } else {
+            const GlyphShape shape = typeface.shape(item.glyph);
+            runs.add(x, shape.row(r), shape.width);
+          }
+        }
+        p = runs.close();
+      }
     }
     if (p != start) {
-      std::string& dots = dots_.held();
-      dots += "<path d=\"";
-      dots.append(start, static_cast<size_t>(p - start));
-      dots += "\"/>\n";
-      dots_.settle();
+      std::memcpy(p, kPathEnd.data(), kPathEnd.size());
+      dots_.commit(static_cast<size_t>(p - path) + kPathEnd.size());
     }
     for (const LayoutItem& item : block.items) {
       if (item.kind != LayoutKind::text || item.text_length == 0) continue;
@@ -245,17 +377,62 @@ class SvgRenderer : public Renderer {
   }
 
  private:
+  // Lays the classic font's glyphs of `block` into one bitmap per dot row
+  // (rows_, row_words_ words each, the leftmost column in the top bit of the
+  // first), so that each row's runs are found word by word. When the glyphs
+  // stand left to right without overlapping, as the layout places them, these
+  // are the runs glyph by glyph would give, in the same order; else false.
+  bool lay_classic_rows(const BlockLayout& block, long pad) {
+    long end = 0;  // the right edge of the glyphs so far
+    for (const LayoutItem& item : block.items) {
+      if (item.kind != LayoutKind::glyph) continue;
+      const long x = pad + item.column;
+      if (x < end) return false;
+      end = x + kGlyphColumns;
+    }
+    const size_t words = static_cast<size_t>(end) / 64 + 1;
+    row_words_ = words;
+    rows_.assign(words * kGlyphRows, 0);
+    static_assert(kGlyphRows % 2 == 0 && kGlyphColumns == 12, "rows are read in pairs of 3 bytes");
+    for (const LayoutItem& item : block.items) {
+      if (item.kind != LayoutKind::glyph) continue;
+      const size_t x = static_cast<size_t>(pad + item.column);
+      const size_t w = x / 64;
+      const unsigned shift = static_cast<unsigned>(x % 64);
+      uint64_t* row = &rows_[w];
+      const uint8_t* b = GlyphFont[item.glyph].bytes;
+      for (int pair = 0; pair < kGlyphRows / 2; ++pair, b += 3) {
+        const uint64_t upper = static_cast<uint64_t>(b[0] << 4 | b[1] >> 4) << 52;
+        const uint64_t lower = static_cast<uint64_t>((b[1] & 0x0F) << 8 | b[2]) << 52;
+        row[0] |= upper >> shift;
+        row[words] |= lower >> shift;
+        if (shift > 64 - kGlyphColumns) {
+          row[1] |= upper << (64 - shift);
+          row[words + 1] |= lower << (64 - shift);
+        }
+        row += 2 * words;
+      }
+    }
+    return true;
+  }
+
   void add_text(long x, long y, long columns, const char* data, size_t size) {
     char buffer[128];
     std::snprintf(buffer, sizeof buffer,
                   "<text x=\"%ld\" y=\"%ld%s\" textLength=\"%ld\" "
                   "lengthAdjust=\"spacingAndGlyphs\">",
                   x, y, kBaseline, columns > 0 ? columns : 1);
-    std::string& texts = texts_.held();
-    texts += buffer;
-    append_escaped(texts, options_.text_encoding, data, size);
-    texts += "</text>\n";
-    texts_.settle();
+    std::string& text = text_;
+    text = buffer;
+    append_escaped(text, options_.text_encoding, data, size);
+    text += "</text>\n";
+    texts_.append(text);
+    // Once the paths go through a temporary file, the texts may as well:
+    // their memory then stays small however many there are.
+    if (!texts_held_less_ && dots_.has_file()) {
+      texts_held_less_ = true;
+      texts_.hold_at_most(kTextsHeldOnceSpilling);
+    }
   }
   void new_line() {
     ++row_;
@@ -268,12 +445,15 @@ class SvgRenderer : public Renderer {
   const OptionState& options_;
   // The body, written after the header at the end; past a few MiB in
   // temporary files, so that the memory stays flat in the input.
-  std::vector<char> path_;  // a block's path, made before it is kept
-  SpillBuffer dots_;        // the paths of the blocks
-  SpillBuffer texts_;       // the text elements
-  long row_ = 0;            // the next row
-  long column_ = 0;         // the column on that row after text between blocks
-  long width_ = 0;          // the widest row so far
+  SpillBuffer dots_;   // the paths of the blocks
+  SpillBuffer texts_;  // the text elements
+  std::string text_;   // a text element, made before it is kept
+  bool texts_held_less_ = false;
+  std::vector<uint64_t> rows_;  // a block's dot rows (lay_classic_rows)
+  size_t row_words_ = 0;
+  long row_ = 0;     // the next row
+  long column_ = 0;  // the column on that row after text between blocks
+  long width_ = 0;   // the widest row so far
 };
 
 }  // namespace

@@ -25,10 +25,11 @@ constexpr size_t kHalfCellMaxBytes = 3;
 
 // Four cells of half height, by the four upper dots (high nibble) and the
 // four lower dots (low nibble), the leftmost in the high bit of each: at most
-// 12 bytes, padded to one 16-byte store.
+// 12 bytes, padded to one 16-byte store, their number in the last byte (the
+// bytes past them are written over by what follows).
 struct HalfQuad {
   char bytes[16];
-  uint8_t length;
+  size_t length() const { return static_cast<uint8_t>(bytes[15]); }
 };
 constexpr auto kHalfQuads = [] {
   std::array<HalfQuad, 256> quads{};
@@ -40,10 +41,11 @@ constexpr auto kHalfQuads = [] {
       const int cell = ((k >> (4 + c)) & 1) << 1 | ((k >> c) & 1);
       for (size_t i = 0; i < kHalfCellBytes[cell]; ++i) quad.bytes[n++] = kHalfCells[cell][i];
     }
-    quad.length = static_cast<uint8_t>(n);
+    quad.bytes[15] = static_cast<char>(n);
   }
   return quads;
 }();
+static_assert(sizeof(HalfQuad) == 16 && 4 * kHalfCellMaxBytes < 15);
 static_assert(kGlyphColumns % 4 == 0, "a classic glyph row is whole groups of four cells");
 
 // Bytes a row may be written past its end by the fixed-size copies below.
@@ -134,6 +136,10 @@ class TextRenderer : public Renderer {
       }
       return;
     }
+    if (is_classic(*block.typeface) && block.row_count == kGlyphRows / 2) {
+      half_block(block, pad, out);
+      return;
+    }
     any_block(block, tables, pad, out);
   }
 
@@ -203,7 +209,7 @@ class TextRenderer : public Renderer {
               for (int c = kGlyphColumns - 4; c >= 0; c -= 4) {
                 const HalfQuad& quad = kHalfQuads[((upper >> c) & 0xF) << 4 | ((lower >> c) & 0xF)];
                 std::memcpy(p, quad.bytes, sizeof quad.bytes);
-                p += quad.length;
+                p += quad.length();
               }
               break;
             }
@@ -260,6 +266,73 @@ class TextRenderer : public Renderer {
             const size_t blanks = static_cast<size_t>(shape.advance - width) * ink.columns;
             std::memset(p, ' ', blanks);
             p += blanks;
+            break;
+          }
+          case LayoutKind::blank:
+            p = sloppy_blanks(p, static_cast<size_t>(item.columns));
+            break;
+          case LayoutKind::text:
+            if (r == block.text_row) {
+              std::memcpy(p, text + item.text_offset, item.text_length);
+              p += item.text_length;
+            } else {
+              std::memset(p, ' ', static_cast<size_t>(item.columns));
+              p += item.columns;
+            }
+            break;
+        }
+      }
+      *p++ = '\n';
+    }
+    *p++ = '\n';  // the empty line under the block
+    out.commit(static_cast<size_t>(p - start));
+  }
+
+  // The classic font at half height: an output row shows the two dot rows
+  // that one glyph's three bytes hold, its twelve cells as three 16-byte
+  // stores from kHalfQuads; the rows differ in length, so they are written
+  // one after the other.
+  static void half_block(const BlockLayout& block, long pad, Output& out) {
+    static_assert(kGlyphColumns == 12 && kGlyphRows % 2 == 0 && kGlyphBytes * 8 == 12 * kGlyphRows,
+                  "two rows of 12 dots in every three bytes");
+    constexpr int kRows = kGlyphRows / 2;
+    size_t row_bound = static_cast<size_t>(pad) + kCopySlack + 1;
+    for (const LayoutItem& item : block.items) {
+      row_bound += item.kind == LayoutKind::glyph
+                       ? kGlyphColumns * kHalfCellMaxBytes
+                       : std::max(item.text_length, static_cast<size_t>(item.columns));
+    }
+    char* const start = out.reserve(row_bound * kRows + 1);
+    char* p = start;
+    const char* text = block.text.data();
+    for (int r = 0; r < kRows; ++r) {
+      if (pad > 0) {
+        std::memset(p, ' ', static_cast<size_t>(pad));
+        p += pad;
+      }
+      for (const LayoutItem& item : block.items) {
+        switch (item.kind) {
+          case LayoutKind::glyph: {
+            // Upper row: b0 and the high half of b1; lower row: the low half
+            // of b1 and b2. A quad takes four upper dots and the four lower
+            // dots under them.
+            const uint8_t* b = GlyphFont[item.glyph].bytes + 3 * r;
+            const unsigned b0 = b[0];
+            const unsigned b1 = b[1];
+            const unsigned b2 = b[2];
+            if ((b0 | b1 | b2) == 0) {
+              p = sloppy_blanks(p, kGlyphColumns);
+              break;
+            }
+            const HalfQuad& left = kHalfQuads[(b0 & 0xF0) | (b1 & 0x0F)];
+            std::memcpy(p, left.bytes, sizeof left.bytes);
+            p += left.length();
+            const HalfQuad& middle = kHalfQuads[(b0 << 4 & 0xF0) | b2 >> 4];
+            std::memcpy(p, middle.bytes, sizeof middle.bytes);
+            p += middle.length();
+            const HalfQuad& right = kHalfQuads[(b1 & 0xF0) | (b2 & 0x0F)];
+            std::memcpy(p, right.bytes, sizeof right.bytes);
+            p += right.length();
             break;
           }
           case LayoutKind::blank:

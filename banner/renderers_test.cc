@@ -6,14 +6,18 @@
 // they are compared glyph by glyph and text by text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "banner/canvas.h"
+#include "banner/font.h"
 #include "banner/output_form.h"
+#include "banner/renderer.h"
 #include "banner/testing/banner_decode.h"
 #include "banner/testing/compact_decode.h"
 #include "banner/testing/format_decode.h"
@@ -127,6 +131,20 @@ const std::vector<Case>& cases() {
          line_end(b);
          for (int i = 0; i < 5; ++i) syllable(b, "ka");  // wider than the width: no pad
          plain(b, "\xA1z");
+         line_end(b);
+       }},
+      {"rows of ink across many glyphs", [](OptionState& o) { o.banner_width = 256; },
+       [](Banner& b) {
+         // A symbol with whole rows of ink: runs longer than 64 dots.
+         const char* bars = SymbolKeyTable[2548 - kFirstSymbolGlyph];
+         for (int i = 0; i < 20; ++i) b.emit(symbol_token(bars));
+         plain(b, "=");
+         line_end(b);
+         // Ink on the text's row before and after plain text there.
+         const char* stem = SymbolKeyTable[2543 - kFirstSymbolGlyph];
+         b.emit(symbol_token(stem));
+         b.emit(letter_token("xq"));  // no glyph: its spelling as text
+         b.emit(symbol_token(stem));
          line_end(b);
        }},
       {"centred", [](OptionState& o) { o.align = Align::center; },
@@ -397,6 +415,53 @@ TEST(Renderers, SvgIsOneImageWithItsViewBoxInDots) {
       },
       [](Banner& b) { syllable(b, "han"); });
   EXPECT_NE(wide.find("viewBox=\"0 0 12 13\""), std::string::npos);
+}
+
+// The SVG form's runs of a block whose classic glyphs overlap or stand out of
+// order, which the layout does not make but a block may hold: the dots of
+// every glyph, wherever they fall.
+TEST(Renderers, SvgOfOverlappingGlyphs) {
+  OptionState options;
+  options.output_format = OutputFormat::svg;
+  const GlyphId glyphs[] = {2548, kFirstSyllableGlyph, 2543};
+  const struct {
+    const char* name;
+    long columns[3];
+  } cases[] = {
+      {"overlapping", {0, 6, 10}},
+      {"out of order", {24, 0, 12}},
+      {"past a word of dots", {60, 70, 3}},
+  };
+  for (const auto& c : cases) {
+    BlockLayout block;
+    std::vector<std::string> expected(kGlyphRows);
+    for (int i = 0; i < 3; ++i) {
+      LayoutItem item{LayoutKind::glyph};
+      item.glyph = glyphs[i];
+      item.column = c.columns[i];
+      item.columns = kGlyphColumns;
+      block.items.push_back(item);
+      block.cursor = std::max(block.cursor, c.columns[i] + kGlyphColumns);
+      for (int r = 0; r < kGlyphRows; ++r) {
+        const unsigned bits = glyph_row(GlyphFont[glyphs[i]], r);
+        std::string& row = expected[static_cast<size_t>(r)];
+        for (int x = 0; x < kGlyphColumns; ++x) {
+          if ((bits >> (kGlyphColumns - 1 - x) & 1) == 0) continue;
+          const size_t at = static_cast<size_t>(c.columns[i] + x);
+          if (row.size() <= at) row.resize(at + 1, ' ');
+          row[at] = '@';
+        }
+      }
+    }
+    std::string svg;
+    {
+      Output out(&svg);
+      std::unique_ptr<Renderer> renderer = make_renderer(options);
+      renderer->block(block, 0, out);
+      renderer->finish(out);
+    }
+    EXPECT_EQ(without_trailing_empty_rows(svg_picture(svg, '@')), expected) << c.name;
+  }
 }
 
 TEST(Renderers, ColoursInEachForm) {

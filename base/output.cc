@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,6 +79,8 @@ Output::Output(RawWriter* writer, size_t capacity)
 Output::Output(std::string* sink, size_t capacity)
     : sink_(sink), buffer_(capacity), capacity_(capacity) {}
 
+Output::Output(Keep) : capacity_(0), no_thread_(true), keep_(true) {}
+
 Output::~Output() {
   try {
     flush();
@@ -118,9 +121,16 @@ void Output::vprintf(const char* format, va_list args) {
 }
 
 void Output::write_slow(const char* data, size_t size) {
+  if (keep_) {
+    grow_kept(size);
+    std::memcpy(buffer_.data() + used_, data, size);
+    used_ += size;
+    return;
+  }
   if (sink_ != nullptr && size >= capacity_) {
     flush();
     sink_->append(data, size);
+    handed_bytes_ += size;
     return;
   }
   // Through the buffers piece by piece, so that the bytes keep their order
@@ -140,7 +150,57 @@ void Output::fail(int error) {
   if (!ignore_errors_) throw WriteError{error};
 }
 
+void Output::grow_kept(size_t size) {
+  constexpr size_t kLeast = 64 << 10;
+  size_t room = std::max({2 * capacity_, used_ + size, kLeast});
+  buffer_.resize(room);
+  capacity_ = room;
+}
+
+void Output::swap_kept(KeptBytes& bytes) {
+  std::swap(buffer_, bytes.buffer);
+  std::swap(used_, bytes.size);
+  capacity_ = buffer_.size();
+}
+
+void Output::write_large(const char* data, size_t size) {
+  // A small piece is cheaper copied than written on its own.
+  constexpr size_t kLarge = 32 << 10;
+  if (size < kLarge || keep_ || ignore_errors_) {
+    write(data, size);
+    return;
+  }
+  if (sink_ != nullptr) {
+    flush();
+    sink_->append(data, size);
+    handed_bytes_ += size;
+    return;
+  }
+  if (failed_ != 0) {
+    used_ = 0;
+    fail(failed_);
+    return;
+  }
+  // The writer thread finishes the buffer it has; these bytes follow it,
+  // written from here.
+  if (thread_) {
+    if (int error = thread_->wait_idle()) {
+      used_ = 0;
+      fail(error);
+      return;
+    }
+  }
+  size_t buffered = used_;
+  used_ = 0;
+  handed_bytes_ += buffered + size;
+  if (int error = write_all(buffer_.data(), buffered, data, size)) fail(error);
+}
+
 void Output::hand_over() {
+  if (keep_) {
+    grow_kept(1);
+    return;
+  }
   if (!thread_ && (sink_ != nullptr || ignore_errors_ || failed_ != 0 || no_thread_)) {
     flush();
     return;
@@ -158,6 +218,7 @@ void Output::hand_over() {
   // a later flush (at teardown) does not try the same bytes again.
   size_t size = used_;
   used_ = 0;
+  handed_bytes_ += size;
   if (int error = thread_->wait_idle()) fail(error);
   if (size == 0) return;
   {
@@ -172,6 +233,10 @@ void Output::hand_over() {
 }
 
 void Output::reserve_slow(size_t size) {
+  if (keep_) {
+    grow_kept(size);
+    return;
+  }
   hand_over();
   if (size > buffer_.size()) buffer_.resize(size);
   if (size > capacity_) capacity_ = size;
@@ -207,8 +272,10 @@ bool Output::start_thread() {
 }
 
 void Output::flush() {
+  if (keep_) return;
   if (sink_ != nullptr) {
     sink_->append(buffer_.data(), used_);
+    handed_bytes_ += used_;
     used_ = 0;
     return;
   }
@@ -228,6 +295,7 @@ void Output::flush() {
   // The buffer counts as handed over even if the write fails, so that a later
   // flush (at teardown) does not try the same bytes again.
   used_ = 0;
+  handed_bytes_ += size;
   if (int error = write_all(buffer_.data(), size)) fail(error);
 }
 
@@ -240,6 +308,36 @@ int Output::write_all(const char* data, size_t size) {
     }
     data += n;
     size -= static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+int Output::write_all(const char* first, size_t first_size, const char* second,
+                      size_t second_size) {
+  if (writer_ != nullptr || first_size == 0) {
+    if (int error = write_all(first, first_size)) return error;
+    return write_all(second, second_size);
+  }
+  iovec pieces[2] = {{const_cast<char*>(first), first_size},
+                     {const_cast<char*>(second), second_size}};
+  iovec* next = pieces;
+  int count = 2;
+  while (count > 0) {
+    long n = ::writev(fd_, next, count);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    size_t done = static_cast<size_t>(n);
+    while (count > 0 && done >= next->iov_len) {
+      done -= next->iov_len;
+      ++next;
+      --count;
+    }
+    if (count > 0) {
+      next->iov_base = static_cast<char*>(next->iov_base) + done;
+      next->iov_len -= done;
+    }
   }
   return 0;
 }

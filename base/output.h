@@ -49,6 +49,13 @@ struct UninitializedAllocator : std::allocator<T> {
 };
 using Buffer = std::vector<char, UninitializedAllocator<char>>;
 
+// Bytes collected in memory to be written elsewhere later, without a copy:
+// `buffer` holds `size` of them (its own size is the room).
+struct KeptBytes {
+  Buffer buffer;
+  size_t size = 0;
+};
+
 class Output {
  public:
   // Writes to `fd` through a buffer of `capacity` bytes.
@@ -57,6 +64,10 @@ class Output {
   explicit Output(RawWriter* writer, size_t capacity = kDefaultCapacity);
   // Collects everything in `sink` (tests); nothing is written to a descriptor.
   explicit Output(std::string* sink, size_t capacity = kDefaultCapacity);
+  // Keeps everything in its buffer, which grows as needed and is exchanged
+  // with a KeptBytes by swap_kept: nothing is written anywhere.
+  struct Keep {};
+  explicit Output(Keep);
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
   ~Output();  // flushes, ignoring errors
@@ -70,6 +81,10 @@ class Output {
     write_slow(data, size);
   }
   void write(std::string_view text) { write(text.data(), text.size()); }
+  // As write(), but a large piece goes to the destination straight from
+  // `data`, after the bytes buffered before it, rather than through the
+  // buffer: for bytes that were drawn in memory of their own.
+  void write_large(const char* data, size_t size);
   void put(char c) {
     if (used_ == capacity_) hand_over();
     buffer_[used_++] = c;
@@ -93,6 +108,9 @@ class Output {
   // that nothing more is written.
   void flush();
 
+  // The bytes written so far, buffered or not.
+  size_t byte_count() const { return handed_bytes_ + used_; }
+
   // From now on a failed write drops its bytes instead of throwing: for
   // standard error, where there is nowhere left to report the failure. Such
   // an output writes from the caller's thread only.
@@ -102,6 +120,11 @@ class Output {
   // writer thread: for a process that may run on one processor only, where
   // the thread would overlap nothing.
   void write_from_this_thread() { no_thread_ = true; }
+
+  // For an output that keeps its bytes (Output(Keep)): exchanges the bytes
+  // kept so far, and the buffer they are in, with `bytes`, whose buffer is
+  // written into next, after its first `bytes.size` bytes.
+  void swap_kept(KeptBytes& bytes);
 
   static constexpr size_t kDefaultCapacity = 1 << 18;
 
@@ -118,6 +141,10 @@ class Output {
   // Writes `size` bytes to the descriptor or the writer, retrying after EINTR
   // and short writes: 0, or the errno value of the failure.
   int write_all(const char* data, size_t size);
+  // The same for two pieces, one after the other (writev on a descriptor).
+  int write_all(const char* first, size_t first_size, const char* second, size_t second_size);
+  // Makes a kept output's buffer hold at least `size` more bytes.
+  void grow_kept(size_t size);
   // Throws the failure, or drops it when errors are ignored.
   void fail(int error);
 
@@ -127,9 +154,11 @@ class Output {
   Buffer buffer_;
   size_t capacity_;
   size_t used_ = 0;
+  size_t handed_bytes_ = 0;  // written before the bytes in the buffer
   bool ignore_errors_ = false;
   int failed_ = 0;  // errno value of the first failed write, then nothing is written
   bool no_thread_ = false;
+  bool keep_ = false;  // Output(Keep)
 
   struct WriterThread;
   std::unique_ptr<WriterThread> thread_;

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,8 @@ namespace muntal {
 namespace {
 
 constexpr size_t kCopyChunk = 1 << 16;
+// Room past the held bytes for the piece that reaches them.
+constexpr size_t kRoomPastHeld = 1 << 17;
 
 std::string temporary_directory() {
   const char* dir = std::getenv("TMPDIR");
@@ -57,7 +60,7 @@ void SpillBuffer::spill() {
     if (fd_ < 0) fail("create", errno);
   }
   const char* p = held_.data();
-  size_t left = held_.size();
+  size_t left = used_;
   while (left > 0) {
     ssize_t n = ::write(fd_, p, left);
     if (n < 0) {
@@ -67,13 +70,23 @@ void SpillBuffer::spill() {
     p += n;
     left -= static_cast<size_t>(n);
   }
-  spilled_ += held_.size();
-  held_.clear();
+  spilled_ += used_;
+  used_ = 0;
+}
+
+void SpillBuffer::reserve_slow(size_t size) {
+  // The bytes go to the file only once the held ones reach held_bytes_, as
+  // with pieces appended one by one; the room past them is allocated but not
+  // touched until it is written.
+  held_.resize(std::max(used_ + size, held_bytes_ + kRoomPastHeld));
 }
 
 void SpillBuffer::write_to(Output& out) {
   if (fd_ >= 0 && spilled_ > 0) {
     if (::lseek(fd_, 0, SEEK_SET) != 0) fail("read", errno);
+    // Through a small buffer that stays in the cache: reading straight into
+    // the output's larger buffers saves this copy but costs the kernel more
+    // (measured: 0.74 s against 0.55 s for the 4 MB corpus into /dev/null).
     auto chunk = std::make_unique<char[]>(kCopyChunk);
     size_t left = spilled_;
     while (left > 0) {
@@ -87,8 +100,8 @@ void SpillBuffer::write_to(Output& out) {
     if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) fail("write", errno);
     spilled_ = 0;
   }
-  out.write(held_);
-  held_.clear();
+  if (used_ > 0) out.write(held_.data(), used_);
+  used_ = 0;
 }
 
 }  // namespace muntal

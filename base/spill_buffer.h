@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -26,29 +27,47 @@ class SpillBuffer {
   // Appends bytes. A temporary file that cannot be made or written is fatal
   // (fatal_error): "muntal: cannot write a temporary file in DIR: REASON".
   void append(std::string_view bytes) {
-    held_.append(bytes);
-    if (held_.size() >= held_bytes_) spill();
+    if (bytes.empty()) return;
+    std::memcpy(reserve(bytes.size()), bytes.data(), bytes.size());
+    commit(bytes.size());
   }
-  // Room to append to in place; call settle() after appending there.
-  std::string& held() { return held_; }
-  void settle() {
-    if (held_.size() >= held_bytes_) spill();
+  // Room for `size` bytes appended in place: the caller writes at most `size`
+  // bytes at the pointer, then hands over how many it wrote with commit.
+  // The memory is allocated once, not zeroed, and grows only for a piece
+  // larger than the room left.
+  char* reserve(size_t size) {
+    if (size > held_.size() - used_) reserve_slow(size);
+    return held_.data() + used_;
+  }
+  void commit(size_t size) {
+    used_ += size;
+    if (used_ >= held_bytes_) spill();
   }
 
   // Writes everything appended, in order, to `out`, and empties the buffer.
   void write_to(Output& out);
 
-  size_t size() const { return spilled_ + held_.size(); }
+  size_t size() const { return spilled_ + used_; }
+  // Whether the temporary file has been made.
+  bool has_file() const { return fd_ >= 0; }
+  // From now on the bytes go to the file once `held_bytes` are held.
+  void hold_at_most(size_t held_bytes) {
+    held_bytes_ = held_bytes;
+    if (used_ >= held_bytes_) spill();
+  }
   // The temporary file failed (and fatal_error was called): bytes are lost.
   bool failed() const { return failed_; }
 
  private:
   // Moves the bytes held in memory to the file.
   void spill();
+  // Makes room for `size` bytes after the held ones.
+  void reserve_slow(size_t size);
   [[noreturn]] void fail(const char* what, int error);
 
   size_t held_bytes_;
-  std::string held_;
+  Buffer held_;  // its size is the room; the first used_ bytes are held
+  size_t used_ = 0;
   int fd_ = -1;
   size_t spilled_ = 0;  // bytes in the file
   std::string directory_;

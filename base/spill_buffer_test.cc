@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <string>
 
 #include "base/fatal.h"
@@ -33,8 +34,8 @@ TEST(SpillBuffer, BytesComeBackInOrderFromMemoryAndTheFile) {
         if (i % 3 == 0) {
           buffer.append(piece);
         } else {
-          buffer.held() += piece;
-          buffer.settle();
+          std::memcpy(buffer.reserve(piece.size() + 5), piece.data(), piece.size());
+          buffer.commit(piece.size());
         }
         expected += piece;
       }
@@ -48,6 +49,28 @@ TEST(SpillBuffer, BytesComeBackInOrderFromMemoryAndTheFile) {
       EXPECT_EQ(buffer.size(), 0u) << c.name;
     }
   }
+}
+
+// Holding less from some point on sends what is held to the file, in order.
+TEST(SpillBuffer, HoldingLessKeepsTheOrder) {
+  SpillBuffer buffer(1 << 20);
+  std::string expected;
+  for (int i = 0; i < 300; ++i) {
+    std::string piece = std::to_string(i * 31) + ",";
+    buffer.append(piece);
+    expected += piece;
+    if (i == 100) {
+      EXPECT_FALSE(buffer.has_file());
+      buffer.hold_at_most(16);
+      EXPECT_TRUE(buffer.has_file());
+    }
+  }
+  std::string written;
+  {
+    Output out(&written);
+    buffer.write_to(out);
+  }
+  EXPECT_EQ(written, expected);
 }
 
 TEST(SpillBuffer, NoTemporaryFileIsAFatalErrorNamingTheDirectory) {

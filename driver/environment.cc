@@ -4,7 +4,6 @@
 #include <langinfo.h>
 #include <sched.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -89,9 +88,7 @@ RunEnvironment process_environment() {
   environment.errors_terminal = ::isatty(STDERR_FILENO) == 1;
   environment.output_terminal = ::isatty(STDOUT_FILENO) == 1;
   environment.processors = usable_processors();
-  struct stat st;
-  bool regular_file = ::fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode);
-  environment.line_drawers = line_drawers_for(environment.processors, regular_file);
+  environment.line_drawers = line_drawers_for(environment.processors);
   if (const char* after = std::getenv("MUNTAL_PARALLEL_AFTER")) {
     char* end = nullptr;
     long bytes = std::strtol(after, &end, 10);
@@ -118,13 +115,10 @@ int usable_processors() {
   return processors > 0 ? static_cast<int>(processors) : 1;
 }
 
-int line_drawers_for(int processors, bool regular_file) {
+int line_drawers_for(int processors) {
   // One processor is left to the reading and writing the calling thread does
-  // beside its share of the drawing. Into a regular file the output's writer
-  // thread already overlaps the kernel's copy with the drawing, and the copy
-  // of the drawers' bytes into the output made it slower there (measured on a
-  // tmpfs file): drawn in turn.
-  if (processors <= 2 || regular_file) return 1;
+  // beside the drawing it takes on when the drawers fall behind.
+  if (processors <= 2) return 1;
   return std::min(processors - 1, kMaxLineDrawers);
 }
 

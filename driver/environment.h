@@ -10,7 +10,7 @@ namespace muntal {
 
 // The most drawers of lines in parallel, and the input read before they start.
 inline constexpr int kMaxLineDrawers = 8;
-inline constexpr long kParallelAfterBytes = 256 << 10;
+inline constexpr long kParallelAfterBytes = 16 << 10;
 
 struct RunEnvironment {
   // The reading before any option: the classic Shift JIS unless the locale
@@ -74,9 +74,8 @@ RunEnvironment process_environment();
 int usable_processors();
 
 // The drawers of lines for `processors` processors: one per processor but one,
-// at most kMaxLineDrawers; 1 (every line in turn) on two processors or fewer
-// and when standard output is a regular file.
-int line_drawers_for(int processors, bool regular_file);
+// at most kMaxLineDrawers; 1 (every line in turn) on two processors or fewer.
+int line_drawers_for(int processors);
 
 // The banner width "--terminal" chooses: the terminal's columns within
 // kMinBannerWidth .. kMaxBannerWidth (a terminal outside them gets the nearer

@@ -1,5 +1,6 @@
 // main(): wires the standard streams, the locale and the terminal to one run of
 // the program, and reports memory that runs out before the run can.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -49,6 +50,14 @@ void terminate_out_of_memory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Large blocks (the line workers' batch memory that grows for long lines
+  // of many bytes) are mapped and unmapped on their own, so that memory freed
+  // goes back to the system instead of staying in the heap: glibc would
+  // otherwise raise this threshold past the blocks it has freed.
+#ifdef M_MMAP_THRESHOLD
+  constexpr int kMapThresholdBytes = 256 << 10;
+  mallopt(M_MMAP_THRESHOLD, kMapThresholdBytes);
+#endif
   default_terminate = std::set_terminate(terminate_out_of_memory);
   reserve = new (std::nothrow) char[kReserveBytes];
   if (reserve != nullptr) std::set_new_handler(release_reserve);

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <new>
 #include <random>
 #include <string>
@@ -234,6 +237,131 @@ TEST(ParallelDrawing, PoolThatCannotStartDrawsInTurn) {
   }
 }
 
+// A drawer that fails (memory) mid-run leaves its batch to be drawn in turn
+// in its place, and a new drawer, or none, draws on: the same bytes, no
+// message.
+std::atomic<int> batches_begun{0};
+
+TEST(ParallelDrawing, BatchesThatFailAreDrawnInTurnInTheirPlace) {
+  struct Case {
+    const char* what;
+    PoolStartHook hook;
+  } cases[] = {
+      {"every batch of the second drawer",
+       [](PoolStep step, int i) {
+         if (step == PoolStep::batch && i == 1) {
+           ++batches_begun;
+           throw std::bad_alloc();
+         }
+       }},
+      {"every third batch, on any drawer",
+       [](PoolStep step, int) {
+         if (step == PoolStep::batch && ++batches_begun % 3 == 0) throw std::bad_alloc();
+       }},
+      {"every batch, and no memory for new drawers",
+       [](PoolStep step, int) {
+         if (step == PoolStep::batch) {
+           ++batches_begun;
+           throw std::bad_alloc();
+         }
+         if (step == PoolStep::drawer && batches_begun > 0) throw std::bad_alloc();
+       }},
+  };
+  // Ordinary lines only, so that they go to the drawers, and now and then one
+  // that draws far more than a batch's room.
+  std::string input;
+  for (int i = 0; i < 12000; ++i) {
+    input += i % 1000 == 999 ? std::string(7000, 'k') : "kkul jjaeng Hangeul " + std::to_string(i);
+    input += '\n';
+  }
+  for (const std::vector<const char*>& args :
+       {std::vector<const char*>{}, {"--format=ansi", "--color=rainbow"}}) {
+    RunResult in_turn = run_with(args, input, 1, 0);
+    ASSERT_EQ(in_turn.status, 0);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(describe(args) + ": " + c.what);
+      batches_begun = 0;
+      set_pool_start_hook_for_testing(c.hook);
+      RunResult r = run_with(args, input, 4, 0);
+      set_pool_start_hook_for_testing(nullptr);
+      EXPECT_GT(batches_begun, 0) << "no batch was drawn apart";
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.err, "");
+      EXPECT_TRUE(r.out == in_turn.out) << r.out.size() << " vs " << in_turn.out.size() << " bytes";
+    }
+  }
+}
+
+// Takes `room` bytes, then fails every write with `error`, as a full disk
+// (ENOSPC) or a reader gone (EPIPE, with SIGPIPE ignored) does.
+class FailingWriter : public RawWriter {
+ public:
+  FailingWriter(size_t room, int error) : room_(room), error_(error) {}
+  long write_some(const char* data, size_t size) override {
+    if (bytes.size() >= room_) {
+      errno = error_;
+      return -1;
+    }
+    size_t n = std::min(size, room_ - bytes.size());
+    bytes.append(data, n);
+    return static_cast<long>(n);
+  }
+  std::string bytes;
+
+ private:
+  size_t room_;
+  int error_;
+};
+
+RunResult run_into(FailingWriter& writer, const std::string& input, int drawers) {
+  RunEnvironment environment;
+  environment.line_drawers = drawers;
+  environment.parallel_after = 0;
+  const char* argv[] = {"muntal"};
+  Input in(input);
+  RunResult r;
+  {
+    Output out(&writer);
+    Output err(&r.err);
+    r.status = run_program(1, argv, in, out, err, environment);
+  }
+  r.out = writer.bytes;
+  return r;
+}
+
+// A write that fails while batches are in flight ends the run as it does
+// drawing in turn: what was written is the output's beginning, nothing after
+// the failure is written, and the one message is the write error.
+TEST(ParallelDrawing, WriteErrorAmidTheBatchesInFlight) {
+  std::string input;
+  for (int i = 0; i < 40000; ++i) input += "han-geul kkul jjaeng " + std::to_string(i) + "\n";
+  const RunResult whole = run_with({}, input, 1, 0);
+  ASSERT_GT(whole.out.size(), size_t{8} << 20);
+  struct Case {
+    size_t room;
+    int error;
+  } cases[] = {
+      {0, ENOSPC},
+      {1000, ENOSPC},
+      {300000, ENOSPC},
+      {3 << 20, EPIPE},
+      {whole.out.size() - 5, ENOSPC},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("room " + std::to_string(c.room) + ", " + std::strerror(c.error));
+    FailingWriter serial_writer(c.room, c.error);
+    const RunResult in_turn = run_into(serial_writer, input, 1);
+    FailingWriter parallel_writer(c.room, c.error);
+    const RunResult parallel = run_into(parallel_writer, input, 4);
+    EXPECT_EQ(in_turn.status, 1);
+    EXPECT_EQ(in_turn.err, std::string("muntal: write error: ") + std::strerror(c.error) + "\n");
+    EXPECT_EQ(parallel.status, in_turn.status);
+    EXPECT_EQ(parallel.err, in_turn.err);
+    EXPECT_EQ(parallel.out.size(), c.room);
+    EXPECT_TRUE(parallel.out == whole.out.substr(0, c.room)) << "lost or reordered";
+  }
+}
+
 // Threads of this process now.
 int threads_now() {
   int count = 0;
@@ -275,7 +403,7 @@ TEST(ParallelDrawing, ThreadsFollowTheProcessorsOfTheMask) {
       ASSERT_EQ(::sched_setaffinity(0, sizeof mask, &mask), 0);
       RunEnvironment environment;
       environment.processors = usable_processors();
-      environment.line_drawers = line_drawers_for(environment.processors, false);
+      environment.line_drawers = line_drawers_for(environment.processors);
       environment.parallel_after = 0;
       const int before = threads_now();
       const char* argv[] = {"muntal"};

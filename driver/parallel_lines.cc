@@ -1,10 +1,13 @@
-// The drawers of lines in parallel: a pool of threads, each drawing its slice
-// of a batch with its own copy of the settings, scanner and banner into memory,
-// and the caller writing the slices in order.
+// The drawers of lines in parallel: a pool of threads, each drawing whole
+// batches with its own copy of the settings, scanner and banner into the
+// batch's memory, and the caller writing the batches in order straight from
+// there while the next ones are drawn.
 #include "driver/parallel_lines.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -38,50 +41,118 @@ bool settings_allow_parallel_lines(const OptionState& s) {
 
 LineBatch::LineBatch() : text_(kBatchBytes + kLineCapacity) {}
 
-// A drawer of a slice of a batch on a thread of its own: a copy of the
-// settings and the stretch at the batch's start, its own scanner and banner,
-// and the bytes drawn, kept until the caller writes them.
+namespace {
+
+// Output bytes of one batch drawn apart: large enough that the hand-over of a
+// batch costs little beside its drawing (a few microseconds against about a
+// hundred), small enough that the ring of them stays within 2 MiB (measured:
+// 256 KiB was no quicker, 64 KiB slower; bench/RESULTS.md).
+constexpr size_t kSlotOutputBytes = 128 << 10;
+// The input of the first batch, before the output per input byte is known
+// (some 40 in the text form, 200 in rainbow colours): a few lines.
+constexpr size_t kFirstBatchInput = 1 << 10;
+// Batches in flight per drawer: one being drawn, one drawn and waiting to be
+// written or handed over and waiting to be drawn.
+constexpr size_t kSlotsPerDrawer = 2;
+// Room first given to a batch's bytes; pages not written to cost nothing.
+constexpr size_t kSlotRoomBytes = kSlotOutputBytes + kSlotOutputBytes / 2;
+// The room grown beyond kSlotRoomBytes (for long lines of many bytes) that
+// the idle batches' memory may keep for the next ones: beyond it, a grown
+// room goes back to its first size.
+constexpr size_t kIdleGrownBytes = 2 << 20;
+// The output expected of the batches in flight, at most: beyond it a batch
+// waits for older ones to be written. Twice the ring's usual room, so that
+// lines that draw a megabyte each are still drawn three at a time.
+constexpr size_t kInFlightBytes = 4 << 20;
+// A batch expected to draw more than this (a long line in many bytes per
+// character) gains nothing from the drawers within that room: it is drawn
+// in turn, straight into the output, after the ones before it.
+constexpr size_t kLargestApartBytes = kInFlightBytes / 2;
+
+double seconds_now() {
+  using Seconds = std::chrono::duration<double>;
+  return std::chrono::duration_cast<Seconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+// One batch of the ring: its lines, the bytes drawn from them, and where it
+// is on its way.
+struct BatchSlot {
+  enum class State {
+    free,     // being filled or free to be: the caller's
+    waiting,  // handed over, not yet taken to be drawn
+    drawing,  // taken by a drawer
+    drawn,    // the drawer is done: the caller's to write
+    failed,   // the drawer failed (memory): the caller draws the lines in turn
+  };
+  LineBatch batch;
+  KeptBytes bytes;      // drawn from lines [first, batch.size()); its memory from the spares
+  size_t expected = 0;  // the output bytes expected of it
+  size_t first = 0;
+  size_t input = 0;  // input bytes of those lines
+  OptionState options;
+  uint8_t in_romanized = 1;
+  double handed = 0;  // when it was handed over
+  State state = State::free;
+};
+
+// A drawer of whole batches on a thread of its own (or the caller's): a copy
+// of the settings and the stretch at the batch's start, its own scanner and
+// banner, which write into the batch's own memory.
 struct LineDrawer {
-  // Small buffers: the bytes collect in `bytes` anyway.
-  static constexpr size_t kOutCapacity = 16 << 10;
   static constexpr size_t kErrCapacity = 256;
-  LineDrawer()
-      : out(&bytes, kOutCapacity),
+  explicit LineDrawer(const DrawerSetup& setup)
+      : out(Output::Keep{}),
         err(&err_bytes, kErrCapacity),
         banner(options, out, err),
-        scanner(options, run_state, banner, err) {}
+        scanner(options, run_state, banner, err) {
+    banner.set_output_terminal(setup.output_terminal);
+    if (setup.typeface != nullptr) banner.set_typeface(*setup.typeface);
+  }
   OptionState options;
   RunState run_state;
-  std::string bytes;
   std::string err_bytes;  // nothing is written there: no trace is on
   Output out;
   Output err;
   Banner banner;
   LineScanner scanner;
-  size_t first = 0;  // the slice: lines [first, last) of the batch
-  size_t last = 0;
-  bool failed = false;  // the slice threw; its bytes are not to be used
 
-  void draw(const LineBatch& batch, int banner_mode) {
-    failed = false;
+  // Draws the batch's lines into its bytes; false when that failed, and the
+  // bytes are then not to be used (nor this drawer, whose banner may be
+  // mid-line).
+  bool draw(BatchSlot& slot, int index) {
+    options = slot.options;
+    run_state.in_romanized = slot.in_romanized;
+    const int mode = slot.options.transliterate;
+    slot.bytes.size = 0;
+    out.swap_kept(slot.bytes);
+    bool ok = true;
     try {
-      for (size_t i = first; i < last; ++i) {
-        scanner.scan_counted_line(batch.text(i), batch.line(i).length, banner_mode);
+      before_pool_step(PoolStep::batch, index);
+      const LineBatch& batch = slot.batch;
+      for (size_t i = slot.first; i < batch.size(); ++i) {
+        scanner.scan_counted_line(batch.text(i), batch.line(i).length, mode);
       }
-      out.flush();
     } catch (...) {
-      failed = true;
+      ok = false;
     }
+    out.swap_kept(slot.bytes);
+    if (!ok) slot.bytes.size = 0;
+    return ok;
   }
 };
 
-// The threads beside the caller's own: each draws its drawer's slice of the
-// batch it is given, and the caller waits for them all.
+// The threads beside the caller's own, and the queue of batches handed over:
+// each thread takes the oldest waiting batch and draws it with its drawer.
+// The batches' states change under the pool's lock.
 class DrawerPool {
  public:
   // `drawers[0]` is left to the calling thread; the rest get a thread each.
   // Throws std::system_error when a thread cannot be had.
-  explicit DrawerPool(std::vector<std::unique_ptr<LineDrawer>>& drawers) : drawers_(drawers) {
+  DrawerPool(std::vector<std::unique_ptr<LineDrawer>>& drawers, size_t slots, DrawerSetup setup)
+      : drawers_(drawers), setup_(setup), queue_(slots) {
     try {
       threads_.reserve(drawers_.size());
       for (size_t i = 1; i < drawers_.size(); ++i) {
@@ -97,70 +168,138 @@ class DrawerPool {
   DrawerPool(const DrawerPool&) = delete;
   DrawerPool& operator=(const DrawerPool&) = delete;
 
-  void start(const LineBatch& batch, int banner_mode) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    batch_ = &batch;
-    banner_mode_ = banner_mode;
-    pending_ = threads_.size();
-    ++generation_;
-    start_.notify_all();
+  void hand_over(BatchSlot& slot) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      slot.state = BatchSlot::State::waiting;
+      queue_[(queue_first_ + queued_) % queue_.size()] = &slot;
+      ++queued_;
+    }
+    work_.notify_one();
   }
-  void wait() {
+
+  // What the caller does next about `oldest`, the oldest batch in flight.
+  enum class Step {
+    write,       // it is drawn (or failed): write it
+    draw_it,     // nobody had taken it: the caller draws it in turn
+    draw_other,  // the caller draws `*other` with its own drawer, then asks again
+    not_yet,     // (only without `wait`) it is not drawn yet
+  };
+  Step next_step(BatchSlot& oldest, bool wait, bool may_draw_other, BatchSlot** other) {
     std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return pending_ == 0; });
+    for (;;) {
+      if (oldest.state == BatchSlot::State::drawn || oldest.state == BatchSlot::State::failed) {
+        return Step::write;
+      }
+      if (!wait) return Step::not_yet;
+      if (oldest.state == BatchSlot::State::waiting) {
+        // Waiting batches are queued oldest first: this one is at the front.
+        take_locked();
+        return Step::draw_it;
+      }
+      if (may_draw_other && queued_ > 0) {
+        *other = take_locked();
+        return Step::draw_other;
+      }
+      caller_waiting_ = true;
+      drawn_.wait(lock);
+      caller_waiting_ = false;
+    }
+  }
+
+  // The caller is done with a batch it took (draw_other) or wrote.
+  void set_state(BatchSlot& slot, BatchSlot::State state) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    slot.state = state;
+  }
+
+  // Drops the waiting batches and waits until no drawer draws one; every
+  // batch is then free.
+  void drop_all(std::vector<std::unique_ptr<BatchSlot>>& slots) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    queued_ = 0;
+    auto drawing = [&] {
+      for (auto& slot : slots) {
+        if (slot->state == BatchSlot::State::drawing) return true;
+      }
+      return false;
+    };
+    while (drawing()) {
+      caller_waiting_ = true;
+      drawn_.wait(lock);
+      caller_waiting_ = false;
+    }
+    for (auto& slot : slots) slot->state = BatchSlot::State::free;
   }
 
  private:
+  BatchSlot* take_locked() {
+    BatchSlot* slot = queue_[queue_first_];
+    queue_first_ = (queue_first_ + 1) % queue_.size();
+    --queued_;
+    slot->state = BatchSlot::State::drawing;
+    return slot;
+  }
+
   void work(size_t i) {
-    unsigned long seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      const LineBatch* batch;
-      int mode;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        start_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-        if (stopping_) return;
-        seen = generation_;
-        batch = batch_;
-        mode = banner_mode_;
+      work_.wait(lock, [this] { return stopping_ || queued_ > 0; });
+      if (stopping_) return;
+      BatchSlot* slot = take_locked();
+      lock.unlock();
+      bool ok = drawers_[i]->draw(*slot, static_cast<int>(i));
+      bool lost = false;
+      if (!ok) {
+        // Its banner may be mid-line: a new drawer, or none.
+        try {
+          before_pool_step(PoolStep::drawer, static_cast<int>(i));
+          drawers_[i] = std::make_unique<LineDrawer>(setup_);
+        } catch (...) {
+          lost = true;
+        }
       }
-      drawers_[i]->draw(*batch, mode);
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (--pending_ == 0) done_.notify_one();
+      lock.lock();
+      slot->state = ok ? BatchSlot::State::drawn : BatchSlot::State::failed;
+      if (caller_waiting_) drawn_.notify_one();
+      if (lost) return;  // the others, and the caller, draw the rest
     }
   }
+
   void stop() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stopping_ = true;
-      start_.notify_all();
     }
+    work_.notify_all();
     for (std::thread& t : threads_) t.join();
     threads_.clear();
   }
 
   std::vector<std::unique_ptr<LineDrawer>>& drawers_;
+  DrawerSetup setup_;
   std::vector<std::thread> threads_;
   std::mutex mutex_;
-  std::condition_variable start_;
-  std::condition_variable done_;
-  const LineBatch* batch_ = nullptr;
-  int banner_mode_ = 1;
-  size_t pending_ = 0;
-  unsigned long generation_ = 0;
+  std::condition_variable work_;   // a batch is waiting, or the pool stops
+  std::condition_variable drawn_;  // a batch is drawn (the caller waits)
+  std::vector<BatchSlot*> queue_;  // ring of the waiting batches, oldest first
+  size_t queue_first_ = 0;
+  size_t queued_ = 0;
+  bool caller_waiting_ = false;
   bool stopping_ = false;
 };
 
-ParallelLines::ParallelLines(int drawers, DrawerSetup setup) : wanted_(drawers), setup_(setup) {}
-
-std::unique_ptr<LineDrawer> ParallelLines::make_drawer() const {
-  auto drawer = std::make_unique<LineDrawer>();
-  drawer->banner.set_output_terminal(setup_.output_terminal);
-  if (setup_.typeface != nullptr) drawer->banner.set_typeface(*setup_.typeface);
-  return drawer;
+ParallelLines::ParallelLines(int drawers, DrawerSetup setup) : wanted_(drawers), setup_(setup) {
+  slots_.push_back(std::make_unique<BatchSlot>());
+  filling_ = &slots_[0]->batch;
+  filling_->set_limit(next_limit());
 }
 
 ParallelLines::~ParallelLines() = default;
+
+std::unique_ptr<LineDrawer> ParallelLines::make_drawer() const {
+  return std::make_unique<LineDrawer>(setup_);
+}
 
 bool ParallelLines::start() {
   if (unavailable_) return false;
@@ -169,7 +308,14 @@ bool ParallelLines::start() {
       before_pool_step(PoolStep::drawer, i);
       drawers_.push_back(make_drawer());
     }
-    pool_ = std::make_unique<DrawerPool>(drawers_);
+    const size_t slots = std::max<size_t>(3, kSlotsPerDrawer * static_cast<size_t>(wanted_));
+    while (slots_.size() < slots) slots_.push_back(std::make_unique<BatchSlot>());
+    spare_bytes_.reserve(slots);
+    while (spare_bytes_.size() < slots) {
+      spare_bytes_.emplace_back();
+      spare_bytes_.back().buffer.resize(kSlotRoomBytes);
+    }
+    pool_ = std::make_unique<DrawerPool>(drawers_, slots_.size(), setup_);
     return true;
   } catch (const std::system_error&) {
   } catch (const std::bad_alloc&) {
@@ -178,80 +324,175 @@ bool ParallelLines::start() {
   }
   pool_.reset();
   drawers_.clear();
+  slots_.resize(1);  // the one being filled
+  spare_bytes_.clear();
   unavailable_ = true;
   return false;
 }
 
-void ParallelLines::draw(const OptionState& state, const RunState& run, LineScanner& scanner,
-                         Output& out) {
-  const size_t count = batch_.size();
-  const size_t first_line = batch_.drawn();
-  if (count == first_line) return;
-  batch_.set_drawn(count);
-  const int mode = state.transliterate;
-  // Each batch is timed, drawing and writing, for the rule that chooses
-  // whether the drawers draw the next ones.
-  const size_t bytes = batch_.bytes() - batch_.line(first_line).offset;
-  const auto began = std::chrono::steady_clock::now();
-  auto timed = [&] {
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
-    rule_.record(bytes, took.count());
-  };
-  if (!rule_.parallel_next() || (!pool_ && !start())) {
-    draw_in_turn(scanner, first_line, count, mode);
-    timed();
+size_t ParallelLines::next_limit() const {
+  if (output_per_input_ <= 0) return kFirstBatchInput;
+  const double input = static_cast<double>(kSlotOutputBytes) / output_per_input_;
+  // At least a line's worth, for a form that draws a great deal per byte.
+  if (input < 256) return 256;
+  if (input > static_cast<double>(LineBatch::kBatchBytes)) return LineBatch::kBatchBytes;
+  return static_cast<size_t>(input);
+}
+
+void ParallelLines::hand_over(const OptionState& state, const RunState& run, LineScanner& scanner,
+                              Output& out) {
+  LineBatch& batch = *filling_;
+  const size_t first = batch.drawn();
+  const size_t count = batch.size();
+  if (first == count) return;
+  const size_t bytes = batch.bytes() - batch.line(first).offset;
+  batch.set_drawn(count);
+  const size_t expected = output_per_input_ > 0
+                              ? static_cast<size_t>(static_cast<double>(bytes) * output_per_input_)
+                              : kSlotOutputBytes;
+  if (expected > kLargestApartBytes || !rule_.parallel_next() || (!pool_ && !start())) {
+    // Everything handed over before is written first.
+    while (write_oldest(scanner, out, true)) {
+    }
+    const double began = seconds_now();
+    const size_t drawn_before = out.byte_count();
+    draw_in_turn(scanner, batch, first, count, state.transliterate);
+    rule_.record(false, bytes, seconds_now() - began);
+    output_per_input_ =
+        static_cast<double>(out.byte_count() - drawn_before) / static_cast<double>(bytes);
     return;
   }
-  draw_apart(state, run, scanner, out, first_line, count);
-  timed();
+  // The output in flight stays within its room: a batch expected to draw far
+  // more than most (long lines) waits for older ones to be written.
+  while (in_flight_ > 0 && expected_in_flight_ + expected > kInFlightBytes) {
+    write_oldest(scanner, out, true);
+  }
+  BatchSlot& slot = *slots_[filling_slot_];
+  // The most recently written memory first, warm in the caches; the same
+  // few when batches are large.
+  slot.bytes = std::move(spare_bytes_.back());
+  spare_bytes_.pop_back();
+  slot.expected = expected;
+  expected_in_flight_ += expected;
+  slot.first = first;
+  slot.input = bytes;
+  slot.options = state;
+  slot.in_romanized = run.in_romanized;
+  slot.handed = seconds_now();
+  ++in_flight_;
+  pool_->hand_over(slot);
+  // What is drawn by now is written.
+  while (write_oldest(scanner, out, false)) {
+  }
 }
 
-void ParallelLines::draw_apart(const OptionState& state, const RunState& run, LineScanner& scanner,
-                               Output& out, size_t first_line, size_t count) {
-  const int mode = state.transliterate;
-  // Slices of about equal bytes.
-  const size_t slices = drawers_.size();
-  const size_t start_bytes = batch_.line(first_line).offset;
-  size_t line = first_line;
-  for (size_t k = 0; k < slices; ++k) {
-    size_t end_bytes = start_bytes + (batch_.bytes() - start_bytes) * (k + 1) / slices;
-    size_t last = line;
-    while (last < count && (k + 1 == slices || batch_.line(last).offset < end_bytes)) ++last;
-    LineDrawer& d = *drawers_[k];
-    d.first = line;
-    d.last = last;
-    d.options = state;
-    d.run_state.in_romanized = run.in_romanized;
-    line = last;
-  }
-  pool_->start(batch_, mode);
+void ParallelLines::submit(const OptionState& state, const RunState& run, LineScanner& scanner,
+                           Output& out) {
   try {
-    draw_in_turn(scanner, drawers_[0]->first, drawers_[0]->last, mode);
+    hand_over(state, run, scanner, out);
+    // With every batch in flight, the oldest is waited for.
+    if (in_flight_ == slots_.size()) write_oldest(scanner, out, true);
+    filling_slot_ = (oldest_ + in_flight_) % slots_.size();
+    filling_ = &slots_[filling_slot_]->batch;
+    filling_->clear();
+    filling_->set_limit(next_limit());
   } catch (...) {
-    pool_->wait();  // the threads read the batch
-    for (auto& d : drawers_) d->bytes.clear();
+    abandon();
     throw;
   }
-  pool_->wait();
-  for (size_t k = 1; k < slices; ++k) {
-    LineDrawer& d = *drawers_[k];
-    if (d.failed) {
-      // What failed there (memory) fails again here, in its place; else
-      // the rest is drawn in turn.
-      const size_t first = d.first;
-      for (size_t j = k; j < slices; ++j) drawers_[j]->bytes.clear();
-      drawers_[k] = make_drawer();  // its banner is mid-line
-      draw_in_turn(scanner, first, count, mode);
-      return;
+}
+
+void ParallelLines::finish(const OptionState& state, const RunState& run, LineScanner& scanner,
+                           Output& out) {
+  try {
+    hand_over(state, run, scanner, out);
+    while (write_oldest(scanner, out, true)) {
     }
-    out.write(d.bytes.data(), d.bytes.size());
-    d.bytes.clear();
+    // The batch being filled stays so, also when it was just drawn apart.
+    oldest_ = filling_slot_;
+  } catch (...) {
+    abandon();
+    throw;
   }
 }
 
-void ParallelLines::draw_in_turn(LineScanner& scanner, size_t first, size_t last, int banner_mode) {
+bool ParallelLines::write_oldest(LineScanner& scanner, Output& out, bool wait) {
+  if (in_flight_ == 0) return false;
+  BatchSlot& slot = *slots_[oldest_];
+  bool in_turn = false;
+  for (;;) {
+    BatchSlot* other = nullptr;
+    auto step = pool_->next_step(slot, wait, drawers_[0] != nullptr, &other);
+    if (step == DrawerPool::Step::not_yet) return false;
+    if (step == DrawerPool::Step::write) break;
+    if (step == DrawerPool::Step::draw_it) {
+      in_turn = true;
+      break;
+    }
+    // Meanwhile the caller draws a later batch into its memory.
+    bool ok = drawers_[0]->draw(*other, 0);
+    if (!ok) {
+      try {
+        before_pool_step(PoolStep::drawer, 0);
+        drawers_[0] = make_drawer();
+      } catch (const std::bad_alloc&) {
+        drawers_[0].reset();  // the caller draws no more of them
+      }
+    }
+    pool_->set_state(*other, ok ? BatchSlot::State::drawn : BatchSlot::State::failed);
+  }
+  const LineBatch& batch = slot.batch;
+  if (in_turn || slot.state == BatchSlot::State::failed) {
+    // What failed there (memory) fails again here, in its place, or not.
+    draw_in_turn(scanner, batch, slot.first, batch.size(), slot.options.transliterate);
+  } else {
+    out.write_large(slot.bytes.buffer.data(), slot.bytes.size);
+    output_per_input_ =
+        static_cast<double>(slot.bytes.size) / static_cast<double>(std::max<size_t>(1, slot.input));
+  }
+  // The time since the last batch was written, or since this one was handed
+  // over if that is later: summed over a stretch, its time from the first
+  // hand-over to the last write.
+  const double now = seconds_now();
+  rule_.record(true, slot.input, now - std::max(last_written_, slot.handed));
+  last_written_ = now;
+  slot.bytes.size = 0;
+  if (slot.bytes.buffer.size() > 2 * kSlotOutputBytes) {
+    size_t grown = slot.bytes.buffer.size() - kSlotRoomBytes;
+    for (const KeptBytes& spare : spare_bytes_) {
+      if (spare.buffer.size() > kSlotRoomBytes) grown += spare.buffer.size() - kSlotRoomBytes;
+    }
+    if (grown > kIdleGrownBytes) {
+      Buffer().swap(slot.bytes.buffer);
+      try {
+        slot.bytes.buffer.resize(kSlotRoomBytes);
+      } catch (const std::bad_alloc&) {
+        // Left without room: it grows as it is written, or its drawer fails.
+      }
+    }
+  }
+  spare_bytes_.push_back(std::move(slot.bytes));  // within the room reserved
+  expected_in_flight_ -= slot.expected;
+  pool_->set_state(slot, BatchSlot::State::free);
+  oldest_ = (oldest_ + 1) % slots_.size();
+  --in_flight_;
+  return true;
+}
+
+void ParallelLines::abandon() {
+  if (pool_) pool_->drop_all(slots_);
+  for (size_t i = 0; i < in_flight_; ++i) {
+    spare_bytes_.push_back(std::move(slots_[(oldest_ + i) % slots_.size()]->bytes));
+  }
+  oldest_ = filling_slot_;
+  in_flight_ = 0;
+  expected_in_flight_ = 0;
+}
+
+void ParallelLines::draw_in_turn(LineScanner& scanner, const LineBatch& batch, size_t first,
+                                 size_t last, int banner_mode) {
   for (size_t i = first; i < last; ++i) {
-    scanner.scan_counted_line(batch_.text(i), batch_.line(i).length, banner_mode);
+    scanner.scan_counted_line(batch.text(i), batch.line(i).length, banner_mode);
   }
 }
 

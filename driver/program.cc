@@ -310,9 +310,9 @@ class Run {
         return n >= 0;
       }
     }
-    LineBatch& batch = parallel_->batch();
-    batch.clear();
+    parallel_->batch().clear();
     for (;;) {
+      LineBatch& batch = parallel_->batch();
       ++run_state_.line_number;
       char* at = batch.room();
       int got = 0;
@@ -336,17 +336,14 @@ class Run {
       }
       hint_reading(at, n);
       batch.add(n);
-      if (batch.full()) {
-        draw_batch();
-        batch.clear();
-      }
+      if (batch.full()) parallel_->submit(state_, run_state_, scanner_, out_);
     }
   }
 
-  // Draws the lines of the batch not drawn yet; also when the input keeps
-  // the reader waiting, part-way through a batch.
+  // Draws and writes every line of the batches read so far; also when the
+  // input keeps the reader waiting, part-way through a batch.
   void draw_batch() {
-    if (parallel_) parallel_->draw(state_, run_state_, scanner_, out_);
+    if (parallel_) parallel_->finish(state_, run_state_, scanner_, out_);
   }
 
   Input& in_;

@@ -251,14 +251,6 @@ def ink(glyph):
     return dots
 
 
-# The lead in dots that another value of a part needs over the intended one
-# for the part reader to read it instead: with none, a glyph one dot nearer
-# the other value's drawings was read as the other value, and the reader
-# misread 12.5% of the font's own syllables instead of 10.4%; it still tells
-# 97.9% of font glyphs given a wrong part (98.7% with none).
-READING_SLACK = 1
-
-
 class Recogniser:
     """Names the initial, the vowel and the final of a syllable glyph, learnt from model glyphs.
 
@@ -269,11 +261,10 @@ class Recogniser:
     final and an initial of the same class, ...), the dots where those two
     glyphs differ are the dots that tell ㅠ from ㅡ in that layout. On those
     dots the glyph read takes the side of one or the other; summed over all
-    such pairs, the side with more dots wins; a tie, or a lead of a single
-    dot (READING_SLACK), goes to the intended part. The part is read as
-    intended when it wins against every other value, otherwise as the value
-    that beats it by most. The syllable's own glyph is never one of the
-    pairs, so a model glyph is read without itself.
+    such pairs, the side with more dots wins, and a tie goes to the intended
+    part. The part is read as intended when it wins against every other
+    value, otherwise as the value that beats it by most. The syllable's own
+    glyph is never one of the pairs, so a model glyph is read without itself.
     """
 
     def __init__(self, models):
@@ -316,7 +307,7 @@ class Recogniser:
         """The (initial, vowel, final) read from the glyph, each part given the other two of key."""
         result = []
         for slot in range(3):
-            read_as, margin = key[slot], READING_SLACK
+            read_as, margin = key[slot], 0
             for u, (mine, theirs) in sorted(self.contests(glyph, key, slot).items()):
                 if theirs - mine > margin:
                     read_as, margin = u, theirs - mine
@@ -555,7 +546,8 @@ def compose_all(known, font, held=(), reader=None, jobs=1):
     held = set(held)
     models = {k: g for k, g in known.items() if k not in FIXED_SYLLABLES and k not in held}
     models.update(hand_drawn(models))
-    models.update(placed_finals(models))
+    placed = placed_finals(models)
+    models.update(placed)
     held_glyphs = {known[k] for k in held}
     taken = {g: "glyphs.bin" for g in font if g not in held_glyphs}
     taken.update((g, chr(code_point(k))) for k, g in known.items() if k not in held)
@@ -582,8 +574,8 @@ def compose_all(known, font, held=(), reader=None, jobs=1):
                 later.append(cp)
                 continue
             pick = free[0]
+            key = parts(cp)
             if reader is not None:
-                key = parts(cp)
                 readable = [n for n in free if reader.read(options[n][0], key) == key]
                 if pick and readable:
                     # The best glyph is another syllable's: one of the two lacks
@@ -600,10 +592,22 @@ def compose_all(known, font, held=(), reader=None, jobs=1):
                     # held-out font glyphs: the reader misreads one font glyph
                     # in eight.)
                     pick = readable[0]
-            if pick:
+            glyph = options[pick][0]
+            if (
+                reader is not None
+                and reader.read(glyph, key) != key
+                and key in placed
+                and placed[key] not in taken
+                and reader.read(placed[key], key) == key
+            ):
+                # No option that reads right is nearly as well supported, and the
+                # font never draws this final in the syllable's layout: the glyph
+                # with the final placed in the layout's rows reads right.
+                glyph = placed[key]
+            elif pick:
                 second_choices.append(f"{chr(cp)} (not {taken.get(options[0][0], 'misread')}'s)")
-            taken[options[pick][0]] = chr(cp)
-            done[cp] = options[pick][0]
+            taken[glyph] = chr(cp)
+            done[cp] = glyph
         if not done:
             if limit == math.inf:
                 sys.exit("syllables out of reach: " + "".join(chr(cp) for cp in later))
@@ -747,9 +751,9 @@ def read_modern(path, known):
 # The SHA-256 of the banner/glyphs.bin the composed glyphs were made from.
 FONT_SHA256 = "30502f27b64d8e1e01016dec3f0e319175bc1989077f8f17f3bf3fe68fb91384"
 # The share of composed glyphs that the part reader must read as their own
-# syllables: a little under what the present data reach (98.7%), so that a
+# syllables: a little under what the present data reach (98.93%), so that a
 # worse set fails. The aim is 99%; the rest are listed by --check.
-READING_FLOOR = 0.985
+READING_FLOOR = 0.989
 
 
 def wrong_parts_caught(reader, models):

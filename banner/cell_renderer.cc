@@ -60,20 +60,25 @@ CellRenderer::CellRenderer(const OptionState& options, int across, int down,
   }
   if (across != 2) return;
   if (down == 2) {
-    // Cell c of a triple shows dots 2c and 2c + 1 of each row of 6.
+    // Three cells of patterns p0, p1, p2: each cell shows 2 of the 6 dots of
+    // each row, the first cell the highest.
+    static_assert(3 * sizeof(CellCharacter::bytes) <= sizeof(Triple::bytes));
     triples_ = std::make_unique<Triple[]>(1 << 12);
-    for (unsigned index = 0; index < (1u << 12); ++index) {
-      Triple& triple = triples_[index];
-      std::memset(triple.bytes, ' ', sizeof triple.bytes);
-      size_t length = 0;
-      for (int c = 0; c < 3; ++c) {
-        const int shift = 4 - 2 * c;
-        const unsigned pattern = ((index >> 6 >> shift) & 3) | ((index >> shift) & 3) << 2;
-        const CellCharacter& ch = by_slices_[pattern];
-        std::memcpy(triple.bytes + length, ch.bytes, ch.length);
-        length += ch.length;
+    for (unsigned p0 = 0; p0 < 16; ++p0) {
+      for (unsigned p1 = 0; p1 < 16; ++p1) {
+        for (unsigned p2 = 0; p2 < 16; ++p2) {
+          const unsigned upper = (p0 & 3) << 4 | (p1 & 3) << 2 | (p2 & 3);
+          const unsigned lower = (p0 >> 2) << 4 | (p1 >> 2) << 2 | (p2 >> 2);
+          Triple& triple = triples_[upper << 6 | lower];
+          size_t length = 0;
+          for (unsigned pattern : {p0, p1, p2}) {
+            const CellCharacter& ch = by_slices_[pattern];
+            std::memcpy(triple.bytes + length, ch.bytes, sizeof ch.bytes);
+            length += ch.length;
+          }
+          triple.length = static_cast<uint8_t>(length);
+        }
       }
-      triple.length = static_cast<uint8_t>(length);
     }
   } else if (down == 4) {
     has_pairs_ = true;

@@ -65,11 +65,11 @@ constexpr size_t kIdleGrownBytes = 2 << 20;
 constexpr size_t kInFlightBytes = 2 << 20;
 // A batch expected to draw more than this (a long line of many bytes per
 // character) is drawn in turn, straight into the output, after the ones
-// before it: apart, its memory would have to grow and be given back for each
-// such line, which cost more than the drawers gave (measured on lines of
-// 4000 vowels, 620 kB of output each), or be kept, which the memory bound
-// does not allow.
-constexpr size_t kLargestApartBytes = 512 << 10;
+// before it: half the output in flight, so that two such batches are drawn
+// at once. Lines of 4000 vowels (620 kB of output each) are drawn 1.4 to 1.6
+// times as fast apart, within 6.1 MiB; lines of twice that would need more
+// memory in flight than the bound allows to be drawn two at a time.
+constexpr size_t kLargestApartBytes = kInFlightBytes / 2;
 
 double seconds_now() {
   using Seconds = std::chrono::duration<double>;

@@ -6,6 +6,7 @@
 #include "banner/cell_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -29,6 +30,16 @@ constexpr size_t kStopBytes = sizeof kStop - 1;
 // The longest escape that starts a colour, "\x1b[38;2;255;255;255m", with
 // the stop before it: one fixed-size store.
 constexpr size_t kEscapeStore = 24;
+
+// The 2-dot cells of 8 dots (the leftmost highest), one to a byte: cell k's
+// two dots in byte k, the left one the higher bit.
+constexpr auto kSpread = [] {
+  std::array<uint32_t, 256> spread{};
+  for (unsigned dots = 0; dots < 256; ++dots) {
+    for (unsigned k = 0; k < 4; ++k) spread[dots] |= ((dots >> (6 - 2 * k)) & 3) << (8 * k);
+  }
+  return spread;
+}();
 
 // `count` blanks at p; up to kBlankStore are one store into the row's slack.
 char* put_blanks(char* p, size_t count) {
@@ -114,6 +125,18 @@ void CellRenderer::dot_rows(const GlyphShape& shape, int height, int r, uint64_t
   for (int d = 0; d < down_; ++d) {
     const int dot_row = r * down_ + d;
     rows[d] = dot_row >= height || shape.width == 0 ? 0 : shape.row(dot_row) << (64 - shape.width);
+  }
+}
+
+void CellRenderer::row_patterns(const uint64_t* rows, long cells, uint8_t* patterns) const {
+  static_assert(kCellsOfARow * 2 == kMaxGlyphWidth);
+  // Four cells at a time: each row's 8 dots spread one cell to a byte, row d
+  // at bits 2d of each byte.
+  for (long k = 0; k < cells; k += 4) {
+    const int shift = 56 - 2 * static_cast<int>(k);
+    uint32_t word = 0;
+    for (int d = 0; d < down_; ++d) word |= kSpread[(rows[d] >> shift) & 0xFF] << (2 * d);
+    for (int j = 0; j < 4; ++j) patterns[k + j] = static_cast<uint8_t>(word >> (8 * j));
   }
 }
 
@@ -281,6 +304,7 @@ void CellRenderer::draw(const BlockLayout& block, long pad, Output& out) {
   };
   uint64_t dots[8];
   unsigned patterns[kGlyphColumns / 2];
+  uint8_t row[kCellsOfARow + 3];
   const char* text = block.text.data();
   for (const LayoutItem& item : block.items) {
     switch (item.kind) {
@@ -311,11 +335,13 @@ void CellRenderer::draw(const BlockLayout& block, long pad, Output& out) {
         }
         const GlyphShape shape = is_classic(typeface) ? classic_typeface().shape(item.glyph)
                                                       : typeface.shape(item.glyph);
+        const bool by_bytes = across_ == 2 && item.columns <= kCellsOfARow;
         for (int r = 0; r < rows; ++r) {
           dot_rows(shape, typeface.height(), r, dots);
+          if (by_bytes) row_patterns(dots, item.columns, row);
           char* p = at[r];
           for (long k = 0; k < item.columns; ++k) {
-            const unsigned index = slices(dots, k);
+            const unsigned index = by_bytes ? row[k] : slices(dots, k);
             if (kColour && index != 0) p = start_colour(r, pad + item.column + k, p);
             std::memcpy(p, by_slices_[index].bytes, sizeof by_slices_[index].bytes);
             p += by_slices_[index].length;

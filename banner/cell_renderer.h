@@ -44,6 +44,13 @@ class CellRenderer : public Renderer {
     }
     return index;
   }
+  // The most cells of one glyph row: kMaxGlyphWidth dots, 2 a cell.
+  static constexpr long kCellsOfARow = 32;
+  // The patterns of the first `cells` cells of dot rows `rows` (each
+  // left-aligned in 64 bits), as slices() gives them, for 2 dots across and
+  // cells <= kCellsOfARow; written four at a time, so `patterns` has room
+  // for 3 more.
+  void row_patterns(const uint64_t* rows, long cells, uint8_t* patterns) const;
   // The dot rows of a glyph of `shape` in a font `height` rows high for
   // output row r, each left-aligned in 64 bits.
   void dot_rows(const GlyphShape& shape, int height, int r, uint64_t* rows) const;

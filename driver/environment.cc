@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -88,7 +89,9 @@ RunEnvironment process_environment() {
   environment.errors_terminal = ::isatty(STDERR_FILENO) == 1;
   environment.output_terminal = ::isatty(STDOUT_FILENO) == 1;
   environment.processors = usable_processors();
-  environment.line_drawers = line_drawers_for(environment.processors);
+  struct stat st;
+  bool regular_file = ::fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode);
+  environment.line_drawers = line_drawers_for(environment.processors, regular_file);
   if (const char* after = std::getenv("MUNTAL_PARALLEL_AFTER")) {
     char* end = nullptr;
     long bytes = std::strtol(after, &end, 10);
@@ -115,10 +118,14 @@ int usable_processors() {
   return processors > 0 ? static_cast<int>(processors) : 1;
 }
 
-int line_drawers_for(int processors) {
+int line_drawers_for(int processors, bool regular_file) {
   // One processor is left to the reading and writing the calling thread does
-  // beside the drawing it takes on when the drawers fall behind.
-  if (processors <= 2) return 1;
+  // beside the drawing it takes on when the drawers fall behind. Into a
+  // regular file the output's writer thread already overlaps the kernel's
+  // copy with the drawing; the drawers gained a quarter there on a quiet
+  // machine but lost a sixth beside a busy loop per processor (tmpfs,
+  // bench/RESULTS.md): drawn in turn.
+  if (processors <= 2 || regular_file) return 1;
   return std::min(processors - 1, kMaxLineDrawers);
 }
 

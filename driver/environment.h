@@ -74,8 +74,9 @@ RunEnvironment process_environment();
 int usable_processors();
 
 // The drawers of lines for `processors` processors: one per processor but one,
-// at most kMaxLineDrawers; 1 (every line in turn) on two processors or fewer.
-int line_drawers_for(int processors);
+// at most kMaxLineDrawers; 1 (every line in turn) on two processors or fewer
+// and when standard output is a regular file.
+int line_drawers_for(int processors, bool regular_file);
 
 // The banner width "--terminal" chooses: the terminal's columns within
 // kMinBannerWidth .. kMaxBannerWidth (a terminal outside them gets the nearer

@@ -227,12 +227,15 @@ TEST(Environment, ProcessorsFollowTheAffinityMask) {
 TEST(Environment, LineDrawersForTheProcessors) {
   struct Case {
     int processors;
+    bool regular_file;
     int drawers;
   } cases[] = {
-      {1, 1}, {2, 1}, {3, 2}, {4, 3}, {9, 8}, {15, 8}, {64, 8}, {0, 1},
+      {1, false, 1},  {2, false, 1},  {3, false, 2}, {4, false, 3}, {9, false, 8},
+      {15, false, 8}, {64, false, 8}, {4, true, 1},  {15, true, 1}, {0, false, 1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(line_drawers_for(c.processors), c.drawers) << c.processors;
+    EXPECT_EQ(line_drawers_for(c.processors, c.regular_file), c.drawers)
+        << c.processors << (c.regular_file ? " into a file" : "");
   }
 }
 

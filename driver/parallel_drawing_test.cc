@@ -403,7 +403,7 @@ TEST(ParallelDrawing, ThreadsFollowTheProcessorsOfTheMask) {
       ASSERT_EQ(::sched_setaffinity(0, sizeof mask, &mask), 0);
       RunEnvironment environment;
       environment.processors = usable_processors();
-      environment.line_drawers = line_drawers_for(environment.processors);
+      environment.line_drawers = line_drawers_for(environment.processors, false);
       environment.parallel_after = 0;
       const int before = threads_now();
       const char* argv[] = {"muntal"};

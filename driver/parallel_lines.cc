@@ -61,13 +61,15 @@ constexpr size_t kSlotRoomBytes = kSlotOutputBytes + kSlotOutputBytes / 2;
 // room goes back to its first size.
 constexpr size_t kIdleGrownBytes = 2 << 20;
 // The output expected of the batches in flight, at most: beyond it a batch
-// waits for older ones to be written. Twice the ring's usual room, so that
-// lines that draw a megabyte each are still drawn three at a time.
-constexpr size_t kInFlightBytes = 4 << 20;
-// A batch expected to draw more than this (a long line in many bytes per
-// character) gains nothing from the drawers within that room: it is drawn
-// in turn, straight into the output, after the ones before it.
-constexpr size_t kLargestApartBytes = kInFlightBytes / 2;
+// waits for older ones to be written.
+constexpr size_t kInFlightBytes = 2 << 20;
+// A batch expected to draw more than this (a long line of many bytes per
+// character) is drawn in turn, straight into the output, after the ones
+// before it: apart, its memory would have to grow and be given back for each
+// such line, which cost more than the drawers gave (measured on lines of
+// 4000 vowels, 620 kB of output each), or be kept, which the memory bound
+// does not allow.
+constexpr size_t kLargestApartBytes = 512 << 10;
 
 double seconds_now() {
   using Seconds = std::chrono::duration<double>;

@@ -325,7 +325,9 @@ void CellRenderer::draw(const BlockLayout& block, long pad, Output& out) {
             }
             for (long k = 0; k < item.columns; ++k) {
               const unsigned index = patterns[k];
-              if (index != 0) p = start_colour(r, pad + item.column + k, p);
+              if (index != 0 && (!one_colour || current[r] < 0)) {
+                p = start_colour(r, pad + item.column + k, p);
+              }
               std::memcpy(p, by_slices_[index].bytes, sizeof by_slices_[index].bytes);
               p += by_slices_[index].length;
             }

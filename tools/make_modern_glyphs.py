@@ -21,8 +21,11 @@ takes c's dot, where they differ it takes b's. Every parallelogram votes
 for its glyph, the more the closer its stand-in parts are to d's (by classes
 of initials, vowels and final heights below) and the fewer dots both of its
 changes touch; the glyph with the most votes wins (where another syllable
-has it, the next that a part reader learnt from the font reads as this one). Finals that the font never
-draws in a flat-vowel layout are first placed where the layout puts finals.
+has it, or a part reader learnt from the font reads it as another syllable,
+the next that the reader reads as this one, the latter only when that glyph
+has at least half the votes). Syllables with good voters go first and serve
+as models for the rest. Finals that the font never draws in a flat-vowel
+layout are first placed where the layout puts finals.
 """
 
 import argparse
@@ -74,9 +77,22 @@ PART_WEIGHT = 2.0
 # in an earlier round rather than drawn by the font: a composed glyph is a
 # guess, and its faults would spread to every syllable composed from it.
 COMPOSED_PENALTY = 2.0
+# A syllable whose best glyph the part reader reads as another syllable takes
+# the best glyph that reads right when it has at least this share of the best
+# one's votes; chosen by the holdout measures.
+CLOSE_VOTES = 0.5
 # A parallelogram this good or better changes like parts in like contexts
 # (e.g. one class step away with no dots touched by both changes).
 GOOD_PENALTY = 8.0
+
+# When no syllable waiting has a voter within the limit (GOOD_PENALTY at
+# first), the limit rises to the next of these steps, and after the last to
+# any penalty: the syllables with better voters are composed first and serve
+# as models for the rest (the font draws ㅋㅢ only without a final and ㄽ only
+# under ㅗ; 킔 used to take, in one round with everything left, a glyph made
+# of other layouts' parts, and now waits until glyphs of ㅋㅢ with finals of
+# its height are composed).
+LIMIT_STEPS = (10.0, 12.0, 14.0, 16.0)
 
 # The syllable glyph of 가 carries fixed bytes of the program's own, not the
 # font's drawing (see tools/make_font.py); it is never used as a model.
@@ -206,7 +222,7 @@ class Composer:
         (the parts taken from another context, and the context itself) and
         with the dots that both of its changes touch; each gives its glyph a
         vote of exp(-penalty). Returns (glyph, lowest penalty among its
-        voters), the glyph with the most votes first.
+        voters, its votes), the glyph with the most votes first.
         """
         votes = defaultdict(float)
         lowest = {}
@@ -219,7 +235,7 @@ class Composer:
             d = (c & ~ab) | (b & ab)
             votes[d] += math.exp(-penalty)
             lowest[d] = min(penalty, lowest.get(d, penalty))
-        return [(g, lowest[g]) for g, _ in sorted(votes.items(), key=lambda kv: (-kv[1], kv[0]))]
+        return [(g, lowest[g], w) for g, w in sorted(votes.items(), key=lambda kv: (-kv[1], kv[0]))]
 
 
 # --- Reading -----------------------------------------------------------------
@@ -246,9 +262,9 @@ class Recogniser:
     glyphs differ are the dots that tell ㅠ from ㅡ in that layout. On those
     dots the glyph read takes the side of one or the other; summed over all
     such pairs, the side with more dots wins, and a tie goes to the intended
-    part. The part is read as intended when it wins against every other value,
-    otherwise as the value that beats it by most. The syllable's own glyph is
-    never one of the pairs, so a model glyph is read without itself.
+    part. The part is read as intended when it wins against every other
+    value, otherwise as the value that beats it by most. The syllable's own
+    glyph is never one of the pairs, so a model glyph is read without itself.
     """
 
     def __init__(self, models):
@@ -346,6 +362,9 @@ def hand_drawn(models):
 # --- Finals placed where the layout puts them --------------------------------
 
 FLAT_CLASSES = (VOWEL_FINE.index("ㅗㅛㅡ"), VOWEL_FINE.index("ㅜㅠ"))
+# The flat vowels by the rows they leave a final: ㅡ has no stem above its
+# bar, so a tall initial leaves it the bar a row higher than ㅗ and ㅛ do.
+FLAT_LAYOUT = {v: n for n, vowels in enumerate(("ㅗㅛ", "ㅡ", "ㅜㅠ")) for v in vowels}
 
 
 def final_rows(models, key):
@@ -423,8 +442,10 @@ def fit_rows(rows, count):
 def placed_finals(models):
     """Glyphs for the flat-vowel layouts in which the models never draw a final.
 
-    A layout is a class of initials, a vowel shape and a final height: the
-    font gives the final the same rows in all its glyphs. It has, for example,
+    A layout is a class of initials, a vowel shape (ㅗ ㅛ, ㅡ, or ㅜ ㅠ) and a
+    final height: the font gives the final the same rows in all its glyphs
+    (ㅡ, with no stem above its bar, gives a final one row more under a tall
+    initial than ㅗ does: 흙 is no layout for 홁). It has, for example,
     no ㅜ or ㅠ over ㄳ, ㄵ, ㅄ or ㅋ, and no ㅊ or ㅎ with ㅡ over ㄲ, so no
     glyph shows where such a final goes below the vowel, and an analogy lays
     it one row too high, over the stem or where the legs of ㅠ would be. Such
@@ -434,9 +455,9 @@ def placed_finals(models):
     of the layout. One glyph for each class of initials and each vowel.
     """
     made = {}
-    drawn = defaultdict(set)  # (initial class, fine vowel class) -> finals drawn there
+    drawn = defaultdict(set)  # (initial class, FLAT_LAYOUT) -> finals drawn there
     for i, v, f in models:
-        drawn[(INITIAL_CLASS[i], VOWEL_FINE_CLASS[v])].add(f)
+        drawn[(INITIAL_CLASS[i], FLAT_LAYOUT.get(VOWELS[v]))].add(f)
     def start_of(k):
         return flat_final_rows(models, k) if VOWEL_FINE_CLASS[k[1]] in FLAT_CLASSES else final_rows(models, k)
 
@@ -452,10 +473,10 @@ def placed_finals(models):
     for klass in FLAT_CLASSES:
         for initial_class in range(len(INITIAL_CLASSES)):
             for f in range(1, len(FINALS)):
-                if f in drawn[(initial_class, klass)] or f not in donor_of:
+                if f not in donor_of:
                     continue
                 for v in range(len(VOWELS)):
-                    if VOWEL_FINE_CLASS[v] != klass:
+                    if VOWEL_FINE_CLASS[v] != klass or f in drawn[(initial_class, FLAT_LAYOUT[VOWELS[v]])]:
                         continue
                     bases = sorted(
                         (
@@ -512,17 +533,21 @@ def compose_all(known, font, held=(), reader=None, jobs=1):
     them together in a way that gives a clean change, e.g. ㄷ with ㅒ), or
     whose every option is taken already, waits for a later round, whose
     models include the glyphs composed so far. A round that would take
-    none takes every syllable that has an option.
+    none is run again with the next limit of LIMIT_STEPS; after the last, it
+    takes every syllable that has an option.
 
     A syllable whose best glyph another syllable has taken takes, with a
     `reader` (a Recogniser), the best-voted free option that the reader reads
     as the syllable itself; only when none does it takes the best free one,
-    and is listed in unread.
+    and is listed in unread. A syllable whose best glyph is free but reads as
+    another syllable takes the best free option that reads right when that
+    one has at least CLOSE_VOTES of the best one's votes.
     """
     held = set(held)
     models = {k: g for k, g in known.items() if k not in FIXED_SYLLABLES and k not in held}
     models.update(hand_drawn(models))
-    models.update(placed_finals(models))
+    placed = placed_finals(models)
+    models.update(placed)
     held_glyphs = {known[k] for k in held}
     taken = {g: "glyphs.bin" for g in font if g not in held_glyphs}
     taken.update((g, chr(code_point(k))) for k, g in known.items() if k not in held)
@@ -544,33 +569,50 @@ def compose_all(known, font, held=(), reader=None, jobs=1):
             if not options or options[0][1] > limit:
                 later.append(cp)
                 continue
-            free = [n for n, (g, _) in enumerate(options) if g not in taken]
+            free = [n for n, (g, _, _) in enumerate(options) if g not in taken]
             if not free:
                 later.append(cp)
                 continue
             pick = free[0]
-            if pick and reader is not None:
-                # The best glyph is another syllable's: one of the two lacks the
-                # part that tells them apart. Of the glyphs left, take the best
-                # one that reads as this syllable, so that the two differ in that
-                # part rather than by a stray dot. (Asking this of every
-                # syllable rebuilds fewer held-out font glyphs: the reader
-                # misreads one font glyph in eight.)
-                key = parts(cp)
-                pick = next((n for n in free if reader.read(options[n][0], key) == key), None)
-                if pick is None:
-                    pick = free[0]
+            key = parts(cp)
+            if reader is not None:
+                readable = [n for n in free if reader.read(options[n][0], key) == key]
+                if pick and readable:
+                    # The best glyph is another syllable's: one of the two lacks
+                    # the part that tells them apart. Of the glyphs left, take
+                    # the best one that reads as this syllable, so that the two
+                    # differ in that part rather than by a stray dot.
+                    pick = readable[0]
+                elif pick:
                     unread.append(cp)
-            if pick:
+                elif readable and readable[0] and options[readable[0]][2] >= CLOSE_VOTES * options[0][2]:
+                    # The best glyph reads as another syllable, and one nearly as
+                    # well supported reads as this one. (Taking a glyph that
+                    # reads right however few votes it has rebuilds fewer
+                    # held-out font glyphs: the reader misreads one font glyph
+                    # in eight.)
+                    pick = readable[0]
+            glyph = options[pick][0]
+            if (
+                reader is not None
+                and reader.read(glyph, key) != key
+                and key in placed
+                and placed[key] not in taken
+                and reader.read(placed[key], key) == key
+            ):
+                # No option that reads right is nearly as well supported, and the
+                # font never draws this final in the syllable's layout: the glyph
+                # with the final placed in the layout's rows reads right.
+                glyph = placed[key]
+            elif pick:
                 second_choices.append(f"{chr(cp)} (not {taken.get(options[0][0], 'misread')}'s)")
-            taken[options[pick][0]] = chr(cp)
-            done[cp] = options[pick][0]
+            taken[glyph] = chr(cp)
+            done[cp] = glyph
         if not done:
             if limit == math.inf:
                 sys.exit("syllables out of reach: " + "".join(chr(cp) for cp in later))
-            limit = math.inf
+            limit = next((step for step in LIMIT_STEPS if step > limit), math.inf)
             continue
-        limit = GOOD_PENALTY
         rounds.append(len(done))
         composed.update(done)
         models.update((parts(cp), g) for cp, g in done.items())
@@ -709,9 +751,32 @@ def read_modern(path, known):
 # The SHA-256 of the banner/glyphs.bin the composed glyphs were made from.
 FONT_SHA256 = "30502f27b64d8e1e01016dec3f0e319175bc1989077f8f17f3bf3fe68fb91384"
 # The share of composed glyphs that the part reader must read as their own
-# syllables: a little under what the present data reach (98.7%), so that a
+# syllables: a little under what the present data reach (98.93%), so that a
 # worse set fails. The aim is 99%; the rest are listed by --check.
-READING_FLOOR = 0.985
+READING_FLOOR = 0.989
+
+
+def wrong_parts_caught(reader, models):
+    """How often the reader tells that a font glyph is not the syllable it is said to be.
+
+    Every fourth font syllable is given, one part at a time, a value of that
+    part one or two class steps from its own (taken in turn); returns how
+    many of those the reader reads as something else, and how many it could
+    judge (the models draw the value near the syllable's layout).
+    """
+    distances = (initial_distance, vowel_distance, final_distance)
+    caught = tried = 0
+    for n, key in enumerate(sorted(models, key=code_point)[::4]):
+        for slot in range(3):
+            near = [u for u in range(reader.values[slot]) if 0 < distances[slot](u, key[slot]) <= 2]
+            if not near:
+                continue
+            claimed = key[:slot] + (near[n % len(near)],) + key[slot + 1 :]
+            if not reader.contests(models[key], claimed, slot):
+                continue
+            tried += 1
+            caught += reader.read(models[key], claimed) != claimed
+    return caught, tried
 
 
 def check(known, font, composed, reader, misread_picture=None):
@@ -728,6 +793,9 @@ def check(known, font, composed, reader, misread_picture=None):
     for slot, name in enumerate(("initial", "vowel", "final")):
         wrong = sum(reader.read(models[k], k)[slot] != k[slot] for k in font_wrong)
         print(f"  {name} misread: {wrong}")
+    caught, tried = wrong_parts_caught(reader, models)
+    print(f"  given one part wrong (a value one or two class steps away), the reader tells: {caught} of {tried} "
+          f"({100 * caught / tried:.1f}%)")
     wrong = []
     for cp in sorted(composed):
         key = parts(cp)

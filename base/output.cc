@@ -203,6 +203,11 @@ void Output::write_large(const char* data, size_t size) {
 size_t Output::write_from_file(int fd, size_t offset, size_t size) {
 #ifdef MUNTAL_HAVE_SENDFILE
   if (fd_ < 0 || keep_ || ignore_errors_ || size == 0) return 0;
+  // A regular file takes its bytes through the buffers, where the writer
+  // thread overlaps the kernel's copy into the file with the reading of the
+  // next piece: the kernel's copy alone measured slower there.
+  struct stat st;
+  if (::fstat(fd_, &st) != 0 || S_ISREG(st.st_mode)) return 0;
   // The bytes buffered (and any the writer thread has) go first.
   flush();
   // No single call takes more than about 2 GiB.

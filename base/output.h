@@ -89,7 +89,7 @@ class Output {
   // bytes written before, copied by the kernel from the file to the
   // descriptor without passing through the buffer. Returns how many were
   // written so, from 0 (the destination takes none this way: a memory output,
-  // a writer, a file opened to append, a system without the call) to `size`;
+  // a writer, a regular file, a system without the call) to `size`;
   // the caller writes the rest itself, which also reports any write error as
   // write() does. Throws WriteError only for an earlier failure.
   size_t write_from_file(int fd, size_t offset, size_t size);

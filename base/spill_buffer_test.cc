@@ -93,9 +93,9 @@ std::string fill_past_memory(SpillBuffer& buffer) {
 }
 
 // The body reaches each kind of destination whole and in order, after the
-// bytes buffered before it and before those written after it: a pipe and a
-// regular file (which the kernel copies into), a file opened to append and a
-// memory output (which take the bytes read back instead).
+// bytes buffered before it and before those written after it: a pipe (which
+// the kernel copies into), a regular file, one opened to append and a memory
+// output (which take the bytes read back instead).
 TEST(SpillBuffer, BodyPastTheMemoryArrivesWholeAtEveryDestination) {
   for (const char* destination : {"pipe", "file", "appending file", "memory"}) {
     SpillBuffer buffer(1 << 20);

@@ -5,6 +5,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/sendfile.h>
+#define MUNTAL_HAVE_SENDFILE 1
+#endif
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -194,6 +198,39 @@ void Output::write_large(const char* data, size_t size) {
   used_ = 0;
   handed_bytes_ += buffered + size;
   if (int error = write_all(buffer_.data(), buffered, data, size)) fail(error);
+}
+
+size_t Output::write_from_file(int fd, size_t offset, size_t size) {
+#ifdef MUNTAL_HAVE_SENDFILE
+  if (fd_ < 0 || keep_ || ignore_errors_ || size == 0) return 0;
+  // A regular file takes its bytes through the buffers, where the writer
+  // thread overlaps the kernel's copy into the file with the reading of the
+  // next piece: the kernel's copy alone measured slower there.
+  struct stat st;
+  if (::fstat(fd_, &st) != 0 || S_ISREG(st.st_mode)) return 0;
+  // The bytes buffered (and any the writer thread has) go first.
+  flush();
+  // No single call takes more than about 2 GiB.
+  constexpr size_t kLargestPiece = size_t{1} << 30;
+  size_t done = 0;
+  while (done < size) {
+    off_t at = static_cast<off_t>(offset + done);
+    ssize_t n = ::sendfile(fd_, fd, &at, std::min(size - done, kLargestPiece));
+    if (n < 0 && errno == EINTR) continue;
+    // Refused (EINVAL and the like), the file shorter than said, or a
+    // failure: the caller's own copy goes on from here and meets the same
+    // failure in write(), reported as every other.
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+    handed_bytes_ += static_cast<size_t>(n);
+  }
+  return done;
+#else
+  (void)fd;
+  (void)offset;
+  (void)size;
+  return 0;
+#endif
 }
 
 void Output::hand_over() {

@@ -85,6 +85,14 @@ class Output {
   // `data`, after the bytes buffered before it, rather than through the
   // buffer: for bytes that were drawn in memory of their own.
   void write_large(const char* data, size_t size);
+  // Writes up to `size` bytes of the file `fd` from `offset` on, after the
+  // bytes written before, copied by the kernel from the file to the
+  // descriptor without passing through the buffer. Returns how many were
+  // written so, from 0 (the destination takes none this way: a memory output,
+  // a writer, a regular file, a system without the call) to `size`;
+  // the caller writes the rest itself, which also reports any write error as
+  // write() does. Throws WriteError only for an earlier failure.
+  size_t write_from_file(int fd, size_t offset, size_t size);
   void put(char c) {
     if (used_ == capacity_) hand_over();
     buffer_[used_++] = c;

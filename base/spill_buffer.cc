@@ -1,5 +1,6 @@
 // The spill file: opened unlinked (O_TMPFILE, else mkstemp and unlink at once),
-// written in the pieces the buffer holds, read back in big chunks.
+// written in the pieces the buffer holds, then copied to the output by the
+// kernel where it can, else read back in big chunks.
 #include "base/spill_buffer.h"
 
 #include <fcntl.h>
@@ -83,18 +84,23 @@ void SpillBuffer::reserve_slow(size_t size) {
 
 void SpillBuffer::write_to(Output& out) {
   if (fd_ >= 0 && spilled_ > 0) {
-    if (::lseek(fd_, 0, SEEK_SET) != 0) fail("read", errno);
-    // Through a small buffer that stays in the cache: reading straight into
-    // the output's larger buffers saves this copy but costs the kernel more
-    // (measured: 0.74 s against 0.55 s for the 4 MB corpus into /dev/null).
-    auto chunk = std::make_unique<char[]>(kCopyChunk);
-    size_t left = spilled_;
-    while (left > 0) {
-      ssize_t n = ::read(fd_, chunk.get(), left < kCopyChunk ? left : kCopyChunk);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) fail("read", n < 0 ? errno : EIO);
-      out.write(chunk.get(), static_cast<size_t>(n));
-      left -= static_cast<size_t>(n);
+    // The kernel copies the file to the output where the output allows it;
+    // the rest comes here.
+    size_t sent = out.write_from_file(fd_, 0, spilled_);
+    if (sent < spilled_) {
+      if (::lseek(fd_, static_cast<off_t>(sent), SEEK_SET) < 0) fail("read", errno);
+      // Through a small buffer that stays in the cache: reading straight into
+      // the output's larger buffers saves this copy but costs the kernel more
+      // (measured: 0.74 s against 0.55 s for the 4 MB corpus into /dev/null).
+      auto chunk = std::make_unique<char[]>(kCopyChunk);
+      size_t left = spilled_ - sent;
+      while (left > 0) {
+        ssize_t n = ::read(fd_, chunk.get(), left < kCopyChunk ? left : kCopyChunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) fail("read", n < 0 ? errno : EIO);
+        out.write(chunk.get(), static_cast<size_t>(n));
+        left -= static_cast<size_t>(n);
+      }
     }
     // The file is used again from its start.
     if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) fail("write", errno);

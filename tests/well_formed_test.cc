@@ -138,7 +138,7 @@ TEST(WellFormed, AFatalErrorClosesThePageWithWhatWasDrawn) {
 
 // The image's body past a few MiB waits in a temporary file: the image is the
 // same wherever that file is, and one that cannot be made ends the run with
-// a message and no image.
+// a message and no image; a write error there is reported as any other.
 TEST(WellFormed, ALargeImageGoesThroughATemporaryFile) {
   std::string input;
   while (input.size() < 100000) input += "han-geul <keul> *k\n";
@@ -164,6 +164,13 @@ TEST(WellFormed, ALargeImageGoesThroughATemporaryFile) {
             "directory\n");
   // A small image needs no file.
   EXPECT_EQ(run_muntal({"--format=svg"}, "han\n", nowhere).status, 0);
+
+  // An output that takes no more is a write error as for every other form.
+  SpawnOptions full = here;
+  full.stdout_mode = StdoutMode::kDevFull;
+  ProcessResult no_room = run_muntal({"--format=svg"}, input, full);
+  EXPECT_EQ(no_room.status, 1);
+  EXPECT_EQ(no_room.err, "muntal: write error: No space left on device\n");
 }
 
 }  // namespace

@@ -40,6 +40,35 @@ struct Glyph {
   uint8_t bytes[kGlyphBytes];
 };
 
+// The kGlyphRows rows of `glyph`, the leftmost dot of each in bit 11: the 144
+// bits read as three big-endian words rather than byte by byte (the renderers'
+// fast paths for this font start from these).
+inline void glyph_rows(const Glyph& glyph, uint32_t rows[kGlyphRows]) {
+  static_assert(kGlyphColumns == 12 && kGlyphRows == 12 && kGlyphBytes == 18,
+                "the shifts below take 12 rows of 12 dots in 18 bytes");
+  const uint8_t* b = glyph.bytes;
+  uint64_t hi = 0;
+  uint64_t mid = 0;
+  for (int i = 0; i < 8; ++i) {
+    hi = hi << 8 | b[i];
+    mid = mid << 8 | b[8 + i];
+  }
+  const uint32_t lo = static_cast<uint32_t>(b[16]) << 8 | b[17];
+  constexpr uint32_t kRow = (1u << kGlyphColumns) - 1;
+  rows[0] = static_cast<uint32_t>(hi >> 52);
+  rows[1] = static_cast<uint32_t>(hi >> 40) & kRow;
+  rows[2] = static_cast<uint32_t>(hi >> 28) & kRow;
+  rows[3] = static_cast<uint32_t>(hi >> 16) & kRow;
+  rows[4] = static_cast<uint32_t>(hi >> 4) & kRow;
+  rows[5] = static_cast<uint32_t>((hi & 0xF) << 8 | mid >> 56);
+  rows[6] = static_cast<uint32_t>(mid >> 44) & kRow;
+  rows[7] = static_cast<uint32_t>(mid >> 32) & kRow;
+  rows[8] = static_cast<uint32_t>(mid >> 20) & kRow;
+  rows[9] = static_cast<uint32_t>(mid >> 8) & kRow;
+  rows[10] = static_cast<uint32_t>((mid & 0xFF) << 4 | lo >> 12);
+  rows[11] = lo & kRow;
+}
+
 // The whole font: letters, then the syllables of KS X 1001, then symbols, then
 // the other modern syllables.
 extern const Glyph GlyphFont[kFontGlyphCount];

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "banner/classic_typeface.h"
+#include "banner/font.h"
 #include "banner/output_form.h"
 #include "banner/renderer.h"
 
@@ -428,7 +429,7 @@ class StyledRenderer : public Renderer {
         continue;
       }
       uint32_t v[kGlyphRows];
-      unpack_rows(GlyphFont[item.glyph], v);
+      glyph_rows(GlyphFont[item.glyph], v);
       // The bytes after the glyph in every row: its columns, the line feed.
       const bool sloppy = width - (x + kGlyphColumns) + 1 >= kPadding;
       const uint32_t starting = inked_of[item.glyph] & unstarted;
@@ -508,41 +509,13 @@ class StyledRenderer : public Renderer {
     }
   }
 
-  // The 12 rows of a glyph, the leftmost dot of each in bit 11.
-  // The 144 bits are read as three big-endian words rather than byte by byte.
-  static void unpack_rows(const Glyph& glyph, uint32_t* v) {
-    static_assert(kGlyphColumns == 12 && kGlyphRows == 12 && kGlyphBytes == 18,
-                  "the shifts below take 12 rows of 12 dots in 18 bytes");
-    const uint8_t* b = glyph.bytes;
-    uint64_t hi = 0;
-    uint64_t mid = 0;
-    for (int i = 0; i < 8; ++i) {
-      hi = hi << 8 | b[i];
-      mid = mid << 8 | b[8 + i];
-    }
-    const uint32_t lo = static_cast<uint32_t>(b[16]) << 8 | b[17];
-    constexpr uint32_t kRow = (1u << kGlyphColumns) - 1;
-    v[0] = static_cast<uint32_t>(hi >> 52);
-    v[1] = static_cast<uint32_t>(hi >> 40) & kRow;
-    v[2] = static_cast<uint32_t>(hi >> 28) & kRow;
-    v[3] = static_cast<uint32_t>(hi >> 16) & kRow;
-    v[4] = static_cast<uint32_t>(hi >> 4) & kRow;
-    v[5] = static_cast<uint32_t>((hi & 0xF) << 8 | mid >> 56);
-    v[6] = static_cast<uint32_t>(mid >> 44) & kRow;
-    v[7] = static_cast<uint32_t>(mid >> 32) & kRow;
-    v[8] = static_cast<uint32_t>(mid >> 20) & kRow;
-    v[9] = static_cast<uint32_t>(mid >> 8) & kRow;
-    v[10] = static_cast<uint32_t>((mid & 0xFF) << 4 | lo >> 12);
-    v[11] = lo & kRow;
-  }
-
   // A glyph at full height, one dot row per output row; how many blanks stand
   // after every row's cells. The settings are read into locals first: every
   // byte written could, for the compiler, have changed them.
   long glyph(const LayoutItem& item, long pad, char** at) {
     const Cells& cells = cells_[item.ink];
     uint32_t v[kGlyphRows];
-    unpack_rows(GlyphFont[item.glyph], v);
+    glyph_rows(GlyphFont[item.glyph], v);
     const int cell_columns = cells.columns;
     const long column = pad + item.column;
     const bool coloured = coloured_;
@@ -627,7 +600,7 @@ class StyledRenderer : public Renderer {
   // A glyph at half height: two dot rows per output row.
   void half_glyph(const LayoutItem& item, long pad, int rows, char** at) {
     uint32_t v[kGlyphRows];
-    unpack_rows(GlyphFont[item.glyph], v);
+    glyph_rows(GlyphFont[item.glyph], v);
     const long column = pad + item.column;
     constexpr int kBits = 2 * kGlyphColumns;
     const bool coloured = coloured_;
@@ -675,7 +648,7 @@ class StyledRenderer : public Renderer {
       auto masks = std::make_unique<uint16_t[]>(kFontGlyphCount);
       for (int g = 0; g < kFontGlyphCount; ++g) {
         uint32_t v[kGlyphRows];
-        unpack_rows(GlyphFont[g], v);
+        glyph_rows(GlyphFont[g], v);
         uint16_t mask = 0;
         for (int r = 0; r < kGlyphRows; ++r) mask |= static_cast<uint16_t>((v[r] != 0) << r);
         masks[static_cast<size_t>(g)] = mask;

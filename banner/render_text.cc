@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "banner/classic_typeface.h"
+#include "banner/font.h"
 #include "banner/renderer.h"
 
 namespace muntal {
@@ -158,6 +159,18 @@ class TextRenderer : public Renderer {
     return p + count;
   }
 
+  // A blank or plain-text item's part of one row: the text on the block's
+  // text row, blanks on the others.
+  static char* put_plain_item(char* p, const LayoutItem& item, bool text_row, const char* text) {
+    if (item.kind == LayoutKind::blank) return sloppy_blanks(p, static_cast<size_t>(item.columns));
+    if (text_row) {
+      std::memcpy(p, text + item.text_offset, item.text_length);
+      return p + item.text_length;
+    }
+    std::memset(p, ' ', static_cast<size_t>(item.columns));
+    return p + item.columns;
+  }
+
   void any_block(const BlockLayout& block, const InkTable* const* tables, long pad, Output& out) {
     const Typeface& typeface = *block.typeface;
     const bool classic = is_classic(typeface);
@@ -269,16 +282,8 @@ class TextRenderer : public Renderer {
             break;
           }
           case LayoutKind::blank:
-            p = sloppy_blanks(p, static_cast<size_t>(item.columns));
-            break;
           case LayoutKind::text:
-            if (r == block.text_row) {
-              std::memcpy(p, text + item.text_offset, item.text_length);
-              p += item.text_length;
-            } else {
-              std::memset(p, ' ', static_cast<size_t>(item.columns));
-              p += item.columns;
-            }
+            p = put_plain_item(p, item, r == block.text_row, text);
             break;
         }
       }
@@ -336,16 +341,8 @@ class TextRenderer : public Renderer {
             break;
           }
           case LayoutKind::blank:
-            p = sloppy_blanks(p, static_cast<size_t>(item.columns));
-            break;
           case LayoutKind::text:
-            if (r == block.text_row) {
-              std::memcpy(p, text + item.text_offset, item.text_length);
-              p += item.text_length;
-            } else {
-              std::memset(p, ' ', static_cast<size_t>(item.columns));
-              p += item.columns;
-            }
+            p = put_plain_item(p, item, r == block.text_row, text);
             break;
         }
       }
@@ -478,7 +475,7 @@ class TextRenderer : public Renderer {
       switch (item.kind) {
         case LayoutKind::glyph: {
           uint32_t v[kGlyphRows];
-          unpack_rows(GlyphFont[item.glyph], v);
+          glyph_rows(GlyphFont[item.glyph], v);
           char* d = p;
           char* const bottom = p + kBottom * stride + shift;
           if (tail >= kGlyphSpill) {
@@ -531,38 +528,6 @@ class TextRenderer : public Renderer {
     d[shift] = '\n';
     d[shift + 1] = '\n';  // the empty line under the block
     out.commit(total);
-  }
-
-  // The 12 rows of `glyph`, each as its 12 dots (leftmost in the high bit):
-  // the 144 bits of the glyph read as three big-endian words rather than byte
-  // by byte, since the stores into the output would make every byte be read
-  // again.
-  static void unpack_rows(const Glyph& glyph, uint32_t* v) {
-    static_assert(kGlyphColumns == 12 && kGlyphRows == 12 && kGlyphBytes == 18,
-                  "the shifts below take 12 rows of 12 dots in 18 bytes");
-    const uint64_t hi = load_big_endian<uint64_t>(glyph.bytes);
-    const uint64_t mid = load_big_endian<uint64_t>(glyph.bytes + 8);
-    const uint32_t lo = load_big_endian<uint16_t>(glyph.bytes + 16);
-    constexpr uint32_t kRow = kRowValues - 1;
-    v[0] = static_cast<uint32_t>(hi >> 52);
-    v[1] = static_cast<uint32_t>(hi >> 40) & kRow;
-    v[2] = static_cast<uint32_t>(hi >> 28) & kRow;
-    v[3] = static_cast<uint32_t>(hi >> 16) & kRow;
-    v[4] = static_cast<uint32_t>(hi >> 4) & kRow;
-    v[5] = static_cast<uint32_t>((hi & 0xF) << 8 | mid >> 56);
-    v[6] = static_cast<uint32_t>(mid >> 44) & kRow;
-    v[7] = static_cast<uint32_t>(mid >> 32) & kRow;
-    v[8] = static_cast<uint32_t>(mid >> 20) & kRow;
-    v[9] = static_cast<uint32_t>(mid >> 8) & kRow;
-    v[10] = static_cast<uint32_t>((mid & 0xFF) << 4 | lo >> 12);
-    v[11] = lo & kRow;
-  }
-
-  template <typename Word>
-  static Word load_big_endian(const uint8_t* p) {
-    Word w = 0;
-    for (size_t i = 0; i < sizeof(Word); ++i) w = static_cast<Word>(w << 8 | p[i]);
-    return w;
   }
 
   // The 12 cells of a glyph row, exactly: no byte past them is touched, since

@@ -251,6 +251,16 @@ def ink(glyph):
     return dots
 
 
+def below_bar(glyph):
+    """The dots below the glyph's lowest row inked across the cell (a flat vowel's bar), or None."""
+    rows = geometry.rows_of(glyph)
+    bars = [r for r in range(geometry.ROWS) if rows[r].bit_count() >= geometry.COLUMNS - 2]
+    if not bars:
+        return None
+    full = (1 << geometry.COLUMNS) - 1
+    return geometry.from_rows([full if r > bars[-1] else 0 for r in range(geometry.ROWS)])
+
+
 class Recogniser:
     """Names the initial, the vowel and the final of a syllable glyph, learnt from model glyphs.
 
@@ -286,8 +296,22 @@ class Recogniser:
         return [(x2, y) for x2 in self.near[a][x]] + [(x, y2) for y2 in self.near[b][y]]
 
     def contests(self, glyph, key, slot):
-        """{value: (dots for key's part, dots for value)} over the pairs that tell them apart."""
+        """{value: (dots for key's part, dots for value)} over the pairs that tell them apart.
+
+        With a flat vowel, the initial is told apart on the dots down to the
+        vowel's bar and the final on those below it: the rows of a final
+        change with its height and with the vowel (ㅡ leaves a final under a
+        tall initial a row more than ㅗ and ㅛ, so 흙 lays ㄺ's top stroke
+        where 횱 has its bar), and where the pair's bar is not where the
+        glyph's is, the dots of the bar and above would tell the layouts
+        apart, not the finals.
+        """
         t = key[slot]
+        window = ~0
+        if slot != 1 and VOWEL_FINE_CLASS[key[1]] in FLAT_CLASSES:
+            below = below_bar(glyph)
+            if below is not None:
+                window = below if slot == 2 else ~below
         tally = defaultdict(lambda: [0, 0])
         for rest in self.layouts(slot, key):
             drawn = self.drawn[slot].get(rest)
@@ -297,7 +321,7 @@ class Recogniser:
             for u, b in drawn.items():
                 if u == t:
                     continue
-                apart = a ^ b
+                apart = (a ^ b) & window
                 entry = tally[u]
                 entry[0] += (apart & ~(glyph ^ a)).bit_count()
                 entry[1] += (apart & ~(glyph ^ b)).bit_count()
@@ -496,7 +520,12 @@ def placed_finals(models):
                     key = (base[0], v, f)
                     top = flat_final_rows(models, base)
                     rows = geometry.rows_of(models[base])[:top]
-                    rows += fit_rows(donor_of[f], geometry.ROWS - 1 - top) + [0]
+                    final, room = donor_of[f], geometry.ROWS - 1 - top
+                    if len(final) > room and rows[top - 1].bit_count() >= geometry.COLUMNS - 2:
+                        # Right under the vowel's bar, the bar stands for the
+                        # final's top stroke (홀 and 홑 draw ㄹ and ㅌ so under ㅗ).
+                        final = final[1:]
+                    rows += fit_rows(final, room) + [0]
                     made[key] = geometry.from_rows(rows)
     return made
 

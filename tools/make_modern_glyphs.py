@@ -521,9 +521,15 @@ def placed_finals(models):
                     top = flat_final_rows(models, base)
                     rows = geometry.rows_of(models[base])[:top]
                     final, room = donor_of[f], geometry.ROWS - 1 - top
-                    if len(final) > room and rows[top - 1].bit_count() >= geometry.COLUMNS - 2:
+                    if (
+                        len(final) > room
+                        and rows[top - 1].bit_count() >= geometry.COLUMNS - 2
+                        and final[0].bit_count() >= final[1].bit_count()
+                    ):
                         # Right under the vowel's bar, the bar stands for the
-                        # final's top stroke (홀 and 홑 draw ㄹ and ㅌ so under ㅗ).
+                        # final's top stroke (홀, 홑 and 홅 draw ㄹ, ㅌ and ㄾ
+                        # so under ㅗ); not for a dot over a wider stroke, as
+                        # ㅎ has.
                         final = final[1:]
                     rows += fit_rows(final, room) + [0]
                     made[key] = geometry.from_rows(rows)

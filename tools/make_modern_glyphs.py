@@ -251,14 +251,32 @@ def ink(glyph):
     return dots
 
 
+# The fewest rows a final takes (ㄴ under a flat vowel).
+LEAST_FINAL_ROWS = 3
+
+
+def vowel_bar(rows):
+    """The row of a flat vowel's bar, or None.
+
+    The lowest row inked across the cell (ten dots) that leaves a final room
+    under it above the empty bottom row: ㅎ's own bar, under a flat vowel, is
+    as wide (놓).
+    """
+    bars = [
+        r
+        for r in range(geometry.ROWS)
+        if rows[r].bit_count() >= geometry.COLUMNS - 2 and r + LEAST_FINAL_ROWS < geometry.ROWS - 1
+    ]
+    return bars[-1] if bars else None
+
+
 def below_bar(glyph):
-    """The dots below the glyph's lowest row inked across the cell (a flat vowel's bar), or None."""
-    rows = geometry.rows_of(glyph)
-    bars = [r for r in range(geometry.ROWS) if rows[r].bit_count() >= geometry.COLUMNS - 2]
-    if not bars:
+    """The dots below a flat vowel's bar (vowel_bar), or None."""
+    bar = vowel_bar(geometry.rows_of(glyph))
+    if bar is None:
         return None
     full = (1 << geometry.COLUMNS) - 1
-    return geometry.from_rows([full if r > bars[-1] else 0 for r in range(geometry.ROWS)])
+    return geometry.from_rows([full if r > bar else 0 for r in range(geometry.ROWS)])
 
 
 class Recogniser:
@@ -418,17 +436,15 @@ def final_rows(models, key):
 def flat_final_rows(models, key):
     """The first row of the final of a flat-vowel model glyph, or None.
 
-    The vowel's bar is the lowest row inked across the cell (ten dots); ㅗ ㅛ ㅡ
-    have the final from the next inked row, ㅜ ㅠ from the row after their stem
+    The vowel's bar is found by vowel_bar; ㅗ ㅛ ㅡ have the final from the next inked row, ㅜ ㅠ from the row after their stem
     or legs. A glyph whose final begins beside the stem (as ㅂ does in 춥) gives
     None.
     """
     i, v, f = key
     rows = geometry.rows_of(models[key])
-    bars = [r for r in range(geometry.ROWS) if rows[r].bit_count() >= geometry.COLUMNS - 2]
-    if not bars or VOWEL_FINE_CLASS[v] not in FLAT_CLASSES:
+    bar = vowel_bar(rows)
+    if bar is None or VOWEL_FINE_CLASS[v] not in FLAT_CLASSES:
         return None
-    bar = bars[-1]
     if VOWEL_FINE_CLASS[v] == FLAT_CLASSES[1]:
         if bar + 1 >= geometry.ROWS or rows[bar + 1].bit_count() > 2:
             return None
@@ -524,7 +540,7 @@ def placed_finals(models):
                     if (
                         len(final) > room
                         and rows[top - 1].bit_count() >= geometry.COLUMNS - 2
-                        and final[0].bit_count() >= final[1].bit_count()
+                        and final[0].bit_count() >= max(r.bit_count() for r in final[1:])
                     ):
                         # Right under the vowel's bar, the bar stands for the
                         # final's top stroke (홀, 홑 and 홅 draw ㄹ, ㅌ and ㄾ

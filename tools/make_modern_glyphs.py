@@ -802,9 +802,9 @@ def read_modern(path, known):
 # The SHA-256 of the banner/glyphs.bin the composed glyphs were made from.
 FONT_SHA256 = "30502f27b64d8e1e01016dec3f0e319175bc1989077f8f17f3bf3fe68fb91384"
 # The share of composed glyphs that the part reader must read as their own
-# syllables: a little under what the present data reach (98.93%), so that a
-# worse set fails. The aim is 99%; the rest are listed by --check.
-READING_FLOOR = 0.989
+# syllables: a little under what the present data reach (99.07%), so that a
+# worse set fails; the rest are listed by --check.
+READING_FLOOR = 0.99
 
 
 def wrong_parts_caught(reader, models):

@@ -436,9 +436,9 @@ def final_rows(models, key):
 def flat_final_rows(models, key):
     """The first row of the final of a flat-vowel model glyph, or None.
 
-    The vowel's bar is found by vowel_bar; ㅗ ㅛ ㅡ have the final from the next inked row, ㅜ ㅠ from the row after their stem
-    or legs. A glyph whose final begins beside the stem (as ㅂ does in 춥) gives
-    None.
+    The vowel's bar is found by vowel_bar; ㅗ ㅛ ㅡ have the final from the next
+    inked row, ㅜ ㅠ from the row after their stem or legs. A glyph whose final
+    begins beside the stem (as ㅂ does in 춥) gives None.
     """
     i, v, f = key
     rows = geometry.rows_of(models[key])
@@ -544,8 +544,8 @@ def placed_finals(models):
                     ):
                         # Right under the vowel's bar, the bar stands for the
                         # final's top stroke (홀, 홑 and 홅 draw ㄹ, ㅌ and ㄾ
-                        # so under ㅗ); not for a dot over a wider stroke, as
-                        # ㅎ has.
+                        # so under ㅗ); not where another row is wider, as
+                        # under the dot of ㅎ and ㅀ, which the bar would hide.
                         final = final[1:]
                     rows += fit_rows(final, room) + [0]
                     made[key] = geometry.from_rows(rows)

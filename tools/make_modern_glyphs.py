@@ -330,14 +330,22 @@ class Recogniser:
             below = below_bar(glyph)
             if below is not None:
                 window = below if slot == 2 else ~below
+        pairs = [(rest, self.drawn[slot].get(rest)) for rest in self.layouts(slot, key)]
+        pairs = [(rest, drawn) for rest, drawn in pairs if drawn and t in drawn]
+        own_initial = set()
+        if slot == 1:
+            # The initial's shape changes with the vowel (ㅊ is narrow beside
+            # ㅟ), and another initial's change is not the glyph's own: a vowel
+            # is told from another beside the glyph's own initial where the
+            # models draw both there, and beside another initial otherwise.
+            for rest, drawn in pairs:
+                if rest[0] == key[0]:
+                    own_initial.update(drawn)
         tally = defaultdict(lambda: [0, 0])
-        for rest in self.layouts(slot, key):
-            drawn = self.drawn[slot].get(rest)
-            if not drawn or t not in drawn:
-                continue
+        for rest, drawn in pairs:
             a = drawn[t]
             for u, b in drawn.items():
-                if u == t:
+                if u == t or (u in own_initial and rest[0] != key[0]):
                     continue
                 apart = (a ^ b) & window
                 entry = tally[u]

@@ -293,6 +293,9 @@ class Recogniser:
     part. The part is read as intended when it wins against every other
     value, otherwise as the value that beats it by most. The syllable's own
     glyph is never one of the pairs, so a model glyph is read without itself.
+    A vowel is told from another beside the syllable's own initial where the
+    models draw both there, and a flat vowel's final and initial only on
+    their side of the vowel's bar (contests).
     """
 
     def __init__(self, models):
@@ -810,7 +813,7 @@ def read_modern(path, known):
 # The SHA-256 of the banner/glyphs.bin the composed glyphs were made from.
 FONT_SHA256 = "30502f27b64d8e1e01016dec3f0e319175bc1989077f8f17f3bf3fe68fb91384"
 # The share of composed glyphs that the part reader must read as their own
-# syllables: a little under what the present data reach (99.07%), so that a
+# syllables: a little under what the present data reach (99.09%), so that a
 # worse set fails; the rest are listed by --check.
 READING_FLOOR = 0.99
 

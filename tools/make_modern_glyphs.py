@@ -694,11 +694,13 @@ def hard_class(key):
     return FINALS[f] in DOUBLE_FINALS or (compound and f != 0) or (compound and INITIALS[i] in DOUBLE_INITIALS)
 
 
-def holdout(known, font, kind, seed, reader, jobs):
+def holdout(known, font, kind, seed, jobs):
     """Holds font syllables out, composes them through the whole pipeline and compares.
 
     kind "random": 235 of the font's syllables (a tenth); "hard": a third of
-    those of the hard classes. Returns (exact, total, mean differing dots).
+    those of the hard classes. The part reader is learnt without the held-out
+    glyphs too, as everything else is: a reader that knows them would steer
+    the choices towards them. Returns (exact, total, mean differing dots).
     """
     pool = sorted((k for k in known if k not in FIXED_SYLLABLES), key=code_point)
     rng = random.Random(seed)
@@ -707,6 +709,7 @@ def holdout(known, font, kind, seed, reader, jobs):
     else:
         hard = [k for k in pool if hard_class(k)]
         held = rng.sample(hard, len(hard) // 3)
+    reader = Recogniser({k: g for k, g in known.items() if k not in FIXED_SYLLABLES and k not in set(held)})
     composed = compose_all(known, font, held, reader, jobs)[0]
     diffs = [(composed[code_point(k)] ^ known[k]).bit_count() for k in held]
     exact = sum(d == 0 for d in diffs)
@@ -919,7 +922,7 @@ def main():
             print(f"{os.path.normpath(args.misses)}: {len(worst)} misses, each the font's glyph then the composed one")
         return
     if args.holdout:
-        exact, total, mean, misses = holdout(known, font, args.holdout, args.seed, reader, args.jobs)
+        exact, total, mean, misses = holdout(known, font, args.holdout, args.seed, args.jobs)
         print(f"holdout {args.holdout} seed {args.seed}: {exact} of {total} ({100 * exact / total:.1f}%) "
               f"dot for dot, mean {mean:.2f} differing dots; missed: {''.join(m[2] for m in misses)}")
         if args.misses:

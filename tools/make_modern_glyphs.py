@@ -23,7 +23,9 @@ of initials, vowels and final heights below) and the fewer dots both of its
 changes touch; the glyph with the most votes wins (where another syllable
 has it, or a part reader learnt from the font reads it as another syllable,
 the next that the reader reads as this one, the latter only when that glyph
-has at least half the votes). Syllables with good voters go first and serve
+has at least half the votes). Splices vote alongside: the rows above the
+final of a glyph with the syllable's initial and vowel, over the final's
+rows from a glyph of the same layout. Syllables with good voters go first and serve
 as models for the rest. Finals that the font never draws in a flat-vowel
 layout are first placed where the layout puts finals.
 """
@@ -86,8 +88,10 @@ CLOSE_VOTES = 0.5
 # the penalty SPLICE_PENALTY, plus these weights times the distance of the
 # final's donor from the syllable's initial and vowel (within their classes):
 # the vowel decides more than the initial where a final goes. Chosen on a
-# one-round replica of the holdouts (penalties 3-5 and weights 1-2 give the
-# same picks on all three seeds of both kinds).
+# one-round replica of the holdouts, both kinds, three seeds: penalties of 3
+# to 5 and vowel weights of 1 to 3 pick within a glyph of these on every
+# seed, 6 and more lose the gain; splices of other layouts (an initial or
+# vowel of another class, a top over a final of another height) pick worse.
 SPLICE_PENALTY = 4.0
 SPLICE_INITIAL_WEIGHT = 1.0
 SPLICE_VOWEL_WEIGHT = 2.0
@@ -305,7 +309,7 @@ class Composer:
         A parallelogram's penalty grows with the distance of its stand-ins
         (the parts taken from another context, and the context itself) and
         with the dots that both of its changes touch; each gives its glyph a
-        vote of exp(-penalty). Returns (glyph, lowest penalty among its
+        vote of exp(-penalty), and so does each splice (splices). Returns (glyph, lowest penalty among its
         voters, its votes), the glyph with the most votes first.
         """
         votes = defaultdict(float)

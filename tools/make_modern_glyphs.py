@@ -342,6 +342,34 @@ def ink(glyph):
     return dots
 
 
+# The fewest rows a final takes (ㄴ under a flat vowel).
+LEAST_FINAL_ROWS = 3
+
+
+def vowel_bar(rows):
+    """The row of a flat vowel's bar, or None.
+
+    The lowest row inked across the cell (ten dots) that leaves a final room
+    under it above the empty bottom row: ㅎ's own bar, under a flat vowel, is
+    as wide (놓).
+    """
+    bars = [
+        r
+        for r in range(geometry.ROWS)
+        if rows[r].bit_count() >= geometry.COLUMNS - 2 and r + LEAST_FINAL_ROWS < geometry.ROWS - 1
+    ]
+    return bars[-1] if bars else None
+
+
+def below_bar(glyph):
+    """The dots below a flat vowel's bar (vowel_bar), or None."""
+    bar = vowel_bar(geometry.rows_of(glyph))
+    if bar is None:
+        return None
+    full = (1 << geometry.COLUMNS) - 1
+    return geometry.from_rows([full if r > bar else 0 for r in range(geometry.ROWS)])
+
+
 class Recogniser:
     """Names the initial, the vowel and the final of a syllable glyph, learnt from model glyphs.
 
@@ -377,8 +405,22 @@ class Recogniser:
         return [(x2, y) for x2 in self.near[a][x]] + [(x, y2) for y2 in self.near[b][y]]
 
     def contests(self, glyph, key, slot):
-        """{value: (dots for key's part, dots for value)} over the pairs that tell them apart."""
+        """{value: (dots for key's part, dots for value)} over the pairs that tell them apart.
+
+        With a flat vowel, the initial is told apart on the dots down to the
+        vowel's bar and the final on those below it: the rows of a final
+        change with its height and with the vowel (ㅡ leaves a final under a
+        tall initial a row more than ㅗ and ㅛ, so 흙 lays ㄺ's top stroke
+        where 횱 has its bar), and where the pair's bar is not where the
+        glyph's is, the dots of the bar and above would tell the layouts
+        apart, not the finals.
+        """
         t = key[slot]
+        window = ~0
+        if slot != 1 and VOWEL_FINE_CLASS[key[1]] in FLAT_CLASSES:
+            below = below_bar(glyph)
+            if below is not None:
+                window = below if slot == 2 else ~below
         tally = defaultdict(lambda: [0, 0])
         for rest in self.layouts(slot, key):
             drawn = self.drawn[slot].get(rest)
@@ -388,7 +430,7 @@ class Recogniser:
             for u, b in drawn.items():
                 if u == t:
                     continue
-                apart = a ^ b
+                apart = (a ^ b) & window
                 entry = tally[u]
                 entry[0] += (apart & ~(glyph ^ a)).bit_count()
                 entry[1] += (apart & ~(glyph ^ b)).bit_count()
@@ -485,17 +527,15 @@ def final_rows(models, key):
 def flat_final_rows(models, key):
     """The first row of the final of a flat-vowel model glyph, or None.
 
-    The vowel's bar is the lowest row inked across the cell (ten dots); ㅗ ㅛ ㅡ
-    have the final from the next inked row, ㅜ ㅠ from the row after their stem
-    or legs. A glyph whose final begins beside the stem (as ㅂ does in 춥) gives
-    None.
+    The vowel's bar is found by vowel_bar; ㅗ ㅛ ㅡ have the final from the next
+    inked row, ㅜ ㅠ from the row after their stem or legs. A glyph whose final
+    begins beside the stem (as ㅂ does in 춥) gives None.
     """
     i, v, f = key
     rows = geometry.rows_of(models[key])
-    bars = [r for r in range(geometry.ROWS) if rows[r].bit_count() >= geometry.COLUMNS - 2]
-    if not bars or VOWEL_FINE_CLASS[v] not in FLAT_CLASSES:
+    bar = vowel_bar(rows)
+    if bar is None or VOWEL_FINE_CLASS[v] not in FLAT_CLASSES:
         return None
-    bar = bars[-1]
     if VOWEL_FINE_CLASS[v] == FLAT_CLASSES[1]:
         if bar + 1 >= geometry.ROWS or rows[bar + 1].bit_count() > 2:
             return None
@@ -587,7 +627,18 @@ def placed_finals(models):
                     key = (base[0], v, f)
                     top = flat_final_rows(models, base)
                     rows = geometry.rows_of(models[base])[:top]
-                    rows += fit_rows(donor_of[f], geometry.ROWS - 1 - top) + [0]
+                    final, room = donor_of[f], geometry.ROWS - 1 - top
+                    if (
+                        len(final) > room
+                        and rows[top - 1].bit_count() >= geometry.COLUMNS - 2
+                        and final[0].bit_count() >= max(r.bit_count() for r in final[1:])
+                    ):
+                        # Right under the vowel's bar, the bar stands for the
+                        # final's top stroke (홀, 홑 and 홅 draw ㄹ, ㅌ and ㄾ
+                        # so under ㅗ); not where another row is wider, as
+                        # under the dot of ㅎ and ㅀ, which the bar would hide.
+                        final = final[1:]
+                    rows += fit_rows(final, room) + [0]
                     made[key] = geometry.from_rows(rows)
     return made
 
@@ -842,9 +893,9 @@ def read_modern(path, known):
 # The SHA-256 of the banner/glyphs.bin the composed glyphs were made from.
 FONT_SHA256 = "30502f27b64d8e1e01016dec3f0e319175bc1989077f8f17f3bf3fe68fb91384"
 # The share of composed glyphs that the part reader must read as their own
-# syllables: a little under what the present data reach (98.93%), so that a
-# worse set fails. The aim is 99%; the rest are listed by --check.
-READING_FLOOR = 0.989
+# syllables: a little under what the present data reach (99.07%), so that a
+# worse set fails; the rest are listed by --check.
+READING_FLOOR = 0.99
 
 
 def wrong_parts_caught(reader, models):

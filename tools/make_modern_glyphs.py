@@ -384,6 +384,9 @@ class Recogniser:
     part. The part is read as intended when it wins against every other
     value, otherwise as the value that beats it by most. The syllable's own
     glyph is never one of the pairs, so a model glyph is read without itself.
+    A vowel is told from another beside the syllable's own initial where the
+    models draw both there, and a flat vowel's final and initial only on
+    their side of the vowel's bar (contests).
     """
 
     def __init__(self, models):
@@ -421,14 +424,22 @@ class Recogniser:
             below = below_bar(glyph)
             if below is not None:
                 window = below if slot == 2 else ~below
+        pairs = [(rest, self.drawn[slot].get(rest)) for rest in self.layouts(slot, key)]
+        pairs = [(rest, drawn) for rest, drawn in pairs if drawn and t in drawn]
+        own_initial = set()
+        if slot == 1:
+            # The initial's shape changes with the vowel (ㅊ is narrow beside
+            # ㅟ), and another initial's change is not the glyph's own: a vowel
+            # is told from another beside the glyph's own initial where the
+            # models draw both there, and beside another initial otherwise.
+            for rest, drawn in pairs:
+                if rest[0] == key[0]:
+                    own_initial.update(drawn)
         tally = defaultdict(lambda: [0, 0])
-        for rest in self.layouts(slot, key):
-            drawn = self.drawn[slot].get(rest)
-            if not drawn or t not in drawn:
-                continue
+        for rest, drawn in pairs:
             a = drawn[t]
             for u, b in drawn.items():
-                if u == t:
+                if u == t or (u in own_initial and rest[0] != key[0]):
                     continue
                 apart = (a ^ b) & window
                 entry = tally[u]
@@ -893,7 +904,7 @@ def read_modern(path, known):
 # The SHA-256 of the banner/glyphs.bin the composed glyphs were made from.
 FONT_SHA256 = "30502f27b64d8e1e01016dec3f0e319175bc1989077f8f17f3bf3fe68fb91384"
 # The share of composed glyphs that the part reader must read as their own
-# syllables: a little under what the present data reach (99.07%), so that a
+# syllables: a little under what the present data reach (99.09%), so that a
 # worse set fails; the rest are listed by --check.
 READING_FLOOR = 0.99
 

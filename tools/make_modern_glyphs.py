@@ -904,7 +904,7 @@ def read_modern(path, known):
 # The SHA-256 of the banner/glyphs.bin the composed glyphs were made from.
 FONT_SHA256 = "30502f27b64d8e1e01016dec3f0e319175bc1989077f8f17f3bf3fe68fb91384"
 # The share of composed glyphs that the part reader must read as their own
-# syllables: a little under what the present data reach (99.09%), so that a
+# syllables: a little under what the present data reach (99.12%), so that a
 # worse set fails; the rest are listed by --check.
 READING_FLOOR = 0.99
 

@@ -23,7 +23,9 @@ of initials, vowels and final heights below) and the fewer dots both of its
 changes touch; the glyph with the most votes wins (where another syllable
 has it, or a part reader learnt from the font reads it as another syllable,
 the next that the reader reads as this one, the latter only when that glyph
-has at least half the votes). Syllables with good voters go first and serve
+has at least half the votes). Splices vote alongside: the rows above the
+final of a glyph with the syllable's initial and vowel, over the final's
+rows from a glyph of the same layout. Syllables with good voters go first and serve
 as models for the rest. Finals that the font never draws in a flat-vowel
 layout are first placed where the layout puts finals.
 """
@@ -81,6 +83,18 @@ COMPOSED_PENALTY = 2.0
 # the best glyph that reads right when it has at least this share of the best
 # one's votes; chosen by the holdout measures.
 CLOSE_VOTES = 0.5
+# A splice (a top of the syllable's initial and vowel over a final of the same
+# height, with the final's rows from a glyph of the same layout) votes with
+# the penalty SPLICE_PENALTY, plus these weights times the distance of the
+# final's donor from the syllable's initial and vowel (within their classes):
+# the vowel decides more than the initial where a final goes. Chosen on a
+# one-round replica of the holdouts, both kinds, three seeds: penalties of 3
+# to 5 and vowel weights of 1 to 3 pick within a glyph of these on every
+# seed, 6 and more lose the gain; splices of other layouts (an initial or
+# vowel of another class, a top over a final of another height) pick worse.
+SPLICE_PENALTY = 4.0
+SPLICE_INITIAL_WEIGHT = 1.0
+SPLICE_VOWEL_WEIGHT = 2.0
 # A parallelogram this good or better changes like parts in like contexts
 # (e.g. one class step away with no dots touched by both changes).
 GOOD_PENALTY = 8.0
@@ -163,6 +177,7 @@ class Composer:
         self.by_initial_final = defaultdict(list)  # (i, f) -> [v]
         self.by_initial = defaultdict(list)  # i -> [(v, f)]
         self.by_vowel = defaultdict(list)  # v -> [(i, f)]
+        self.starts = {}  # key -> the first row of its final (final_start)
         for i, v, f in sorted(models):
             self.by_final[f].append((i, v))
             self.by_initial_vowel[(i, v)].append(f)
@@ -215,13 +230,86 @@ class Composer:
                 if a is not None:
                     yield initial_distance(i, i2) + final_distance(f, f2), dy, a, m[(i2, v, f2)], c
 
+    def final_start(self, key, leave_out=None):
+        """The first row of the final of the model glyph of key, or None.
+
+        Against each model glyph with the same initial and vowel and another
+        final of the same height (which leaves the initial and vowel where
+        they are), the first row in which the two differ; the row most of
+        them give (the higher on a tie), as a final may begin beside the
+        vowel's stem.
+        """
+        i, v, f = key
+        near = leave_out is not None and leave_out[:2] == (i, v)
+        if not near and key in self.starts:
+            return self.starts[key]
+        rows = geometry.rows_of(self.models[key])
+        firsts = defaultdict(int)
+        for f2 in self.by_initial_vowel[(i, v)]:
+            if f2 in (0, f) or FINAL_HEIGHT[f2] != FINAL_HEIGHT[f] or (i, v, f2) == leave_out:
+                continue
+            other = geometry.rows_of(self.models[(i, v, f2)])
+            first = next((r for r in range(geometry.ROWS) if rows[r] != other[r]), None)
+            if first is not None:
+                firsts[first] += 1
+        start = min(firsts, key=lambda r: (-firsts[r], r)) if firsts else None
+        if not near:
+            self.starts[key] = start
+        return start
+
+    def splices(self, key, leave_out=None):
+        """Yields (penalty, glyph) for every splice of a top and a final.
+
+        The font draws a final in the same rows for every initial of a class
+        and every vowel of a shape (its layout), and leaves the initial and
+        vowel where they are for every final of the same height. So the rows
+        above the final of a glyph with the syllable's initial and vowel and a
+        final of the same height (the top), over the final's rows from a
+        glyph with the syllable's final in the same layout, are a glyph of
+        the syllable. The final is taken to begin where it begins in the top,
+        and also where it begins in the final's glyph; a splice needs no third
+        glyph, as a parallelogram does, where the font pairs the final with
+        few initials and vowels.
+        """
+        i, v, f = key
+        if f == 0:
+            return
+        m = self.models
+        tops = []
+        for f2 in self.by_initial_vowel[(i, v)]:
+            if f2 in (0, f) or FINAL_HEIGHT[f2] != FINAL_HEIGHT[f] or (i, v, f2) == leave_out:
+                continue
+            top = (i, v, f2)
+            tops.append((geometry.rows_of(m[top]), self.final_start(top, leave_out), top))
+        if not tops:
+            return
+        for i2, v2 in self.by_final[f]:
+            if (i2, v2) == (i, v) or (i2, v2, f) == leave_out:
+                continue
+            if INITIAL_CLASS[i2] != INITIAL_CLASS[i] or VOWEL_FINE_CLASS[v2] != VOWEL_FINE_CLASS[v]:
+                continue
+            bottom = (i2, v2, f)
+            rows = geometry.rows_of(m[bottom])
+            start = self.final_start(bottom, leave_out)
+            penalty = (
+                SPLICE_PENALTY
+                + SPLICE_INITIAL_WEIGHT * initial_distance(i, i2)
+                + SPLICE_VOWEL_WEIGHT * vowel_distance(v, v2)
+            )
+            if self.composed:
+                penalty += COMPOSED_PENALTY * (m[bottom] in self.composed)
+            for top_rows, top_start, top in tops:
+                extra = COMPOSED_PENALTY * (m[top] in self.composed) if self.composed else 0.0
+                for s in {top_start, start} - {None}:
+                    yield penalty + extra, geometry.from_rows(top_rows[:s] + rows[s:])
+
     def options(self, key, leave_out=None):
         """The glyphs the parallelograms give, best first.
 
         A parallelogram's penalty grows with the distance of its stand-ins
         (the parts taken from another context, and the context itself) and
         with the dots that both of its changes touch; each gives its glyph a
-        vote of exp(-penalty). Returns (glyph, lowest penalty among its
+        vote of exp(-penalty), and so does each splice (splices). Returns (glyph, lowest penalty among its
         voters, its votes), the glyph with the most votes first.
         """
         votes = defaultdict(float)
@@ -233,6 +321,9 @@ class Composer:
             if self.composed:
                 penalty += COMPOSED_PENALTY * ((a in self.composed) + (b in self.composed) + (c in self.composed))
             d = (c & ~ab) | (b & ab)
+            votes[d] += math.exp(-penalty)
+            lowest[d] = min(penalty, lowest.get(d, penalty))
+        for penalty, d in self.splices(key, leave_out):
             votes[d] += math.exp(-penalty)
             lowest[d] = min(penalty, lowest.get(d, penalty))
         return [(g, lowest[g], w) for g, w in sorted(votes.items(), key=lambda kv: (-kv[1], kv[0]))]
@@ -816,7 +907,7 @@ def read_modern(path, known):
 # The SHA-256 of the banner/glyphs.bin the composed glyphs were made from.
 FONT_SHA256 = "30502f27b64d8e1e01016dec3f0e319175bc1989077f8f17f3bf3fe68fb91384"
 # The share of composed glyphs that the part reader must read as their own
-# syllables: a little under what the present data reach (99.09%), so that a
+# syllables: a little under what the present data reach (99.12%), so that a
 # worse set fails; the rest are listed by --check.
 READING_FLOOR = 0.99
 

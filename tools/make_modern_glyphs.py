@@ -177,7 +177,7 @@ class Composer:
         self.by_initial_final = defaultdict(list)  # (i, f) -> [v]
         self.by_initial = defaultdict(list)  # i -> [(v, f)]
         self.by_vowel = defaultdict(list)  # v -> [(i, f)]
-        self.starts = {}  # key -> the first row of its final (final_start)
+        self.starts = {}  # key -> final_rows of its glyph (final_start)
         for i, v, f in sorted(models):
             self.by_final[f].append((i, v))
             self.by_initial_vowel[(i, v)].append(f)
@@ -231,31 +231,12 @@ class Composer:
                     yield initial_distance(i, i2) + final_distance(f, f2), dy, a, m[(i2, v, f2)], c
 
     def final_start(self, key, leave_out=None):
-        """The first row of the final of the model glyph of key, or None.
-
-        Against each model glyph with the same initial and vowel and another
-        final of the same height (which leaves the initial and vowel where
-        they are), the first row in which the two differ; the row most of
-        them give (the higher on a tie), as a final may begin beside the
-        vowel's stem.
-        """
-        i, v, f = key
-        near = leave_out is not None and leave_out[:2] == (i, v)
-        if not near and key in self.starts:
-            return self.starts[key]
-        rows = geometry.rows_of(self.models[key])
-        firsts = defaultdict(int)
-        for f2 in self.by_initial_vowel[(i, v)]:
-            if f2 in (0, f) or FINAL_HEIGHT[f2] != FINAL_HEIGHT[f] or (i, v, f2) == leave_out:
-                continue
-            other = geometry.rows_of(self.models[(i, v, f2)])
-            first = next((r for r in range(geometry.ROWS) if rows[r] != other[r]), None)
-            if first is not None:
-                firsts[first] += 1
-        start = min(firsts, key=lambda r: (-firsts[r], r)) if firsts else None
-        if not near:
-            self.starts[key] = start
-        return start
+        """final_rows of the model glyph of key without leave_out, kept for later calls."""
+        if leave_out is not None and leave_out[:2] == key[:2]:
+            return final_rows(self.models, key, leave_out)
+        if key not in self.starts:
+            self.starts[key] = final_rows(self.models, key)
+        return self.starts[key]
 
     def splices(self, key, leave_out=None):
         """Yields (penalty, glyph) for every splice of a top and a final.
@@ -511,20 +492,21 @@ FLAT_CLASSES = (VOWEL_FINE.index("ㅗㅛㅡ"), VOWEL_FINE.index("ㅜㅠ"))
 FLAT_LAYOUT = {v: n for n, vowels in enumerate(("ㅗㅛ", "ㅡ", "ㅜㅠ")) for v in vowels}
 
 
-def final_rows(models, key):
+def final_rows(models, key, leave_out=None):
     """The first row of the final of the model glyph of key, or None.
 
     Against each model glyph with the same initial and vowel and another
     final of the same height (which leaves the initial and vowel where they
-    are), the first row in which the two differ; the row most of them give
-    (the higher on a tie), as a final may begin beside the vowel's stem.
+    are), leave_out aside, the first row in which the two differ; the row
+    most of them give (the higher on a tie), as a final may begin beside the
+    vowel's stem.
     """
     i, v, f = key
     rows = geometry.rows_of(models[key])
     firsts = defaultdict(int)
     for f2 in range(1, len(FINALS)):
         other = models.get((i, v, f2))
-        if f2 == f or other is None or FINAL_HEIGHT[f2] != FINAL_HEIGHT[f]:
+        if f2 == f or other is None or FINAL_HEIGHT[f2] != FINAL_HEIGHT[f] or (i, v, f2) == leave_out:
             continue
         other_rows = geometry.rows_of(other)
         first = next((r for r in range(geometry.ROWS) if rows[r] != other_rows[r]), None)
@@ -800,7 +782,8 @@ def holdout(known, font, kind, seed, jobs):
     else:
         hard = [k for k in pool if hard_class(k)]
         held = rng.sample(hard, len(hard) // 3)
-    reader = Recogniser({k: g for k, g in known.items() if k not in FIXED_SYLLABLES and k not in set(held)})
+    kept = set(known) - FIXED_SYLLABLES - set(held)
+    reader = Recogniser({k: g for k, g in known.items() if k in kept})
     composed = compose_all(known, font, held, reader, jobs)[0]
     diffs = [(composed[code_point(k)] ^ known[k]).bit_count() for k in held]
     exact = sum(d == 0 for d in diffs)

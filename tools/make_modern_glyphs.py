@@ -773,7 +773,9 @@ def holdout(known, font, kind, seed, jobs):
     kind "random": 235 of the font's syllables (a tenth); "hard": a third of
     those of the hard classes. The part reader is learnt without the held-out
     glyphs too, as everything else is: a reader that knows them would steer
-    the choices towards them. Returns (exact, total, mean differing dots).
+    the choices towards them. Returns (exact, total, mean differing dots,
+    misses, (held-out syllables whose vowel and final no kept glyph draws
+    together, how many of them were rebuilt)).
     """
     pool = sorted((k for k in known if k not in FIXED_SYLLABLES), key=code_point)
     rng = random.Random(seed)
@@ -788,7 +790,12 @@ def holdout(known, font, kind, seed, jobs):
     diffs = [(composed[code_point(k)] ^ known[k]).bit_count() for k in held]
     exact = sum(d == 0 for d in diffs)
     misses = [(known[k], composed[code_point(k)], chr(code_point(k))) for k, d in zip(held, diffs) if d]
-    return exact, len(held), sum(diffs) / len(held), misses
+    # Syllables whose vowel and final no kept glyph draws together: their
+    # layout (where the final sits, how the vowel meets it) is shown by no
+    # model, only guessed from other vowels and finals.
+    pairs = {(v, f) for _, v, f in kept}
+    unseen = [d for k, d in zip(held, diffs) if k[1:] not in pairs]
+    return exact, len(held), sum(diffs) / len(held), misses, (len(unseen), unseen.count(0))
 
 
 def measure(known, worst=0):
@@ -800,6 +807,7 @@ def measure(known, worst=0):
     histogram = defaultdict(int)
     misses = []
     none = []
+    hard = [0, 0]  # rebuilt, all of the hard classes
     for key in sorted(models, key=code_point):
         options = composer.options(key, leave_out=key)
         truth = models[key]
@@ -814,10 +822,14 @@ def measure(known, worst=0):
         exact += diff == 0
         total_diff += diff
         histogram[diff] += 1
+        if hard_class(key):
+            hard[0] += diff == 0
+            hard[1] += 1
     n = len(models)
     print(f"leave-one-out over {n} font syllables (가 has fixed bytes and is left out):")
     print(f"  dot for dot: {exact} of {n} ({100 * exact / n:.1f}%)")
     print(f"  mean differing dots: {total_diff / n:.3f} per glyph, {total_diff / max(1, n - exact):.2f} per miss")
+    print(f"  of the hard classes: {hard[0]} of {hard[1]} ({100 * hard[0] / max(1, hard[1]):.1f}%)")
     print("  differing dots: " + ", ".join(f"{d}: {histogram[d]}" for d in sorted(histogram)))
     if none:
         print(f"  no parallelogram (counted as misses): {''.join(none)}")
@@ -996,9 +1008,11 @@ def main():
             print(f"{os.path.normpath(args.misses)}: {len(worst)} misses, each the font's glyph then the composed one")
         return
     if args.holdout:
-        exact, total, mean, misses = holdout(known, font, args.holdout, args.seed, args.jobs)
+        exact, total, mean, misses, (unseen, unseen_exact) = holdout(known, font, args.holdout, args.seed, args.jobs)
         print(f"holdout {args.holdout} seed {args.seed}: {exact} of {total} ({100 * exact / total:.1f}%) "
               f"dot for dot, mean {mean:.2f} differing dots; missed: {''.join(m[2] for m in misses)}")
+        print(f"  {unseen} held out with a vowel and final that no kept glyph draws together, "
+              f"{unseen_exact} of them rebuilt")
         if args.misses:
             write_png(args.misses, [g for m in misses for g in m[:2]], columns=10)
             print(f"{os.path.normpath(args.misses)}: each missed syllable, the font's glyph then the composed one")

@@ -178,6 +178,17 @@ async function openPage(fragment = "", viewport = { width: 1200, height: 900 }) 
   return page;
 }
 
+// The page's address as the page itself has it. page.url() follows the
+// browser's navigation events, which may come in after the key or click that
+// made the page rewrite its address has been answered.
+async function addressOf(page) {
+  return page.evaluate(() => location.href);
+}
+
+async function hashOf(page) {
+  return new URL(await addressOf(page)).hash;
+}
+
 async function replaceValue(page, selector, value) {
   await page.focus(selector);
   await page.keyboard.down("Control");
@@ -830,7 +841,7 @@ describe("muntal page", () => {
       const s = l.settings;
       await applySettings(page, s);
       await typeText(page, l.text);
-      const link = page.url();
+      const link = await addressOf(page);
       assert.match(link, /#./);
       const shown = await shownForm(page);
       const other = await openPage(link.slice(link.indexOf("#")));
@@ -858,15 +869,15 @@ describe("muntal page", () => {
 
   test("the address holds only what differs from the defaults; Reset goes back to them", async () => {
     const p = await openPage();
-    assert.equal(new URL(p.url()).hash, "", "nothing differs");
+    assert.equal(await hashOf(p), "", "nothing differs");
     await applySettings(p, { width: 40 });
-    assert.equal(new URL(p.url()).hash, "#width=40");
+    assert.equal(await hashOf(p), "#width=40");
     await applySettings(p, { width: 40, color: "#ff0000", format: "half", modern: true });
-    assert.deepEqual(Object.fromEntries(new URLSearchParams(new URL(p.url()).hash.slice(1))),
+    assert.deepEqual(Object.fromEntries(new URLSearchParams((await hashOf(p)).slice(1))),
       { width: "40", format: "half", modern: "1", color: "#ff0000" });
     await typeText(p, "sa-rang");
     await p.click("#reset");
-    assert.deepEqual(Object.fromEntries(new URLSearchParams(new URL(p.url()).hash.slice(1))),
+    assert.deepEqual(Object.fromEntries(new URLSearchParams((await hashOf(p)).slice(1))),
       { text: "sa-rang" }, "the text is kept");
     assert.deepEqual(await controlValues(p), ["sa-rang", "80", false, "@", false, false, "left", "", null,
       "text"]);
@@ -1059,7 +1070,7 @@ describe("muntal page", () => {
     }));
     assert.deepEqual(await words(), { lang: "ko", label: "한글이나 YM-Roman 글", reset: "기본값으로",
       rainbow: "무지개", form: "보통 높이", meter: "1번째 줄: 7,997바이트 중 16바이트" });
-    assert.equal(new URL(p.url()).hash, "", "Korean is this browser's default");
+    assert.equal(await hashOf(p), "", "Korean is this browser's default");
     await replaceValue(p, "#width", "5");
     await p.keyboard.press("Tab");
     assert.match(await p.$eval("#message", (el) => el.textContent), /^너비 5은\(는\) 너무 좁습니다/);
@@ -1069,7 +1080,7 @@ describe("muntal page", () => {
     assert.equal((await words()).reset, "Reset to defaults");
     assert.match(await p.$eval("#message", (el) => el.textContent), /^Width 5 is too narrow/);
     await replaceValue(p, "#width", "80");
-    assert.equal(new URL(p.url()).hash, "#lang=en", "English is not this browser's default");
+    assert.equal(await hashOf(p), "#lang=en", "English is not this browser's default");
     await context.close();
   });
 
@@ -1137,7 +1148,7 @@ describe("muntal page", () => {
     assert.ok(columns >= 40 && columns <= 70, `${columns} columns`);
     const text = await p.$eval("#text", (el) => el.value);
     assert.ok((await shownBanner(p)).equals(cli(cliWords({ width: columns }), text).out));
-    assert.equal(new URL(p.url()).hash, "", "fit is the default here");
+    assert.equal(await hashOf(p), "", "fit is the default here");
     await typeText(p, "an-nyeong-ha-se-yo sa-rang");
     assert.ok(await p.$eval("#banner", (el) => el.scrollWidth <= el.parentElement.clientWidth));
     assert.deepEqual(await axeViolations(p), [], "axe-core on a phone");
@@ -1145,7 +1156,7 @@ describe("muntal page", () => {
     await p.click("#fit");
     await replaceValue(p, "#width", "80");
     assert.ok((await shownBanner(p)).equals(cli(cliWords({ width: 80 }), "an-nyeong-ha-se-yo sa-rang").out));
-    assert.match(p.url(), /width=80/);
+    assert.match(await addressOf(p), /width=80/);
     await p.close();
   });
 

@@ -261,7 +261,8 @@ class Composer:
             if f2 in (0, f) or FINAL_HEIGHT[f2] != FINAL_HEIGHT[f] or (i, v, f2) == leave_out:
                 continue
             top = (i, v, f2)
-            tops.append((geometry.rows_of(m[top]), self.final_start(top, leave_out), top))
+            extra = COMPOSED_PENALTY * (m[top] in self.composed) if self.composed else 0.0
+            tops.append((geometry.rows_of(m[top]), self.final_start(top, leave_out), extra))
         if not tops:
             return
         for i2, v2 in self.by_final[f]:
@@ -279,8 +280,7 @@ class Composer:
             )
             if self.composed:
                 penalty += COMPOSED_PENALTY * (m[bottom] in self.composed)
-            for top_rows, top_start, top in tops:
-                extra = COMPOSED_PENALTY * (m[top] in self.composed) if self.composed else 0.0
+            for top_rows, top_start, extra in tops:
                 for s in {top_start, start} - {None}:
                     yield penalty + extra, geometry.from_rows(top_rows[:s] + rows[s:])
 
@@ -327,18 +327,19 @@ def ink(glyph):
 LEAST_FINAL_ROWS = 3
 
 
+def spans_cell(row):
+    """Whether a row is inked across the cell (ten dots), as a flat vowel's bar is."""
+    return row.bit_count() >= geometry.COLUMNS - 2
+
+
 def vowel_bar(rows):
     """The row of a flat vowel's bar, or None.
 
-    The lowest row inked across the cell (ten dots) that leaves a final room
-    under it above the empty bottom row: ㅎ's own bar, under a flat vowel, is
-    as wide (놓).
+    The lowest row inked across the cell (spans_cell) that leaves a final
+    room under it above the empty bottom row: ㅎ's own bar, under a flat
+    vowel, is as wide (놓).
     """
-    bars = [
-        r
-        for r in range(geometry.ROWS)
-        if rows[r].bit_count() >= geometry.COLUMNS - 2 and r + LEAST_FINAL_ROWS < geometry.ROWS - 1
-    ]
+    bars = [r for r in range(geometry.ROWS - 1 - LEAST_FINAL_ROWS) if spans_cell(rows[r])]
     return bars[-1] if bars else None
 
 
@@ -623,7 +624,7 @@ def placed_finals(models):
                     final, room = donor_of[f], geometry.ROWS - 1 - top
                     if (
                         len(final) > room
-                        and rows[top - 1].bit_count() >= geometry.COLUMNS - 2
+                        and spans_cell(rows[top - 1])
                         and final[0].bit_count() >= max(r.bit_count() for r in final[1:])
                     ):
                         # Right under the vowel's bar, the bar stands for the

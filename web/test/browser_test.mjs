@@ -186,7 +186,7 @@ async function addressOf(page) {
 }
 
 async function hashOf(page) {
-  return new URL(await addressOf(page)).hash;
+  return page.evaluate(() => location.hash);
 }
 
 async function replaceValue(page, selector, value) {

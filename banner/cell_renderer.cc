@@ -267,10 +267,15 @@ void CellRenderer::draw(const BlockLayout& block, long pad, Output& out) {
   }
   // The rows are written side by side, an item at a time into all of them,
   // each into a stretch of row_bound bytes, and then closed up.
+  // The background stands behind the block's columns, from the first to the last.
+  const std::string& background = background_start_;
+  row_bound += background.size() + (background.empty() ? 0 : kStopBytes);
   char* const start = out.reserve(row_bound * static_cast<size_t>(rows) + 1);
   char* at[kMaxGlyphHeight];
   for (int r = 0; r < rows; ++r) {
     at[r] = put_blanks(start + static_cast<size_t>(r) * row_bound, static_cast<size_t>(pad));
+    std::memcpy(at[r], background.data(), background.size());
+    at[r] += background.size();
   }
   // Every cell has the one colour unless the colour is shaded.
   const bool one_colour = colours_.size() == 1;
@@ -366,6 +371,10 @@ void CellRenderer::draw(const BlockLayout& block, long pad, Output& out) {
   char* p = start;
   for (int r = 0; r < rows; ++r) {
     if (kColour) at[r] = stop_colour(r, at[r]);
+    if (!background.empty()) {
+      std::memcpy(at[r], kAnsiBackgroundStop, kStopBytes);
+      at[r] += kStopBytes;
+    }
     *at[r]++ = '\n';
     const char* row = start + static_cast<size_t>(r) * row_bound;
     const size_t length = static_cast<size_t>(at[r] - row);
@@ -377,6 +386,7 @@ void CellRenderer::draw(const BlockLayout& block, long pad, Output& out) {
 }
 
 void CellRenderer::block(const BlockLayout& block, long pad, Output& out) {
+  background_start_ = ansi_background_escape(options_.background, options_.color_depth);
   if (options_.ink_color.kind == ColorKind::none) {
     draw<false>(block, pad, out);
   } else {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "banner/output_form.h"
@@ -109,6 +110,7 @@ class CellRenderer : public Renderer {
   std::vector<ColumnColour> colours_;
   InkColor colours_of_{};  // what colours_ was made for
   ShadePlan plan_;
+  std::string background_start_;  // the escape of the background colour, if any
   ColorDepth colours_depth_ = ColorDepth::automatic;
 };
 

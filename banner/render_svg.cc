@@ -410,7 +410,16 @@ class SvgRenderer : public Renderer {
       std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", rgb.red, rgb.green, rgb.blue);
       fill = buffer;
     }
-    head += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    // White paper unless the background is another colour, or none at all.
+    if (options_.background.kind != ColorKind::none) {
+      const Rgb paper = rgb_of(options_.background);
+      std::snprintf(buffer, sizeof buffer,
+                    "<rect width=\"100%%\" height=\"100%%\" fill=\"#%02x%02x%02x\"/>\n", paper.red,
+                    paper.green, paper.blue);
+      head += buffer;
+    } else if (!options_.background_none) {
+      head += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    }
     head += "<g fill=\"" + fill + "\" shape-rendering=\"crispEdges\">\n";
     out.write(head);
     dots_.write_to(out);

@@ -145,6 +145,11 @@ struct OptionState {
   OutputFormat output_format = OutputFormat::text;
   InkColor ink_color;
   ColorDepth color_depth = ColorDepth::automatic;  // of the ANSI escapes
+  // The colour of the blank dots of each block: none for the form's own (the
+  // terminal's, the page's; white in an image); `background_none` for no
+  // background at all (a transparent image).
+  InkColor background;
+  uint8_t background_none = 0;
   GradientDirection gradient = GradientDirection::horizontal;
   GradientSpan gradient_per = GradientSpan::line;
   uint8_t html_fragment = 0;  // 1: the HTML form is a fragment, not a whole page

@@ -69,11 +69,11 @@ TEST(Fonts, BadFontsAreOneMessageAndStatusOne) {
        "muntal: the bitmap font '" + source_path("typeface/testdata/fixture8.bdf") +
            "' has no size 16: it has 8\n"},
       {{"--size=7", "x"},
-       "muntal: invalid value '7' for --size: a number of dots from 8 to 64\n" + kTryHelp},
-      {{"--size=65", "x"},
-       "muntal: invalid value '65' for --size: a number of dots from 8 to 64\n" + kTryHelp},
+       "muntal: invalid value '7' for --size: a number of dots from 8 to 256\n" + kTryHelp},
+      {{"--size=257", "x"},
+       "muntal: invalid value '257' for --size: a number of dots from 8 to 256\n" + kTryHelp},
       {{"--size=1x", "x"},
-       "muntal: invalid value '1x' for --size: a number of dots from 8 to 64\n" + kTryHelp},
+       "muntal: invalid value '1x' for --size: a number of dots from 8 to 256\n" + kTryHelp},
       {{"--size=24", "x"}, "muntal: the bitmap font 'classic' has no size 24: it has 12\n"},
       {{"--font=", "x"},
        "muntal: invalid value '' for --font: a font's name or file (muntal --list-fonts)\n" +

@@ -29,8 +29,8 @@ constexpr char32_t kFirstSyllable = 0xAC00;
 constexpr int kSyllables = 11172;
 constexpr size_t kPageSize = 256;
 constexpr char32_t kLastCharacter = 0x10FFFF;
-// The widest bitmap read, in dots: sixteen times the widest glyph kept, far
-// beyond what any font draws at the sizes asked (at most 64 dots high).
+// The widest bitmap read, in dots: twice the widest glyph kept, beyond what
+// any font draws at the sizes asked (at most 256 dots to the em).
 constexpr unsigned kWidestBitmap = 1024;
 
 // One face: the chosen font or a fallback, opened when first needed.

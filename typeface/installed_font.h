@@ -18,7 +18,7 @@ namespace muntal {
 // Sizes of an outline font, in dots: the default and the range --size takes.
 inline constexpr int kDefaultFontSize = 16;
 inline constexpr int kMinFontSize = 8;
-inline constexpr int kMaxFontSize = 64;
+inline constexpr int kMaxFontSize = 256;
 
 // The name of the embedded 12-dot font.
 inline constexpr std::string_view kClassicFontName = "classic";

@@ -178,7 +178,7 @@ TEST_F(FixtureFont, FontsThatCannotBeOpenedSayWhy) {
       {not_a_font, 0, FontProblemKind::unreadable, "not a font file that FreeType reads", {}},
       {testdata("fixture8.bdf"), 12, FontProblemKind::bad_size, "", {"8"}},
       {testdata("fixture8.bdf"), 7, FontProblemKind::bad_size, "", {}},
-      {testdata("fixture8.bdf"), 65, FontProblemKind::bad_size, "", {}},
+      {testdata("fixture8.bdf"), kMaxFontSize + 1, FontProblemKind::bad_size, "", {}},
       {"no such family at all", 0, FontProblemKind::unknown_name, "", {}},
   };
   for (const Case& c : cases) {

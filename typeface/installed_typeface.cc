@@ -8,9 +8,6 @@ namespace muntal {
 
 namespace {
 
-constexpr int kPitch = 64;  // bits a packed row takes
-static_assert(kPitch >= kMaxGlyphWidth);
-
 // The font's height within what a Typeface may have, and the row plain text
 // stands on: the last above the baseline.
 int clamped_height(const InstalledFont& font) {
@@ -35,16 +32,13 @@ GlyphId InstalledTypeface::find(char32_t code_point) const {
   if (const InstalledGlyph* glyph = font_->glyph(code_point)) {
     auto packed = std::make_unique<Packed>();
     const int rows = height();
-    packed->width = std::min(glyph->width, kMaxGlyphWidth);
+    const int width = std::min(glyph->width, kMaxGlyphWidth);
     packed->advance =
-        std::clamp(glyph->advance - std::max(glyph->bearing, 0), packed->width, kMaxGlyphWidth);
-    packed->bits.assign(static_cast<size_t>(rows) * kPitch / 8, 0);
+        std::clamp(glyph->advance - std::max(glyph->bearing, 0), width, kMaxGlyphWidth);
+    packed->dots.reset(rows, width);
     for (int r = 0; r < rows && r < font_->height(); ++r) {
-      for (int c = 0; c < packed->width; ++c) {
-        if (glyph->ink(r, c)) {
-          packed->bits[static_cast<size_t>(r * kPitch + c) / 8] |=
-              static_cast<uint8_t>(0x80 >> (c % 8));
-        }
+      for (int c = 0; c < width; ++c) {
+        if (glyph->ink(r, c)) packed->dots.set(r, c);
       }
     }
     if (glyphs_.set(static_cast<size_t>(next_id_), std::move(packed))) id = next_id_++;
@@ -55,12 +49,7 @@ GlyphId InstalledTypeface::find(char32_t code_point) const {
 
 GlyphShape InstalledTypeface::shape(GlyphId glyph) const {
   const Packed& packed = *glyphs_.get(static_cast<size_t>(glyph));
-  GlyphShape s;
-  s.width = packed.width;
-  s.advance = packed.advance;
-  s.bits = packed.bits.data();
-  s.pitch = kPitch;
-  return s;
+  return packed.dots.shape(packed.advance);
 }
 
 int InstalledTypeface::space_width() const {

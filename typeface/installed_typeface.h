@@ -28,9 +28,8 @@ class InstalledTypeface final : public Typeface {
 
  private:
   struct Packed {
-    int width = 0;
     int advance = 0;
-    std::vector<uint8_t> bits;  // 8 bytes a row: pitch 64
+    PackedDots dots;
   };
   // The font is used only under ids_'s lock.
   std::unique_ptr<InstalledFont> font_;

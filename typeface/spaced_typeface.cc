@@ -34,36 +34,38 @@ GlyphShape ProportionalTypeface::shape(GlyphId glyph) const {
 }
 
 GlyphShape ProportionalTypeface::trim(const GlyphShape& s, Trimmed& trimmed) const {
-  Trimmed* entry = &trimmed;
-  // The columns that hold ink, over every row.
-  uint64_t ink = 0;
-  for (int r = 0; r < height(); ++r) ink |= s.row(r);
-  GlyphShape& out = entry->shape;
-  if (ink == 0) {
+  GlyphShape& out = trimmed.shape;
+  // The first and the last column that hold ink, over every row.
+  int left = s.width, last = -1;
+  for (int k = 0; k < s.words(); ++k) {
+    uint64_t ink = 0;
+    for (int r = 0; r < height(); ++r) ink |= s.word(r, k);
+    if (ink == 0) continue;
+    const int dots = s.word_width(k);
+    left = std::min(left, kRowWordDots * k + dots - (64 - std::countl_zero(ink)));
+    last = kRowWordDots * k + dots - 1 - std::countr_zero(ink);
+  }
+  if (last < 0) {
     out = s;
     out.width = 0;
     return out;
   }
-  const int right = std::countr_zero(ink);                  // blank columns on the right
-  const int left = s.width - (64 - std::countl_zero(ink));  // and on the left
-  out.width = s.width - left - right;
-  out.advance = out.width;
+  const int width = last - left + 1;
   if (left == 0) {
-    out.bits = s.bits;
-    out.pitch = s.pitch;
+    out = s;
+    out.width = width;
+    out.advance = width;
     return out;
   }
-  // Rows copied without their first `left` columns, 8 bytes a row.
-  entry->bits.assign(static_cast<size_t>(height()) * 8, 0);
+  // Rows copied without their first `left` columns.
+  trimmed.dots.reset(height(), width);
   for (int r = 0; r < height(); ++r) {
-    uint64_t row = (s.row(r) >> right) << (64 - out.width);
-    for (int b = 0; b < 8; ++b) {
-      entry->bits[static_cast<size_t>(r) * 8 + static_cast<size_t>(b)] =
-          static_cast<uint8_t>(row >> (56 - 8 * b));
+    for (int k = 0; k * kRowWordDots < width; ++k) {
+      const int dots = std::min(kRowWordDots, width - kRowWordDots * k);
+      trimmed.dots.set_word(r, k, s.span(r, left + kRowWordDots * k, dots));
     }
   }
-  out.bits = entry->bits.data();
-  out.pitch = 64;
+  out = trimmed.dots.shape(width);
   return out;
 }
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "typeface/glyph_table.h"
 #include "typeface/typeface.h"
@@ -34,7 +33,7 @@ class ProportionalTypeface final : public Typeface {
  private:
   struct Trimmed {
     GlyphShape shape;
-    std::vector<uint8_t> bits;  // a copy when blank columns were cut on the left
+    PackedDots dots;  // a copy when blank columns were cut on the left
   };
   // Cuts `s` to its ink into `trimmed` and gives its shape.
   GlyphShape trim(const GlyphShape& s, Trimmed& trimmed) const;

@@ -8,6 +8,12 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef MUNTAL_HAVE_FONT_LIBRARIES
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "typeface/font_finder.h"
 #include "typeface/font_libraries.h"
 
@@ -33,10 +39,19 @@ constexpr char32_t kLastCharacter = 0x10FFFF;
 // any font draws at the sizes asked (at most 256 dots to the em).
 constexpr unsigned kWidestBitmap = 1024;
 
+// The inflated bytes of a gzipped font.
+struct InflatedFont {
+  std::unique_ptr<unsigned char[]> data;
+  size_t size = 0;
+};
+
 // One face: the chosen font or a fallback, opened when first needed.
 struct Face {
   std::string path;
   int index = 0;
+  // A gzipped font's bytes, inflated once: FreeType's own reader of gzip
+  // would inflate the file again from its start for every glyph it loads.
+  InflatedFont inflated;
   const FcCharSet* charset = nullptr;  // a fallback's, from fontconfig; null for the chosen font
   FT_Face face = nullptr;
   bool opened = false;
@@ -55,6 +70,72 @@ bool is_ks_registry(const char* registry) {
   return registry != nullptr &&
          (same_family_name(registry, "KSC5601.1987") ||
           same_family_name(registry, "KSC5601.1992") || same_family_name(registry, "KSX1001"));
+}
+
+// The most a gzipped font is inflated to in memory; a larger one (or one
+// zlib cannot read) is left to FreeType's own reader.
+constexpr size_t kMostInflated = size_t{64} << 20;
+
+// The bytes of the gzipped file `path` inflated into `bytes`; false when it
+// is not gzipped or cannot be inflated whole.
+bool inflate_file(const std::string& path, InflatedFont& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st;
+  unsigned char magic[2];
+  unsigned char trailer[4];
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 18 ||
+      pread(fd, magic, 2, 0) != 2 || magic[0] != 0x1F || magic[1] != 0x8B ||
+      pread(fd, trailer, 4, st.st_size - 4) != 4) {
+    ::close(fd);
+    return false;
+  }
+  const GzipLibrary* gzip = gzip_library();
+  void* file = gzip != nullptr ? gzip->gzdopen(fd, "rb") : nullptr;
+  if (file == nullptr) {
+    ::close(fd);
+    return false;
+  }
+  gzip->gzbuffer(file, 1u << 17);
+  // The length gzip keeps (modulo 2^32) in its last four bytes, checked by
+  // reading one byte more: the bytes are read once into a buffer of that
+  // size, neither cleared first nor copied after.
+  const size_t expected = static_cast<size_t>(trailer[0]) | static_cast<size_t>(trailer[1]) << 8 |
+                          static_cast<size_t>(trailer[2]) << 16 |
+                          static_cast<size_t>(trailer[3]) << 24;
+  bool whole = expected > 0 && expected <= kMostInflated;
+  if (whole) {
+    bytes.data.reset(new unsigned char[expected + 1]);
+    size_t at = 0;
+    while (at <= expected) {
+      const int n =
+          gzip->gzread(file, bytes.data.get() + at,
+                       static_cast<unsigned>(std::min<size_t>(expected + 1 - at, 1u << 30)));
+      if (n <= 0) {
+        whole = n == 0;
+        break;
+      }
+      at += static_cast<size_t>(n);
+    }
+    whole = whole && at == expected;
+    bytes.size = at;
+  }
+  gzip->gzclose(file);  // closes fd
+  if (!whole) {
+    bytes = InflatedFont{};
+    return false;
+  }
+  return true;
+}
+
+// Opens face `face.index` of `face.path`: a gzipped file from its bytes
+// inflated once into face.inflated, any other as FreeType reads it.
+FT_Error new_face(const FontLibraries& lib, Face& face) {
+  if (inflate_file(face.path, face.inflated)) {
+    return lib.FT_New_Memory_Face(lib.freetype, face.inflated.data.get(),
+                                  static_cast<FT_Long>(face.inflated.size), face.index, &face.face);
+  }
+  return lib.FT_New_Face(lib.freetype, face.path.c_str(), face.index, &face.face);
 }
 
 // After FT_New_Face: the encoding, for a bitmap font of KS X 1001.
@@ -158,7 +239,7 @@ struct InstalledFont::Impl {
   bool open_face(Face& face) {
     if (face.opened) return !face.failed;
     face.opened = true;
-    if (lib->FT_New_Face(lib->freetype, face.path.c_str(), face.index, &face.face) != 0) {
+    if (new_face(*lib, face) != 0) {
       face.face = nullptr;
       face.failed = true;
       return false;
@@ -421,7 +502,7 @@ std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest& request,
       return nullptr;
     }
   }
-  FT_Error status = lib->FT_New_Face(lib->freetype, face.path.c_str(), face.index, &face.face);
+  FT_Error status = new_face(*lib, face);
   if (status != 0) {
     face.face = nullptr;
     problem.kind = FontProblemKind::unreadable;

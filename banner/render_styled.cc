@@ -178,7 +178,8 @@ class StyledRenderer : public Renderer {
           }
           // Plain text keeps the default colour.
           char* p = end_colour(text_row, at[text_row]);
-          unstarted_ |= 1u << text_row;
+          // (only the classic font's rows, fewer than 32, are counted)
+          if (text_row < 32) unstarted_ |= 1u << text_row;
           const std::string& text = texts_[&item - block.items.data()];
           std::memcpy(p, text.data(), text.size());
           at[text_row] = p + text.size();
@@ -496,16 +497,25 @@ class StyledRenderer : public Renderer {
     const Cells& cells = half ? half_cells_ : cells_[item.ink];
     const int cell_columns = half ? 1 : cells.columns;
     const long column = pad + item.column;
-    auto dots = [&](int row) -> uint64_t { return row >= typeface.height() ? 0 : shape.row(row); };
+    // A row's words; the last one's dots end at bit 0.
+    const int words = shape.words();
+    auto dots = [&](int row, uint64_t* out) {
+      for (int k = 0; k < words; ++k) out[k] = row >= typeface.height() ? 0 : shape.word(row, k);
+    };
+    const int last_word_dots = words == 0 ? 0 : shape.word_width(words - 1);
+    uint64_t upper[kMaxRowWords] = {};
+    uint64_t lower[kMaxRowWords] = {};
     for (int r = 0; r < rows; ++r) {
-      const uint64_t upper = dots(half ? 2 * r : r);
-      const uint64_t lower = half ? dots(2 * r + 1) : 0;
+      dots(half ? 2 * r : r, upper);
+      if (half) dots(2 * r + 1, lower);
       char* p = at[r];
       for (int c = 0; c < shape.advance; ++c) {
-        const int bit = shape.width - 1 - c;
-        const int cell = bit < 0 ? 0
-                         : half ? static_cast<int>(((upper >> bit) & 1) << 1 | ((lower >> bit) & 1))
-                                : static_cast<int>((upper >> bit) & 1);
+        const int k = c / kRowWordDots;
+        const int bit = (k == words - 1 ? last_word_dots : kRowWordDots) - 1 - c % kRowWordDots;
+        const int cell =
+            c >= shape.width ? 0
+            : half ? static_cast<int>(((upper[k] >> bit) & 1) << 1 | ((lower[k] >> bit) & 1))
+                   : static_cast<int>((upper[k] >> bit) & 1);
         if (cell == 0) {
           p = put_blanks(p, cell_columns);
           continue;

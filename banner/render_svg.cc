@@ -293,7 +293,10 @@ class SvgRenderer : public Renderer {
             runs.add(x, glyph_row(GlyphFont[item.glyph], r), kGlyphColumns);
           } else {
             const GlyphShape shape = typeface.shape(item.glyph);
-            runs.add(x, shape.row(r), shape.width);
+            for (int k = 0; k < shape.words(); ++k) {
+              runs.add(x + static_cast<long>(k) * kRowWordDots, shape.word(r, k),
+                       shape.word_width(k));
+            }
           }
         }
         p = runs.close();

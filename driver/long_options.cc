@@ -350,7 +350,7 @@ constexpr LongOption LongOptionTable[] = {
         "the built-in 12-dot font"),
      set_font},
     {"size", 0, kValue, "PX", OptionGroup::drawing,
-     N_("height of an outline font in dots, 8 to 64 (default\n"
+     N_("height of an outline font in dots, 8 to 256 (default\n"
         "16); a bitmap font has its own"),
      set_size},
     {"ink", 0, kValue, "C", OptionGroup::drawing,

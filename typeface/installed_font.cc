@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "typeface/font_finder.h"
 #include "typeface/font_libraries.h"
@@ -57,6 +58,17 @@ bool is_ks_registry(const char* registry) {
           same_family_name(registry, "KSC5601.1992") || same_family_name(registry, "KSX1001"));
 }
 
+// FT_New_Face and FT_Done_Face, one at a time in the process.
+FT_Error new_face(const FontLibraries& lib, Face& face) {
+  std::lock_guard<std::mutex> lock(lib.faces);
+  return lib.FT_New_Face(lib.freetype, face.path.c_str(), face.index, &face.face);
+}
+
+void done_face(const FontLibraries& lib, FT_Face face) {
+  std::lock_guard<std::mutex> lock(lib.faces);
+  lib.FT_Done_Face(face);
+}
+
 // After FT_New_Face: the encoding, for a bitmap font of KS X 1001.
 void read_encoding(const FontLibraries& lib, Face& face) {
   const char* registry = nullptr;
@@ -98,7 +110,7 @@ struct InstalledFont::Impl {
 
   ~Impl() {
     for (Face& face : faces) {
-      if (face.face != nullptr) lib->FT_Done_Face(face.face);
+      if (face.face != nullptr) done_face(*lib, face.face);
     }
     if (fallbacks != nullptr) lib->FcFontSetDestroy(fallbacks);
   }
@@ -117,7 +129,7 @@ struct InstalledFont::Impl {
   bool open_face(Face& face) {
     if (face.opened) return !face.failed;
     face.opened = true;
-    if (lib->FT_New_Face(lib->freetype, face.path.c_str(), face.index, &face.face) != 0) {
+    if (new_face(*lib, face) != 0) {
       face.face = nullptr;
       face.failed = true;
       return false;
@@ -370,7 +382,7 @@ std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest& request,
       return nullptr;
     }
   }
-  FT_Error status = lib->FT_New_Face(lib->freetype, face.path.c_str(), face.index, &face.face);
+  FT_Error status = new_face(*lib, face);
   if (status != 0) {
     face.face = nullptr;
     problem.kind = FontProblemKind::unreadable;
@@ -401,7 +413,7 @@ std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest& request,
           if (sibling != stem) problem.choices.push_back(std::move(sibling));
         }
       }
-      lib->FT_Done_Face(f);
+      done_face(*lib, f);
       return nullptr;
     }
     impl->height =
@@ -416,7 +428,7 @@ std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest& request,
     if (lib->FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(impl->size)) != 0) {
       problem.kind = FontProblemKind::unreadable;
       problem.detail = "FreeType cannot scale it";
-      lib->FT_Done_Face(f);
+      done_face(*lib, f);
       return nullptr;
     }
     // The box is the size asked for; the baseline divides it as the font's

@@ -260,6 +260,7 @@ TEST(Library, SeparateHandlesOnSeparateThreads) {
       {{"format", "braille"}, {"width", "20"}},
       {{"ink", "@"}, {"align", "right"}},
       {{"font", font.c_str()}},
+      {{"font", font.c_str()}, {"format", "half"}},
   };
   const std::string text = "한글 han-geul\nSeoul 2026\n";
   std::vector<std::string> alone;

@@ -112,10 +112,12 @@ class Settings:
         for name, value in options.items():
             self.set(name, value)
 
-    def __del__(self):
+    # The function is kept with the method: at the interpreter's exit the
+    # module's globals may be gone before the last Settings.
+    def __del__(self, _free=_lib.muntal_settings_free):
         handle, self._handle = getattr(self, "_handle", None), None
         if handle:
-            _lib.muntal_settings_free(handle)
+            _free(handle)
 
     def set(self, name, value=True):
         """Sets the long option `name` ("format" or "no_option_lines") to

@@ -268,7 +268,7 @@ TEST(Library, SeparateHandlesOnSeparateThreads) {
   for (const auto& options : choices) {
     SettingsPtr s(muntal_settings_new());
     bool ok = true;
-    for (const Option& o : options) ok = ok && muntal_set(s.get(), o.name, o.value) == MUNTAL_OK;
+    for (const Option& o : options) ok = muntal_set(s.get(), o.name, o.value) == MUNTAL_OK && ok;
     usable.push_back(ok);  // the font needs FreeType, which a build may lack
     alone.push_back(draw(s.get(), text).out);
   }

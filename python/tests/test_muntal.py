@@ -12,6 +12,10 @@ import unittest
 import muntal
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The program's colours follow these; the library's do not read the environment.
+ENVIRONMENT = {
+    k: v for k, v in os.environ.items() if k not in ("FORCE_COLOR", "CLICOLOR_FORCE", "COLORTERM")
+}
 PROGRAM = os.environ.get("MUNTAL_PROGRAM", os.path.join(HERE, "..", "..", "build", "muntal"))
 
 
@@ -21,7 +25,7 @@ def program(args, text):
         [PROGRAM, "--encoding=utf8", *args],
         input=text.encode(),
         capture_output=True,
-        env={**os.environ, "LC_ALL": "C"},
+        env={**ENVIRONMENT, "LC_ALL": "C"},
     )
 
 
@@ -40,6 +44,7 @@ class Draw(unittest.TestCase):
             ({"ink": "█"}, ["--ink=█"]),
             ({"latin": True, "half": False}, ["--latin"]),
             ({"no_option_lines": True}, ["--no-option-lines"]),
+            ({"color": "red", "color_depth": 16}, ["--color=red", "--color-depth=16"]),
         ]
         for text in ["한글", "han-geul 2026\n//banc=*\nSeoul\n"]:
             for options, args in cases:
@@ -92,7 +97,7 @@ class Draw(unittest.TestCase):
 
 class Main(unittest.TestCase):
     def run_module(self, args, stdin=b"", locale="C.UTF-8"):
-        env = {**os.environ, "LC_ALL": locale}
+        env = {**ENVIRONMENT, "LC_ALL": locale}
         return subprocess.run(
             [sys.executable, "-m", "muntal", *args], input=stdin, capture_output=True, env=env
         )
@@ -112,7 +117,7 @@ class Main(unittest.TestCase):
                     [PROGRAM, *args],
                     input=stdin,
                     capture_output=True,
-                    env={**os.environ, "LC_ALL": "C.UTF-8"},
+                    env={**ENVIRONMENT, "LC_ALL": "C.UTF-8"},
                 )
                 self.assertEqual(got.returncode, expected.returncode)
                 self.assertEqual(got.stdout, expected.stdout)

@@ -26,6 +26,7 @@ const cases = [
   ["한글", { format: "braille" }],
   ["한글", { format: "quadrant" }],
   ["한글", { color: "rainbow" }],
+  ["한글", { format: "ansi", color: "red", colorDepth: 256 }],
   ["한글 han-geul", { width: 20, align: "right" }],
   ["한글", { half: true, ink: "#" }],
   ["한글", { ink: "█" }],

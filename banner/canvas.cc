@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "banner/char_width.h"
+#include "banner/effects.h"
 #include "banner/output_form.h"
 #include "base/text.h"
 
@@ -113,6 +114,17 @@ Banner::~Banner() {
   let_go();
 }
 
+DotStage* Banner::dot_stage() {
+  if (stage_) return stage_.get();
+  if (!DotStage::wanted(options_)) return nullptr;
+  stage_ = std::make_unique<DotStage>(options_);
+  return stage_.get();
+}
+
+void Banner::end_column() {
+  if (DotStage* stage = dot_stage()) stage->line_end(renderer(), out_);
+}
+
 Renderer& Banner::renderer() {
   if (!renderer_) {
     renderer_ = make_renderer(options_);
@@ -132,12 +144,14 @@ void Banner::emit(const Token& token) {
       if (options_.output_enabled) {
         flush_banner();
         block_.last_was_syllable = false;
+        if (stage_) stage_->finish(renderer(), out_);
         renderer().finish(out_);
       }
       return;
     case TokenKind::pass_through:
       if (options_.output_enabled) {
         flush_banner();
+        if (stage_) stage_->finish(renderer(), out_);
         renderer().text(token.text, token.length, out_);
         block_.last_was_syllable = false;
       } else if (options_.debug2) {
@@ -186,6 +200,10 @@ void Banner::emit(const Token& token) {
     case TokenKind::line_end:
       dropping_blanks_ = false;
       flush_banner();
+      if (options_.setting != Setting::horizontal) {
+        end_column();
+        return;
+      }
       renderer().text("\n", 1, out_);
       return;
     default:
@@ -195,6 +213,7 @@ void Banner::emit(const Token& token) {
 }
 
 void Banner::draw_syllable(const Token& token) {
+  drawn_code_point_ = 0;
   const GlyphId glyph = classic_ ? glyph_number(syllable_glyph(token.index))
                                  : held().find(syllable_code_point(token.index));
   if (glyph == kNoGlyph) {
@@ -226,6 +245,7 @@ void Banner::draw_glyph_or_text(GlyphId glyph, const char* text, size_t length) 
 }
 
 void Banner::draw_letter(const Token& token) {
+  drawn_code_point_ = 0;
   const GlyphId glyph = token.code == 0 ? kNoGlyph
                         : classic_      ? glyph_number(jamo_glyph(token.code))
                                         : held().find(letter_code_point(token.code));
@@ -258,7 +278,11 @@ void Banner::draw_plain(const char* p, const char* end) {
       // row.) For the scanner's lone "\n" both give the same bytes.
       dropping_blanks_ = false;
       flush_banner();
-      renderer().text("\n", 1, out_);
+      if (options_.setting != Setting::horizontal) {
+        end_column();
+      } else {
+        renderer().text("\n", 1, out_);
+      }
       ++p;
     } else if (b == ' ') {
       if (fit_blank(space_width())) space_columns(space_width());
@@ -310,7 +334,17 @@ void Banner::flush_banner() {
     // Held while drawn, though no glyph was laid out since the last block
     // (a word carried over by the wrap).
     if (!classic_) held();
-    renderer().block(block_, pad, out_);
+    if (DotStage* stage = dot_stage()) {
+      DotScale scale;
+      scale.across = cell_.across;
+      scale.down = cell_.down;
+      if (dots_are_characters_ && !block_.half && !block_.inks.empty()) {
+        scale.ink_columns = block_.inks[0].columns;
+      }
+      stage->block(block_, scale, glyph_code_points_, renderer(), out_);
+    } else {
+      renderer().block(block_, pad, out_);
+    }
   }
   block_.items.clear();
   block_.text.clear();
@@ -470,6 +504,10 @@ void Banner::draw_glyph(GlyphId glyph) {
   LayoutItem item{LayoutKind::glyph};
   item.glyph = glyph;
   item.column = block_.cursor;
+  if (options_.setting != Setting::horizontal && drawn_code_point_ != 0) {
+    glyph_code_points_[glyph] = drawn_code_point_;
+    drawn_code_point_ = 0;
+  }
   long columns = advance_of(glyph);
   if (!block_.half_height()) {
     const InkCell& ink = current_ink();

@@ -294,6 +294,135 @@ SwitchOutcome set_full(LongOptionContext& context, const char*) {
 
 constexpr LongOptionValue kNone = LongOptionValue::none;
 constexpr LongOptionValue kValue = LongOptionValue::required;
+constexpr LongOptionValue kOptional = LongOptionValue::optional;
+
+// Adds an effect after those given before it.
+void add_effect(LongOptionContext& context, EffectKind kind, int first = 0, int second = 0) {
+  OptionState& state = context.state;
+  if (state.effect_count >= kMaxEffects) {
+    usage_error(_("muntal: too many effects (at most %d)\n"), kMaxEffects);
+  }
+  EffectStep& step = state.effects[state.effect_count++];
+  step.kind = kind;
+  step.first = static_cast<int8_t>(first);
+  step.second = static_cast<int8_t>(second);
+}
+
+// A whole number from `low` to `high`, with an optional sign; false otherwise.
+bool small_number(const char* text, int low, int high, int& number) {
+  const char* p = text;
+  bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  if (*p == '\0') return false;
+  long n = 0;
+  for (; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    n = n * 10 + (*p - '0');
+    if (n > 1000) return false;
+  }
+  if (negative) n = -n;
+  if (n < low || n > high) return false;
+  number = static_cast<int>(n);
+  return true;
+}
+
+SwitchOutcome set_border(LongOptionContext& context, const char* value) {
+  static constexpr const char* kStyles[] = {"single", "double", "rounded",
+                                            "heavy",  "ascii",  "dots"};
+  int style = 0;
+  if (value != nullptr) {
+    style = -1;
+    for (int i = 0; i < 6; ++i) {
+      if (value_is(value, kStyles[i])) style = i;
+    }
+    if (style < 0)
+      invalid_value(context, value, one_of("single, double, rounded, heavy, ascii, dots"));
+  }
+  add_effect(context, EffectKind::border, style);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_padding(LongOptionContext& context, const char* value) {
+  int padding = 0;
+  if (!small_number(value, 0, kMaxBorderPadding, padding) || *value == '-') {
+    char range[128];
+    std::snprintf(range, sizeof range, _("a number from %d to %d"), 0, kMaxBorderPadding);
+    invalid_value(context, value, range);
+  }
+  context.state.border_padding = static_cast<uint8_t>(padding);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_shadow(LongOptionContext& context, const char* value) {
+  int dx = 1, dy = 1;
+  if (value != nullptr) {
+    const char* comma = std::strchr(value, ',');
+    std::string across =
+        comma != nullptr ? std::string(value, static_cast<size_t>(comma - value)) : "";
+    if (comma == nullptr ||
+        !small_number(across.c_str(), -kMaxShadowOffset, kMaxShadowOffset, dx) ||
+        !small_number(comma + 1, -kMaxShadowOffset, kMaxShadowOffset, dy)) {
+      char expected[160];
+      std::snprintf(expected, sizeof expected,
+                    _("two numbers from %d to %d, across and down, as 2,1"), -kMaxShadowOffset,
+                    kMaxShadowOffset);
+      invalid_value(context, value, expected);
+    }
+  }
+  add_effect(context, EffectKind::shadow, dx, dy);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_outline(LongOptionContext& context, const char*) {
+  add_effect(context, EffectKind::outline);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_bold(LongOptionContext& context, const char*) {
+  add_effect(context, EffectKind::bold);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_flip(LongOptionContext& context, const char*) {
+  add_effect(context, EffectKind::flip);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_flop(LongOptionContext& context, const char*) {
+  add_effect(context, EffectKind::flop);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_rotate(LongOptionContext& context, const char* value) {
+  int turns = -1;
+  if (std::strcmp(value, "90") == 0) turns = 1;
+  if (std::strcmp(value, "180") == 0) turns = 2;
+  if (std::strcmp(value, "270") == 0) turns = 3;
+  if (turns < 0) invalid_value(context, value, one_of("90, 180, 270"));
+  add_effect(context, EffectKind::rotate, turns);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_crop(LongOptionContext& context, const char*) {
+  add_effect(context, EffectKind::crop);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_vertical(LongOptionContext& context, const char* value) {
+  if (value == nullptr || value_is(value, "mixed")) {
+    context.state.setting = Setting::vertical;
+  } else if (value_is(value, "upright")) {
+    context.state.setting = Setting::vertical_upright;
+  } else {
+    invalid_value(context, value, one_of("mixed, upright"));
+  }
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_horizontal(LongOptionContext& context, const char*) {
+  context.state.setting = Setting::horizontal;
+  return SwitchOutcome::kApplied;
+}
 
 constexpr LongOption LongOptionTable[] = {
     {"encoding", 0, kValue, "NAME", OptionGroup::text,
@@ -386,6 +515,34 @@ constexpr LongOption LongOptionTable[] = {
         "16; auto (the default): what the terminal shows\n"
         "($COLORTERM, $TERM), 24 into a pipe or a file"),
      set_color_depth},
+    {"border", 0, kOptional, "STYLE", OptionGroup::effects,
+     N_("a frame round each banner line: single (the\n"
+        "default), double, rounded, heavy, ascii, dots"),
+     set_border},
+    {"padding", 0, kValue, "N", OptionGroup::effects,
+     N_("blank dots between the frame and the letters\n"
+        "(default 0)"),
+     set_padding},
+    {"shadow", 0, kOptional, "DX,DY", OptionGroup::effects,
+     N_("the dots repeated behind, DX across and DY down\n"
+        "(default 1,1)"),
+     set_shadow},
+    {"outline", 0, kNone, nullptr, OptionGroup::effects, N_("only the dots on the edge of the ink"),
+     set_outline},
+    {"bold", 0, kNone, nullptr, OptionGroup::effects, N_("the ink one dot wider"), set_bold},
+    {"flip", 0, kNone, nullptr, OptionGroup::effects, N_("upside down"), set_flip},
+    {"flop", 0, kNone, nullptr, OptionGroup::effects, N_("mirrored"), set_flop},
+    {"rotate", 0, kValue, "DEG", OptionGroup::effects,
+     N_("turned to the right by 90, 180 or 270 degrees"), set_rotate},
+    {"crop", 0, kNone, nullptr, OptionGroup::effects, N_("no blank rows or columns round the ink"),
+     set_crop},
+    {"vertical", 0, kOptional, "HOW", OptionGroup::effects,
+     N_("each line a column read top to bottom, the\n"
+        "columns right to left: mixed (the default) turns\n"
+        "Latin letters and digits, upright keeps them"),
+     set_vertical},
+    {"horizontal", 0, kNone, nullptr, OptionGroup::effects, N_("each line across (the default)"),
+     set_horizontal},
     {"fragment", 0, kNone, nullptr, OptionGroup::drawing,
      N_("html: only the <pre> block, for pasting into a page"), set_fragment},
     {"list-fonts", 0, kNone, nullptr, OptionGroup::program,
@@ -422,6 +579,7 @@ const GroupHelp GroupHelpTable[] = {
      N_("  -notra, -trans        copy the text unchanged instead of drawing it; or\n"
         "                        draw it again (default)\n"
         "  -silent               write nothing to standard output\n")},
+    {OptionGroup::effects, N_("Effects on the dots (in the order given):\n"), ""},
     {OptionGroup::program, N_("Help and debugging:\n"),
      N_("  --                    end of the options: every later word is text, even\n"
         "                        one beginning with - or //\n"
@@ -469,7 +627,11 @@ const char* const kHelpTail =
 // The left column of an option's help line: "  --width=N, -w N".
 std::string help_names(const LongOption& option) {
   std::string names = std::string("  --") + option.name;
-  if (option.value_name != nullptr) names += std::string("=") + option.value_name;
+  if (option.value == kOptional) {
+    names += std::string("[=") + option.value_name + "]";
+  } else if (option.value_name != nullptr) {
+    names += std::string("=") + option.value_name;
+  }
   if (option.short_name != 0) {
     names += std::string(", -") + option.short_name;
     if (option.value_name != nullptr) names += std::string(" ") + option.value_name;

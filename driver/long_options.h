@@ -41,10 +41,12 @@ struct LongOptionContext {
   FontChoice font{};        // --font, --size, --list-fonts, --sample: acted on after all options
 };
 
-enum class LongOptionValue : uint8_t { none, required };
+// An optional value is given only after "=" (--border=rounded); without it
+// the action sees null.
+enum class LongOptionValue : uint8_t { none, required, optional };
 
 // The groups of --help, in the order it shows them.
-enum class OptionGroup : uint8_t { text, layout, drawing, program };
+enum class OptionGroup : uint8_t { text, layout, drawing, effects, program };
 
 // `value` is null for options without one. Bad values are fatal.
 using LongOptionAction = SwitchOutcome (*)(LongOptionContext& context, const char* value);

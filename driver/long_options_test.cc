@@ -380,7 +380,7 @@ TEST(LongOptions, TableIsConsistent) {
     if (option.short_name != 0) {
       EXPECT_TRUE(short_names.insert(option.short_name).second);
     }
-    EXPECT_EQ(option.value == LongOptionValue::required, option.value_name != nullptr);
+    EXPECT_EQ(option.value != LongOptionValue::none, option.value_name != nullptr);
     EXPECT_NE(option.help[0], '\0');
     EXPECT_NE(option.apply, nullptr);
     EXPECT_EQ(std::strchr(option.name, '='), nullptr);

@@ -7,7 +7,11 @@ _muntal() {
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
   local long="--align= --all-syllables --background= --color= --color-depth= --encoding= --gradient= --gradient-per= --font= --format= --fragment --full
     --half --help --ink= --ks-syllables --latin --list-fonts --no-option-lines --sample --size=
-    --spacing= --terminal --termwidth --version --width= --wrap= --ym-roman"
+    --spacing= --terminal --termwidth --version --width= --wrap= --ym-roman
+    --border --border= --padding= --shadow --shadow= --outline --bold --flip --flop --rotate=
+    --crop --vertical --vertical= --horizontal"
+  # Options whose value is given only after "=".
+  local attached=" --border --shadow --vertical "
   local classic="-? -h -t -w -an -banc= -banf -banh -banw= -capoff -capon -debug1 -debug2
     -debug3 -debug4 -debug5 -delim= -dosv -dump -euckr -inym -jh -jnew -jold -kh -ksoff=
     -kson= -kw -modern -nath= -nomodern -norm -notra -ntrig -nvoice -optdft -optrm -optthru -outym -q -seox
@@ -28,7 +32,7 @@ _muntal() {
     option=$prev value=""
   elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
     option=${COMP_WORDS[COMP_CWORD - 2]} value=$cur
-  elif [[ $prev == --* && $prev != *=* && " $long " == *" $prev= "* ]]; then
+  elif [[ $prev == --* && $prev != *=* && " $long " == *" $prev= "* && $attached != *" $prev "* ]]; then
     option=$prev value=$cur
   fi
   if [[ -n $option ]]; then
@@ -44,6 +48,9 @@ _muntal() {
         bright-red bright-green bright-yellow bright-blue bright-magenta bright-cyan bright-white
         default" ;;
       --gradient-per) values="line block" ;;
+      --border) values="single double rounded heavy ascii dots" ;;
+      --rotate) values="90 180 270" ;;
+      --vertical) values="mixed upright" ;;
       --font)
         # The names muntal --list-fonts gives, one per line in its first column.
         values="classic $(muntal --list-fonts 2>/dev/null | sed -n '2,$s/ .*//p' | grep -v ':')" ;;

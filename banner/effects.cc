@@ -1,0 +1,417 @@
+// The effects on a block's dots and the stage that runs them between the
+// layout and the renderer: rasterise the block, change the dots, and hand
+// the renderer a block of one raster glyph (strips of it, when it is wider
+// than a glyph may be), so that every form draws it unchanged.
+#include "banner/effects.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "banner/canvas.h"
+#include "banner/font.h"
+#include "banner/output_form.h"
+
+namespace muntal {
+
+namespace {
+
+// A raster `rows` x `cols` with `from` copied in at (top, left).
+DotRaster grown(const DotRaster& from, int rows, int cols, int top, int left) {
+  DotRaster to;
+  to.reset(rows, cols);
+  for (int r = 0; r < from.rows; ++r) {
+    std::copy_n(from.dots.begin() + static_cast<long>(r) * from.cols, from.cols,
+                to.dots.begin() + static_cast<long>(r + top) * cols + left);
+  }
+  return to;
+}
+
+void frame(DotRaster& raster, BorderStyle style, int padding) {
+  // Lines: heavy two dots, double two lines with a blank between.
+  const int thick = style == BorderStyle::heavy ? 2 : style == BorderStyle::double_line ? 3 : 1;
+  const int margin = thick + padding;
+  DotRaster to = grown(raster, raster.rows + 2 * margin, raster.cols + 2 * margin, margin, margin);
+  auto ring = [&to, style](int inset) {
+    const int top = inset, left = inset, bottom = to.rows - 1 - inset, right = to.cols - 1 - inset;
+    for (int c = left; c <= right; ++c) {
+      if (style == BorderStyle::dots && (c - left) % 2 != 0) continue;
+      to.at(top, c) = kFrameDot;
+      to.at(bottom, c) = kFrameDot;
+    }
+    for (int r = top; r <= bottom; ++r) {
+      if (style == BorderStyle::dots && (r - top) % 2 != 0) continue;
+      to.at(r, left) = kFrameDot;
+      to.at(r, right) = kFrameDot;
+    }
+    if (style == BorderStyle::rounded) {
+      to.at(top, left) = to.at(top, right) = to.at(bottom, left) = to.at(bottom, right) = 0;
+    }
+  };
+  ring(0);
+  if (style == BorderStyle::heavy) ring(1);
+  if (style == BorderStyle::double_line) ring(2);
+  raster = std::move(to);
+}
+
+void shadow(DotRaster& raster, int dx, int dy) {
+  const int left = dx < 0 ? -dx : 0, top = dy < 0 ? -dy : 0;
+  DotRaster to = grown(raster, raster.rows + std::abs(dy), raster.cols + std::abs(dx), top, left);
+  for (int r = 0; r < raster.rows; ++r) {
+    for (int c = 0; c < raster.cols; ++c) {
+      if (raster.at(r, c) == 0) continue;
+      uint8_t& behind = to.at(r + top + dy, c + left + dx);
+      if (behind == 0) behind = kShadowDot;
+    }
+  }
+  raster = std::move(to);
+}
+
+void outline(DotRaster& raster) {
+  DotRaster to = raster;
+  for (int r = 0; r < raster.rows; ++r) {
+    for (int c = 0; c < raster.cols; ++c) {
+      if (raster.at(r, c) == 0) continue;
+      const bool inside = raster.ink(r - 1, c) && raster.ink(r + 1, c) && raster.ink(r, c - 1) &&
+                          raster.ink(r, c + 1);
+      if (inside) to.at(r, c) = 0;
+    }
+  }
+  raster = std::move(to);
+}
+
+void bold(DotRaster& raster) {
+  DotRaster to = grown(raster, raster.rows, raster.cols + 1, 0, 0);
+  for (int r = 0; r < raster.rows; ++r) {
+    for (int c = 0; c < raster.cols; ++c) {
+      const uint8_t dot = raster.at(r, c);
+      if (dot != 0 && to.at(r, c + 1) == 0) to.at(r, c + 1) = dot;
+    }
+  }
+  raster = std::move(to);
+}
+
+void flip(DotRaster& raster) {
+  for (int r = 0; r < raster.rows / 2; ++r) {
+    std::swap_ranges(raster.dots.begin() + static_cast<long>(r) * raster.cols,
+                     raster.dots.begin() + static_cast<long>(r + 1) * raster.cols,
+                     raster.dots.begin() + static_cast<long>(raster.rows - 1 - r) * raster.cols);
+  }
+}
+
+void flop(DotRaster& raster) {
+  for (int r = 0; r < raster.rows; ++r) {
+    auto row = raster.dots.begin() + static_cast<long>(r) * raster.cols;
+    std::reverse(row, row + raster.cols);
+  }
+}
+
+void quarter_right(DotRaster& raster) {
+  DotRaster to;
+  to.reset(raster.cols, raster.rows);
+  for (int r = 0; r < raster.rows; ++r) {
+    for (int c = 0; c < raster.cols; ++c) to.at(c, raster.rows - 1 - r) = raster.at(r, c);
+  }
+  raster = std::move(to);
+}
+
+void crop(DotRaster& raster) {
+  int top = raster.rows, bottom = -1, left = raster.cols, right = -1;
+  for (int r = 0; r < raster.rows; ++r) {
+    for (int c = 0; c < raster.cols; ++c) {
+      if (raster.at(r, c) == 0) continue;
+      top = std::min(top, r);
+      bottom = std::max(bottom, r);
+      left = std::min(left, c);
+      right = std::max(right, c);
+    }
+  }
+  if (bottom < 0) return;  // no ink: nothing to cut round
+  DotRaster to;
+  to.reset(bottom - top + 1, right - left + 1);
+  for (int r = 0; r < to.rows; ++r) {
+    std::copy_n(raster.dots.begin() + static_cast<long>(r + top) * raster.cols + left, to.cols,
+                to.dots.begin() + static_cast<long>(r) * to.cols);
+  }
+  raster = std::move(to);
+}
+
+// The box-drawing characters of a frame in the text form: the corners top
+// left, top right, bottom left, bottom right, then across and down.
+struct FrameCharacters {
+  const char* pieces[6];
+};
+const FrameCharacters& frame_characters(BorderStyle style, bool utf8) {
+  static const FrameCharacters kAscii{{"+", "+", "+", "+", "-", "|"}};
+  static const FrameCharacters kTable[] = {
+      {{"\u250C", "\u2510", "\u2514", "\u2518", "\u2500", "\u2502"}},  // single
+      {{"\u2554", "\u2557", "\u255A", "\u255D", "\u2550", "\u2551"}},  // double
+      {{"\u256D", "\u256E", "\u2570", "\u256F", "\u2500", "\u2502"}},  // rounded
+      {{"\u250F", "\u2513", "\u2517", "\u251B", "\u2501", "\u2503"}},  // heavy
+  };
+  if (!utf8 || style == BorderStyle::ascii) return kAscii;
+  return kTable[static_cast<int>(style)];
+}
+
+}  // namespace
+
+void apply_effect(const EffectStep& step, int padding, DotRaster& raster) {
+  switch (step.kind) {
+    case EffectKind::border:
+      frame(raster, static_cast<BorderStyle>(step.first), padding);
+      return;
+    case EffectKind::shadow:
+      shadow(raster, step.first, step.second);
+      return;
+    case EffectKind::outline:
+      outline(raster);
+      return;
+    case EffectKind::bold:
+      bold(raster);
+      return;
+    case EffectKind::flip:
+      flip(raster);
+      return;
+    case EffectKind::flop:
+      flop(raster);
+      return;
+    case EffectKind::rotate:
+      if (step.first % 4 == 2) {
+        flip(raster);
+        flop(raster);
+      } else {
+        for (int i = 0; i < step.first % 4; ++i) quarter_right(raster);
+      }
+      return;
+    case EffectKind::crop:
+      crop(raster);
+      return;
+  }
+}
+
+void apply_effects(const OptionState& options, DotRaster& raster, int first) {
+  for (int i = first; i < options.effect_count; ++i) {
+    apply_effect(options.effects[i], options.border_padding, raster);
+  }
+}
+
+void rasterise_block(const BlockLayout& block, const DotScale& scale, DotRaster& raster) {
+  const Typeface& typeface = *block.typeface;
+  raster.reset(typeface.height(), static_cast<int>(std::max<long>(scale.dots_of(block.cursor), 0)));
+  for (const LayoutItem& item : block.items) {
+    if (item.kind != LayoutKind::glyph) continue;
+    const GlyphShape shape = typeface.shape(item.glyph);
+    const long x0 = scale.dots_of(item.column);
+    const int width = static_cast<int>(std::min<long>(shape.width, raster.cols - x0));
+    for (int r = 0; r < raster.rows; ++r) {
+      for (int k = 0; k * kRowWordDots < width; ++k) {
+        const int n = shape.word_width(k);
+        const uint64_t word = shape.word(r, k);
+        if (word == 0) continue;
+        for (int i = 0; i < n && k * kRowWordDots + i < width; ++i) {
+          if ((word >> (n - 1 - i)) & 1)
+            raster.at(r, static_cast<int>(x0) + k * kRowWordDots + i) = kInkDot;
+        }
+      }
+    }
+  }
+}
+
+void limit_raster(DotRaster& raster) {
+  if (raster.rows > kMaxGlyphHeight) {
+    raster.rows = kMaxGlyphHeight;
+    raster.dots.resize(static_cast<size_t>(raster.rows) * static_cast<size_t>(raster.cols));
+  }
+  if (raster.rows == 0) raster.reset(1, raster.cols);
+}
+
+RasterTypeface::RasterTypeface(const DotRaster& raster) : Typeface(raster.rows, raster.rows - 1) {
+  for (int left = 0; left < raster.cols || left == 0; left += kMaxGlyphWidth) {
+    const int width = std::min(kMaxGlyphWidth, raster.cols - left);
+    PackedDots& strip = strips_.emplace_back();
+    strip.reset(raster.rows, width);
+    widths_.push_back(width);
+    for (int r = 0; r < raster.rows; ++r) {
+      const uint8_t* row =
+          raster.dots.data() + static_cast<size_t>(r) * static_cast<size_t>(raster.cols) + left;
+      for (int k = 0; k * kRowWordDots < width; ++k) {
+        const int n = std::min(kRowWordDots, width - k * kRowWordDots);
+        uint64_t word = 0;
+        for (int i = 0; i < n; ++i) word = word << 1 | (row[k * kRowWordDots + i] != 0);
+        strip.set_word(r, k, word);
+      }
+    }
+    if (width <= 0) break;
+  }
+}
+
+DotStage::~DotStage() = default;
+
+void DotStage::draw(DotRaster& raster, const std::string& text, Renderer& renderer, Output& out) {
+  // In the text form a frame given last is drawn with box-drawing
+  // characters round the dots (the characters cannot turn or cast a shadow,
+  // so a frame given before another effect stays dots).
+  int count = options_.effect_count;
+  const EffectStep* last = count > 0 ? &options_.effects[count - 1] : nullptr;
+  const bool character_frame = last != nullptr && last->kind == EffectKind::border &&
+                               static_cast<BorderStyle>(last->first) != BorderStyle::dots &&
+                               options_.output_format == OutputFormat::text &&
+                               !lays_out_half(options_);
+  if (character_frame) --count;
+  for (int i = 0; i < count; ++i)
+    apply_effect(options_.effects[i], options_.border_padding, raster);
+  limit_raster(raster);
+
+  RasterTypeface face(raster);
+  BlockLayout block;
+  block.typeface = &face;
+  block.has_content = true;
+  block.half = lays_out_half(options_);
+  const int down = block.half ? 2 : scale_.down;
+  block.row_count = down == 1 ? raster.rows : (raster.rows + down - 1) / down;
+  block.text_row = face.baseline() / down;
+  if (!block.half) block.inks.push_back(ink_);
+  long dot = 0;
+  for (int g = 0; g < face.strips(); ++g) {
+    const int width = face.shape(g).width;
+    LayoutItem item{LayoutKind::glyph};
+    item.glyph = g;
+    item.column = scale_.columns_of(dot);
+    item.columns = block.half ? width : scale_.columns_of(dot + width) - item.column;
+    block.items.push_back(item);
+    dot += width;
+  }
+  block.cursor = block.half ? dot : scale_.columns_of(dot);
+  if (!text.empty()) {
+    LayoutItem item{LayoutKind::text};
+    item.column = block.cursor;
+    item.columns = static_cast<long>(
+        text_columns(options_.text_encoding, text.data(), text.data() + text.size()));
+    item.text_offset = 0;
+    item.text_length = text.size();
+    block.text = text;
+    block.items.push_back(item);
+    block.cursor += item.columns;
+  }
+
+  const long width = options_.banner_width;
+  long frame_columns = 0;
+  if (character_frame) frame_columns = 2 + 2 * options_.border_padding;
+  long pad = 0;
+  const long taken = block.cursor + frame_columns;
+  if (taken < width) {
+    if (options_.align == Align::right) pad = width - taken;
+    if (options_.align == Align::center) pad = (width - taken) / 2;
+  }
+  if (!character_frame) {
+    renderer.block(block, pad, out);
+    return;
+  }
+  std::string inner;
+  {
+    Output into(&inner);
+    renderer.block(block, 0, into);
+  }
+  const FrameCharacters& pieces = frame_characters(static_cast<BorderStyle>(last->first),
+                                                   options_.text_encoding == TextEncoding::utf8);
+  const std::string margin(static_cast<size_t>(pad), ' ');
+  const std::string padding(static_cast<size_t>(options_.border_padding), ' ');
+  std::string across;
+  for (long i = 0; i < block.cursor + 2 * options_.border_padding; ++i) across += pieces.pieces[4];
+  const std::string blank_line =
+      margin + pieces.pieces[5] +
+      std::string(static_cast<size_t>(block.cursor + 2 * options_.border_padding), ' ') +
+      pieces.pieces[5] + "\n";
+  std::string framed = margin + pieces.pieces[0] + across + pieces.pieces[1] + "\n";
+  for (int i = 0; i < options_.border_padding; ++i) framed += blank_line;
+  size_t at = 0;
+  while (at < inner.size()) {
+    size_t end = inner.find('\n', at);
+    if (end == std::string::npos) end = inner.size();
+    std::string line = inner.substr(at, end - at);
+    const long columns = static_cast<long>(
+        text_columns(options_.text_encoding, line.data(), line.data() + line.size()));
+    if (columns < block.cursor) line.append(static_cast<size_t>(block.cursor - columns), ' ');
+    framed += margin + pieces.pieces[5] + padding + line + padding + pieces.pieces[5] + "\n";
+    at = end + 1;
+  }
+  for (int i = 0; i < options_.border_padding; ++i) framed += blank_line;
+  framed += margin + pieces.pieces[2] + across + pieces.pieces[3] + "\n";
+  out.write(framed.data(), framed.size());
+}
+
+void DotStage::block(const BlockLayout& block, const DotScale& scale,
+                     const std::unordered_map<GlyphId, char32_t>& code_points, Renderer& renderer,
+                     Output& out) {
+  scale_ = scale;
+  if (!block.inks.empty()) {
+    ink_ = block.inks[0];
+    ink_known_ = true;
+  }
+  if (!ink_known_) {
+    ink_ = InkCell{};
+    ink_.bytes[0] = options_.banner_char;
+  }
+  std::string text;
+  for (const LayoutItem& item : block.items) {
+    if (item.kind != LayoutKind::text) continue;
+    if (!text.empty()) text += ' ';
+    text.append(block.text, item.text_offset, item.text_length);
+  }
+  if (!vertical()) {
+    DotRaster raster;
+    rasterise_block(block, scale, raster);
+    draw(raster, text, renderer, out);
+    return;
+  }
+  if (!column_open_) {
+    current_ = VerticalColumn{};
+    current_.dots.reset(0, block.typeface->height());
+    column_open_ = true;
+  }
+  add_to_column(block, scale, code_points, options_.setting == Setting::vertical_upright, current_);
+  if (!text.empty()) current_.text += (current_.text.empty() ? "" : " ") + text;
+  height_ = block.typeface->height();
+}
+
+void DotStage::line_end(Renderer& renderer, Output& out) {
+  if (!column_open_) {
+    // An empty line: an empty column.
+    current_ = VerticalColumn{};
+    current_.dots.reset(0, height_ > 0 ? height_ : kGlyphRows);
+  }
+  column_open_ = false;
+  const int gap = column_gap(height_ > 0 ? height_ : kGlyphRows);
+  const long cols = current_.dots.cols;
+  const long after = group_dots_ + (columns_.empty() ? 0 : gap) + cols;
+  if (!columns_.empty() && scale_.columns_of(after) > options_.banner_width - kBannerFitMargin) {
+    draw_group(renderer, out);
+  }
+  group_dots_ += (columns_.empty() ? 0 : gap) + cols;
+  columns_.push_back(std::move(current_));
+  current_ = VerticalColumn{};
+}
+
+void DotStage::finish(Renderer& renderer, Output& out) {
+  if (column_open_) line_end(renderer, out);
+  draw_group(renderer, out);
+}
+
+void DotStage::draw_group(Renderer& renderer, Output& out) {
+  if (columns_.empty()) return;
+  DotRaster raster;
+  set_columns(columns_, column_gap(height_ > 0 ? height_ : kGlyphRows), raster);
+  std::string text;
+  // The text of the columns in reading order, right to left.
+  for (const VerticalColumn& column : columns_) {
+    if (column.text.empty()) continue;
+    if (!text.empty()) text += ' ';
+    text += column.text;
+  }
+  columns_.clear();
+  group_dots_ = 0;
+  draw(raster, text, renderer, out);
+  // The group ends as a line does.
+  renderer.text("\n", 1, out);
+}
+
+}  // namespace muntal

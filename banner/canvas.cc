@@ -363,7 +363,7 @@ bool Banner::fit_blank(long width) {
     return true;
   }
   if (dropping_blanks_) return false;
-  if (block_.cursor + width <= options_.banner_width - kBannerFitMargin) return true;
+  if (block_.cursor + width <= fit_limit()) return true;
   // A break between words: the blanks before it and this one are dropped,
   // and so are those right after it.
   if (break_item_ >= 0 && static_cast<size_t>(break_item_) < block_.items.size() &&
@@ -415,7 +415,7 @@ void Banner::wrap(long width) {
   }
   dropping_blanks_ = false;
   // A word wider than the banner breaks between its characters.
-  if (block_.cursor + width > options_.banner_width - kBannerFitMargin) flush_banner();
+  if (block_.cursor + width > fit_limit()) flush_banner();
 }
 
 void Banner::space_columns(int count) {

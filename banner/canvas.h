@@ -122,8 +122,15 @@ class Banner : public TokenSink {
   // Flushes first when an item `width` columns wide would end past the fit
   // limit. An item wider than the limit is then drawn alone, running past it.
   void fit(long width) {
-    if (block_.cursor + width > options_.banner_width - kBannerFitMargin) wrap(width);
+    if (block_.cursor + width > fit_limit()) wrap(width);
   }
+  // The last column an item may end in. Vertically a line is one column
+  // however long (the dot stage breaks it into columns): no limit.
+  long fit_limit() const {
+    if (options_.setting != Setting::horizontal) return kNoFitLimit;
+    return options_.banner_width - kBannerFitMargin;
+  }
+  static constexpr long kNoFitLimit = 1L << 40;
   // The fit test of a blank: false when the blank is dropped, at a break
   // between words.
   bool fit_blank(long width);

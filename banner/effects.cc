@@ -368,7 +368,11 @@ void DotStage::block(const BlockLayout& block, const DotScale& scale,
     current_.dots.reset(0, block.typeface->height());
     column_open_ = true;
   }
-  add_to_column(block, scale, code_points, options_.setting == Setting::vertical_upright, current_);
+  std::vector<VerticalColumn> full;
+  add_to_column(block, scale, code_points, options_.setting == Setting::vertical_upright, current_,
+                full);
+  height_ = block.typeface->height();
+  for (VerticalColumn& column : full) add_column(std::move(column), renderer, out);
   if (!text.empty()) current_.text += (current_.text.empty() ? "" : " ") + text;
   height_ = block.typeface->height();
 }
@@ -380,15 +384,19 @@ void DotStage::line_end(Renderer& renderer, Output& out) {
     current_.dots.reset(0, height_ > 0 ? height_ : kGlyphRows);
   }
   column_open_ = false;
+  add_column(std::move(current_), renderer, out);
+  current_ = VerticalColumn{};
+}
+
+void DotStage::add_column(VerticalColumn&& column, Renderer& renderer, Output& out) {
   const int gap = column_gap(height_ > 0 ? height_ : kGlyphRows);
-  const long cols = current_.dots.cols;
+  const long cols = column.dots.cols;
   const long after = group_dots_ + (columns_.empty() ? 0 : gap) + cols;
   if (!columns_.empty() && scale_.columns_of(after) > options_.banner_width - kBannerFitMargin) {
     draw_group(renderer, out);
   }
   group_dots_ += (columns_.empty() ? 0 : gap) + cols;
-  columns_.push_back(std::move(current_));
-  current_ = VerticalColumn{};
+  columns_.push_back(std::move(column));
 }
 
 void DotStage::finish(Renderer& renderer, Output& out) {

@@ -77,6 +77,9 @@ class DotStage {
   // Draws `raster` (the effects not yet applied) and `text` after it.
   void draw(DotRaster& raster, const std::string& text, Renderer& renderer, Output& out);
   void draw_group(Renderer& renderer, Output& out);
+  // Puts a finished column in the group, drawing the group first when the
+  // column does not fit beside it.
+  void add_column(VerticalColumn&& column, Renderer& renderer, Output& out);
 
   const OptionState& options_;
   // Vertical setting: the columns of the group under construction, the

@@ -3,6 +3,7 @@
 #include "banner/vertical.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace muntal {
 
@@ -98,21 +99,41 @@ VerticalTurn vertical_turn(char32_t cp, bool upright) {
 
 void add_to_column(const BlockLayout& block, const DotScale& scale,
                    const std::unordered_map<GlyphId, char32_t>& code_points, bool upright,
-                   VerticalColumn& column) {
+                   VerticalColumn& column, std::vector<VerticalColumn>& full) {
   const Typeface& typeface = *block.typeface;
   const int height = typeface.height();
   widen(column, height);
   DotRaster cell;
+  // ASCII punctuation right after an upright character (Korean text typed
+  // with ASCII commas and full stops) stands as its full-width form would;
+  // within a run of Latin letters it turns with them.
+  bool after_upright = column.after_upright;
+  // Starts the next column when `rows` more would not fit in this one.
+  auto room = [&column, &full, height](int rows) {
+    if (column.dots.rows == 0 || column.dots.rows + rows <= kMaxColumnRows) return;
+    const bool after = column.after_upright;
+    full.push_back(std::move(column));
+    column = VerticalColumn{};
+    column.dots.reset(0, height);
+    column.after_upright = after;
+  };
   for (const LayoutItem& item : block.items) {
     if (item.kind == LayoutKind::blank) {
-      append(column, nullptr, static_cast<int>(std::max<long>(scale.dots_of(item.columns), 1)), 0);
+      const int rows = static_cast<int>(
+          std::min<long>(std::max<long>(scale.dots_of(item.columns), 1), kMaxColumnRows));
+      room(rows);
+      append(column, nullptr, rows, 0);
       continue;
     }
     if (item.kind != LayoutKind::glyph) continue;
     GlyphId glyph = item.glyph;
     auto found = code_points.find(glyph);
-    const char32_t cp = found == code_points.end() ? 0 : found->second;
+    char32_t cp = found == code_points.end() ? 0 : found->second;
+    if (after_upright && cp >= 0x21 && cp <= 0x7E && std::ispunct(static_cast<int>(cp))) {
+      cp += 0xFEE0;
+    }
     VerticalTurn turn = vertical_turn(cp, upright);
+    after_upright = turn != VerticalTurn::quarter_right;
     if (char32_t form = vertical_form(cp); form != 0) {
       GlyphId vertical = typeface.find(form);
       if (vertical != kNoGlyph) {
@@ -123,6 +144,7 @@ void add_to_column(const BlockLayout& block, const DotScale& scale,
     const GlyphShape shape = typeface.shape(glyph);
     switch (turn) {
       case VerticalTurn::upright: {
+        room(height);
         glyph_cell(shape, height, shape.width, cell);
         widen(column, shape.width);
         append(column, &cell, height, (column.dots.cols - shape.width) / 2);
@@ -133,6 +155,7 @@ void add_to_column(const BlockLayout& block, const DotScale& scale,
         glyph_cell(shape, height, std::max(shape.advance, shape.width), cell);
         DotRaster turned;
         turned.reset(cell.cols, cell.rows);
+        room(turned.rows);
         for (int r = 0; r < cell.rows; ++r) {
           for (int c = 0; c < cell.cols; ++c) turned.at(c, cell.rows - 1 - r) = cell.at(r, c);
         }
@@ -151,6 +174,7 @@ void add_to_column(const BlockLayout& block, const DotScale& scale,
             left = std::min(left, c);
           }
         }
+        room(height);
         DotRaster moved;
         moved.reset(height, column.dots.cols);
         if (right >= 0) {
@@ -174,6 +198,7 @@ void add_to_column(const BlockLayout& block, const DotScale& scale,
       }
     }
   }
+  column.after_upright = after_upright;
 }
 
 void set_columns(const std::vector<VerticalColumn>& columns, int gap, DotRaster& out) {

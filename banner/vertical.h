@@ -32,14 +32,22 @@ char32_t vertical_form(char32_t code_point);
 struct VerticalColumn {
   DotRaster dots;
   std::string text;
+  bool after_upright = false;  // the last glyph stood upright
 };
+
+// The rows a column may take: a line longer than that goes on in the next
+// column, as in a page set vertically; room is left for the effects (a
+// renderer draws at most kMaxGlyphHeight rows).
+inline constexpr int kMaxColumnRows = 384;
 
 // Adds the items of `block` under what `column` holds: glyphs by how their
 // characters (`code_points`; upright when unknown) stand, blanks as blank
 // rows. A glyph the typeface has in its vertical form is drawn in that form.
+// A glyph that would take the column past kMaxColumnRows starts a new one;
+// the full ones are moved to `full`.
 void add_to_column(const BlockLayout& block, const DotScale& scale,
                    const std::unordered_map<GlyphId, char32_t>& code_points, bool upright,
-                   VerticalColumn& column);
+                   VerticalColumn& column, std::vector<VerticalColumn>& full);
 
 // Dots between two columns of a typeface `height` dots tall.
 inline int column_gap(int height) {

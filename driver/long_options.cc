@@ -336,7 +336,7 @@ SwitchOutcome set_border(LongOptionContext& context, const char* value) {
       if (value_is(value, kStyles[i])) style = i;
     }
     if (style < 0)
-      invalid_value(context, value, one_of("single, double, rounded, heavy, ascii, dots"));
+      invalid_value(context, value, _("single, double, rounded, heavy, ascii or dots"));
   }
   add_effect(context, EffectKind::border, style);
   return SwitchOutcome::kApplied;
@@ -398,7 +398,7 @@ SwitchOutcome set_rotate(LongOptionContext& context, const char* value) {
   if (std::strcmp(value, "90") == 0) turns = 1;
   if (std::strcmp(value, "180") == 0) turns = 2;
   if (std::strcmp(value, "270") == 0) turns = 3;
-  if (turns < 0) invalid_value(context, value, one_of("90, 180, 270"));
+  if (turns < 0) invalid_value(context, value, _("90, 180 or 270"));
   add_effect(context, EffectKind::rotate, turns);
   return SwitchOutcome::kApplied;
 }
@@ -414,7 +414,7 @@ SwitchOutcome set_vertical(LongOptionContext& context, const char* value) {
   } else if (value_is(value, "upright")) {
     context.state.setting = Setting::vertical_upright;
   } else {
-    invalid_value(context, value, one_of("mixed, upright"));
+    invalid_value(context, value, _("mixed or upright"));
   }
   return SwitchOutcome::kApplied;
 }

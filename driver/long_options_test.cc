@@ -430,3 +430,72 @@ TEST(LongOptions, HelpListsEveryOptionWithinEightyColumns) {
 
 }  // namespace
 }  // namespace muntal
+
+namespace muntal {
+namespace {
+
+TEST(LongOptions, EffectsInTheOrderGiven) {
+  Parsed p = parse({"--shadow", "--border=rounded", "--rotate=270", "--shadow=-2,3", "--padding=2",
+                    "--crop", "--border", "--vertical=upright"});
+  ASSERT_EQ(p.message, "");
+  ASSERT_EQ(p.state.effect_count, 6);
+  const EffectStep* e = p.state.effects;
+  EXPECT_EQ(e[0].kind, EffectKind::shadow);
+  EXPECT_EQ(e[0].first, 1);
+  EXPECT_EQ(e[0].second, 1);
+  EXPECT_EQ(e[1].kind, EffectKind::border);
+  EXPECT_EQ(e[1].first, static_cast<int>(BorderStyle::rounded));
+  EXPECT_EQ(e[2].kind, EffectKind::rotate);
+  EXPECT_EQ(e[2].first, 3);
+  EXPECT_EQ(e[3].kind, EffectKind::shadow);
+  EXPECT_EQ(e[3].first, -2);
+  EXPECT_EQ(e[3].second, 3);
+  EXPECT_EQ(e[4].kind, EffectKind::crop);
+  EXPECT_EQ(e[5].first, static_cast<int>(BorderStyle::single));
+  EXPECT_EQ(p.state.border_padding, 2);
+  EXPECT_EQ(p.state.setting, Setting::vertical_upright);
+  // An optional value is never the next argument.
+  Parsed q = parse({"--border", "rounded"});
+  EXPECT_EQ(q.used.front(), 1);
+  EXPECT_EQ(parse({"--vertical", "--horizontal"}).state.setting, Setting::horizontal);
+  EXPECT_EQ(parse({"--vertical"}).state.setting, Setting::vertical);
+}
+
+TEST(LongOptions, BadEffectValues) {
+  const std::string help = "Try 'muntal --help' for more information.\n";
+  const struct {
+    std::vector<const char*> args;
+    std::string message;
+  } cases[] = {
+      {{"--border=wavy"},
+       "muntal: invalid value 'wavy' for --border: single, double, rounded, heavy, ascii or "
+       "dots\n" +
+           help},
+      {{"--rotate=45"}, "muntal: invalid value '45' for --rotate: 90, 180 or 270\n" + help},
+      {{"--shadow=2"},
+       "muntal: invalid value '2' for --shadow: two numbers from -16 to 16, across and down, as "
+       "2,1\n" +
+           help},
+      {{"--shadow=1,17"},
+       "muntal: invalid value '1,17' for --shadow: two numbers from -16 to 16, across and down, "
+       "as 2,1\n" +
+           help},
+      {{"--padding=-1"},
+       "muntal: invalid value '-1' for --padding: a number from 0 to 16\n" + help},
+      {{"--padding=17"},
+       "muntal: invalid value '17' for --padding: a number from 0 to 16\n" + help},
+      {{"--vertical=sideways"},
+       "muntal: invalid value 'sideways' for --vertical: mixed or upright\n" + help},
+      {{"--flip=1"}, "muntal: option '--flip' takes no value\n" + help},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    EXPECT_EQ(parse(c.args).message, c.message);
+  }
+  std::vector<const char*> many(kMaxEffects + 1, "--flop");
+  EXPECT_EQ(parse(many).message,
+            "muntal: too many effects (at most " + std::to_string(kMaxEffects) + ")\n" + help);
+}
+
+}  // namespace
+}  // namespace muntal

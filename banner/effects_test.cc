@@ -1,0 +1,355 @@
+// Tests of the effects on the dots: each effect on a small raster, and each
+// through the banner in every output form, decoded back into dots and
+// compared with the effect applied to the dots of the text form without it;
+// two effects compose in their order; the text form's frame of characters.
+#include "banner/effects.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "banner/canvas.h"
+#include "banner/output_form.h"
+#include "banner/testing/compact_decode.h"
+#include "banner/testing/format_decode.h"
+#include "banner/testing/tokens.h"
+
+namespace muntal {
+namespace {
+
+DotRaster raster_of(const std::vector<std::string>& picture) {
+  DotRaster raster;
+  int cols = 0;
+  for (const std::string& row : picture) cols = std::max(cols, static_cast<int>(row.size()));
+  raster.reset(static_cast<int>(picture.size()), cols);
+  for (int r = 0; r < raster.rows; ++r) {
+    const std::string& row = picture[static_cast<size_t>(r)];
+    for (int c = 0; c < static_cast<int>(row.size()); ++c) {
+      if (row[static_cast<size_t>(c)] != ' ') raster.at(r, c) = kInkDot;
+    }
+  }
+  return raster;
+}
+
+// The picture of `raster`: '@' for ink, trailing blanks and empty rows dropped.
+std::vector<std::string> picture_of(const DotRaster& raster) {
+  std::vector<std::string> rows;
+  for (int r = 0; r < raster.rows; ++r) {
+    std::string row;
+    for (int c = 0; c < raster.cols; ++c) row += raster.at(r, c) != 0 ? '@' : ' ';
+    row.erase(row.find_last_not_of(' ') + 1);
+    rows.push_back(row);
+  }
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+EffectStep step(EffectKind kind, int first = 0, int second = 0) {
+  EffectStep s;
+  s.kind = kind;
+  s.first = static_cast<int8_t>(first);
+  s.second = static_cast<int8_t>(second);
+  return s;
+}
+
+TEST(Effects, EachChangesTheDotsAsItSays) {
+  const std::vector<std::string> l = {"@  ", "@  ", "@@@"};  // an L, 3 x 3
+  struct Case {
+    const char* name;
+    std::vector<EffectStep> steps;
+    int padding;
+    std::vector<std::string> from;
+    std::vector<std::string> want;
+  };
+  const std::vector<Case> cases = {
+      {"border", {step(EffectKind::border)}, 0, l, {"@@@@@", "@@  @", "@@  @", "@@@@@", "@@@@@"}},
+      {"border padding",
+       {step(EffectKind::border, static_cast<int>(BorderStyle::single))},
+       1,
+       {"@"},
+       {"@@@@@", "@   @", "@ @ @", "@   @", "@@@@@"}},
+      {"rounded",
+       {step(EffectKind::border, static_cast<int>(BorderStyle::rounded))},
+       0,
+       {"@"},
+       {" @", "@@@", " @"}},
+      {"heavy",
+       {step(EffectKind::border, static_cast<int>(BorderStyle::heavy))},
+       0,
+       {" "},
+       {"@@@@@", "@@@@@", "@@ @@", "@@@@@", "@@@@@"}},
+      {"double",
+       {step(EffectKind::border, static_cast<int>(BorderStyle::double_line))},
+       0,
+       {" "},
+       {"@@@@@@@", "@     @", "@ @@@ @", "@ @ @ @", "@ @@@ @", "@     @", "@@@@@@@"}},
+      {"dots",
+       {step(EffectKind::border, static_cast<int>(BorderStyle::dots))},
+       0,
+       {" ", " ", " "},
+       {"@ @", "", "@ @", "", "@ @"}},
+      {"shadow", {step(EffectKind::shadow, 1, 1)}, 0, l, {"@", "@@", "@@@", " @@@"}},
+      {"shadow up left", {step(EffectKind::shadow, -2, -1)}, 0, {"@"}, {"@", "  @"}},
+      {"outline", {step(EffectKind::outline)}, 0, {"@@@", "@@@", "@@@"}, {"@@@", "@ @", "@@@"}},
+      {"bold", {step(EffectKind::bold)}, 0, l, {"@@", "@@", "@@@@"}},
+      {"flip", {step(EffectKind::flip)}, 0, l, {"@@@", "@", "@"}},
+      {"flop", {step(EffectKind::flop)}, 0, l, {"  @", "  @", "@@@"}},
+      {"rotate 90", {step(EffectKind::rotate, 1)}, 0, l, {"@@@", "@", "@"}},
+      {"rotate 180", {step(EffectKind::rotate, 2)}, 0, l, {"@@@", "  @", "  @"}},
+      {"rotate 270", {step(EffectKind::rotate, 3)}, 0, l, {"  @", "  @", "@@@"}},
+      {"rotate 90 of a row", {step(EffectKind::rotate, 1)}, 0, {"@@ "}, {"@", "@"}},
+      {"crop", {step(EffectKind::crop)}, 0, {"    ", " @  ", " @@ ", "    "}, {"@", "@@"}},
+      {"crop of nothing", {step(EffectKind::crop)}, 0, {"  ", "  "}, {}},
+      // Two effects in their order: mirrored then turned is not turned then
+      // mirrored.
+      {"flop then rotate",
+       {step(EffectKind::flop), step(EffectKind::rotate, 1)},
+       0,
+       l,
+       {"@", "@", "@@@"}},
+      {"rotate then flop",
+       {step(EffectKind::rotate, 1), step(EffectKind::flop)},
+       0,
+       l,
+       {"@@@", "  @", "  @"}},
+      {"shadow then border",
+       {step(EffectKind::shadow, 1, 0), step(EffectKind::border)},
+       0,
+       {"@"},
+       {"@@@@", "@@@@", "@@@@"}},
+      {"border then crop",
+       {step(EffectKind::border), step(EffectKind::crop)},
+       0,
+       {" "},
+       {"@@@", "@ @", "@@@"}},
+      {"outline then bold",
+       {step(EffectKind::outline), step(EffectKind::bold)},
+       0,
+       {"@@@", "@@@", "@@@"},
+       {"@@@@", "@@@@", "@@@@"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DotRaster raster = raster_of(c.from);
+    for (const EffectStep& s : c.steps) apply_effect(s, c.padding, raster);
+    EXPECT_EQ(picture_of(raster), c.want);
+  }
+}
+
+TEST(Effects, ShadowDotsAreToldFromTheInk) {
+  DotRaster raster = raster_of({"@"});
+  apply_effect(step(EffectKind::shadow, 1, 0), 0, raster);
+  ASSERT_EQ(raster.cols, 2);
+  EXPECT_EQ(raster.at(0, 0), kInkDot);
+  EXPECT_EQ(raster.at(0, 1), kShadowDot);
+}
+
+TEST(Effects, RasterWiderThanAGlyphIsCutIntoStrips) {
+  DotRaster raster;
+  raster.reset(2, kMaxGlyphWidth + 70);
+  raster.at(0, 0) = kInkDot;
+  raster.at(1, kMaxGlyphWidth + 69) = kInkDot;
+  RasterTypeface face(raster);
+  ASSERT_EQ(face.strips(), 2);
+  EXPECT_EQ(face.height(), 2);
+  EXPECT_EQ(face.shape(0).width, kMaxGlyphWidth);
+  EXPECT_EQ(face.shape(1).width, 70);
+  EXPECT_TRUE(face.shape(0).dot(0, 0));
+  EXPECT_TRUE(face.shape(1).dot(1, 69));
+  EXPECT_FALSE(face.shape(1).dot(0, 69));
+}
+
+using Settings = std::function<void(OptionState&)>;
+
+std::string render(OutputFormat format, const Settings& setup) {
+  OptionState options;
+  options.text_encoding = TextEncoding::utf8;
+  setup(options);
+  options.output_format = format;
+  std::string out_text, err_text;
+  Output out(&out_text), err(&err_text);
+  {
+    Banner banner(options, out, err);
+    banner.emit(syllable_token("han"));
+    banner.emit(line_end_token());
+    banner.emit(end_of_input_token());
+  }
+  out.flush();
+  return out_text;
+}
+
+std::vector<std::string> text_rows(const std::string& text) {
+  std::vector<std::string> rows;
+  for (size_t at = 0; at < text.size();) {
+    size_t eol = text.find('\n', at);
+    if (eol == std::string::npos) eol = text.size();
+    rows.push_back(text.substr(at, eol - at));
+    at = eol + 1;
+  }
+  return rows;
+}
+
+std::vector<std::string> trimmed(std::vector<std::string> rows) {
+  for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+// The dots of `output` in `format`, as a picture of '@' and blanks.
+std::vector<std::string> decoded(OutputFormat format, const std::string& output) {
+  switch (format) {
+    case OutputFormat::text:
+      return trimmed(text_rows(output));
+    case OutputFormat::half:
+      return half_picture(output, '@');
+    case OutputFormat::ansi:
+      return trimmed(text_rows(strip_ansi(output)));
+    case OutputFormat::html:
+      return trimmed(text_rows(html_to_text(output)));
+    case OutputFormat::svg:
+      return trimmed(svg_picture(output, '@'));
+    case OutputFormat::braille:
+      return braille_picture(output, '@');
+    case OutputFormat::quadrant:
+      return quadrant_picture(output, '@');
+  }
+  return {};
+}
+
+TEST(Effects, EveryFormDrawsEveryEffect) {
+  // The dots of the syllable as the text form draws it, the whole block.
+  const std::string plain = render(OutputFormat::text, [](OptionState&) {});
+  std::vector<std::string> rows = text_rows(plain);
+  rows.resize(kGlyphRows);
+  const DotRaster dots = raster_of(rows);
+  ASSERT_EQ(dots.cols, kGlyphColumns);
+
+  struct Case {
+    const char* name;
+    std::vector<EffectStep> steps;
+    int padding = 0;
+  };
+  const std::vector<Case> cases = {
+      {"border then flip", {step(EffectKind::border), step(EffectKind::flip)}},
+      {"heavy border, padding 2, then crop",
+       {step(EffectKind::border, static_cast<int>(BorderStyle::heavy)), step(EffectKind::crop)},
+       2},
+      {"dotted border", {step(EffectKind::border, static_cast<int>(BorderStyle::dots))}},
+      {"shadow", {step(EffectKind::shadow, 1, 1)}},
+      {"shadow 3,-2", {step(EffectKind::shadow, 3, -2)}},
+      {"outline", {step(EffectKind::outline)}},
+      {"bold", {step(EffectKind::bold)}},
+      {"flip", {step(EffectKind::flip)}},
+      {"flop", {step(EffectKind::flop)}},
+      {"rotate 90", {step(EffectKind::rotate, 1)}},
+      {"rotate 180", {step(EffectKind::rotate, 2)}},
+      {"rotate 270", {step(EffectKind::rotate, 3)}},
+      {"crop", {step(EffectKind::crop)}},
+      {"flop then rotate 90", {step(EffectKind::flop), step(EffectKind::rotate, 1)}},
+      {"rotate 90 then flop", {step(EffectKind::rotate, 1), step(EffectKind::flop)}},
+      {"shadow then outline", {step(EffectKind::shadow, 2, 0), step(EffectKind::outline)}},
+  };
+  for (const Case& c : cases) {
+    DotRaster want = dots;
+    for (const EffectStep& s : c.steps) apply_effect(s, c.padding, want);
+    for (const OutputForm& form : output_forms()) {
+      SCOPED_TRACE(std::string(c.name) + " in " + form.name);
+      const std::string output = render(form.format, [&c](OptionState& o) {
+        o.effect_count = static_cast<uint8_t>(c.steps.size());
+        for (size_t i = 0; i < c.steps.size(); ++i) o.effects[i] = c.steps[i];
+        o.border_padding = static_cast<uint8_t>(c.padding);
+      });
+      EXPECT_EQ(decoded(form.format, output), picture_of(want)) << output;
+    }
+  }
+}
+
+TEST(Effects, ColouredFormsKeepTheirColoursAndGradients) {
+  // A gradient over the framed block in ansi at 256 colours: only 256-colour
+  // escapes; HTML and SVG name the same 24-bit colours as each other.
+  auto setup = [](OptionState& o) {
+    parse_color("#ff5f6d:#ffc371", o.ink_color);
+    o.color_depth = ColorDepth::colors256;
+    o.effect_count = 2;
+    o.effects[0] = step(EffectKind::border, static_cast<int>(BorderStyle::rounded));
+    o.effects[1] = step(EffectKind::shadow, 1, 1);
+  };
+  const std::string ansi = render(OutputFormat::ansi, setup);
+  EXPECT_EQ(ansi.find("\x1b[38;2;"), std::string::npos);
+  EXPECT_NE(ansi.find("\x1b[38;5;"), std::string::npos);
+  EXPECT_EQ(decoded(OutputFormat::ansi, ansi).size(), static_cast<size_t>(kGlyphRows + 3));
+}
+
+TEST(Effects, TextFormFrameIsDrawnInCharactersWhenGivenLast) {
+  const std::string plain = render(OutputFormat::text, [](OptionState&) {});
+  std::vector<std::string> rows = text_rows(plain);
+  rows.resize(kGlyphRows);
+  struct Case {
+    BorderStyle style;
+    TextEncoding encoding;
+    const char* corner;  // top left
+    const char* across;
+    const char* down;
+  };
+  const Case cases[] = {
+      {BorderStyle::single, TextEncoding::utf8, "\u250C", "\u2500", "\u2502"},
+      {BorderStyle::rounded, TextEncoding::utf8, "\u256D", "\u2500", "\u2502"},
+      {BorderStyle::double_line, TextEncoding::utf8, "\u2554", "\u2550", "\u2551"},
+      {BorderStyle::heavy, TextEncoding::utf8, "\u250F", "\u2501", "\u2503"},
+      {BorderStyle::ascii, TextEncoding::utf8, "+", "-", "|"},
+      {BorderStyle::rounded, TextEncoding::sjis, "+", "-", "|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.corner);
+    const std::string framed = render(OutputFormat::text, [&c](OptionState& o) {
+      o.text_encoding = c.encoding;
+      o.effect_count = 1;
+      o.effects[0] = step(EffectKind::border, static_cast<int>(c.style));
+      o.border_padding = 1;
+    });
+    std::vector<std::string> lines = text_rows(framed);
+    ASSERT_GE(lines.size(), static_cast<size_t>(kGlyphRows + 4));
+    std::string across;
+    for (int i = 0; i < kGlyphColumns + 2; ++i) across += c.across;
+    std::string top = c.corner;
+    top.append(across);
+    EXPECT_EQ(lines[0].substr(0, top.size()), top);
+    auto between = [&c](const std::string& inside) {
+      std::string line = c.down;
+      line.append(inside);
+      line.append(c.down);
+      return line;
+    };
+    EXPECT_EQ(lines[1], between(std::string(kGlyphColumns + 2, ' ')));
+    for (int r = 0; r < kGlyphRows; ++r) {
+      std::string inside = " ";
+      inside.append(rows[static_cast<size_t>(r)]);
+      inside.append(" ");
+      EXPECT_EQ(lines[static_cast<size_t>(r + 2)], between(inside));
+    }
+  }
+  // Given before another effect, the frame is dots.
+  const std::string dotted = render(OutputFormat::text, [](OptionState& o) {
+    o.effect_count = 2;
+    o.effects[0] = step(EffectKind::border);
+    o.effects[1] = step(EffectKind::flop);
+  });
+  EXPECT_EQ(text_rows(dotted)[0], std::string(kGlyphColumns + 2, '@'));
+}
+
+TEST(Effects, NoEffectLeavesTheBytesAsTheyWere) {
+  // The stage is not made without an effect: the classic bytes are the
+  // renderer's own, for every form.
+  for (const OutputForm& form : output_forms()) {
+    SCOPED_TRACE(form.name);
+    OptionState options;
+    options.text_encoding = TextEncoding::utf8;
+    options.output_format = form.format;
+    EXPECT_FALSE(DotStage::wanted(options));
+  }
+}
+
+}  // namespace
+}  // namespace muntal

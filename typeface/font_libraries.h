@@ -25,7 +25,7 @@ bool font_libraries_built_in();
 // The functions of both libraries that the typeface layer calls, by name.
 #define MUNTAL_FREETYPE_FUNCTIONS(X) \
   X(FT_Init_FreeType)                \
-  X(FT_New_Face)                     \
+  X(FT_New_Memory_Face)              \
   X(FT_Done_Face)                    \
   X(FT_Set_Pixel_Sizes)              \
   X(FT_Select_Size)                  \

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "typeface/font_file.h"
 #include "typeface/font_finder.h"
 #include "typeface/font_libraries.h"
 
@@ -36,6 +37,7 @@ constexpr unsigned kWidestBitmap = 1024;
 // One face: the chosen font or a fallback, opened when first needed.
 struct Face {
   std::string path;
+  FontFile file;  // path's bytes, which FreeType reads for as long as the face lives
   int index = 0;
   const FcCharSet* charset = nullptr;  // a fallback's, from fontconfig; null for the chosen font
   FT_Face face = nullptr;
@@ -57,7 +59,7 @@ bool is_ks_registry(const char* registry) {
           same_family_name(registry, "KSC5601.1992") || same_family_name(registry, "KSX1001"));
 }
 
-// After FT_New_Face: the encoding, for a bitmap font of KS X 1001.
+// After the face is opened: the encoding, for a bitmap font of KS X 1001.
 void read_encoding(const FontLibraries& lib, Face& face) {
   const char* registry = nullptr;
   const char* encoding = nullptr;
@@ -74,12 +76,34 @@ void read_encoding(const FontLibraries& lib, Face& face) {
   }
 }
 
-std::string freetype_problem(const std::string& path, FT_Error error) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return std::strerror(errno);
-  std::fclose(file);
-  (void)error;
-  return "not a font file that FreeType reads";
+// Opens face.path as face.face, from its bytes: FreeType never opens the
+// path itself (font_file.h says why). False, with `problem` filled in, when
+// it is no font FreeType reads.
+bool new_face(const FontLibraries& lib, Face& face, FontProblem& problem) {
+  FontFileFault fault;
+  int error;
+  if (!face.file.open(face.path, fault, error)) {
+    problem.kind = fault == FontFileFault::directory       ? FontProblemKind::directory
+                   : fault == FontFileFault::not_regular   ? FontProblemKind::special_file
+                   : fault == FontFileFault::out_of_memory ? FontProblemKind::no_memory
+                                                           : FontProblemKind::unreadable;
+    if (fault == FontFileFault::system) problem.detail = std::strerror(error);
+    return false;
+  }
+  FT_Error status =
+      lib.FT_New_Memory_Face(lib.freetype, face.file.data(), static_cast<FT_Long>(face.file.size()),
+                             face.index, &face.face);
+  if (status != 0) {
+    face.face = nullptr;
+    if (status == FT_Err_Out_Of_Memory) {
+      problem.kind = FontProblemKind::no_memory;
+    } else {
+      problem.kind = FontProblemKind::unreadable;
+      problem.detail = "not a font file that FreeType reads";
+    }
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -117,8 +141,8 @@ struct InstalledFont::Impl {
   bool open_face(Face& face) {
     if (face.opened) return !face.failed;
     face.opened = true;
-    if (lib->FT_New_Face(lib->freetype, face.path.c_str(), face.index, &face.face) != 0) {
-      face.face = nullptr;
+    FontProblem ignored;
+    if (!new_face(*lib, face, ignored)) {
       face.failed = true;
       return false;
     }
@@ -370,13 +394,7 @@ std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest& request,
       return nullptr;
     }
   }
-  FT_Error status = lib->FT_New_Face(lib->freetype, face.path.c_str(), face.index, &face.face);
-  if (status != 0) {
-    face.face = nullptr;
-    problem.kind = FontProblemKind::unreadable;
-    problem.detail = freetype_problem(face.path, status);
-    return nullptr;
-  }
+  if (!new_face(*lib, face, problem)) return nullptr;
   face.opened = true;
   FT_Face f = face.face;
   read_encoding(*lib, face);
@@ -413,8 +431,10 @@ std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest& request,
     }
     impl->size = impl->height;
   } else {
-    if (lib->FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(impl->size)) != 0) {
-      problem.kind = FontProblemKind::unreadable;
+    FT_Error status = lib->FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(impl->size));
+    if (status != 0) {
+      problem.kind =
+          status == FT_Err_Out_Of_Memory ? FontProblemKind::no_memory : FontProblemKind::unreadable;
       problem.detail = "FreeType cannot scale it";
       lib->FT_Done_Face(f);
       return nullptr;

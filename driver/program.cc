@@ -410,6 +410,10 @@ int run_program(int argc, const char* const* argv, Input& in, Output& out, Outpu
   }
   if (message != nullptr) write_message(err, "%s", message);
   err.flush();  // traces still buffered; errors there are ignored
+  // A run whose messages (the help, a note, the traces) could not all be
+  // written has failed, as coreutils' programs fail then, though there is
+  // nowhere left to say so.
+  if (status == 0 && err.failure() != 0) status = 1;
   return status;
 }
 

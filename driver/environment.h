@@ -39,6 +39,10 @@ struct RunEnvironment {
   // Whether standard output is a terminal: the control characters of drawn
   // text are then shown as "?", so that input cannot drive the terminal.
   bool output_terminal = false;
+  // Whether SIGTERM and SIGINT may be caught to close a page or an image
+  // before the process ends (driver/stop_signals.h): the process's own run
+  // only, never one in a test's or the fuzzer's process.
+  bool catch_stop_signals = false;
 };
 
 // The reading a locale's codeset asks for: UTF-8 gives utf8; EUC-KR, CP949 and

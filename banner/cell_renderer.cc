@@ -222,29 +222,23 @@ void CellRenderer::prepare_colours() {
   const int width = rainbow ? options_.banner_width + 2 : 1;
   if (!colours_.empty() && colour.kind == colours_of_.kind && colour.index == colours_of_.index &&
       colour.red == colours_of_.red && colour.green == colours_of_.green &&
-      colour.blue == colours_of_.blue && width == colours_width_) {
+      colour.blue == colours_of_.blue && width == colours_width_ &&
+      options_.color_depth == colours_depth_) {
     return;
   }
   colours_of_ = colour;
   colours_width_ = width;
+  colours_depth_ = options_.color_depth;
   // Past the banner width the rainbow keeps its last colour.
   colours_.assign(static_cast<size_t>(std::max(width, 1)), ColumnColour{});
   for (size_t column = 0; column < colours_.size(); ++column) {
     const Rgb rgb = rainbow ? rainbow_at(static_cast<long>(column), width) : rgb_of(colour);
     ColumnColour& made = colours_[column];
     made.key = static_cast<uint32_t>(rgb.red << 16 | rgb.green << 8 | rgb.blue);
-    char escape[32];
-    int length;
-    if (colour.kind == ColorKind::named || colour.kind == ColorKind::bright) {
-      length = std::snprintf(escape, sizeof escape, "\x1b[%dm",
-                             (colour.kind == ColorKind::named ? 30 : 90) + colour.index);
-    } else {
-      length =
-          std::snprintf(escape, sizeof escape, "\x1b[38;2;%d;%d;%dm", rgb.red, rgb.green, rgb.blue);
-    }
-    made.length = static_cast<uint8_t>(length);
+    const std::string escape = ansi_colour_escape(colour, rgb, options_.color_depth);
+    made.length = static_cast<uint8_t>(escape.size());
     std::memcpy(made.bytes, kStop, kStopBytes);
-    std::memcpy(made.bytes + kStopBytes, escape, static_cast<size_t>(length));
+    std::memcpy(made.bytes + kStopBytes, escape.data(), escape.size());
   }
 }
 

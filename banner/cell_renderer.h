@@ -108,6 +108,7 @@ class CellRenderer : public Renderer {
   std::vector<ColumnColour> colours_;
   InkColor colours_of_{};  // what colours_ was made for
   int colours_width_ = -1;
+  ColorDepth colours_depth_ = ColorDepth::automatic;
 };
 
 }  // namespace muntal

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "banner/text_decode.h"
 #include "base/text.h"
@@ -180,6 +181,66 @@ Rgb rgb_of(const InkColor& color) {
     default:
       return {0, 0, 0};
   }
+}
+
+namespace {
+
+int distance(const Rgb& a, const Rgb& b) {
+  const int r = a.red - b.red, g = a.green - b.green, b2 = a.blue - b.blue;
+  return r * r + g * g + b2 * b2;
+}
+
+// xterm's palette of 256: the 16 standard colours, a 6x6x6 cube of these
+// levels and 24 greys from 8 to 238.
+constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
+
+int nearest_cube_level(int value) {
+  int best = 0;
+  for (int i = 1; i < 6; ++i) {
+    if (std::abs(kCubeLevels[i] - value) < std::abs(kCubeLevels[best] - value)) best = i;
+  }
+  return best;
+}
+
+// The nearest of xterm's colours 16-255 (the 16 standard ones are left out:
+// terminals let users change them).
+int nearest_of_256(const Rgb& rgb) {
+  const int r = nearest_cube_level(rgb.red), g = nearest_cube_level(rgb.green),
+            b = nearest_cube_level(rgb.blue);
+  const Rgb cube{kCubeLevels[r], kCubeLevels[g], kCubeLevels[b]};
+  int grey = (rgb.red + rgb.green + rgb.blue) / 3;
+  int step = grey < 8 ? 0 : (grey - 8 + 5) / 10;
+  if (step > 23) step = 23;
+  const int level = 8 + 10 * step;
+  const Rgb grey_rgb{level, level, level};
+  if (distance(grey_rgb, rgb) < distance(cube, rgb)) return 232 + step;
+  return 16 + 36 * r + 6 * g + b;
+}
+
+int nearest_of_16(const Rgb& rgb) {
+  int best = 0;
+  for (int i = 1; i < 16; ++i) {
+    if (distance(kPalette[i], rgb) < distance(kPalette[best], rgb)) best = i;
+  }
+  return best;
+}
+
+}  // namespace
+
+std::string ansi_colour_escape(const InkColor& colour, const Rgb& rgb, ColorDepth depth) {
+  char escape[32];
+  if (colour.kind == ColorKind::named || colour.kind == ColorKind::bright) {
+    std::snprintf(escape, sizeof escape, "\x1b[%dm",
+                  (colour.kind == ColorKind::named ? 30 : 90) + colour.index);
+  } else if (depth == ColorDepth::colors256) {
+    std::snprintf(escape, sizeof escape, "\x1b[38;5;%dm", nearest_of_256(rgb));
+  } else if (depth == ColorDepth::colors16) {
+    const int index = nearest_of_16(rgb);
+    std::snprintf(escape, sizeof escape, "\x1b[%dm", (index < 8 ? 30 : 90 - 8) + index);
+  } else {
+    std::snprintf(escape, sizeof escape, "\x1b[38;2;%d;%d;%dm", rgb.red, rgb.green, rgb.blue);
+  }
+  return escape;
 }
 
 Rgb rainbow_at(long column, long width) {

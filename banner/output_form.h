@@ -71,6 +71,13 @@ struct Rgb {
 // names and their bright forms).
 Rgb rgb_of(const InkColor& color);
 
+// The SGR escape that starts `colour` (whose 24-bit value at this dot is
+// `rgb`: a rainbow's changes) at `depth`: the 8 names and their bright forms
+// as the 16 standard colours at every depth; any other colour as itself in
+// 24 bits (and at automatic), else as the nearest colour of xterm's 256 (the
+// 6x6x6 cube and the 24 greys) or of the 16.
+std::string ansi_colour_escape(const InkColor& colour, const Rgb& rgb, ColorDepth depth);
+
 // The rainbow's colour at `column` of a banner `width` columns wide: hues
 // from red to violet across the width.
 Rgb rainbow_at(long column, long width);

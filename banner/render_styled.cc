@@ -291,8 +291,12 @@ class StyledRenderer : public Renderer {
     const InkColor& colour = options_.ink_color;
     const bool rainbow = colour.kind == ColorKind::rainbow;
     const long width = rainbow ? std::max<long>(options_.banner_width, 1) : 1;
-    if (colours_made_ && same_colour(colour, colour_) && width == colour_width_) return;
+    if (colours_made_ && same_colour(colour, colour_) && width == colour_width_ &&
+        options_.color_depth == colour_depth_) {
+      return;
+    }
     colours_made_ = true;
+    colour_depth_ = options_.color_depth;
     colour_ = colour;
     colour_width_ = width;
     coloured_ = colour.kind != ColorKind::none;
@@ -682,6 +686,7 @@ class StyledRenderer : public Renderer {
   bool colours_made_ = false;
   InkColor colour_{};
   long colour_width_ = 1;
+  ColorDepth colour_depth_ = ColorDepth::automatic;
   bool coloured_ = false;
   bool several_colours_ = false;
   Piece stop_;
@@ -700,15 +705,7 @@ class AnsiRenderer : public StyledRenderer {
 
  protected:
   void start_colour(const Rgb& rgb) override {
-    const InkColor& colour = options_.ink_color;
-    char escape[32];
-    if (colour.kind == ColorKind::named || colour.kind == ColorKind::bright) {
-      std::snprintf(escape, sizeof escape, "\x1b[%dm",
-                    (colour.kind == ColorKind::named ? 30 : 90) + colour.index);
-    } else {
-      std::snprintf(escape, sizeof escape, "\x1b[38;2;%d;%d;%dm", rgb.red, rgb.green, rgb.blue);
-    }
-    row_ += escape;
+    row_ += ansi_colour_escape(options_.ink_color, rgb, options_.color_depth);
   }
   void stop_colour() override { row_ += "\x1b[39m"; }
   // The only escape sequences are the form's own: an ESC, or under UTF-8 a C1

@@ -42,6 +42,11 @@ struct InkColor {
   uint8_t red = 0, green = 0, blue = 0;  // rgb
 };
 
+// How many colours the ANSI escapes may name: as many as the terminal shows
+// (automatic: the environment's, else 24-bit), the 16 standard ones, the 256
+// of xterm's palette, or any 24-bit colour.
+enum class ColorDepth : uint8_t { automatic = 0, colors16 = 1, colors256 = 2, truecolor = 3 };
+
 // Banner widths the options accept, in columns, and the default.
 inline constexpr int kMinBannerWidth = 14;
 inline constexpr int kMaxBannerWidth = 256;
@@ -118,6 +123,7 @@ struct OptionState {
   Align align = Align::left;  // each block within the banner width
   OutputFormat output_format = OutputFormat::text;
   InkColor ink_color;
+  ColorDepth color_depth = ColorDepth::automatic;  // of the ANSI escapes
   uint8_t html_fragment = 0;  // 1: the HTML form is a fragment, not a whole page
   // 1: a romanized syllable outside the 2350 of KS X 1001 is drawn with its
   // glyph like any other modern syllable ("modern"); 0: as its spelling.

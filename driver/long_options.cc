@@ -135,6 +135,21 @@ SwitchOutcome set_color(LongOptionContext& context, const char* value) {
   return SwitchOutcome::kApplied;
 }
 
+SwitchOutcome set_color_depth(LongOptionContext& context, const char* value) {
+  if (value_is(value, "auto")) {
+    context.state.color_depth = ColorDepth::automatic;
+  } else if (value_is(value, "24") || value_is(value, "truecolor")) {
+    context.state.color_depth = ColorDepth::truecolor;
+  } else if (value_is(value, "256")) {
+    context.state.color_depth = ColorDepth::colors256;
+  } else if (value_is(value, "16")) {
+    context.state.color_depth = ColorDepth::colors16;
+  } else {
+    invalid_value(context, value, _("auto, 24, 256 or 16"));
+  }
+  return SwitchOutcome::kApplied;
+}
+
 SwitchOutcome set_font(LongOptionContext& context, const char* value) {
   if (*value == '\0')
     invalid_value(context, value, _("a font's name or file (muntal --list-fonts)"));
@@ -307,6 +322,11 @@ constexpr LongOption LongOptionTable[] = {
         "yellow blue magenta cyan white, bright-NAME,\n"
         "#rrggbb, rainbow, default; alone it means --format=ansi"),
      set_color},
+    {"color-depth", 0, kValue, "N", OptionGroup::drawing,
+     N_("colours the ANSI escapes may name: 24 (bits), 256,\n"
+        "16; auto (the default): what the terminal shows\n"
+        "($COLORTERM, $TERM), 24 into a pipe or a file"),
+     set_color_depth},
     {"fragment", 0, kNone, nullptr, OptionGroup::drawing,
      N_("html: only the <pre> block, for pasting into a page"), set_fragment},
     {"list-fonts", 0, kNone, nullptr, OptionGroup::program,

@@ -87,8 +87,10 @@ bool Input::refill() {
     }
     if (errno == EINTR) continue;
     // A non-blocking descriptor that has nothing yet: its input is still to
-    // come.
-    if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_readable()) continue;
+    // come (with a stop descriptor, wait_unless_stopped waits for it).
+    if ((errno == EAGAIN || errno == EWOULDBLOCK) && (stop_fd_ >= 0 || wait_readable())) {
+      continue;
+    }
     int error = errno;
     fatal_error(1, _("muntal: read error: %s\n"), std::strerror(error));
   }

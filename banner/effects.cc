@@ -308,7 +308,9 @@ void DotStage::draw(DotRaster& raster, const std::string& text, Renderer& render
   }
   std::string inner;
   {
-    Output into(&inner);
+    // A small buffer: the block is far smaller than standard output's, and
+    // the larger one would be mapped and unmapped for every block.
+    Output into(&inner, 4096);
     renderer.block(block, 0, into);
   }
   const FrameCharacters& pieces = frame_characters(static_cast<BorderStyle>(last->first),

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -280,6 +282,112 @@ TEST(Effects, ColouredFormsKeepTheirColoursAndGradients) {
   EXPECT_EQ(ansi.find("\x1b[38;2;"), std::string::npos);
   EXPECT_NE(ansi.find("\x1b[38;5;"), std::string::npos);
   EXPECT_EQ(decoded(OutputFormat::ansi, ansi).size(), static_cast<size_t>(kGlyphRows + 3));
+}
+
+// The colour of every ink cell of the ANSI form (24-bit escapes) or of the
+// page, in order: "#rrggbb", or empty for an uncoloured cell.
+std::vector<std::string> ink_colours(const std::string& out, bool html) {
+  std::vector<std::string> colours;
+  std::string in_force;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (html && out.compare(i, 19, "<span style=\"color:") == 0) {
+      in_force = out.substr(i + 19, 7);
+      i = out.find('>', i);
+    } else if (html && out.compare(i, 7, "</span>") == 0) {
+      in_force.clear();
+      i += 6;
+    } else if (!html && out.compare(i, 6, "\x1b[38;2") == 0) {
+      int r = 0, g = 0, b = 0;
+      std::sscanf(out.c_str() + i, "\x1b[38;2;%d;%d;%dm", &r, &g, &b);
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "#%02x%02x%02x", r, g, b);
+      in_force = hex;
+      i = out.find('m', i);
+    } else if (!html && out[i] == '\x1b') {
+      i = out.find('m', i);  // a background's escape: not the ink's colour
+    } else if (out[i] == '@') {
+      colours.push_back(in_force);
+    }
+  }
+  return colours;
+}
+
+// Gradients and backgrounds lie over the dots the effects leave: a frame and
+// a shadow take the ink's colour where they stand, a turned block takes the
+// gradient along its new width and rows, and the background stands behind
+// every row of the block the effects made. Every dot has the same colour in
+// the ANSI form and in the page, each way and span of the gradient.
+TEST(Effects, GradientsAndBackgroundsLieOverTheEffectsDots) {
+  struct Case {
+    const char* name;
+    std::vector<EffectStep> steps;
+  };
+  const std::vector<Case> cases = {
+      {"rounded border, shadow", {step(EffectKind::border, 2), step(EffectKind::shadow, 1, 1)}},
+      {"rotate 90", {step(EffectKind::rotate, 1)}},
+      {"flop, crop", {step(EffectKind::flop), step(EffectKind::crop)}},
+      {"outline, bold", {step(EffectKind::outline), step(EffectKind::bold)}},
+  };
+  InkColor gradient;
+  ASSERT_TRUE(parse_color("#ff5f6d:#ffc371:#2080ff", gradient));
+  for (const Case& c : cases) {
+    for (GradientDirection way : {GradientDirection::horizontal, GradientDirection::vertical,
+                                  GradientDirection::diagonal}) {
+      for (GradientSpan span : {GradientSpan::line, GradientSpan::block}) {
+        for (bool background : {false, true}) {
+          SCOPED_TRACE(std::string(c.name) + " way " + std::to_string(static_cast<int>(way)) +
+                       " span " + std::to_string(static_cast<int>(span)) +
+                       (background ? " on a background" : ""));
+          Settings setup = [&](OptionState& o) {
+            o.ink_color = gradient;
+            o.gradient = way;
+            o.gradient_per = span;
+            o.align = Align::center;
+            if (background) o.background = {ColorKind::rgb, 0, 0x10, 0x20, 0x30};
+            o.effect_count = static_cast<uint8_t>(c.steps.size());
+            for (size_t i = 0; i < c.steps.size(); ++i) o.effects[i] = c.steps[i];
+          };
+          const std::string ansi_out = render(OutputFormat::ansi, setup);
+          const std::vector<std::string> ansi = ink_colours(ansi_out, false);
+          EXPECT_EQ(ink_colours(render(OutputFormat::html, setup), true), ansi);
+          EXPECT_EQ(std::find(ansi.begin(), ansi.end(), ""), ansi.end()) << "an uncoloured dot";
+          // As many coloured cells as the effects leave dots.
+          size_t dots = 0;
+          for (const std::string& row : decoded(OutputFormat::ansi, ansi_out)) {
+            dots += static_cast<size_t>(std::count(row.begin(), row.end(), '@'));
+          }
+          EXPECT_EQ(ansi.size(), dots);
+          std::vector<std::string> distinct = ansi;
+          std::sort(distinct.begin(), distinct.end());
+          EXPECT_GT(std::unique(distinct.begin(), distinct.end()) - distinct.begin(), 2);
+          if (!background) continue;
+          // Every row of the block, the frame's and the shadow's included,
+          // stands on the background from its first column to its last.
+          // (a braille character holds four dot rows)
+          int dot_rows = 0;
+          for (OutputFormat format : {OutputFormat::ansi, OutputFormat::braille}) {
+            const std::string out = render(format, setup);
+            int rows = 0;
+            for (const std::string& row : text_rows(out)) {
+              if (row.empty()) continue;
+              ++rows;
+              const size_t start = row.find("\x1b[48;2;16;32;48m");
+              ASSERT_NE(start, std::string::npos) << row;
+              EXPECT_EQ(row.find_first_not_of(' '), start) << row;
+              EXPECT_EQ(row.substr(row.size() - 5), "\x1b[49m") << row;
+            }
+            if (format == OutputFormat::ansi) {
+              dot_rows = rows;
+              EXPECT_GE(rows, static_cast<int>(decoded(format, out).size()));
+            } else {
+              EXPECT_EQ(rows, (dot_rows + 3) / 4);
+            }
+          }
+          EXPECT_NE(render(OutputFormat::svg, setup).find("fill=\"#102030\""), std::string::npos);
+        }
+      }
+    }
+  }
 }
 
 TEST(Effects, TextFormFrameIsDrawnInCharactersWhenGivenLast) {

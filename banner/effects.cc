@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "banner/canvas.h"
+#include "banner/char_width.h"
 #include "banner/font.h"
 #include "banner/output_form.h"
+#include "base/text.h"
 
 namespace muntal {
 
@@ -152,6 +155,69 @@ const FrameCharacters& frame_characters(BorderStyle style, bool utf8) {
   return kTable[static_cast<int>(style)];
 }
 
+// The character of the shadow's dots as `ink` is drawn (as many columns),
+// from `wanted`; false where it is the ink's or cannot take its columns.
+bool shadow_ink_cell(const char* wanted, TextEncoding encoding, const InkCell& ink, InkCell& cell) {
+  if (wanted[0] == '\0') return false;
+  cell = InkCell{};
+  const long length = static_cast<long>(std::strlen(wanted));
+  int n = 1, columns = 1;
+  if (encoding == TextEncoding::utf8) {
+    n = utf8_sequence_length(wanted, length);
+    if (n == 0) {
+      if (length != 1 || static_cast<unsigned char>(wanted[0]) >= 0x80) return false;
+      n = 1;
+    } else {
+      columns = char_columns(utf8_decode(wanted, n));
+    }
+  } else if (length != 1 || static_cast<unsigned char>(wanted[0]) >= 0x80) {
+    return false;
+  }
+  if (n != length || columns <= 0 || static_cast<unsigned char>(wanted[0]) < 0x20 ||
+      wanted[0] == 0x7F || columns > ink.columns || n + (ink.columns - columns) > 4) {
+    return false;
+  }
+  // A narrower character is followed by blanks up to the ink's columns.
+  std::memcpy(cell.bytes, wanted, static_cast<size_t>(n));
+  for (int i = 0; i < ink.columns - columns; ++i) cell.bytes[n + i] = ' ';
+  cell.length = static_cast<uint8_t>(n + ink.columns - columns);
+  cell.columns = ink.columns;
+  return !(cell == ink);
+}
+
+// The text form's rows of a block of raster strips whose shadow has a
+// character of its own: each dot as the ink, the shadow's character or
+// blanks, then the text items, as the text renderer lays them out.
+void write_text_rows(const BlockLayout& block, const DotRaster& raster, const InkCell& ink,
+                     long pad, Output& out) {
+  std::string rows;
+  const std::string blank(ink.columns, ' ');
+  for (int r = 0; r < block.row_count; ++r) {
+    rows.append(static_cast<size_t>(pad), ' ');
+    for (int c = 0; c < raster.cols; ++c) {
+      const uint8_t kind = r < raster.rows ? raster.at(r, c) : 0;
+      if (kind == 0) {
+        rows += blank;
+      } else if (kind == kShadowDot) {
+        rows.append(block.shadow_ink.bytes, block.shadow_ink.length);
+      } else {
+        rows.append(ink.bytes, ink.length);
+      }
+    }
+    for (const LayoutItem& item : block.items) {
+      if (item.kind != LayoutKind::text) continue;
+      if (r == block.text_row) {
+        rows.append(block.text, item.text_offset, item.text_length);
+      } else {
+        rows.append(static_cast<size_t>(item.columns), ' ');
+      }
+    }
+    rows += '\n';
+  }
+  rows += '\n';
+  out.write(rows.data(), rows.size());
+}
+
 }  // namespace
 
 void apply_effect(const EffectStep& step, int padding, DotRaster& raster) {
@@ -281,6 +347,17 @@ void DotStage::draw(DotRaster& raster, const std::string& text, Renderer& render
     dot += width;
   }
   block.cursor = block.half ? dot : scale_.columns_of(dot);
+  // A shadow or a frame drawn in a colour or a character of its own.
+  if (options_.shadow_color.kind != ColorKind::none ||
+      options_.border_color.kind != ColorKind::none || options_.shadow_ink[0] != '\0') {
+    block.kinds = &raster;
+    block.has_shadow_ink =
+        !block.half &&
+        shadow_ink_cell(options_.shadow_ink, options_.text_encoding, ink_, block.shadow_ink);
+  }
+  // The text form draws the shadow's character here; the other forms take it
+  // from the block.
+  const bool text_rows = block.has_shadow_ink && options_.output_format == OutputFormat::text;
   if (!text.empty()) {
     LayoutItem item{LayoutKind::text};
     item.column = block.cursor;
@@ -303,7 +380,11 @@ void DotStage::draw(DotRaster& raster, const std::string& text, Renderer& render
     if (options_.align == Align::center) pad = (width - taken) / 2;
   }
   if (!character_frame) {
-    renderer.block(block, pad, out);
+    if (text_rows) {
+      write_text_rows(block, raster, ink_, pad, out);
+    } else {
+      renderer.block(block, pad, out);
+    }
     return;
   }
   std::string inner;
@@ -311,7 +392,11 @@ void DotStage::draw(DotRaster& raster, const std::string& text, Renderer& render
     // A small buffer: the block is far smaller than standard output's, and
     // the larger one would be mapped and unmapped for every block.
     Output into(&inner, 4096);
-    renderer.block(block, 0, into);
+    if (text_rows) {
+      write_text_rows(block, raster, ink_, 0, into);
+    } else {
+      renderer.block(block, 0, into);
+    }
   }
   const FrameCharacters& pieces = frame_characters(static_cast<BorderStyle>(last->first),
                                                    options_.text_encoding == TextEncoding::utf8);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -387,6 +388,163 @@ TEST(Effects, GradientsAndBackgroundsLieOverTheEffectsDots) {
         }
       }
     }
+  }
+}
+
+// The colour of every ink cell of the ANSI form with its place: row, column
+// and "#rrggbb" (empty: no colour), read from 24-bit escapes.
+struct PlacedColour {
+  int row;
+  int column;
+  std::string colour;
+  bool operator==(const PlacedColour&) const = default;
+};
+std::vector<PlacedColour> placed_colours(const std::string& ansi) {
+  std::vector<PlacedColour> placed;
+  int row = 0, column = 0;
+  std::string in_force;
+  for (size_t i = 0; i < ansi.size(); ++i) {
+    if (ansi[i] == '\x1b') {
+      const size_t m = ansi.find('m', i);
+      int r = 0, g = 0, b = 0;
+      if (std::sscanf(ansi.c_str() + i, "\x1b[38;2;%d;%d;%dm", &r, &g, &b) == 3) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "#%02x%02x%02x", r, g, b);
+        in_force = hex;
+      } else if (ansi.compare(i, 5, "\x1b[39m") == 0) {
+        in_force.clear();
+      }
+      i = m;
+    } else if (ansi[i] == '\n') {
+      ++row;
+      column = 0;
+    } else {
+      if (ansi[i] != ' ') placed.push_back({row, column, in_force});
+      ++column;
+    }
+  }
+  return placed;
+}
+
+// A shadow and a frame in colours and a character of their own: every dot
+// of the frame in its colour and of the shadow in its own, whatever effects
+// came after them, in ANSI and HTML alike; the image paints each kind's
+// dots over the ink's; a compact form's cell of ink stays the ink's; the
+// text form draws the shadow in its character. The dots stay where they
+// were in every form.
+TEST(Effects, ShadowAndFrameInColoursAndCharactersOfTheirOwn) {
+  const std::string plain = render(OutputFormat::text, [](OptionState&) {});
+  std::vector<std::string> rows = text_rows(plain);
+  rows.resize(kGlyphRows);
+  const DotRaster dots = raster_of(rows);
+  InkColor shadow_colour, frame_colour, gradient;
+  ASSERT_TRUE(parse_color("#0000ff", shadow_colour));
+  ASSERT_TRUE(parse_color("#f00", frame_colour));
+  ASSERT_TRUE(parse_color("#00ff00:#00ffff", gradient));
+  struct Case {
+    const char* name;
+    std::vector<EffectStep> steps;
+  };
+  const std::vector<Case> cases = {
+      {"border, shadow", {step(EffectKind::border), step(EffectKind::shadow, 1, 1)}},
+      {"shadow, border, rotate 90, flop",
+       {step(EffectKind::shadow, 2, 1), step(EffectKind::border), step(EffectKind::rotate, 1),
+        step(EffectKind::flop)}},
+      {"border, shadow, outline, crop",
+       {step(EffectKind::border, static_cast<int>(BorderStyle::heavy)),
+        step(EffectKind::shadow, -1, 2), step(EffectKind::outline), step(EffectKind::crop)}},
+  };
+  for (const Case& c : cases) {
+    DotRaster want = dots;
+    for (const EffectStep& s : c.steps) apply_effect(s, 0, want);
+    for (bool ink_coloured : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (ink_coloured ? ", ink in a gradient" : ""));
+      Settings setup = [&](OptionState& o) {
+        o.effect_count = static_cast<uint8_t>(c.steps.size());
+        for (size_t i = 0; i < c.steps.size(); ++i) o.effects[i] = c.steps[i];
+        o.shadow_color = shadow_colour;
+        o.border_color = frame_colour;
+        o.color_depth = ColorDepth::truecolor;
+        if (ink_coloured) o.ink_color = gradient;
+      };
+      const std::string ansi = render(OutputFormat::ansi, setup);
+      const std::vector<PlacedColour> placed = placed_colours(ansi);
+      size_t shadow_dots = 0;
+      for (const PlacedColour& dot : placed) {
+        ASSERT_LT(dot.row, want.rows);
+        ASSERT_LT(dot.column, want.cols);
+        const uint8_t kind = want.at(dot.row, dot.column);
+        ASSERT_NE(kind, 0) << "a cell drawn where there is no dot";
+        shadow_dots += kind == kShadowDot;
+        if (kind == kShadowDot) {
+          EXPECT_EQ(dot.colour, "#0000ff");
+        } else if (kind == kFrameDot) {
+          EXPECT_EQ(dot.colour, "#ff0000");
+        } else if (ink_coloured) {
+          EXPECT_TRUE(dot.colour != "" && dot.colour != "#0000ff" && dot.colour != "#ff0000")
+              << dot.colour;
+        } else {
+          EXPECT_EQ(dot.colour, "") << dot.row << "," << dot.column;
+        }
+      }
+      EXPECT_GT(shadow_dots, 0u);
+      EXPECT_EQ(decoded(OutputFormat::ansi, ansi), picture_of(want));
+      // The page: the same colour in the same order.
+      std::vector<std::string> from_ansi;
+      for (const PlacedColour& dot : placed) from_ansi.push_back(dot.colour);
+      EXPECT_EQ(ink_colours(render(OutputFormat::html, setup), true), from_ansi);
+      // The image: the shadow's path holds its dots and nothing else.
+      const std::string svg = render(OutputFormat::svg, setup);
+      const std::string head = "<path fill=\"#0000ff\" d=\"";
+      const size_t at = svg.find(head);
+      ASSERT_NE(at, std::string::npos);
+      const size_t end = svg.find('"', at + head.size());
+      const std::vector<std::string> shadow = svg_picture(
+          "<path d=\"" + svg.substr(at + head.size(), end - at - head.size()) + "\"/>", '@');
+      DotRaster only_shadow;
+      only_shadow.reset(want.rows, want.cols);
+      for (int r = 0; r < want.rows; ++r) {
+        for (int x = 0; x < want.cols; ++x) {
+          if (want.at(r, x) == kShadowDot) only_shadow.at(r, x) = kInkDot;
+        }
+      }
+      EXPECT_EQ(trimmed(shadow), picture_of(only_shadow));
+      EXPECT_NE(svg.find("<path fill=\"#ff0000\" d=\"M"), std::string::npos);
+      // Braille: the same dots; the frame's colour where a cell holds no ink.
+      const std::string braille = render(OutputFormat::braille, setup);
+      EXPECT_EQ(decoded(OutputFormat::braille, strip_ansi(braille)),
+                decoded(OutputFormat::braille, render(OutputFormat::braille, [&](OptionState& o) {
+                          o.effect_count = static_cast<uint8_t>(c.steps.size());
+                          for (size_t i = 0; i < c.steps.size(); ++i) o.effects[i] = c.steps[i];
+                        })));
+      EXPECT_NE(braille.find("\x1b[38;2;255;0;0m"), std::string::npos);
+    }
+    // The text form: the shadow in its own character, the rest as before.
+    const std::string text = render(OutputFormat::text, [&](OptionState& o) {
+      o.effect_count = static_cast<uint8_t>(c.steps.size());
+      for (size_t i = 0; i < c.steps.size(); ++i) o.effects[i] = c.steps[i];
+      std::strcpy(o.shadow_ink, ".");
+    });
+    std::vector<std::string> picture = picture_of(want);
+    for (int r = 0; r < static_cast<int>(picture.size()); ++r) {
+      for (int x = 0; x < static_cast<int>(picture[static_cast<size_t>(r)].size()); ++x) {
+        if (want.at(r, x) == kShadowDot)
+          picture[static_cast<size_t>(r)][static_cast<size_t>(x)] = '.';
+      }
+    }
+    EXPECT_EQ(trimmed(text_rows(text)), picture);
+  }
+  // A shadow's character of two columns under an ink of one is not taken,
+  // nor one equal to the ink: the shadow stays in the ink.
+  for (const char* wide : {"\xED\x95\x9C", "@"}) {
+    const std::string text = render(OutputFormat::text, [&](OptionState& o) {
+      o.effect_count = 1;
+      o.effects[0] = step(EffectKind::shadow, 1, 1);
+      std::strcpy(o.shadow_ink, wide);
+    });
+    DotRaster want = dots;
+    apply_effect(step(EffectKind::shadow, 1, 1), 0, want);
+    EXPECT_EQ(trimmed(text_rows(text)), picture_of(want));
   }
 }
 

@@ -4,6 +4,7 @@
 // other as their rows would in the text form (12 rows, an empty one, a row
 // per line feed). The image's size is known only at the end, so the body is
 // kept until then, in memory up to a few MiB and in temporary files beyond.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -306,6 +307,7 @@ class SvgRenderer : public Renderer {
       std::memcpy(p, kPathEnd.data(), kPathEnd.size());
       dots_.commit(static_cast<size_t>(p - path) + kPathEnd.size());
     }
+    if (block.kinds != nullptr) own_colour_paths(block, pad);
     for (const LayoutItem& item : block.items) {
       if (item.kind != LayoutKind::text || item.text_length == 0) continue;
       add_text(pad + item.column, row_ + typeface.baseline(), item.columns,
@@ -317,6 +319,42 @@ class SvgRenderer : public Renderer {
     // it, so that a centred block has its blank on both sides.
     if (options_.align != Align::left) widen(options_.banner_width);
     row_ += height + 1;  // the rows and the empty line under them
+  }
+
+  // The effects' shadow and frame in colours of their own: a path of each
+  // kind's dots over the ink's path, which holds them too.
+  void own_colour_paths(const BlockLayout& block, long pad) {
+    const DotRaster& kinds = *block.kinds;
+    for (uint8_t kind : {kShadowDot, kFrameDot}) {
+      const InkColor& own = kind == kShadowDot ? options_.shadow_color : options_.border_color;
+      if (own.kind == ColorKind::none) continue;
+      const Rgb rgb = rgb_of(own);
+      char head[40];
+      const int head_length = std::snprintf(head, sizeof head, "<path fill=\"#%02x%02x%02x\" d=\"",
+                                            rgb.red, rgb.green, rgb.blue);
+      static constexpr std::string_view kPathEnd = "\"/>\n";
+      const size_t bound =
+          static_cast<size_t>(head_length) +
+          static_cast<size_t>(kinds.rows) * (static_cast<size_t>(kinds.cols) / 2 + 2) * kRunBytes +
+          kPathEnd.size();
+      char* const path = dots_.reserve(bound);
+      std::memcpy(path, head, static_cast<size_t>(head_length));
+      char* const start = path + head_length;
+      char* p = start;
+      for (int r = 0; r < kinds.rows; ++r) {
+        Runs runs(p, row_ + r);
+        for (int x = 0; x < kinds.cols; x += 64) {
+          const int n = std::min(64, kinds.cols - x);
+          uint64_t bits = 0;
+          for (int i = 0; i < n; ++i) bits = bits << 1 | (kinds.at(r, x + i) == kind);
+          runs.add(pad + x, bits, n);
+        }
+        p = runs.close();
+      }
+      if (p == start) continue;
+      std::memcpy(p, kPathEnd.data(), kPathEnd.size());
+      dots_.commit(static_cast<size_t>(p - path) + kPathEnd.size());
+    }
   }
 
   // A linearGradient over the block whose colours fall on the dots as the

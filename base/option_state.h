@@ -198,6 +198,12 @@ struct OptionState {
   uint8_t effect_count = 0;
   EffectStep effects[kMaxEffects] = {};
   uint8_t border_padding = 0;
+  // The colours of a shadow's dots and of a frame's in the coloured forms
+  // (none: the ink's), and the character of a shadow's dots in the forms of
+  // characters (empty: the ink).
+  InkColor shadow_color;
+  InkColor border_color;
+  char shadow_ink[5] = "";
   Setting setting = Setting::horizontal;
   // 0: every input line is text to draw, also one that begins with "//"
   // ("--no-option-lines"); 1: such a line is an option line.

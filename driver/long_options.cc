@@ -373,6 +373,44 @@ SwitchOutcome set_shadow(LongOptionContext& context, const char* value) {
   return SwitchOutcome::kApplied;
 }
 
+// A colour of one kind of the effects' dots: a name or a 24-bit colour, or
+// "default" for the ink's.
+void set_dot_colour(LongOptionContext& context, const char* value, InkColor& colour) {
+  InkColor parsed;
+  if (!parse_color(value, parsed) || parsed.kind == ColorKind::rainbow ||
+      parsed.kind == ColorKind::gradient) {
+    invalid_value(context, value,
+                  _("black, red, green, yellow, blue, magenta, cyan, white, bright-NAME, "
+                    "#rrggbb, #rgb or default"));
+  }
+  colour = parsed;
+  if (parsed.kind != ColorKind::none) {
+    context.dot_colour_typed = std::string(context.spelling) + "=" + echoed(value);
+  }
+}
+
+SwitchOutcome set_shadow_color(LongOptionContext& context, const char* value) {
+  set_dot_colour(context, value, context.state.shadow_color);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_border_color(LongOptionContext& context, const char* value) {
+  set_dot_colour(context, value, context.state.border_color);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_shadow_ink(LongOptionContext& context, const char* value) {
+  // One character, as for the ink.
+  size_t length = std::strlen(value);
+  int sequence = utf8_sequence_length(value, static_cast<long>(length));
+  if (length == 0 || length != static_cast<size_t>(sequence == 0 ? 1 : sequence)) {
+    invalid_value(context, value, _("one character"));
+  }
+  std::memcpy(context.state.shadow_ink, value, length);
+  context.state.shadow_ink[length] = '\0';
+  return SwitchOutcome::kApplied;
+}
+
 SwitchOutcome set_outline(LongOptionContext& context, const char*) {
   add_effect(context, EffectKind::outline);
   return SwitchOutcome::kApplied;
@@ -527,6 +565,18 @@ constexpr LongOption LongOptionTable[] = {
      N_("the dots repeated behind, DX across and DY down\n"
         "(default 1,1)"),
      set_shadow},
+    {"shadow-ink", 0, kValue, "C", OptionGroup::effects,
+     N_("the character of the shadow's dots (default: the\n"
+        "ink)"),
+     set_shadow_ink},
+    {"shadow-color", 0, kValue, "COLOUR", OptionGroup::effects,
+     N_("the colour of the shadow's dots (default: the\n"
+        "ink's)"),
+     set_shadow_color},
+    {"border-color", 0, kValue, "COLOUR", OptionGroup::effects,
+     N_("the colour of the frame's dots (default: the\n"
+        "ink's)"),
+     set_border_color},
     {"outline", 0, kNone, nullptr, OptionGroup::effects, N_("only the dots on the edge of the ink"),
      set_outline},
     {"bold", 0, kNone, nullptr, OptionGroup::effects, N_("the ink one dot wider"), set_bold},
@@ -765,15 +815,17 @@ void finish_long_options(LongOptionContext& context) {
     usage_error(_("muntal: option '--fragment' needs --format=html\n"));
   }
   const OutputForm& form = output_form(state.output_format);
-  if ((context.color_given || context.background_given) && context.format_given &&
-      !form.takes_colour) {
+  const bool coloured =
+      context.color_given || context.background_given || !context.dot_colour_typed.empty();
+  if (coloured && context.format_given && !form.takes_colour) {
     std::string coloured;
     for (const OutputForm& other : output_forms()) {
       if (other.takes_colour) coloured += std::string(coloured.empty() ? "" : ", ") + other.name;
     }
-    const std::string option = context.color_given
-                                   ? "--color=" + echoed(context.color_typed.c_str())
-                                   : "--background=" + echoed(context.background_typed.c_str());
+    const std::string option =
+        context.color_given        ? "--color=" + echoed(context.color_typed.c_str())
+        : context.background_given ? "--background=" + echoed(context.background_typed.c_str())
+                                   : context.dot_colour_typed;
     usage_error(_("muntal: options '%s' and '%s' conflict: that form has no colour (the forms "
                   "with colour: %s)\n"),
                 option.c_str(), format.c_str(), coloured.c_str());
@@ -783,7 +835,7 @@ void finish_long_options(LongOptionContext& context) {
                 format.c_str());
   }
   // A colour alone asks for the coloured text form.
-  if ((context.color_given || context.background_given) && !context.format_given) {
+  if (coloured && !context.format_given) {
     state.output_format = OutputFormat::ansi;
   }
 }

@@ -36,6 +36,9 @@ struct LongOptionContext {
   std::string format_typed{};
   std::string color_typed{};
   std::string background_typed{};
+  // A colour of the effects' shadow or frame: the option as typed, with its
+  // value ("--shadow-color=red"), or empty.
+  std::string dot_colour_typed{};
   bool fragment_given = false;
   bool half_given = false;  // --half (the keyword banh is not checked)
   FontChoice font{};        // --font, --size, --list-fonts, --sample: acted on after all options

@@ -461,6 +461,23 @@ TEST(LongOptions, EffectsInTheOrderGiven) {
   EXPECT_EQ(parse({"--vertical"}).state.setting, Setting::vertical);
 }
 
+TEST(LongOptions, ShadowAndFrameColoursAndShadowInk) {
+  Parsed p =
+      parse({"--shadow-color=#123", "--border-color=bright-red", "--shadow-ink=\xE2\x96\x91"});
+  ASSERT_EQ(p.message, "");
+  EXPECT_EQ(p.state.shadow_color.kind, ColorKind::rgb);
+  EXPECT_EQ(p.state.shadow_color.red, 0x11);
+  EXPECT_EQ(p.state.shadow_color.blue, 0x33);
+  EXPECT_EQ(p.state.border_color.kind, ColorKind::bright);
+  EXPECT_STREQ(p.state.shadow_ink, "\xE2\x96\x91");
+  // Either colour alone chooses the coloured text form, as --color does;
+  // "default" is no colour and chooses nothing.
+  EXPECT_EQ(p.state.output_format, OutputFormat::ansi);
+  EXPECT_EQ(parse({"--border-color=default"}).state.output_format, OutputFormat::text);
+  EXPECT_EQ(parse({"--border-color=red", "--format=svg"}).state.output_format, OutputFormat::svg);
+  EXPECT_EQ(parse({"--shadow-ink=."}).state.output_format, OutputFormat::text);
+}
+
 TEST(LongOptions, BadEffectValues) {
   const std::string help = "Try 'muntal --help' for more information.\n";
   const struct {
@@ -487,6 +504,20 @@ TEST(LongOptions, BadEffectValues) {
       {{"--vertical=sideways"},
        "muntal: invalid value 'sideways' for --vertical: mixed or upright\n" + help},
       {{"--flip=1"}, "muntal: option '--flip' takes no value\n" + help},
+      {{"--shadow-color=rainbow"},
+       "muntal: invalid value 'rainbow' for --shadow-color: black, red, green, yellow, blue, "
+       "magenta, cyan, white, bright-NAME, #rrggbb, #rgb or default\n" +
+           help},
+      {{"--border-color=red:blue"},
+       "muntal: invalid value 'red:blue' for --border-color: black, red, green, yellow, blue, "
+       "magenta, cyan, white, bright-NAME, #rrggbb, #rgb or default\n" +
+           help},
+      {{"--shadow-ink=ab"}, "muntal: invalid value 'ab' for --shadow-ink: one character\n" + help},
+      {{"--shadow-ink="}, "muntal: invalid value '' for --shadow-ink: one character\n" + help},
+      {{"--border-color=red", "--format=text"},
+       "muntal: options '--border-color=red' and '--format=text' conflict: that form has no "
+       "colour (the forms with colour: ansi, html, svg, braille, quadrant)\n" +
+           help},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0]);

@@ -8,7 +8,7 @@ _muntal() {
   local long="--align= --all-syllables --background= --color= --color-depth= --encoding= --gradient= --gradient-per= --font= --format= --fragment --full
     --half --help --ink= --ks-syllables --latin --list-fonts --no-option-lines --sample --size=
     --spacing= --terminal --termwidth --version --width= --wrap= --ym-roman
-    --border --border= --padding= --shadow --shadow= --outline --bold --flip --flop --rotate=
+    --border --border= --padding= --shadow --shadow= --shadow-ink= --shadow-color= --border-color= --outline --bold --flip --flop --rotate=
     --crop --vertical --vertical= --horizontal"
   # Options whose value is given only after "=".
   local attached=" --border --shadow --vertical "
@@ -48,6 +48,9 @@ _muntal() {
         bright-red bright-green bright-yellow bright-blue bright-magenta bright-cyan bright-white
         default" ;;
       --gradient-per) values="line block" ;;
+      --shadow-color|--border-color) values="black red green yellow blue magenta cyan white
+        bright-black bright-red bright-green bright-yellow bright-blue bright-magenta bright-cyan
+        bright-white default" ;;
       --border) values="single double rounded heavy ascii dots" ;;
       --rotate) values="90 180 270" ;;
       --vertical) values="mixed upright" ;;

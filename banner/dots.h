@@ -27,6 +27,10 @@ struct DotRaster {
   uint8_t at(int r, int c) const {
     return dots[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)];
   }
+  uint8_t* row(int r) { return dots.data() + static_cast<size_t>(r) * static_cast<size_t>(cols); }
+  const uint8_t* row(int r) const {
+    return dots.data() + static_cast<size_t>(r) * static_cast<size_t>(cols);
+  }
   uint8_t& at(int r, int c) {
     return dots[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(c)];
   }

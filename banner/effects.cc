@@ -5,6 +5,7 @@
 #include "banner/effects.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -59,11 +60,13 @@ void frame(DotRaster& raster, BorderStyle style, int padding) {
 void shadow(DotRaster& raster, int dx, int dy) {
   const int left = dx < 0 ? -dx : 0, top = dy < 0 ? -dy : 0;
   DotRaster to = grown(raster, raster.rows + std::abs(dy), raster.cols + std::abs(dx), top, left);
+  // Without branches, so that the loop runs many dots at a time.
   for (int r = 0; r < raster.rows; ++r) {
+    const uint8_t* from = raster.row(r);
+    uint8_t* behind = to.row(r + top + dy) + left + dx;
     for (int c = 0; c < raster.cols; ++c) {
-      if (raster.at(r, c) == 0) continue;
-      uint8_t& behind = to.at(r + top + dy, c + left + dx);
-      if (behind == 0) behind = kShadowDot;
+      const uint8_t blank = behind[c] == 0, inked = from[c] != 0;
+      behind[c] = static_cast<uint8_t>(behind[c] | ((blank & inked) * kShadowDot));
     }
   }
   raster = std::move(to);
@@ -71,12 +74,15 @@ void shadow(DotRaster& raster, int dx, int dy) {
 
 void outline(DotRaster& raster) {
   DotRaster to = raster;
-  for (int r = 0; r < raster.rows; ++r) {
-    for (int c = 0; c < raster.cols; ++c) {
-      if (raster.at(r, c) == 0) continue;
-      const bool inside = raster.ink(r - 1, c) && raster.ink(r + 1, c) && raster.ink(r, c - 1) &&
-                          raster.ink(r, c + 1);
-      if (inside) to.at(r, c) = 0;
+  // The first and last rows and columns are all on the edge.
+  for (int r = 1; r + 1 < raster.rows; ++r) {
+    const uint8_t* up = raster.row(r - 1);
+    const uint8_t* at = raster.row(r);
+    const uint8_t* down = raster.row(r + 1);
+    uint8_t* out = to.row(r);
+    for (int c = 1; c + 1 < raster.cols; ++c) {
+      const uint8_t inside = (up[c] != 0) & (down[c] != 0) & (at[c - 1] != 0) & (at[c + 1] != 0);
+      out[c] = static_cast<uint8_t>(at[c] * (inside ^ 1));
     }
   }
   raster = std::move(to);
@@ -85,9 +91,10 @@ void outline(DotRaster& raster) {
 void bold(DotRaster& raster) {
   DotRaster to = grown(raster, raster.rows, raster.cols + 1, 0, 0);
   for (int r = 0; r < raster.rows; ++r) {
+    const uint8_t* from = raster.row(r);
+    uint8_t* right = to.row(r) + 1;
     for (int c = 0; c < raster.cols; ++c) {
-      const uint8_t dot = raster.at(r, c);
-      if (dot != 0 && to.at(r, c + 1) == 0) to.at(r, c + 1) = dot;
+      right[c] = static_cast<uint8_t>(right[c] | ((right[c] == 0) * from[c]));
     }
   }
   raster = std::move(to);
@@ -269,13 +276,13 @@ void rasterise_block(const BlockLayout& block, const DotScale& scale, DotRaster&
     const long x0 = scale.dots_of(item.column);
     const int width = static_cast<int>(std::min<long>(shape.width, raster.cols - x0));
     for (int r = 0; r < raster.rows; ++r) {
+      uint8_t* row = raster.row(r) + x0;
       for (int k = 0; k * kRowWordDots < width; ++k) {
         const int n = shape.word_width(k);
-        const uint64_t word = shape.word(r, k);
-        if (word == 0) continue;
-        for (int i = 0; i < n && k * kRowWordDots + i < width; ++i) {
-          if ((word >> (n - 1 - i)) & 1)
-            raster.at(r, static_cast<int>(x0) + k * kRowWordDots + i) = kInkDot;
+        // Only the ink dots, the rightmost first.
+        for (uint64_t word = shape.word(r, k) << (64 - n); word != 0; word &= word - 1) {
+          const int i = k * kRowWordDots + 63 - std::countr_zero(word);
+          if (i < width) row[i] = kInkDot;
         }
       }
     }

@@ -308,8 +308,20 @@ RasterTypeface::RasterTypeface(const DotRaster& raster) : Typeface(raster.rows, 
           raster.dots.data() + static_cast<size_t>(r) * static_cast<size_t>(raster.cols) + left;
       for (int k = 0; k * kRowWordDots < width; ++k) {
         const int n = std::min(kRowWordDots, width - k * kRowWordDots);
+        const uint8_t* dots = row + k * kRowWordDots;
         uint64_t word = 0;
-        for (int i = 0; i < n; ++i) word = word << 1 | (row[k * kRowWordDots + i] != 0);
+        int i = 0;
+        // Eight dots at a time: each byte's kind (0 to 3) to one bit, the
+        // first byte the highest of the eight.
+        static_assert(kInkDot <= 3 && kShadowDot <= 3 && kFrameDot <= 3, "kinds of two bits");
+        for (; i + 8 <= n; i += 8) {
+          uint64_t eight;
+          std::memcpy(&eight, dots + i, sizeof eight);
+          if constexpr (std::endian::native == std::endian::big) eight = __builtin_bswap64(eight);
+          eight = (eight | eight >> 1) & 0x0101010101010101ull;
+          word = word << 8 | (eight * 0x8040201008040201ull) >> 56;
+        }
+        for (; i < n; ++i) word = word << 1 | (dots[i] != 0);
         strip.set_word(r, k, word);
       }
     }

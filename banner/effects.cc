@@ -197,32 +197,55 @@ bool shadow_ink_cell(const char* wanted, TextEncoding encoding, const InkCell& i
 // blanks, then the text items, as the text renderer lays them out.
 void write_text_rows(const BlockLayout& block, const DotRaster& raster, const InkCell& ink,
                      long pad, Output& out) {
-  std::string rows;
-  const std::string blank(ink.columns, ' ');
+  // Each kind's bytes (blank, ink, shadow, frame), as many columns each.
+  char pieces[4][4];
+  uint8_t lengths[4];
+  std::memset(pieces[0], ' ', sizeof pieces[0]);
+  lengths[0] = ink.columns;
+  for (int kind : {kInkDot, kFrameDot}) {
+    std::memcpy(pieces[kind], ink.bytes, sizeof ink.bytes);
+    lengths[kind] = ink.length;
+  }
+  std::memcpy(pieces[kShadowDot], block.shadow_ink.bytes, sizeof block.shadow_ink.bytes);
+  lengths[kShadowDot] = block.shadow_ink.length;
+  size_t text_bytes = 0;
+  for (const LayoutItem& item : block.items) {
+    if (item.kind == LayoutKind::text) {
+      text_bytes += std::max(item.text_length, static_cast<size_t>(item.columns));
+    }
+  }
+  // Every dot written as four bytes, of which its piece keeps its length.
+  const size_t row_bound =
+      static_cast<size_t>(pad) + 4 * static_cast<size_t>(raster.cols) + text_bytes + 1;
+  char* const start = out.reserve(row_bound * static_cast<size_t>(block.row_count) + 1);
+  char* p = start;
   for (int r = 0; r < block.row_count; ++r) {
-    rows.append(static_cast<size_t>(pad), ' ');
-    for (int c = 0; c < raster.cols; ++c) {
-      const uint8_t kind = r < raster.rows ? raster.at(r, c) : 0;
-      if (kind == 0) {
-        rows += blank;
-      } else if (kind == kShadowDot) {
-        rows.append(block.shadow_ink.bytes, block.shadow_ink.length);
-      } else {
-        rows.append(ink.bytes, ink.length);
+    std::memset(p, ' ', static_cast<size_t>(pad));
+    p += pad;
+    if (r < raster.rows) {
+      const uint8_t* dots = raster.row(r);
+      for (int c = 0; c < raster.cols; ++c) {
+        std::memcpy(p, pieces[dots[c]], 4);
+        p += lengths[dots[c]];
       }
+    } else {
+      std::memset(p, ' ', static_cast<size_t>(raster.cols) * ink.columns);
+      p += static_cast<size_t>(raster.cols) * ink.columns;
     }
     for (const LayoutItem& item : block.items) {
       if (item.kind != LayoutKind::text) continue;
       if (r == block.text_row) {
-        rows.append(block.text, item.text_offset, item.text_length);
+        std::memcpy(p, block.text.data() + item.text_offset, item.text_length);
+        p += item.text_length;
       } else {
-        rows.append(static_cast<size_t>(item.columns), ' ');
+        std::memset(p, ' ', static_cast<size_t>(item.columns));
+        p += item.columns;
       }
     }
-    rows += '\n';
+    *p++ = '\n';
   }
-  rows += '\n';
-  out.write(rows.data(), rows.size());
+  *p++ = '\n';
+  out.commit(static_cast<size_t>(p - start));
 }
 
 }  // namespace
@@ -270,8 +293,22 @@ void apply_effects(const OptionState& options, DotRaster& raster, int first) {
 void rasterise_block(const BlockLayout& block, const DotScale& scale, DotRaster& raster) {
   const Typeface& typeface = *block.typeface;
   raster.reset(typeface.height(), static_cast<int>(std::max<long>(scale.dots_of(block.cursor), 0)));
+  const bool classic = is_classic(typeface) && raster.rows == kGlyphRows;
   for (const LayoutItem& item : block.items) {
     if (item.kind != LayoutKind::glyph) continue;
+    if (classic && scale.dots_of(item.column) + kGlyphColumns <= raster.cols) {
+      // The classic font's rows read directly, twelve dots each.
+      uint32_t rows[kGlyphRows];
+      glyph_rows(GlyphFont[item.glyph], rows);
+      const long x0 = scale.dots_of(item.column);
+      for (int r = 0; r < kGlyphRows; ++r) {
+        uint8_t* row = raster.row(r) + x0;
+        for (uint32_t bits = rows[r]; bits != 0; bits &= bits - 1) {
+          row[kGlyphColumns - 1 - std::countr_zero(bits)] = kInkDot;
+        }
+      }
+      continue;
+    }
     const GlyphShape shape = typeface.shape(item.glyph);
     const long x0 = scale.dots_of(item.column);
     const int width = static_cast<int>(std::min<long>(shape.width, raster.cols - x0));
@@ -464,9 +501,9 @@ void DotStage::block(const BlockLayout& block, const DotScale& scale,
     text.append(block.text, item.text_offset, item.text_length);
   }
   if (!vertical()) {
-    DotRaster raster;
-    rasterise_block(block, scale, raster);
-    draw(raster, text, renderer, out);
+    // Kept from block to block, so that its storage is reused.
+    rasterise_block(block, scale, raster_);
+    draw(raster_, text, renderer, out);
     return;
   }
   if (!column_open_) {

@@ -82,6 +82,7 @@ class DotStage {
   void add_column(VerticalColumn&& column, Renderer& renderer, Output& out);
 
   const OptionState& options_;
+  DotRaster raster_;  // the block across, while it is drawn
   // Vertical setting: the columns of the group under construction, the
   // first the rightmost, and the column of the current line.
   std::vector<VerticalColumn> columns_;

@@ -126,14 +126,18 @@ void quarter_right(DotRaster& raster) {
 
 void crop(DotRaster& raster) {
   int top = raster.rows, bottom = -1, left = raster.cols, right = -1;
+  // Each row's first and last dot, looked for from its ends.
   for (int r = 0; r < raster.rows; ++r) {
-    for (int c = 0; c < raster.cols; ++c) {
-      if (raster.at(r, c) == 0) continue;
-      top = std::min(top, r);
-      bottom = std::max(bottom, r);
-      left = std::min(left, c);
-      right = std::max(right, c);
-    }
+    const uint8_t* row = raster.row(r);
+    int first = 0;
+    while (first < raster.cols && row[first] == 0) ++first;
+    if (first == raster.cols) continue;
+    int last = raster.cols - 1;
+    while (row[last] == 0) --last;
+    top = std::min(top, r);
+    bottom = r;
+    left = std::min(left, first);
+    right = std::max(right, last);
   }
   if (bottom < 0) return;  // no ink: nothing to cut round
   DotRaster to;

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "banner/canvas.h"
 #include "banner/char_width.h"
@@ -462,27 +463,41 @@ void DotStage::draw(DotRaster& raster, const std::string& text, Renderer& render
                                                    options_.text_encoding == TextEncoding::utf8);
   const std::string margin(static_cast<size_t>(pad), ' ');
   const std::string padding(static_cast<size_t>(options_.border_padding), ' ');
+  const long inside = block.cursor + 2 * options_.border_padding;
   std::string across;
-  for (long i = 0; i < block.cursor + 2 * options_.border_padding; ++i) across += pieces.pieces[4];
-  const std::string blank_line =
-      margin + pieces.pieces[5] +
-      std::string(static_cast<size_t>(block.cursor + 2 * options_.border_padding), ' ') +
-      pieces.pieces[5] + "\n";
-  std::string framed = margin + pieces.pieces[0] + across + pieces.pieces[1] + "\n";
+  for (long i = 0; i < inside; ++i) across += pieces.pieces[4];
+  const std::string blank_line = margin + pieces.pieces[5] +
+                                 std::string(static_cast<size_t>(inside), ' ') + pieces.pieces[5] +
+                                 "\n";
+  std::string framed;
+  framed.reserve(inner.size() +
+                 (2 + 2 * static_cast<size_t>(options_.border_padding)) *
+                     (blank_line.size() + across.size()) +
+                 static_cast<size_t>(block.row_count) * (blank_line.size() - inside));
+  framed += margin + pieces.pieces[0] + across + pieces.pieces[1] + "\n";
   for (int i = 0; i < options_.border_padding; ++i) framed += blank_line;
+  // The block's rows, each inside the frame; the empty line under the block
+  // stays under the frame.
+  const std::string_view rows(inner.data(), inner.size() >= 2 ? inner.size() - 1 : inner.size());
   size_t at = 0;
-  while (at < inner.size()) {
-    size_t end = inner.find('\n', at);
-    if (end == std::string::npos) end = inner.size();
-    std::string line = inner.substr(at, end - at);
+  while (at < rows.size()) {
+    size_t end = rows.find('\n', at);
+    if (end == std::string_view::npos) end = rows.size();
+    const std::string_view line = rows.substr(at, end - at);
+    framed += margin;
+    framed += pieces.pieces[5];
+    framed += padding;
+    framed += line;
     const long columns = static_cast<long>(
         text_columns(options_.text_encoding, line.data(), line.data() + line.size()));
-    if (columns < block.cursor) line.append(static_cast<size_t>(block.cursor - columns), ' ');
-    framed += margin + pieces.pieces[5] + padding + line + padding + pieces.pieces[5] + "\n";
+    if (columns < block.cursor) framed.append(static_cast<size_t>(block.cursor - columns), ' ');
+    framed += padding;
+    framed += pieces.pieces[5];
+    framed += '\n';
     at = end + 1;
   }
   for (int i = 0; i < options_.border_padding; ++i) framed += blank_line;
-  framed += margin + pieces.pieces[2] + across + pieces.pieces[3] + "\n";
+  framed += margin + pieces.pieces[2] + across + pieces.pieces[3] + "\n\n";
   out.write(framed.data(), framed.size());
 }
 

@@ -595,6 +595,13 @@ TEST(Effects, TextFormFrameIsDrawnInCharactersWhenGivenLast) {
       inside.append(" ");
       EXPECT_EQ(lines[static_cast<size_t>(r + 2)], between(inside));
     }
+    // The padding, the bottom of the frame, and the empty line under the
+    // block outside the frame, as under a block without one.
+    EXPECT_EQ(lines[kGlyphRows + 2], between(std::string(kGlyphColumns + 2, ' ')));
+    ASSERT_GE(lines.size(), static_cast<size_t>(kGlyphRows + 5));
+    EXPECT_NE(lines[kGlyphRows + 3].find(across), std::string::npos) << lines[kGlyphRows + 3];
+    EXPECT_NE(lines[kGlyphRows + 3].rfind(c.down, 0), 0u) << lines[kGlyphRows + 3];
+    EXPECT_EQ(lines[kGlyphRows + 4], "");
   }
   // Given before another effect, the frame is dots.
   const std::string dotted = render(OutputFormat::text, [](OptionState& o) {

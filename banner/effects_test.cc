@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -545,6 +547,94 @@ TEST(Effects, ShadowAndFrameInColoursAndCharactersOfTheirOwn) {
     DotRaster want = dots;
     apply_effect(step(EffectKind::shadow, 1, 1), 0, want);
     EXPECT_EQ(trimmed(text_rows(text)), picture_of(want));
+  }
+}
+
+// The image's gradients read back: for each linearGradient, its line and
+// stops, and the dots of the path drawn with it; each dot's colour is the
+// gradient's at the dot's middle, projected onto the line.
+std::map<std::pair<int, int>, Rgb> svg_gradient_colours(const std::string& svg) {
+  std::map<std::pair<int, int>, Rgb> colours;
+  auto number = [](const std::string& element, const char* name) {
+    const std::string key = std::string(" ") + name + "=\"";
+    const size_t at = element.find(key);
+    return at == std::string::npos ? 0.0 : std::strtod(element.c_str() + at + key.size(), nullptr);
+  };
+  for (size_t at = svg.find("<linearGradient id=\"g"); at != std::string::npos;
+       at = svg.find("<linearGradient id=\"g", at + 1)) {
+    const size_t end = svg.find("</linearGradient>", at);
+    const std::string element = svg.substr(at, end - at);
+    const double x1 = number(element, "x1"), y1 = number(element, "y1");
+    const double x2 = number(element, "x2"), y2 = number(element, "y2");
+    InkColor gradient{ColorKind::gradient};
+    for (size_t stop = element.find("stop-color=\"#"); stop != std::string::npos;
+         stop = element.find("stop-color=\"#", stop + 1)) {
+      unsigned r = 0, g = 0, b = 0;
+      std::sscanf(element.c_str() + stop + 13, "%02x%02x%02x", &r, &g, &b);
+      gradient.stops[gradient.stop_count++] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g),
+                                               static_cast<uint8_t>(b)};
+    }
+    const size_t d = svg.find(" d=\"", end) + 4;
+    const std::vector<std::string> dots =
+        svg_picture("<path d=\"" + svg.substr(d, svg.find('"', d) - d) + "\"/>", '@');
+    const double dx = x2 - x1, dy = y2 - y1, length = dx * dx + dy * dy;
+    for (int y = 0; y < static_cast<int>(dots.size()); ++y) {
+      for (int x = 0; x < static_cast<int>(dots[static_cast<size_t>(y)].size()); ++x) {
+        if (dots[static_cast<size_t>(y)][static_cast<size_t>(x)] != '@') continue;
+        const double t = ((x + 0.5 - x1) * dx + (y + 0.5 - y1) * dy) / length;
+        colours[{y, x}] = gradient_at(gradient, t);
+      }
+    }
+  }
+  return colours;
+}
+
+// A gradient over a framed, shadowed or turned block: every dot of the image
+// has the colour the ANSI form gives the same dot (but for the half entry of
+// rounding at the ends of the gradient's line), each way and span.
+TEST(Effects, ImageGivesEachDotTheColourOfTheAnsiForm) {
+  InkColor gradient;
+  ASSERT_TRUE(parse_color("#ff5f6d:#ffc371:#2080ff", gradient));
+  const std::vector<std::vector<EffectStep>> steps = {
+      {step(EffectKind::border, 2), step(EffectKind::shadow, 1, 1)},
+      {step(EffectKind::rotate, 1), step(EffectKind::border)},
+  };
+  for (const std::vector<EffectStep>& effects : steps) {
+    for (GradientDirection way : {GradientDirection::horizontal, GradientDirection::vertical,
+                                  GradientDirection::diagonal}) {
+      for (GradientSpan span : {GradientSpan::line, GradientSpan::block}) {
+        SCOPED_TRACE("effects " + std::to_string(effects.size()) + " way " +
+                     std::to_string(static_cast<int>(way)) + " span " +
+                     std::to_string(static_cast<int>(span)));
+        Settings setup = [&](OptionState& o) {
+          o.ink_color = gradient;
+          o.gradient = way;
+          o.gradient_per = span;
+          o.color_depth = ColorDepth::truecolor;
+          o.effect_count = static_cast<uint8_t>(effects.size());
+          for (size_t i = 0; i < effects.size(); ++i) o.effects[i] = effects[i];
+        };
+        const std::vector<PlacedColour> ansi = placed_colours(render(OutputFormat::ansi, setup));
+        const std::map<std::pair<int, int>, Rgb> svg =
+            svg_gradient_colours(render(OutputFormat::svg, setup));
+        ASSERT_EQ(svg.size(), ansi.size());
+        int far = 0;
+        for (const PlacedColour& dot : ansi) {
+          const auto found = svg.find({dot.row, dot.column});
+          ASSERT_NE(found, svg.end()) << dot.row << "," << dot.column;
+          unsigned r = 0, g = 0, b = 0;
+          std::sscanf(dot.colour.c_str(), "#%02x%02x%02x", &r, &g, &b);
+          const Rgb& want = found->second;
+          const int off = std::max({std::abs(want.red - static_cast<int>(r)),
+                                    std::abs(want.green - static_cast<int>(g)),
+                                    std::abs(want.blue - static_cast<int>(b))});
+          far += off > 1;
+          EXPECT_LE(off, 4) << dot.row << "," << dot.column << " " << dot.colour;
+        }
+        // Only dots past the ends of the gradient's line differ at all.
+        EXPECT_LT(far * 10, static_cast<int>(ansi.size()));
+      }
+    }
   }
 }
 

@@ -30,6 +30,20 @@ std::string joined(const std::vector<std::string>& names, const char* separator)
   return out;
 }
 
+// Why a font file could not be read, in the user's language: the system's
+// text for an error number, else the font reader's own English reason.
+const char* unreadable_reason(const FontProblem& problem) {
+  if (problem.error != 0) return system_error_text(problem.error);
+  static constexpr const char* kReasonTable[] = {
+      N_("not a font file that FreeType reads"),
+      N_("FreeType cannot scale it"),
+  };
+  for (const char* reason : kReasonTable) {
+    if (problem.detail == reason) return _(reason);
+  }
+  return problem.detail.c_str();
+}
+
 }  // namespace
 
 uint16_t ks_code_of_character(char32_t c) {
@@ -116,7 +130,8 @@ std::unique_ptr<InstalledFont> open_chosen_font(const FontChoice& choice) {
                   others.c_str());
     }
     case FontProblemKind::unreadable:
-      fatal_error(1, _("muntal: cannot read the font '%s': %s\n"), name, problem.detail.c_str());
+      fatal_error(1, _("muntal: cannot read the font '%s': %s\n"), name,
+                  unreadable_reason(problem));
     case FontProblemKind::no_glyphs:
       break;
   }

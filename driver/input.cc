@@ -75,7 +75,7 @@ bool Input::refill() {
     // come.
     if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_readable()) continue;
     int error = errno;
-    fatal_error(1, _("muntal: read error: %s\n"), std::strerror(error));
+    fatal_error(1, _("muntal: read error: %s\n"), system_error_text(error));
   }
 }
 

@@ -373,7 +373,7 @@ class Run {
 // Writes the write error on `out` to `err`. A closed pipe reaches this only
 // when SIGPIPE is ignored; otherwise the signal has already ended the run.
 int report_write_error(const WriteError& e, Output& err) {
-  write_message(err, _("muntal: write error: %s\n"), std::strerror(e.error));
+  write_message(err, _("muntal: write error: %s\n"), system_error_text(e.error));
   return 1;
 }
 

@@ -4,7 +4,10 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+
+#include "base/fatal.h"
 
 #if MUNTAL_NLS
 #include <langinfo.h>
@@ -25,6 +28,11 @@ const char* translate(const char* message) {
 
 #if MUNTAL_NLS
 namespace {
+
+// The environment's LC_MESSAGES and LC_CTYPE as a locale object, apart from
+// the process's own locale, for the system's error texts; null until
+// use_locale_language() and where it is not installed.
+locale_t messages_locale = nullptr;
 
 // $MUNTAL_LOCALEDIR; else the catalogues installed beside the running binary
 // (LOCALEDIR relative to BINDIR), so that a package installed under any
@@ -59,7 +67,20 @@ void use_locale_language() {
     bind_textdomain_codeset(kTextDomain, nl_langinfo(CODESET));
   }
   std::setlocale(LC_CTYPE, kept.c_str());
+  // strerror_l translates under this object alone (uselocale is per thread),
+  // so neither the run's LC_CTYPE nor another thread sees it.
+  messages_locale = newlocale(LC_CTYPE_MASK | LC_MESSAGES_MASK, "", nullptr);
+  if (messages_locale == nullptr) {
+    messages_locale = newlocale(LC_MESSAGES_MASK, "", nullptr);
+  }
 #endif
+}
+
+const char* system_error_text(int error) {
+#if MUNTAL_NLS
+  if (messages_locale != nullptr) return strerror_l(error, messages_locale);
+#endif
+  return english_error_text(error);
 }
 
 }  // namespace muntal

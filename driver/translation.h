@@ -22,6 +22,14 @@ const char* translate(const char* message) __attribute__((format_arg(1)));
 // LC_CTYPE as it found it. For main(), once, before the run.
 void use_locale_language();
 
+// The C library's text for the error number `error` in the language and
+// codeset of the environment's locale, as translate() gives the rest of a
+// message: the run's own LC_CTYPE stays "C", which would turn every letter of
+// a Korean text into "?". English before use_locale_language(), in a build
+// without gettext, and where the environment's locale is not installed. The
+// text lasts until the next call on the same thread.
+const char* system_error_text(int error);
+
 }  // namespace muntal
 
 // The gettext spellings: _() translates where it stands; N_() only marks a

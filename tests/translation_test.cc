@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -213,6 +215,52 @@ TEST(Translation, EucKrLocaleGetsEucKr) {
     EXPECT_EQ(euc_kr.err, to_euc_kr(utf8.err));
     EXPECT_EQ(euc_kr.status, utf8.status);
   }
+}
+
+// The C library's own text for `error` in `locale`, in that locale's codeset.
+std::string system_text(const char* locale, int error) {
+  locale_t object = newlocale(LC_CTYPE_MASK | LC_MESSAGES_MASK, locale, static_cast<locale_t>(0));
+  std::string text = object != static_cast<locale_t>(0) ? strerror_l(error, object) : "";
+  if (object != static_cast<locale_t>(0)) freelocale(object);
+  return text;
+}
+
+TEST(Translation, SystemErrorsInTheLocalesLanguageAndCodeset) {
+  // The run's LC_CTYPE stays "C"; the system's part of a message is still
+  // written in the language and codeset of the locale, as the rest is, both
+  // in a catalogue's messages and after the C library has once been asked
+  // in English (the font's reason).
+  REQUIRE_LOCALE("ko_KR.UTF-8");
+  REQUIRE_LOCALE("ko_KR.EUC-KR");
+  for (const char* locale : {"ko_KR.UTF-8", "ko_KR.EUC-KR"}) {
+    SCOPED_TRACE(locale);
+    const bool euc_kr = std::string(locale) == "ko_KR.EUC-KR";
+    auto in_codeset = [&](const std::string& utf8) { return euc_kr ? to_euc_kr(utf8) : utf8; };
+    ASSERT_EQ(system_text(locale, ENOENT).find('?'), std::string::npos);
+
+    ProcessResult font = run_in(locale, {"--font=/nonexistent/font.ttf", "x"});
+    EXPECT_EQ(font.status, 1);
+    EXPECT_EQ(font.err, in_codeset("muntal: '/nonexistent/font.ttf' 글꼴을 읽을 수 없습니다: ") +
+                            system_text(locale, ENOENT) + "\n");
+
+    SpawnOptions directory;
+    directory.environment = in_locale(locale);
+    directory.stdin_path = "/";
+    ProcessResult read = run_muntal({}, "", directory);
+    EXPECT_EQ(read.status, 1);
+    EXPECT_EQ(read.err, in_codeset("muntal: 읽기 오류: ") + system_text(locale, EISDIR) + "\n");
+
+    SpawnOptions full;
+    full.environment = in_locale(locale);
+    full.stdout_mode = StdoutMode::kDevFull;
+    ProcessResult write = run_muntal({"han"}, "", full);
+    EXPECT_EQ(write.status, 1);
+    EXPECT_EQ(write.err, in_codeset("muntal: 쓰기 오류: ") + system_text(locale, ENOSPC) + "\n");
+  }
+  // The C locale keeps the English texts.
+  ProcessResult english = run_in("C", {"--font=/nonexistent/font.ttf", "x"});
+  EXPECT_EQ(english.err,
+            "muntal: cannot read the font '/nonexistent/font.ttf': No such file or directory\n");
 }
 
 std::string source_text(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/fatal.h"
 #include "typeface/font_finder.h"
 #include "typeface/font_libraries.h"
 
@@ -74,12 +75,15 @@ void read_encoding(const FontLibraries& lib, Face& face) {
   }
 }
 
-std::string freetype_problem(const std::string& path, FT_Error error) {
+void freetype_problem(const std::string& path, FontProblem& problem) {
   FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return std::strerror(errno);
+  if (file == nullptr) {
+    problem.error = errno;
+    problem.detail = english_error_text(problem.error);
+    return;
+  }
   std::fclose(file);
-  (void)error;
-  return "not a font file that FreeType reads";
+  problem.detail = "not a font file that FreeType reads";
 }
 
 }  // namespace
@@ -374,7 +378,7 @@ std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest& request,
   if (status != 0) {
     face.face = nullptr;
     problem.kind = FontProblemKind::unreadable;
-    problem.detail = freetype_problem(face.path, status);
+    freetype_problem(face.path, problem);
     return nullptr;
   }
   face.opened = true;

@@ -34,9 +34,17 @@ namespace {
 // use_locale_language() and where it is not installed.
 locale_t messages_locale = nullptr;
 
-// $MUNTAL_LOCALEDIR; else the catalogues installed beside the running binary
-// (LOCALEDIR relative to BINDIR), so that a package installed under any
-// prefix finds its own; else the LOCALEDIR of the build's prefix.
+bool is_directory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// $MUNTAL_LOCALEDIR; else, for a binary of a build tree, the build's own
+// catalogues beside it (locale/, taken only where the build's mark is in
+// it, so that no folder of that name beside an installed binary is read);
+// else the catalogues installed beside the running binary (LOCALEDIR
+// relative to BINDIR), so that a package installed under any prefix finds
+// its own; else the LOCALEDIR of the build's prefix.
 std::string catalogue_directory() {
   const char* directory = std::getenv("MUNTAL_LOCALEDIR");
   if (directory != nullptr && directory[0] != '\0') return directory;
@@ -44,9 +52,14 @@ std::string catalogue_directory() {
   ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
   if (n > 0) {
     std::string binary(path, static_cast<size_t>(n));
-    std::string beside = binary.substr(0, binary.rfind('/') + 1) + MUNTAL_LOCALEDIR_FROM_BINDIR;
+    std::string folder = binary.substr(0, binary.rfind('/') + 1);
+    std::string built = folder + kBuildCatalogues;
     struct stat st;
-    if (::stat(beside.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return beside;
+    if (::stat((built + "/" + kBuildTreeMark).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      return built;
+    }
+    std::string beside = folder + MUNTAL_LOCALEDIR_FROM_BINDIR;
+    if (is_directory(beside)) return beside;
   }
   return MUNTAL_LOCALEDIR;
 }

@@ -101,6 +101,34 @@ TEST(Translation, EnglishWithoutACatalogue) {
   EXPECT_EQ(run_muntal({"--help"}, "", nowhere).out, english.out);
 }
 
+TEST(Translation, ABuiltBinaryFindsItsBuildsCatalogues) {
+  // No MUNTAL_LOCALEDIR: the binary of the build tree reads the catalogues
+  // the build made beside it, but only a folder that carries the build's
+  // mark; a bare locale/ beside a copy of the binary is not read.
+  REQUIRE_LOCALE("ko_KR.UTF-8");
+  SpawnOptions korean;
+  korean.environment = {"LC_ALL=ko_KR.UTF-8"};
+  ProcessResult built = run_muntal({"--help"}, "", korean);
+  EXPECT_EQ(built.out, run_in("ko_KR.UTF-8", {"--help"}).out);
+  EXPECT_EQ(built.out.rfind("사용법: muntal", 0), 0u) << built.out.substr(0, 80);
+
+  const std::string folder = ::testing::TempDir() + "muntal-copy/";
+  const std::string messages = folder + "locale/ko/LC_MESSAGES/";
+  ASSERT_EQ(run_process("/bin/mkdir", {"-p", messages}, "").status, 0);
+  ASSERT_EQ(run_process("/bin/cp", {muntal_binary(), folder + "muntal"}, "").status, 0);
+  ASSERT_EQ(
+      run_process("/bin/cp",
+                  {std::string(MUNTAL_BUILD_LOCALEDIR) + "/ko/LC_MESSAGES/muntal.mo", messages}, "")
+          .status,
+      0);
+  ASSERT_EQ(run_process("/bin/rm", {"-f", folder + "locale/muntal-build-tree"}, "").status, 0);
+  EXPECT_EQ(run_process(folder + "muntal", {"--help"}, "", korean).out,
+            run_muntal({"--help"}, "").out);
+  std::ofstream(folder + "locale/muntal-build-tree") << "marked\n";
+  EXPECT_EQ(run_process(folder + "muntal", {"--help"}, "", korean).out, built.out);
+  run_process("/bin/rm", {"-rf", folder}, "");
+}
+
 // Terminal columns of a line of UTF-8.
 int columns_of(const std::string& line) {
   int columns = 0;

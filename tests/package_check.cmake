@@ -16,8 +16,8 @@ if(NOT status EQUAL 0 OR NOT deb)
   message(FATAL_ERROR "cpack -G DEB failed:\n${log}")
 endif()
 execute_process(COMMAND ${DPKG_DEB} -c ${deb} OUTPUT_VARIABLE listing)
-set(wanted ./usr/bin/muntal ./usr/share/man/man1/muntal.1 ./usr/share/man/ko/man1/muntal.1
-    ./usr/share/doc/muntal/LICENSE
+set(wanted ./usr/bin/muntal ./usr/share/man/man1/muntal.1.gz ./usr/share/man/ko/man1/muntal.1.gz
+    ./usr/share/doc/muntal/LICENSE ./usr/share/doc/muntal/copyright ./usr/share/doc/muntal/changelog.gz
     ./usr/share/doc/muntal/FONTS.md ./usr/share/bash-completion/completions/muntal
     ./usr/share/zsh/site-functions/_muntal ${PACKAGED_EXTRA})
 foreach(path IN LISTS wanted)

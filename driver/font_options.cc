@@ -4,10 +4,12 @@
 
 #include <cstdio>
 
+#include "banner/char_width.h"
 #include "banner/classic_typeface.h"
 #include "banner/font.h"
 #include "base/fatal.h"
 #include "base/ks_code.h"
+#include "base/text.h"
 #include "driver/diagnostics.h"
 #include "driver/translation.h"
 #include "scanner/text_table.h"
@@ -28,6 +30,34 @@ std::string joined(const std::vector<std::string>& names, const char* separator)
   std::string out;
   for (const std::string& name : names) out += (out.empty() ? "" : separator) + name;
   return out;
+}
+
+// The terminal columns of `text`: in well-formed UTF-8 each character takes
+// its columns; any other text (the EUC-KR of a translation under an EUC-KR
+// locale, whose pairs can look like UTF-8 here and there) one a byte, as an
+// EUC-KR terminal shows a pair in two.
+int columns_of(const std::string& text) {
+  int used = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++used;
+      ++i;
+      continue;
+    }
+    int n = utf8_sequence_length(text.data() + i, static_cast<long>(text.size() - i));
+    if (n == 0) return static_cast<int>(text.size());
+    used += char_columns(utf8_decode(text.data() + i, n));
+    i += static_cast<size_t>(n);
+  }
+  return used;
+}
+
+// `text` with spaces after it (or before it, `right`) up to `columns`.
+std::string padded(const std::string& text, int columns, bool right = false) {
+  int used = columns_of(text);
+  if (used >= columns) return text;
+  std::string spaces(static_cast<size_t>(columns - used), ' ');
+  return right ? spaces + text : text + spaces;
 }
 
 // Why a font file could not be read, in the user's language: the system's
@@ -157,16 +187,24 @@ void list_fonts(const FontChoice& choice, Output& out,
   classic.bitmap = true;
   classic.size = 12;
   classic.syllables = 11172;
-  classic.file = "(built in)";
+  classic.file = _("(built in)");
   fonts.push_back(classic);
   FontProblem problem;
   bool listed = list_installed_fonts(choice.folders, ks_code_of_character, jis_code_of_character,
                                      fonts, problem);
-  out.printf("%-36s %-10s %9s  %s\n", "FONT", "KIND", "SYLLABLES", "FILE");
+  // The columns: the name, the kind, the syllables it draws (right-aligned),
+  // the file; in the C locale exactly as printf's %-36s %-10s %9s would.
+  out.printf("%s %s %s  %s\n", padded(_("FONT"), 36).c_str(), padded(_("KIND"), 10).c_str(),
+             padded(_("SYLLABLES"), 9, true).c_str(), _("FILE"));
   for (const FontListing& font : fonts) {
-    std::string kind = font.bitmap ? "bitmap " + std::to_string(font.size) : "outline";
-    out.printf("%-36s %-10s %9d  %s\n", font.name.c_str(), kind.c_str(), font.syllables,
-               font.file.c_str());
+    char kind[64];
+    if (font.bitmap) {
+      std::snprintf(kind, sizeof kind, _("bitmap %d"), font.size);
+    } else {
+      std::snprintf(kind, sizeof kind, "%s", _("outline"));
+    }
+    out.printf("%s %s %9d  %s\n", padded(font.name, 36).c_str(), padded(kind, 10).c_str(),
+               font.syllables, font.file.c_str());
     if (sample) sample(font);
   }
   if (!listed) {

@@ -245,6 +245,23 @@ TEST(Translation, EucKrLocaleGetsEucKr) {
   }
 }
 
+TEST(Translation, FontListHeadingsInKoreanAndInColumns) {
+  REQUIRE_LOCALE("ko_KR.UTF-8");
+  REQUIRE_LOCALE("ko_KR.EUC-KR");
+  ProcessResult utf8 = run_in("ko_KR.UTF-8", {"--list-fonts"});
+  ASSERT_EQ(utf8.status, 0) << utf8.err;
+  // The columns stand where the English ones do: "글꼴" takes 4 of the 36.
+  EXPECT_EQ(utf8.out.substr(0, utf8.out.find('\n', utf8.out.find('\n') + 1) + 1),
+            "글꼴" + std::string(33, ' ') + "종류" + std::string(7, ' ') + "  음절 수  파일\n" +
+                "classic" + std::string(30, ' ') + "비트맵 12" + std::string(6, ' ') +
+                "11172  (내장)\n");
+  ProcessResult euc_kr = run_in("ko_KR.EUC-KR", {"--list-fonts"});
+  EXPECT_EQ(euc_kr.out.substr(0, euc_kr.out.find('\n') + 1),
+            to_euc_kr(utf8.out.substr(0, utf8.out.find('\n') + 1)));
+  EXPECT_EQ(run_in("C", {"--list-fonts"}).out.substr(0, 64),
+            "FONT                                 KIND       SYLLABLES  FILE\n");
+}
+
 // The C library's own text for `error` in `locale`, in that locale's codeset.
 std::string system_text(const char* locale, int error) {
   locale_t object = newlocale(LC_CTYPE_MASK | LC_MESSAGES_MASK, locale, static_cast<locale_t>(0));

@@ -186,8 +186,8 @@ TEST(Translation, KoreanHelpFitsAndNamesEveryOption) {
   EXPECT_EQ(run_in("ko_KR.UTF-8", {"-h"}).out, help.out);
   ProcessResult version = run_in("ko_KR.UTF-8", {"--version"});
   EXPECT_EQ(version.out.rfind(std::string("muntal ") + kProgramVersion + "\nCopyright", 0), 0u);
-  EXPECT_NE(version.out.find("사용 허가: muntal 자체 코드는 MIT"), std::string::npos);
-  EXPECT_NE(version.out.find("      12점 글꼴          Baekmuk Gulim 12와 Shinonome Gothic 12\n"),
+  EXPECT_NE(version.out.find("라이선스: muntal 자체 코드는 MIT"), std::string::npos);
+  EXPECT_NE(version.out.find("      12×12 도트 글꼴    Baekmuk Gulim 12, Shinonome Gothic 12\n"),
             std::string::npos);
 }
 
@@ -199,26 +199,22 @@ TEST(Translation, KoreanMessagesOfTheLongOptions) {
     std::string err;
   };
   const std::vector<Case> cases = {
-      {{"-w", "5"},
-       "muntal: -w 옵션의 값 '5'이(가) 올바르지 않습니다 (14부터 256까지의 수)\n" + help},
+      {{"-w", "5"}, "muntal: -w 값이 잘못되었습니다: '5' (14부터 256까지의 수)\n" + help},
       {{"--width=99999999999999999999"},
-       "muntal: --width 옵션의 값 '99999999999999999999'이(가) 올바르지 않습니다 (14부터 256까지의 "
-       "수)\n" +
+       "muntal: --width 값이 잘못되었습니다: '99999999999999999999' (14부터 256까지의 수)\n" +
            help},
       {{"--align=\x1b[2J"},
-       "muntal: --align 옵션의 값 '\\033[2J'이(가) 올바르지 않습니다 (left, center, right 중 "
-       "하나)\n" +
-           help},
+       "muntal: --align 값이 잘못되었습니다: '\\033[2J' (left, center, right 중 하나)\n" + help},
       {{"--format=pdf"},
-       "muntal: --format 옵션의 값 'pdf'이(가) 올바르지 않습니다 (다음 중 하나: " +
-           output_form_names() + ")\n" + help},
+       "muntal: --format 값이 잘못되었습니다: 'pdf' (다음 중 하나: " + output_form_names() + ")\n" +
+           help},
       {{"--foo"}, "muntal: 알 수 없는 옵션 '--foo'입니다\n" + help},
       {{"--hel"}, "muntal: 알 수 없는 옵션 '--hel'입니다 (비슷한 옵션: '--help')\n" + help},
       {{"--latin=1"}, "muntal: '--latin' 옵션은 값을 받지 않습니다\n" + help},
       {{"--width"}, "muntal: '--width' 옵션에는 값이 있어야 합니다\n" + help},
       {{"--fragment"}, "muntal: '--fragment' 옵션은 --format=html과 함께 써야 합니다\n" + help},
       {{"--half", "--format=svg"},
-       "muntal: '--half'와 '--format=svg' 옵션은 함께 쓸 수 없습니다: 그 형식에는 절반 높이가 "
+       "muntal: '--half' 옵션과 '--format=svg' 옵션은 함께 쓸 수 없습니다: 그 형식에는 절반 높이가 "
        "없습니다\n" +
            help},
   };

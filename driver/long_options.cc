@@ -107,9 +107,11 @@ SwitchOutcome set_encoding(LongOptionContext& context, const char* value) {
 }
 
 SwitchOutcome set_ink(LongOptionContext& context, const char* value) {
-  // One character: one byte, or one whole UTF-8 character.
+  // One character: one byte, one whole UTF-8 character, or one EUC-KR
+  // character (a pair of bytes 0xA1-0xFE, as an EUC-KR terminal types it).
   size_t length = std::strlen(value);
   int sequence = utf8_sequence_length(value, static_cast<long>(length));
+  if (sequence == 0 && length == 2 && is_euc_kr_pair(value)) sequence = 2;
   if (length == 0 || length != static_cast<size_t>(sequence == 0 ? 1 : sequence)) {
     invalid_value(context, value, _("one character"));
   }
@@ -297,7 +299,7 @@ constexpr LongOption LongOptionTable[] = {
      set_size},
     {"ink", 0, kValue, "C", OptionGroup::drawing,
      N_("draw the dots with the character C (-banc; default @);\n"
-        "any one character when the text is UTF-8"),
+        "any one character when the text is UTF-8 or EUC-KR"),
      set_ink},
     {"half", 0, kNone, nullptr, OptionGroup::drawing,
      N_("half height: 6 rows of block characters (-banh)"), set_half},

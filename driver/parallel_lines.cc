@@ -86,6 +86,7 @@ struct BatchSlot {
     free,     // being filled or free to be: the caller's
     waiting,  // handed over, not yet taken to be drawn
     drawing,  // taken by a drawer
+    in_turn,  // taken by the caller, which draws its lines in turn (no drawer to wait for)
     drawn,    // the drawer is done: the caller's to write
     failed,   // the drawer failed (memory): the caller draws the lines in turn
   };
@@ -196,7 +197,9 @@ class DrawerPool {
       if (!wait) return Step::not_yet;
       if (oldest.state == BatchSlot::State::waiting) {
         // Waiting batches are queued oldest first: this one is at the front.
-        take_locked();
+        // The caller's now: a write that fails while it draws the lines
+        // leaves no drawer to wait for (drop_all).
+        take_locked()->state = BatchSlot::State::in_turn;
         return Step::draw_it;
       }
       if (may_draw_other && queued_ > 0) {

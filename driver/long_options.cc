@@ -307,8 +307,8 @@ constexpr LongOption LongOptionTable[] = {
      N_("full-height banners of 12 rows (-banf; the default)"), set_full},
     {"format", 0, kValue, "NAME", OptionGroup::drawing, N_("the output form, one of:"), set_format},
     {"color", 0, kValue, "NAME", OptionGroup::drawing,
-     N_("ink colour for ansi, html and svg: black red green\n"
-        "yellow blue magenta cyan white, bright-NAME,\n"
+     N_("ink colour of every form but text and half: black red\n"
+        "green yellow blue magenta cyan white, bright-NAME,\n"
         "#rrggbb, rainbow, default; alone it means --format=ansi"),
      set_color},
     {"fragment", 0, kNone, nullptr, OptionGroup::drawing,

@@ -208,8 +208,8 @@ TEST(Translation, KoreanMessagesOfTheLongOptions) {
       {{"--format=pdf"},
        "muntal: --format 값이 잘못되었습니다: 'pdf' (다음 중 하나: " + output_form_names() + ")\n" +
            help},
-      {{"--foo"}, "muntal: 알 수 없는 옵션 '--foo'입니다\n" + help},
-      {{"--hel"}, "muntal: 알 수 없는 옵션 '--hel'입니다 (비슷한 옵션: '--help')\n" + help},
+      {{"--foo"}, "muntal: 알 수 없는 옵션입니다: '--foo'\n" + help},
+      {{"--hel"}, "muntal: 알 수 없는 옵션입니다: '--hel' (비슷한 옵션: '--help')\n" + help},
       {{"--latin=1"}, "muntal: '--latin' 옵션은 값을 받지 않습니다\n" + help},
       {{"--width"}, "muntal: '--width' 옵션에는 값이 있어야 합니다\n" + help},
       {{"--fragment"}, "muntal: '--fragment' 옵션은 --format=html과 함께 써야 합니다\n" + help},

@@ -2,6 +2,7 @@
 // the WebAssembly build) every message stays English.
 #include "driver/translation.h"
 
+#include <atomic>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +19,20 @@
 
 namespace muntal {
 
+#if MUNTAL_NLS
+namespace {
+
+// Set once by the program's main(), never by the library: a process that
+// loads libmuntal may have set its own locale and bound catalogues, and the
+// library's messages stay the same in every such process.
+std::atomic<bool> translating{false};
+
+}  // namespace
+#endif
+
 const char* translate(const char* message) {
 #if MUNTAL_NLS
+  if (!translating.load(std::memory_order_relaxed)) return message;
   return dgettext(kTextDomain, message);
 #else
   return message;
@@ -86,6 +99,7 @@ void use_locale_language() {
   if (messages_locale == nullptr) {
     messages_locale = newlocale(LC_MESSAGES_MASK, "", nullptr);
   }
+  translating.store(true, std::memory_order_relaxed);
 #endif
 }
 

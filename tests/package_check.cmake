@@ -26,6 +26,24 @@ foreach(path IN LISTS wanted)
     message(FATAL_ERROR "not in the package: ${path}\n${listing}")
   endif()
 endforeach()
+# lintian, where it is installed, finds no error and no warning in the
+# program's package (a copyright, a changelog, compressed manual pages, the
+# maintainer's address); the hardening of the distribution's flags only where
+# the build took them (-DMUNTAL_DPKG_BUILDFLAGS=ON). Not for a build with
+# the sanitizers, which is no package anyone installs.
+find_program(LINTIAN lintian)
+if(LINTIAN AND NOT SANITIZED)
+  set(suppressed)
+  if(NOT BUILDFLAGS)
+    set(suppressed --suppress-tags hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro)
+  endif()
+  execute_process(COMMAND ${LINTIAN} --allow-root --pedantic --fail-on error,warning,pedantic
+                          ${suppressed} ${deb}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE tags ERROR_VARIABLE tags)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "lintian finds fault with the package:\n${tags}")
+  endif()
+endif()
 execute_process(COMMAND ${DPKG_DEB} -f ${deb} Depends OUTPUT_VARIABLE depends)
 foreach(library IN ITEMS libc6)
   string(FIND "${depends}" "${library}" at)

@@ -2,6 +2,7 @@
 // every way a font can be refused.
 #include "driver/font_options.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "banner/char_width.h"
@@ -46,7 +47,7 @@ int columns_of(const std::string& text) {
     }
     int n = utf8_sequence_length(text.data() + i, static_cast<long>(text.size() - i));
     if (n == 0) return static_cast<int>(text.size());
-    used += char_columns(utf8_decode(text.data() + i, n));
+    used += std::max(char_columns(utf8_decode(text.data() + i, n)), 0);
     i += static_cast<size_t>(n);
   }
   return used;
@@ -200,12 +201,19 @@ void list_fonts(const FontChoice& choice, Output& out,
   classic.file = _("(built in)");
   fonts.push_back(classic);
   FontProblem problem;
+  const std::string cache =
+      choice.cache_home.empty() ? "" : choice.cache_home + "/muntal/folder-fonts";
   bool listed = list_installed_fonts(choice.folders, ks_code_of_character, jis_code_of_character,
-                                     fonts, problem);
-  // The columns: the name, the kind, the syllables it draws (right-aligned),
-  // the file; in the C locale exactly as printf's %-36s %-10s %9s would.
-  out.printf("%s %s %s  %s\n", padded(_("FONT"), 36).c_str(), padded(_("KIND"), 10).c_str(),
-             padded(_("SYLLABLES"), 9, true).c_str(), _("FILE"));
+                                     fonts, problem, cache);
+  // The columns: the name, padded to the widest name as the terminal shows
+  // it (36 at least; a Korean name takes two columns a syllable), the kind,
+  // the syllables it draws (right-aligned), the file; in the C locale with
+  // names of at most 36 columns exactly as printf's %-36s %-10s %9s would.
+  int name_columns = 36;
+  for (const FontListing& font : fonts)
+    name_columns = std::max(name_columns, columns_of(font.name));
+  out.printf("%s %s %s  %s\n", padded(_("FONT"), name_columns).c_str(),
+             padded(_("KIND"), 10).c_str(), padded(_("SYLLABLES"), 9, true).c_str(), _("FILE"));
   for (const FontListing& font : fonts) {
     char kind[64];
     if (font.bitmap) {
@@ -213,8 +221,13 @@ void list_fonts(const FontChoice& choice, Output& out,
     } else {
       std::snprintf(kind, sizeof kind, "%s", _("outline"));
     }
-    out.printf("%s %s %9d  %s\n", padded(font.name, 36).c_str(), padded(kind, 10).c_str(),
+    out.printf("%s %s %9d  %s\n", padded(font.name, name_columns).c_str(), padded(kind, 10).c_str(),
                font.syllables, font.file.c_str());
+    // The same face's other files, each taken by --font as a file.
+    for (const std::string& file : font.alternatives) {
+      out.printf("%s %s %9s  %s\n", padded("", name_columns).c_str(), padded("", 10).c_str(), "",
+                 file.c_str());
+    }
     if (sample) sample(font);
   }
   if (!listed) {

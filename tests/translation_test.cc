@@ -3,6 +3,7 @@
 // whenever no catalogue is found; the classic messages and the classic help
 // the same in every locale.
 #include <iconv.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,20 @@ TEST(Translation, EucKrLocaleGetsEucKr) {
 TEST(Translation, FontListHeadingsInKoreanAndInColumns) {
   REQUIRE_LOCALE("ko_KR.UTF-8");
   REQUIRE_LOCALE("ko_KR.EUC-KR");
+  // No font of fontconfig's (their names can be wider than the name column's
+  // 36); the bitmap fonts of the X11 folders are named by their short files.
+  const std::string dir = ::testing::TempDir() + "muntal-no-fonts/";
+  ::mkdir(dir.c_str(), 0700);
+  std::ofstream(dir + "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig>\n<cachedir>" << dir
+                                    << "fccache</cachedir>\n</fontconfig>\n";
+  auto run_in = [&](const std::string& locale, const std::vector<std::string>& args) {
+    SpawnOptions options;
+    options.environment = in_locale(locale);
+    options.environment.insert(options.environment.end(),
+                               {"FONTCONFIG_FILE=" + dir + "fonts.conf", "MUNTAL_FONT_PATH=" + dir,
+                                "XDG_CACHE_HOME=" + dir + "cache"});
+    return run_muntal(args, "", options);
+  };
   ProcessResult utf8 = run_in("ko_KR.UTF-8", {"--list-fonts"});
   ASSERT_EQ(utf8.status, 0) << utf8.err;
   // The columns stand where the English ones do: "글꼴" takes 4 of the 36.
@@ -254,8 +269,10 @@ TEST(Translation, FontListHeadingsInKoreanAndInColumns) {
   ProcessResult euc_kr = run_in("ko_KR.EUC-KR", {"--list-fonts"});
   EXPECT_EQ(euc_kr.out.substr(0, euc_kr.out.find('\n') + 1),
             to_euc_kr(utf8.out.substr(0, utf8.out.find('\n') + 1)));
-  EXPECT_EQ(run_in("C", {"--list-fonts"}).out.substr(0, 64),
-            "FONT                                 KIND       SYLLABLES  FILE\n");
+  const std::string english = run_in("C", {"--list-fonts"}).out;
+  EXPECT_EQ(english.substr(0, english.find('\n', english.find('\n') + 1) + 1),
+            "FONT                                 KIND       SYLLABLES  FILE\n"
+            "classic                              bitmap 12      11172  (built in)\n");
 }
 
 // The C library's own text for `error` in `locale`, in that locale's codeset.

@@ -26,24 +26,6 @@ foreach(path IN LISTS wanted)
     message(FATAL_ERROR "not in the package: ${path}\n${listing}")
   endif()
 endforeach()
-# lintian, where it is installed, finds no error and no warning in the
-# program's package (a copyright, a changelog, compressed manual pages, the
-# maintainer's address); the hardening of the distribution's flags only where
-# the build took them (-DMUNTAL_DPKG_BUILDFLAGS=ON). Not for a build with
-# the sanitizers, which is no package anyone installs.
-find_program(LINTIAN lintian)
-if(LINTIAN AND NOT SANITIZED)
-  set(suppressed)
-  if(NOT BUILDFLAGS)
-    set(suppressed --suppress-tags hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro)
-  endif()
-  execute_process(COMMAND ${LINTIAN} --allow-root --pedantic --fail-on error,warning,pedantic
-                          ${suppressed} ${deb}
-                  RESULT_VARIABLE status OUTPUT_VARIABLE tags ERROR_VARIABLE tags)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "lintian finds fault with the package:\n${tags}")
-  endif()
-endif()
 execute_process(COMMAND ${DPKG_DEB} -f ${deb} Depends OUTPUT_VARIABLE depends)
 foreach(library IN ITEMS libc6)
   string(FIND "${depends}" "${library}" at)
@@ -72,6 +54,16 @@ if(LIBRARY)
   if(NOT listing MATCHES "/libmuntal\\.so\\.1\\.[0-9.]+\n" OR listing MATCHES "include/")
     message(FATAL_ERROR "libmuntal1 should hold the shared library alone:\n${listing}")
   endif()
+  # The ldconfig trigger and the shlibs file; no maintainer script.
+  execute_process(COMMAND ${DPKG_DEB} --ctrl-tarfile ${libmuntal1_deb} OUTPUT_FILE ${SCRATCH}/control.tar)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${SCRATCH}/control.tar OUTPUT_VARIABLE control)
+  if(NOT control MATCHES "triggers\n" OR NOT control MATCHES "shlibs\n" OR control MATCHES "post")
+    message(FATAL_ERROR "libmuntal1's control files are not the trigger and shlibs:\n${control}")
+  endif()
+  execute_process(COMMAND ${DPKG_DEB} -f ${libmuntal1_deb} Depends OUTPUT_VARIABLE depends)
+  if(NOT depends MATCHES "libc6 \\(>= ")
+    message(FATAL_ERROR "libmuntal1 does not depend on libc6: ${depends}")
+  endif()
   execute_process(COMMAND ${DPKG_DEB} -c ${libmuntal-dev_deb} OUTPUT_VARIABLE listing)
   foreach(path IN ITEMS include/muntal/muntal.h /libmuntal.a pkgconfig/muntal.pc
                         cmake/muntal/muntalConfig.cmake "/libmuntal.so -> libmuntal.so.1")
@@ -83,6 +75,26 @@ if(LIBRARY)
   execute_process(COMMAND ${DPKG_DEB} -f ${libmuntal-dev_deb} Depends OUTPUT_VARIABLE depends)
   if(NOT depends MATCHES "libmuntal1 \\(= ")
     message(FATAL_ERROR "libmuntal-dev does not depend on libmuntal1: ${depends}")
+  endif()
+endif()
+# lintian, where it is installed, finds no error and no warning in any of the
+# packages (a copyright, a changelog, compressed manual pages, the
+# maintainer's address, the libraries in the multiarch folder, dpkg's ldconfig
+# trigger); the hardening of the distribution's flags only where the build
+# took them (-DMUNTAL_DPKG_BUILDFLAGS=ON). Not for a build with the
+# sanitizers, which is no package anyone installs.
+find_program(LINTIAN lintian)
+if(LINTIAN AND NOT SANITIZED)
+  set(suppressed)
+  if(NOT BUILDFLAGS)
+    set(suppressed --suppress-tags hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro)
+  endif()
+  file(GLOB debs ${SCRATCH}/*.deb)
+  execute_process(COMMAND ${LINTIAN} --allow-root --pedantic --fail-on error,warning,pedantic
+                          ${suppressed} ${debs}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE tags ERROR_VARIABLE tags)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "lintian finds fault with the packages:\n${tags}")
   endif()
 endif()
 file(REMOVE_RECURSE ${SCRATCH})

@@ -367,9 +367,9 @@ constexpr LongOption LongOptionTable[] = {
      N_("full-height banners of 12 rows (-banf; the default)"), set_full},
     {"format", 0, kValue, "NAME", OptionGroup::drawing, N_("the output form, one of:"), set_format},
     {"color", 0, kValue, "NAME", OptionGroup::drawing,
-     N_("ink colour of every form but text and half: black red\n"
-        "green yellow blue magenta cyan white, bright-NAME,\n"
-        "#rrggbb, rainbow, default; alone it means --format=ansi"),
+     N_("ink colour of every form but text: black red green\n"
+        "yellow blue magenta cyan white, bright-NAME, #rrggbb,\n"
+        "rainbow, default; alone it means --format=ansi"),
      set_color},
     {"background", 0, kValue, "COLOUR", OptionGroup::drawing,
      N_("the colour behind each block's dots in ansi, html,\n"
@@ -654,9 +654,10 @@ void finish_long_options(LongOptionContext& context) {
     }
     usage_error(_("muntal: option '--fragment' needs --format=html\n"));
   }
-  // The half form is the text form at half height; with a colour it is the
-  // coloured one at half height, as --half --color is.
-  if (context.color_given && state.output_format == OutputFormat::half) {
+  // The half form is the text form at half height; with a colour or a
+  // background it is the coloured one at half height, as --half --color is.
+  if ((context.color_given || context.background_given) &&
+      state.output_format == OutputFormat::half) {
     state.output_format = OutputFormat::ansi;
     set_half_height(state, true);
   }
@@ -668,7 +669,10 @@ void finish_long_options(LongOptionContext& context) {
       !form.takes_colour) {
     std::string coloured;
     for (const OutputForm& other : output_forms()) {
-      if (other.takes_colour) coloured += std::string(coloured.empty() ? "" : ", ") + other.name;
+      // (half: coloured as --half --color is.)
+      if (other.takes_colour || other.format == OutputFormat::half) {
+        coloured += std::string(coloured.empty() ? "" : ", ") + other.name;
+      }
     }
     const std::string option = context.color_given
                                    ? "--color=" + echoed(context.color_typed.c_str())

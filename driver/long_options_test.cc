@@ -270,8 +270,8 @@ TEST(LongOptions, ConflictsNameBothOptions) {
       "fragment\n" +
       help;
   const std::string no_colour =
-      " conflict: that form has no colour (the forms with colour: ansi, html, svg, braille, "
-      "quadrant)\n";
+      " conflict: that form has no colour (the forms with colour: half, ansi, html, svg, "
+      "braille, quadrant)\n";
   struct Case {
     std::vector<const char*> args;
     std::string message;  // empty: no conflict
@@ -304,6 +304,7 @@ TEST(LongOptions, ConflictsNameBothOptions) {
       // The half form is the text form at half height, and takes a colour
       // as --half does.
       {{"--format=half", "--color=Bright-Red"}, ""},
+      {{"--format=half", "--background=blue"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -158,6 +158,36 @@ TEST(CliDocs, KoreanManualTagsCarryNoParticle) {
   }
 }
 
+// In the running text of the Korean manual page a particle follows its word
+// at once: a line that begins with one after a line of .B or .BI ("--color"
+// then "와 같이") renders as "--color 와 같이". (.BR joins them: ".BR --color 와".)
+TEST(CliDocs, KoreanManualParticlesJoinTheirWords) {
+  const std::string manual = source_file("doc/muntal.ko.1");
+  const std::vector<std::string> particles = {"가", "은",   "는",   "을",   "를",   "와", "과",
+                                              "로", "의",   "에",   "에서", "처럼", "만", "도",
+                                              "나", "이나", "이면", "이고", "이며", "인"};
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < manual.size();) {
+    const size_t end = manual.find('\n', at);
+    lines.push_back(manual.substr(at, end - at));
+    at = end == std::string::npos ? manual.size() : end + 1;
+  }
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const std::string& before = lines[i - 1];
+    if (before.rfind(".B ", 0) != 0 && before.rfind(".BI ", 0) != 0 &&
+        before.rfind(".I ", 0) != 0) {
+      continue;
+    }
+    for (const std::string& particle : particles) {
+      const std::string& line = lines[i];
+      if (line.rfind(particle, 0) != 0) continue;
+      const char next = line.size() > particle.size() ? line[particle.size()] : ' ';
+      EXPECT_EQ(std::string(" ,.:;)").find(next), std::string::npos)
+          << "line " << i + 1 << ": " << before << " / " << line;
+    }
+  }
+}
+
 // The bash completion, run by bash on the words bash would hand it, in a
 // scratch folder that holds a file named "-q" (which the pattern "-?" would match).
 std::string complete(const std::vector<std::string>& words) {

@@ -146,6 +146,9 @@ int columns_of(const std::string& line) {
   return columns;
 }
 
+// `utf8` in EUC-KR. A modern syllable that KS X 1001 lacks (the 똠 of the
+// help's example of --all-syllables) becomes "?", as gettext writes it into
+// an EUC-KR locale; any other character EUC-KR lacks fails.
 std::string to_euc_kr(const std::string& utf8) {
   iconv_t cd = iconv_open("EUC-KR", "UTF-8");
   EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
@@ -154,7 +157,18 @@ std::string to_euc_kr(const std::string& utf8) {
   size_t in_left = utf8.size();
   char* to = out.data();
   size_t out_left = out.size();
-  EXPECT_NE(iconv(cd, &in, &in_left, &to, &out_left), static_cast<size_t>(-1)) << utf8;
+  while (iconv(cd, &in, &in_left, &to, &out_left) == static_cast<size_t>(-1)) {
+    const int n = errno == EILSEQ ? utf8_sequence_length(in, static_cast<long>(in_left)) : 0;
+    const char32_t c = n > 0 ? utf8_decode(in, n) : 0;
+    if (c < 0xAC00 || c > 0xD7A3 || out_left == 0) {
+      ADD_FAILURE() << "not in EUC-KR at byte " << (in - utf8.data()) << ":\n" << utf8;
+      break;
+    }
+    *to++ = '?';
+    --out_left;
+    in += n;
+    in_left -= static_cast<size_t>(n);
+  }
   iconv_close(cd);
   out.resize(out.size() - out_left);
   return out;

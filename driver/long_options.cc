@@ -866,10 +866,12 @@ void finish_long_options(LongOptionContext& context) {
     }
     usage_error(_("muntal: option '--fragment' needs --format=html\n"));
   }
+  // A colour of the ink, the background, the shadow or the frame.
+  const bool coloured =
+      context.color_given || context.background_given || !context.dot_colour_typed.empty();
   // The half form is the text form at half height; with a colour or a
   // background it is the coloured one at half height, as --half --color is.
-  if ((context.color_given || context.background_given) &&
-      state.output_format == OutputFormat::half) {
+  if (coloured && state.output_format == OutputFormat::half) {
     state.output_format = OutputFormat::ansi;
     set_half_height(state, true);
   }
@@ -877,8 +879,6 @@ void finish_long_options(LongOptionContext& context) {
     usage_error(_("muntal: option '--sample' needs --list-fonts\n"));
   }
   const OutputForm& form = output_form(state.output_format);
-  const bool coloured =
-      context.color_given || context.background_given || !context.dot_colour_typed.empty();
   if (coloured && context.format_given && !form.takes_colour) {
     std::string coloured;
     for (const OutputForm& other : output_forms()) {

@@ -478,6 +478,11 @@ TEST(LongOptions, ShadowAndFrameColoursAndShadowInk) {
   EXPECT_EQ(parse({"--border-color=default"}).state.output_format, OutputFormat::text);
   EXPECT_EQ(parse({"--border-color=red", "--format=svg"}).state.output_format, OutputFormat::svg);
   EXPECT_EQ(parse({"--shadow-ink=."}).state.output_format, OutputFormat::text);
+  // The half form with one is the coloured form at half height.
+  Parsed half = parse({"--format=half", "--shadow-color=blue"});
+  EXPECT_EQ(half.message, "");
+  EXPECT_EQ(half.state.output_format, OutputFormat::ansi);
+  EXPECT_EQ(half.state.half_height, 1);
 }
 
 TEST(LongOptions, BadEffectValues) {

@@ -638,6 +638,56 @@ TEST(Effects, ImageGivesEachDotTheColourOfTheAnsiForm) {
   }
 }
 
+// At half height a cell of two dots takes the ink's colour if either dot is
+// ink, else the frame's, else the shadow's.
+TEST(Effects, HalfHeightCellsTakeTheColourOfTheirDots) {
+  const std::string plain = render(OutputFormat::text, [](OptionState&) {});
+  std::vector<std::string> rows = text_rows(plain);
+  rows.resize(kGlyphRows);
+  DotRaster want = raster_of(rows);
+  apply_effect(step(EffectKind::border), 0, want);
+  apply_effect(step(EffectKind::shadow, 1, 1), 0, want);
+  const std::string ansi = render(OutputFormat::ansi, [](OptionState& o) {
+    o.half_height = 1;
+    o.effect_count = 2;
+    o.effects[0] = step(EffectKind::border);
+    o.effects[1] = step(EffectKind::shadow, 1, 1);
+    parse_color("#0000ff", o.shadow_color);
+    parse_color("#ff0000", o.border_color);
+    o.color_depth = ColorDepth::truecolor;
+  });
+  int row = 0, column = 0, checked = 0;
+  std::string in_force;
+  for (size_t i = 0; i < ansi.size(); ++i) {
+    if (ansi[i] == '\x1b') {
+      int r = 0, g = 0, b = 0;
+      if (std::sscanf(ansi.c_str() + i, "\x1b[38;2;%d;%d;%dm", &r, &g, &b) == 3) {
+        in_force = r != 0 ? "frame" : "shadow";
+      } else {
+        in_force.clear();
+      }
+      i = ansi.find('m', i);
+    } else if (ansi[i] == '\n') {
+      ++row;
+      column = 0;
+    } else if (ansi[i] == ' ') {
+      ++column;
+    } else {
+      ASSERT_EQ(ansi.compare(i, 2, "\xE2\x96"), 0);
+      i += 2;
+      const uint8_t upper = want.ink(2 * row, column) ? want.at(2 * row, column) : 0;
+      const uint8_t lower = want.ink(2 * row + 1, column) ? want.at(2 * row + 1, column) : 0;
+      const std::string expected = upper == kInkDot || lower == kInkDot       ? ""
+                                   : upper == kFrameDot || lower == kFrameDot ? "frame"
+                                                                              : "shadow";
+      EXPECT_EQ(in_force, expected) << row << "," << column;
+      ++checked;
+      ++column;
+    }
+  }
+  EXPECT_GT(checked, 20);
+}
+
 TEST(Effects, TextFormFrameIsDrawnInCharactersWhenGivenLast) {
   const std::string plain = render(OutputFormat::text, [](OptionState&) {});
   std::vector<std::string> rows = text_rows(plain);

@@ -556,9 +556,16 @@ class StyledRenderer : public Renderer {
           continue;
         }
         uint8_t kind = kInkDot;
-        if (kinds) {
-          const int dot_row = half ? 2 * r + ((cell & 2) != 0 ? 0 : 1) : r;
-          kind = block.kind_at(dot_row, first_dot + c);
+        if (kinds && !half) {
+          kind = block.kind_at(r, first_dot + c);
+        } else if (kinds) {
+          // Two dots a cell: the ink's colour if either is ink, else the
+          // frame's, else the shadow's, as the compact forms choose.
+          const uint8_t upper = (cell & 2) != 0 ? block.kind_at(2 * r, first_dot + c) : 0;
+          const uint8_t lower = (cell & 1) != 0 ? block.kind_at(2 * r + 1, first_dot + c) : 0;
+          kind = upper == kInkDot || lower == kInkDot       ? kInkDot
+                 : upper == kFrameDot || lower == kFrameDot ? kFrameDot
+                                                            : kShadowDot;
         }
         if (kinds && kind_key_[kind] >= 0) {
           p = put_colour(r, kind_key_[kind], p);

@@ -5,6 +5,7 @@
 #include "banner/effects.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -306,10 +307,26 @@ void rasterise_block(const BlockLayout& block, const DotScale& scale, DotRaster&
       uint32_t rows[kGlyphRows];
       glyph_rows(GlyphFont[item.glyph], rows);
       const long x0 = scale.dots_of(item.column);
+      // Four dots at a time, each nibble's bytes from a table (or-ed in,
+      // as glyphs may overlap).
+      static const auto kNibbleDots = [] {
+        std::array<uint32_t, 16> table{};
+        for (uint32_t v = 0; v < 16; ++v) {
+          uint8_t bytes[4];
+          for (int i = 0; i < 4; ++i) bytes[i] = (v >> (3 - i)) & 1 ? kInkDot : 0;
+          std::memcpy(&table[v], bytes, sizeof bytes);
+        }
+        return table;
+      }();
+      static_assert(kGlyphColumns == 12, "three nibbles a row");
       for (int r = 0; r < kGlyphRows; ++r) {
+        if (rows[r] == 0) continue;
         uint8_t* row = raster.row(r) + x0;
-        for (uint32_t bits = rows[r]; bits != 0; bits &= bits - 1) {
-          row[kGlyphColumns - 1 - std::countr_zero(bits)] = kInkDot;
+        for (int n = 0; n < 3; ++n) {
+          uint32_t four;
+          std::memcpy(&four, row + 4 * n, sizeof four);
+          four |= kNibbleDots[(rows[r] >> (8 - 4 * n)) & 0xF];
+          std::memcpy(row + 4 * n, &four, sizeof four);
         }
       }
       continue;

@@ -535,6 +535,15 @@ TEST(Effects, ShadowAndFrameInColoursAndCharactersOfTheirOwn) {
       }
     }
     EXPECT_EQ(trimmed(text_rows(text)), picture);
+    // The coloured forms of characters draw it too, the page and ANSI alike.
+    Settings dotted = [&](OptionState& o) {
+      o.effect_count = static_cast<uint8_t>(c.steps.size());
+      for (size_t i = 0; i < c.steps.size(); ++i) o.effects[i] = c.steps[i];
+      std::strcpy(o.shadow_ink, ".");
+      parse_color("#00ff00", o.ink_color);
+    };
+    EXPECT_EQ(trimmed(text_rows(strip_ansi(render(OutputFormat::ansi, dotted)))), picture);
+    EXPECT_EQ(trimmed(text_rows(html_to_text(render(OutputFormat::html, dotted)))), picture);
   }
   // A shadow's character of two columns under an ink of one is not taken,
   // nor one equal to the ink: the shadow stays in the ink.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "banner/char_width.h"
+#include "banner/composed_typeface.h"
 #include "banner/output_form.h"
 #include "base/text.h"
 
@@ -102,6 +103,13 @@ void Banner::set_typeface(const Typeface& typeface) {
   block_.row_count = typeface_->height();
   block_.text_row = typeface_->baseline();
   space_width_ = kBlankColumns;
+  shaper_ = typeface.shaper();
+  if (shaper_ != nullptr) {
+    composed_ = std::make_unique<ComposedTypeface>(typeface.height(), typeface.baseline());
+    block_.typeface = composed_.get();
+    face_cache_.assign(0x10000, 0);
+    narrow_cell_ = -1;
+  }
   if (!classic_) {
     GlyphId space = typeface_->find(U' ');
     if (space != kNoGlyph) space_width_ = std::max(typeface_->shape(space).advance, 1);
@@ -145,7 +153,9 @@ void Banner::emit(const Token& token) {
     case TokenKind::syllable:
       if (options_.debug2) trace(token.index < 0 ? "<#" : "<", token.text, token.length, ">");
       if (!options_.output_enabled) return;
-      if (token.index >= 0) {
+      if (gathering()) {
+        gather_token(token);
+      } else if (token.index >= 0) {
         draw_syllable(token);
       } else {
         // A syllable outside the 2350 of KS X 1001: its spelling on the bottom row.
@@ -160,7 +170,11 @@ void Banner::emit(const Token& token) {
       if (options_.debug2) {
         trace(token.spells_a_syllable ? "<*" : "<#", token.text, token.length, ">");
       }
-      if (options_.output_enabled) draw_letter(token);
+      if (gathering()) {
+        gather_token(token);
+      } else if (options_.output_enabled) {
+        draw_letter(token);
+      }
       return;
     default:
       break;
@@ -168,6 +182,10 @@ void Banner::emit(const Token& token) {
   if (options_.debug2) trace("", token.text, token.length, "");
   if (!options_.output_enabled) return;
   block_.last_was_syllable = false;
+  if (gathering() && token.kind != TokenKind::line_end) {
+    gather_token(token);
+    return;
+  }
   switch (token.kind) {
     case TokenKind::symbol:
       draw_glyph_or_text(symbol_glyph_of(token.index), token.text, token.length);
@@ -296,6 +314,11 @@ void Banner::end_after_error() {
 }
 
 void Banner::flush_banner() {
+  if (shaper_ != nullptr && !paragraph_.empty()) set_paragraph();
+  flush_block();
+}
+
+void Banner::flush_block() {
   if (block_.has_content) {
     long pad = 0;
     const long width = options_.banner_width;
@@ -305,6 +328,7 @@ void Banner::flush_banner() {
     }
     renderer().block(block_, pad, out_);
   }
+  if (composed_) composed_->clear();
   block_.items.clear();
   block_.text.clear();
   block_.inks.clear();
@@ -457,12 +481,17 @@ void Banner::draw_glyph(GlyphId glyph) {
   // between two syllables in the classic layout.
   if (proportional() && block_.has_content && last_was_glyph_) blank_columns(kGapColumns);
   last_was_glyph_ = true;
+  place_glyph(glyph, advance_of(glyph));
+}
+
+void Banner::place_glyph(GlyphId glyph, long advance) {
+  renderer();
   dropping_blanks_ = false;
   begin_item();
   LayoutItem item{LayoutKind::glyph};
   item.glyph = glyph;
   item.column = block_.cursor;
-  long columns = advance_of(glyph);
+  long columns = advance;
   if (!block_.half_height()) {
     const InkCell& ink = current_ink();
     // Nearly always the ink of the glyph before.

@@ -24,6 +24,9 @@
 
 namespace muntal {
 
+class ComposedTypeface;
+class Shaper;
+
 inline constexpr int kCanvasRows = kGlyphRows;
 
 // Terminal columns of plain text from `p` to `end`: one per byte under Shift
@@ -91,7 +94,8 @@ class Banner : public TokenSink {
   // drawn yet.
   void end_after_error();
 
-  // Prints the block, if anything was laid out, and empties it.
+  // Prints the block, if anything was laid out, and empties it; with a
+  // shaping typeface, first sets the text gathered since the last line end.
   void flush_banner();
 
   // The layout primitives: each adds an item at `cursor`, moves `cursor` past
@@ -103,6 +107,8 @@ class Banner : public TokenSink {
   void put_plain_text(const char* text, size_t length) { put_plain_text(text, length, length); }
   // A glyph of the typeface.
   void draw_glyph(GlyphId glyph);
+  // `glyph` at the cursor, `advance` dots wide, with no gap before it.
+  void place_glyph(GlyphId glyph, long advance);
   // A glyph of the classic font, drawn with the classic typeface.
   void draw_glyph(const Glyph& glyph) { draw_glyph(glyph_number(glyph)); }
 
@@ -174,9 +180,36 @@ class Banner : public TokenSink {
   const InkCell& refresh_ink(uint64_t key);
   Renderer& renderer();
 
+  // Setting text with a shaper (banner/text_setting.cc): a typeface that
+  // has one gathers each input line's characters, and at its end sets them as
+  // one paragraph: runs, shaping, bidirectional order, lines broken where
+  // UAX #14 allows, each line composed into glyph slices of its own.
+  void flush_block();
+  bool gathering() const { return shaper_ != nullptr && options_.output_enabled; }
+  // Adds a character drawn from the fonts, its source bytes for the plain-text
+  // rule when none has it; or source bytes that are always plain text.
+  void gather(char32_t c, const char* text, size_t length);
+  void gather_plain(const char* text, size_t length);
+  void gather_token(const Token& token);
+  void gather_bytes(const char* p, const char* end);
+  void set_paragraph();
+  int face_of(char32_t c);
+
   const OptionState& options_;
   const Typeface* typeface_;
-  bool classic_;  // the classic font: glyph numbers are places in GlyphFont
+  const Shaper* shaper_ = nullptr;
+  std::unique_ptr<ComposedTypeface> composed_;
+  struct Source {
+    uint32_t offset = 0;
+    uint32_t length = 0;
+    bool plain = false;
+  };
+  std::u32string paragraph_;
+  std::vector<Source> sources_;
+  std::string source_text_;
+  std::vector<int16_t> face_cache_;  // by code point in the BMP: 1 + face, 0 unknown
+  int narrow_cell_ = -1;             // --spacing=cell: the widest ASCII advance
+  bool classic_;                     // the classic font: glyph numbers are places in GlyphFont
   int space_width_ = kBlankColumns;
   // Where the block may break under word wrap: the first of the blank items
   // that ended the last word (none: -1), and the first item after them.

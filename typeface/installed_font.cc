@@ -548,6 +548,38 @@ bool list_installed_fonts(const std::vector<std::string>& folders, KsCodeOf ks_c
   return true;
 }
 
+int InstalledFont::face_number(char32_t character) {
+  if (character > kLastCharacter) return -1;
+  Face* face = nullptr;
+  FT_UInt index = 0;
+  if (!impl_->find(character, face, index)) return -1;
+  return static_cast<int>(face - impl_->faces.data());
+}
+
+void* InstalledFont::face_handle(int face) {
+  if (face < 0 || static_cast<size_t>(face) >= impl_->faces.size()) return nullptr;
+  Face& f = impl_->faces[static_cast<size_t>(face)];
+  return impl_->open_face(f) ? f.face : nullptr;
+}
+
+bool InstalledFont::face_draws(int face, char32_t character) {
+  if (face < 0 || static_cast<size_t>(face) >= impl_->faces.size()) return false;
+  Face& f = impl_->faces[static_cast<size_t>(face)];
+  if (f.charset != nullptr && !impl_->lib->FcCharSetHasChar(f.charset, character)) return false;
+  return impl_->open_face(f) && impl_->index_in(f, character) != 0;
+}
+
+unsigned InstalledFont::face_glyph_index(int face, char32_t character) {
+  if (face_handle(face) == nullptr) return 0;
+  return impl_->index_in(impl_->faces[static_cast<size_t>(face)], character);
+}
+
+bool InstalledFont::face_in_unicode(int face) {
+  if (face_handle(face) == nullptr) return false;
+  const Face& f = impl_->faces[static_cast<size_t>(face)];
+  return !f.ks && !f.jis;
+}
+
 #else  // no FreeType and fontconfig in this build
 
 struct InstalledFont::Impl {};
@@ -565,6 +597,21 @@ const InstalledGlyph* InstalledFont::glyph(char32_t) {
 }
 int InstalledFont::syllables_covered() {
   return 0;
+}
+int InstalledFont::face_number(char32_t) {
+  return -1;
+}
+void* InstalledFont::face_handle(int) {
+  return nullptr;
+}
+bool InstalledFont::face_draws(int, char32_t) {
+  return false;
+}
+unsigned InstalledFont::face_glyph_index(int, char32_t) {
+  return 0;
+}
+bool InstalledFont::face_in_unicode(int) {
+  return false;
 }
 
 bool list_installed_fonts(const std::vector<std::string>&, KsCodeOf, JisCodeOf,

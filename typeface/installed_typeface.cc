@@ -20,7 +20,9 @@ int text_row(const InstalledFont& font) {
 }  // namespace
 
 InstalledTypeface::InstalledTypeface(std::unique_ptr<InstalledFont> font)
-    : Typeface(clamped_height(*font), text_row(*font)), font_(std::move(font)) {}
+    : Typeface(clamped_height(*font), text_row(*font)), font_(std::move(font)) {
+  shaper_ = Shaper::make(*font_, ids_.mutex());
+}
 
 GlyphId InstalledTypeface::find(char32_t code_point) const {
   GlyphId known = ids_.get(code_point);

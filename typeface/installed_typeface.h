@@ -10,6 +10,7 @@
 
 #include "typeface/glyph_table.h"
 #include "typeface/installed_font.h"
+#include "typeface/shaper.h"
 #include "typeface/typeface.h"
 
 namespace muntal {
@@ -20,6 +21,7 @@ class InstalledTypeface final : public Typeface {
 
   GlyphId find(char32_t code_point) const override;
   GlyphShape shape(GlyphId glyph) const override;
+  const Shaper* shaper() const override { return shaper_.get(); }
 
   // The columns of a space in this font.
   int space_width() const;
@@ -36,6 +38,9 @@ class InstalledTypeface final : public Typeface {
   mutable NumberTable<> ids_;          // glyph numbers by code point
   mutable GlyphTable<Packed> glyphs_;  // by glyph number
   mutable GlyphId next_id_ = 0;
+  // Made with the font when HarfBuzz, FriBidi and libunibreak load; it uses
+  // the font under ids_'s lock too.
+  std::unique_ptr<Shaper> shaper_;
 };
 
 }  // namespace muntal

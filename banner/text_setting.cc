@@ -1,0 +1,479 @@
+// Setting text with a shaper, as Pango sets a paragraph: itemize (the face
+// that draws each character, its script, its bidirectional level), shape
+// each run (HarfBuzz, once per distinct word), break into lines where UAX #14
+// allows and the width holds, reorder each line's runs for display, and
+// compose the line's glyphs into dots. The classic font never comes here.
+#include <algorithm>
+#include <cstring>
+
+#include "banner/canvas.h"
+#include "banner/char_width.h"
+#include "banner/composed_typeface.h"
+#include "base/text.h"
+#include "typeface/shaper.h"
+
+namespace muntal {
+
+namespace {
+
+// Stands for a piece of plain text within the paragraph: the object
+// replacement character, which UAX #14 and the bidirectional algorithm treat
+// as an object between words.
+constexpr char32_t kPlainMark = 0xFFFC;
+
+// Pen positions are kept in 64ths of a dot.
+constexpr int kSubdots = 64;
+long round_subdots(long value) {
+  return value >= 0 ? (value + kSubdots / 2) / kSubdots : -((-value + kSubdots / 2) / kSubdots);
+}
+
+bool is_control(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
+// One unit of a paragraph's layout: a cluster of characters that HarfBuzz
+// drew as one (a base and its marks, a ligature), a space, or a piece of
+// plain text.
+enum class UnitKind : uint8_t { ink, space, plain };
+struct Unit {
+  UnitKind kind = UnitKind::ink;
+  uint8_t level = 0;  // bidirectional level of its first character
+  size_t first = 0;   // its characters in the paragraph
+  size_t end = 0;
+  size_t glyph_begin = 0;  // ink: its glyphs in the paragraph's glyph list
+  size_t glyph_end = 0;
+  long advance = 0;                        // ink and space: in 64ths of a dot, spacing added
+  long spacing = 0;                        // ink and space: the letter spacing in it
+  long columns = 0;                        // plain: terminal columns
+  BreakChance chance = BreakChance::none;  // after its last character
+};
+
+}  // namespace
+
+void Banner::gather(char32_t c, const char* text, size_t length) {
+  Source source;
+  source.offset = static_cast<uint32_t>(source_text_.size());
+  source.length = static_cast<uint32_t>(length);
+  source_text_.append(text, length);
+  paragraph_.push_back(c);
+  sources_.push_back(source);
+}
+
+void Banner::gather_plain(const char* text, size_t length) {
+  gather(kPlainMark, text, length);
+  sources_.back().plain = true;
+}
+
+void Banner::gather_token(const Token& token) {
+  switch (token.kind) {
+    case TokenKind::syllable:
+      if (token.index >= 0) {
+        gather(syllable_code_point(token.index), token.text, token.length);
+      } else {
+        gather_plain(token.text, token.length);
+      }
+      return;
+    case TokenKind::letter:
+      if (token.code != 0) {
+        gather(letter_code_point(token.code), token.text, token.length);
+      } else {
+        // The mark and the spelling, as without a shaper.
+        std::string marked(1, options_.jamo_mark_char);
+        marked.append(token.text, token.length);
+        gather_plain(marked.data(), marked.size());
+      }
+      return;
+    case TokenKind::symbol:
+      gather(symbol_code_point(token.index), token.text, token.length);
+      return;
+    case TokenKind::blank:
+      gather(U' ', " ", 1);
+      return;
+    case TokenKind::tab:
+      gather(U' ', " ", 1);
+      gather(U' ', " ", 1);
+      return;
+    default:
+      gather_bytes(token.text, token.text + token.length);
+      return;
+  }
+}
+
+void Banner::gather_bytes(const char* p, const char* end) {
+  const TextEncoding encoding = options_.text_encoding;
+  while (p < end) {
+    const unsigned char b = static_cast<unsigned char>(*p);
+    if (b == '\n') {
+      flush_banner();
+      renderer().text("\n", 1, out_);
+      ++p;
+    } else if (b == '\t') {
+      gather(U' ', " ", 1);
+      gather(U' ', " ", 1);
+      ++p;
+    } else if (encoding == TextEncoding::utf8) {
+      const int n = utf8_sequence_length(p, end - p);
+      if (n <= 0) {
+        gather_plain(p, 1);  // a byte that begins no character
+        ++p;
+        continue;
+      }
+      const char32_t c = utf8_decode(p, n);
+      if (is_control(c)) {
+        gather_plain(p, static_cast<size_t>(n));
+      } else {
+        gather(c, p, static_cast<size_t>(n));
+      }
+      p += n;
+    } else if (b < 0x80) {
+      if (is_control(b)) {
+        gather_plain(p, 1);
+      } else {
+        const int k = lookup_symbol(p);
+        gather(k >= 0 ? symbol_code_point(k) : static_cast<char32_t>(b), p, 1);
+      }
+      ++p;
+    } else {
+      // A double-byte character of Shift JIS or EUC-KR: its symbol glyph's
+      // character when it has one, else plain text.
+      const int n = (p + 1 < end) ? 2 : 1;
+      const int k = encoding == TextEncoding::sjis ? lookup_symbol(p) : -1;
+      if (k >= 0) {
+        gather(symbol_code_point(k), p, static_cast<size_t>(n));
+      } else {
+        gather_plain(p, static_cast<size_t>(n));
+      }
+      p += n;
+    }
+  }
+}
+
+int Banner::face_of(char32_t c) {
+  if (c < face_cache_.size()) {
+    int16_t& known = face_cache_[c];
+    if (known == 0) known = static_cast<int16_t>(shaper_->face_of(c) + 1);
+    return known - 1;
+  }
+  return shaper_->face_of(c);
+}
+
+void Banner::set_paragraph() {
+  const Shaper& shaper = *shaper_;
+  std::u32string text = std::move(paragraph_);
+  std::vector<Source> sources = std::move(sources_);
+  std::string source_text = std::move(source_text_);
+  paragraph_.clear();
+  sources_.clear();
+  source_text_.clear();
+  const size_t n = text.size();
+  if (n == 0) return;
+
+  // Itemize: the face of each character (-1: plain text), its script and
+  // its level.
+  std::vector<int> faces(n);
+  for (size_t i = 0; i < n; ++i) {
+    const char32_t c = text[i];
+    if (sources[i].plain) {
+      faces[i] = -1;
+    } else if (c == U' ') {
+      faces[i] = 0;
+    } else if (i > 0 && faces[i - 1] >= 0 && shaper.is_mark(c) &&
+               shaper.face_has(faces[i - 1], c)) {
+      faces[i] = faces[i - 1];  // a mark stays with its base's font
+    } else {
+      faces[i] = face_of(c);
+    }
+    // No font has it: the plain-text rule.
+    if (faces[i] < 0) {
+      sources[i].plain = true;
+      text[i] = kPlainMark;
+    }
+  }
+  std::vector<uint32_t> scripts(n);
+  uint32_t current = 0;
+  bool have_script = false;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t script = shaper.script_of(text[i]);
+    if (!shaper.inherits_script(script)) {
+      if (!have_script) {
+        // Leading common characters take the first real script.
+        for (size_t j = 0; j < i; ++j) scripts[j] = script;
+      }
+      current = script;
+      have_script = true;
+    }
+    scripts[i] = current;
+  }
+  std::vector<uint8_t> levels;
+  shaper.bidi_levels(text, levels);
+  std::vector<BreakChance> chances;
+  shaper.break_chances(text, chances);
+
+  // Shape each run of one face, script and level between spaces and plain
+  // text, and make the units.
+  const bool cells = options_.spacing == Spacing::cell;
+  const long letter_spacing = static_cast<long>(options_.letter_spacing) * kSubdots;
+  if (cells && narrow_cell_ < 0) {
+    narrow_cell_ = 1;
+    for (char32_t c = 0x21; c < 0x7F; ++c) {
+      GlyphId g = typeface_->find(c);
+      if (g != kNoGlyph) narrow_cell_ = std::max(narrow_cell_, typeface_->shape(g).advance);
+    }
+  }
+  std::vector<ShapedGlyph> glyphs;
+  std::vector<Unit> units;
+  std::vector<ShapedGlyph> run;
+  // Spacing between characters, never so tight that a character's pen goes
+  // back to where it started.
+  auto spaced = [&](long advance) { return std::max(letter_spacing, -(advance - kSubdots)); };
+  for (size_t i = 0; i < n;) {
+    if (sources[i].plain) {
+      Unit unit;
+      unit.kind = UnitKind::plain;
+      unit.level = levels[i];
+      unit.first = i;
+      unit.end = i + 1;
+      const char* bytes = source_text.data() + sources[i].offset;
+      unit.columns =
+          static_cast<long>(text_columns(options_.text_encoding, bytes, bytes + sources[i].length));
+      unit.chance = chances[i];
+      units.push_back(unit);
+      ++i;
+      continue;
+    }
+    if (text[i] == U' ') {
+      Unit unit;
+      unit.kind = UnitKind::space;
+      unit.level = levels[i];
+      unit.first = i;
+      unit.end = i + 1;
+      const long advance = static_cast<long>(cells ? narrow_cell_ : space_width()) * kSubdots;
+      unit.spacing = spaced(advance);
+      unit.advance = advance + unit.spacing;
+      unit.chance = chances[i];
+      units.push_back(unit);
+      ++i;
+      continue;
+    }
+    size_t end = i + 1;
+    while (end < n && !sources[end].plain && text[end] != U' ' && faces[end] == faces[i] &&
+           scripts[end] == scripts[i] && levels[end] == levels[i]) {
+      ++end;
+    }
+    const bool rtl = (levels[i] & 1) != 0;
+    run.clear();
+    shaper.shape(faces[i], std::u32string_view(text).substr(i, end - i), rtl, scripts[i], run);
+    // The run's clusters in logical order: each glyph belongs to the cluster
+    // of its first character.
+    std::vector<size_t> order(run.size());
+    for (size_t g = 0; g < run.size(); ++g) order[g] = g;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return run[a].cluster < run[b].cluster; });
+    const size_t first_glyph = glyphs.size();
+    // The glyphs are kept in the run's visual order; each unit names the
+    // glyphs of its cluster, which HarfBuzz keeps together.
+    for (const ShapedGlyph& g : run) {
+      ShapedGlyph placed = g;
+      placed.cluster += static_cast<uint32_t>(i);
+      glyphs.push_back(placed);
+    }
+    size_t at = 0;
+    while (at < order.size()) {
+      const uint32_t cluster = run[order[at]].cluster;
+      size_t next = at;
+      long advance = 0;
+      size_t low = run.size(), high = 0;
+      while (next < order.size() && run[order[next]].cluster == cluster) {
+        advance += run[order[next]].x_advance;
+        low = std::min(low, order[next]);
+        high = std::max(high, order[next] + 1);
+        ++next;
+      }
+      const uint32_t cluster_end =
+          next < order.size() ? run[order[next]].cluster : static_cast<uint32_t>(end - i);
+      Unit unit;
+      unit.kind = UnitKind::ink;
+      unit.level = levels[i];
+      unit.first = i + cluster;
+      unit.end = i + cluster_end;
+      unit.glyph_begin = first_glyph + low;
+      unit.glyph_end = first_glyph + high;
+      if (cells) {
+        const char32_t c = text[unit.first];
+        long cell = static_cast<long>(narrow_cell_) * kSubdots;
+        if (char_columns(c) == 2) cell = std::max(cell, static_cast<long>(shaper.em()) * kSubdots);
+        advance = std::max(cell, advance);
+      }
+      unit.spacing = spaced(advance);
+      unit.advance = advance + unit.spacing;
+      unit.chance = chances[unit.end - 1];
+      units.push_back(unit);
+      at = next;
+    }
+    i = end;
+  }
+
+  // Break into lines: the width is the banner's, exactly.
+  const long width = options_.banner_width;
+  const bool words = options_.wrap == Wrap::word;
+  auto columns_of = [&](long ink, long plain) {
+    return (ink > 0 ? columns_of_advance(round_subdots(ink)) : 0) + plain;
+  };
+  auto emit_line = [&](size_t from, size_t to) {
+    // Spaces at the end of a line hang past it and are not drawn.
+    size_t last = to;
+    while (last > from && units[last - 1].kind == UnitKind::space) --last;
+    if (last == from) {
+      // Only spaces: blank columns, as without a shaper.
+      long blank = 0;
+      for (size_t u = from; u < to; ++u) blank += units[u].advance;
+      if (blank > 0) blank_columns(static_cast<int>(columns_of(blank, 0)));
+      flush_block();
+      return;
+    }
+    // The display order: every sequence of units at a level or above,
+    // from the highest level down to the lowest odd one, reversed.
+    std::vector<size_t> order;
+    uint8_t highest = 0, lowest_odd = 255;
+    for (size_t u = from; u < last; ++u) {
+      order.push_back(u);
+      highest = std::max(highest, units[u].level);
+      if (units[u].level & 1) lowest_odd = std::min(lowest_odd, units[u].level);
+    }
+    for (int level = highest; level >= lowest_odd && level > 0; --level) {
+      for (size_t a = 0; a < order.size();) {
+        if (units[order[a]].level < level) {
+          ++a;
+          continue;
+        }
+        size_t b = a;
+        while (b < order.size() && units[order[b]].level >= level) ++b;
+        std::reverse(order.begin() + static_cast<long>(a), order.begin() + static_cast<long>(b));
+        a = b;
+      }
+    }
+    // Compose: the glyphs of a stretch of ink units into one raster, a
+    // piece of plain text between two stretches.
+    struct Placed {
+      const GlyphBitmap* bitmap;
+      long x;
+      long top;
+    };
+    std::vector<Placed> placed;
+    long pen = 0;
+    const int rows = composed_->height();
+    const int baseline = shaper.baseline();
+    auto end_stretch = [&](bool line_end) {
+      if (placed.empty() && pen == 0) return;
+      long left = 0, right = round_subdots(pen), ink_right = 0;
+      for (const Placed& p : placed) {
+        left = std::min(left, p.x);
+        ink_right = std::max(ink_right, p.x + p.bitmap->width);
+      }
+      // The line ends at its last dot, so that it is centred by its ink.
+      if (line_end) right = std::max(ink_right, 1L);
+      right = std::max(right, ink_right);
+      const long total = right - left;
+      for (long start = 0; start < total; start += kMaxGlyphWidth) {
+        const int slice = static_cast<int>(std::min<long>(kMaxGlyphWidth, total - start));
+        PackedDots dots;
+        dots.reset(rows, slice);
+        for (const Placed& p : placed) {
+          const GlyphBitmap& b = *p.bitmap;
+          const long x0 = p.x - left - start;
+          if (x0 >= slice || x0 + b.width <= 0) continue;
+          for (int r = 0; r < b.rows; ++r) {
+            const long row = p.top + r;
+            if (row < 0 || row >= rows) continue;
+            for (int c = 0; c < b.width; ++c) {
+              const long x = x0 + c;
+              if (x >= 0 && x < slice && b.ink(r, c)) {
+                dots.set(static_cast<int>(row), static_cast<int>(x));
+              }
+            }
+          }
+        }
+        place_glyph(composed_->add(std::move(dots)), slice);
+      }
+      placed.clear();
+      pen = 0;
+    };
+    for (size_t k = 0; k < order.size(); ++k) {
+      const Unit& unit = units[order[k]];
+      // The last unit of the line takes no spacing after it.
+      const long after = k + 1 == order.size() ? unit.spacing : 0;
+      switch (unit.kind) {
+        case UnitKind::plain: {
+          end_stretch(false);
+          const Source& source = sources[unit.first];
+          put_plain_text(source_text.data() + source.offset, source.length,
+                         static_cast<size_t>(unit.columns));
+          break;
+        }
+        case UnitKind::space:
+          pen += unit.advance - after;
+          break;
+        case UnitKind::ink: {
+          long natural = 0;
+          for (size_t g = unit.glyph_begin; g < unit.glyph_end; ++g) natural += glyphs[g].x_advance;
+          // In a cell the glyph stands centred by its advance.
+          long x = pen + (unit.advance - unit.spacing - natural) / 2;
+          for (size_t g = unit.glyph_begin; g < unit.glyph_end; ++g) {
+            const ShapedGlyph& glyph = glyphs[g];
+            const GlyphBitmap* bitmap = shaper.bitmap(glyph.face, glyph.index);
+            if (bitmap != nullptr && bitmap->width > 0) {
+              placed.push_back(Placed{bitmap, round_subdots(x + glyph.x_offset) + bitmap->left,
+                                      baseline - bitmap->top - round_subdots(glyph.y_offset)});
+            }
+            x += glyph.x_advance;
+          }
+          pen += unit.advance - after;
+          break;
+        }
+      }
+    }
+    end_stretch(true);
+    flush_block();
+  };
+
+  size_t line_start = 0;
+  while (line_start < units.size()) {
+    long ink = 0, plain = 0;
+    size_t last_break = line_start;  // where the next line may start
+    size_t u = line_start;
+    size_t line_end = units.size();
+    for (; u < units.size(); ++u) {
+      const Unit& unit = units[u];
+      long next_ink = ink, next_plain = plain;
+      if (unit.kind == UnitKind::plain) {
+        next_plain += unit.columns;
+      } else {
+        next_ink += unit.advance;
+      }
+      // Trailing spaces and the spacing after the last unit do not count.
+      const bool fits =
+          unit.kind == UnitKind::space || columns_of(next_ink - unit.spacing, next_plain) <= width;
+      if (!fits && u > line_start) {
+        line_end = (words && last_break > line_start) ? last_break : u;
+        break;
+      }
+      ink = next_ink;
+      plain = next_plain;
+      if (unit.chance != BreakChance::none) last_break = u + 1;
+      if (unit.chance == BreakChance::must && u + 1 < units.size()) {
+        line_end = u + 1;
+        break;
+      }
+    }
+    if (line_end > units.size()) line_end = units.size();
+    emit_line(line_start, line_end);
+    line_start = line_end;
+    // The spaces at a break are dropped.
+    while (line_start < units.size() && line_start > 0 &&
+           units[line_start].kind == UnitKind::space) {
+      ++line_start;
+    }
+  }
+}
+
+}  // namespace muntal

@@ -199,9 +199,7 @@ void Banner::emit(const Token& token) {
       if (fit_blank(space_width())) space_columns(space_width());
       return;
     case TokenKind::line_end:
-      dropping_blanks_ = false;
-      flush_banner();
-      renderer().text("\n", 1, out_);
+      end_line();
       return;
     default:
       draw_plain(token.text, token.text + token.length);
@@ -271,9 +269,7 @@ void Banner::draw_plain(const char* p, const char* end) {
       // like any other text. (Writing the whole rest raw and then drawing it
       // as well would print it twice and glue it onto the next block's top
       // row.) For the scanner's lone "\n" both give the same bytes.
-      dropping_blanks_ = false;
-      flush_banner();
-      renderer().text("\n", 1, out_);
+      end_line();
       ++p;
     } else if (b == ' ') {
       if (fit_blank(space_width())) space_columns(space_width());
@@ -326,7 +322,21 @@ void Banner::flush_block() {
       if (options_.align == Align::right) pad = width - block_.cursor;
       if (options_.align == Align::center) pad = (width - block_.cursor) / 2;
     }
-    renderer().block(block_, pad, out_);
+    if (block_.gap_rows != 1 && dots_are_characters_) {
+      // The text forms end a block with one empty line: it is made as many
+      // as the gap asks for.
+      std::string drawn;
+      {
+        Output out(&drawn);
+        renderer().block(block_, pad, out);
+      }
+      if (!drawn.empty() && drawn.back() == '\n') drawn.pop_back();
+      drawn.append(static_cast<size_t>(block_.gap_rows), '\n');
+      out_.write(drawn.data(), drawn.size());
+    } else {
+      renderer().block(block_, pad, out_);
+    }
+    block_printed_ = true;
   }
   if (composed_) composed_->clear();
   block_.items.clear();
@@ -337,6 +347,15 @@ void Banner::flush_block() {
   break_item_ = -1;
   word_item_ = 0;
   last_was_glyph_ = false;
+}
+
+void Banner::end_line() {
+  dropping_blanks_ = false;
+  block_printed_ = false;
+  flush_banner();
+  // With a line gap, the gap alone stands between two banner lines; a line
+  // with nothing drawn still gives its line feed.
+  if (options_.line_gap < 0 || !block_printed_) renderer().text("\n", 1, out_);
 }
 
 bool Banner::fit_blank(long width) {
@@ -425,6 +444,7 @@ void Banner::begin_item() {
     const int height = typeface_->height();
     block_.row_count = down == 1 ? height : (height + down - 1) / down;
     block_.text_row = typeface_->baseline() / down;
+    block_.gap_rows = options_.line_gap < 0 ? 1 : options_.line_gap;
   }
   block_.has_content = true;
 }

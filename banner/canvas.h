@@ -185,6 +185,9 @@ class Banner : public TokenSink {
   // one paragraph: runs, shaping, bidirectional order, lines broken where
   // UAX #14 allows, each line composed into glyph slices of its own.
   void flush_block();
+  // The end of an input line: the block, then the line feed.
+  void end_line();
+  bool block_printed_ = false;  // a flush since end_line began printed a block
   bool gathering() const { return shaper_ != nullptr && options_.output_enabled; }
   // Adds a character drawn from the fonts, its source bytes for the plain-text
   // rule when none has it; or source bytes that are always plain text.

@@ -104,8 +104,7 @@ void Banner::gather_bytes(const char* p, const char* end) {
   while (p < end) {
     const unsigned char b = static_cast<unsigned char>(*p);
     if (b == '\n') {
-      flush_banner();
-      renderer().text("\n", 1, out_);
+      end_line();
       ++p;
     } else if (b == '\t') {
       gather(U' ', " ", 1);

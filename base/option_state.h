@@ -60,6 +60,10 @@ enum class Spacing : uint8_t { font_default = 0, cell = 1, proportional = 2 };
 // (characters for the classic font, words for the others).
 enum class Wrap : uint8_t { font_default = 0, character = 1, word = 2 };
 
+// The letter spacing and line gap the options take, in dots and rows.
+inline constexpr int kMaxLetterSpacing = 256;
+inline constexpr int kMaxLineGap = 256;
+
 // Capacity of a word parameter (a marker text): 19 characters and a NUL.
 inline constexpr int kWordFieldSize = 20;
 

@@ -212,7 +212,9 @@ TEST(Fonts, AnOutlineFontAtItsSizeKeepsWordsWhole) {
   auto blocks = banner_blocks(r.out);
   ASSERT_GE(blocks.size(), 2u);
   for (const auto& block : blocks) {
-    EXPECT_EQ(block.size(), 24u);
+    // The box of a 24-dot em: NanumGothic's ascender and descender (920 and
+    // 230 of 1000 units) at 24 dots, 23 rows above the baseline and 6 below.
+    EXPECT_EQ(block.size(), 29u);
     for (const std::string& row : block) {
       EXPECT_EQ(row.size(), block[0].size());
       EXPECT_LE(row.size(), 80u);
@@ -241,7 +243,9 @@ TEST(Fonts, ABitmapFontDrawsWhatItLacksFromAFallback) {
   ASSERT_EQ(r.status, 0) << r.err;
   auto blocks = banner_blocks(r.out);
   ASSERT_EQ(blocks.size(), 1u) << r.out;
-  ASSERT_EQ(blocks[0].size(), 16u);
+  // Gulim 16's box: its 16 rows, and the 2 more that some of its glyphs
+  // reach below its descent.
+  ASSERT_EQ(blocks[0].size(), 18u);
   // No plain text: every row only dots, and 똠's columns (before the first
   // blank column) hold ink.
   size_t first_blank = std::string::npos;

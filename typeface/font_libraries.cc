@@ -104,6 +104,21 @@ const FontLibraries* font_libraries(std::string& error) {
   return &libraries;
 }
 
+const GzipLibrary* gzip_library() {
+  static GzipLibrary gzip;
+  static const bool loaded = [] {
+    void* zlib = dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (zlib == nullptr) return false;
+    gzip.gzdopen = reinterpret_cast<decltype(gzip.gzdopen)>(dlsym(zlib, "gzdopen"));
+    gzip.gzbuffer = reinterpret_cast<decltype(gzip.gzbuffer)>(dlsym(zlib, "gzbuffer"));
+    gzip.gzread = reinterpret_cast<decltype(gzip.gzread)>(dlsym(zlib, "gzread"));
+    gzip.gzclose = reinterpret_cast<decltype(gzip.gzclose)>(dlsym(zlib, "gzclose"));
+    return gzip.gzdopen != nullptr && gzip.gzbuffer != nullptr && gzip.gzread != nullptr &&
+           gzip.gzclose != nullptr;
+  }();
+  return loaded ? &gzip : nullptr;
+}
+
 #endif
 
 #ifdef MUNTAL_HAVE_SHAPING_LIBRARIES

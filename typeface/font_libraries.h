@@ -32,6 +32,7 @@ bool font_libraries_built_in();
 #define MUNTAL_FREETYPE_FUNCTIONS(X) \
   X(FT_Init_FreeType)                \
   X(FT_New_Face)                     \
+  X(FT_New_Memory_Face)              \
   X(FT_Done_Face)                    \
   X(FT_Set_Pixel_Sizes)              \
   X(FT_Select_Size)                  \
@@ -79,6 +80,18 @@ struct FontLibraries {
 // cannot be loaded, with the reason in `error`. Not thread-safe: the driver
 // calls it while reading the options.
 const FontLibraries* font_libraries(std::string& error);
+
+// zlib's reader of gzip files, loaded the first time a gzipped font is
+// opened (zlib is FreeType's own dependency, so it is on the machine and
+// usually in memory already); null when it cannot be. The handle is zlib's
+// gzFile.
+struct GzipLibrary {
+  void* (*gzdopen)(int fd, const char* mode) = nullptr;
+  int (*gzbuffer)(void* file, unsigned size) = nullptr;
+  int (*gzread)(void* file, void* buffer, unsigned length) = nullptr;
+  int (*gzclose)(void* file) = nullptr;
+};
+const GzipLibrary* gzip_library();
 
 #endif
 

@@ -44,6 +44,7 @@ struct Unit {
   size_t glyph_end = 0;
   long advance = 0;                        // ink and space: in 64ths of a dot, spacing added
   long spacing = 0;                        // ink and space: the letter spacing in it
+  long ink_right = 0;                      // ink: where its last dot ends, from its pen, in 64ths
   long columns = 0;                        // plain: terminal columns
   BreakChance chance = BreakChance::none;  // after its last character
 };
@@ -177,8 +178,11 @@ void Banner::set_paragraph() {
     } else if (c == U' ') {
       faces[i] = 0;
     } else if (i > 0 && faces[i - 1] >= 0 && shaper.is_mark(c) &&
-               shaper.face_has(faces[i - 1], c)) {
-      faces[i] = faces[i - 1];  // a mark stays with its base's font
+               (shaper.face_has(faces[i - 1], c) ||
+                shaper.face_has(faces[i - 1], shaper.composed(text[i - 1], c)))) {
+      // A mark stays with its base's font where that font draws it, or the
+      // character they compose to (HarfBuzz composes them).
+      faces[i] = faces[i - 1];
     } else {
       faces[i] = face_of(c);
     }
@@ -213,11 +217,19 @@ void Banner::set_paragraph() {
   const bool cells = options_.spacing == Spacing::cell;
   const long letter_spacing = static_cast<long>(options_.letter_spacing) * kSubdots;
   if (cells && narrow_cell_ < 0) {
-    narrow_cell_ = 1;
+    // The chosen font's own widest printable ASCII advance.
+    long widest = kSubdots;
+    std::vector<ShapedGlyph> one;
     for (char32_t c = 0x21; c < 0x7F; ++c) {
-      GlyphId g = typeface_->find(c);
-      if (g != kNoGlyph) narrow_cell_ = std::max(narrow_cell_, typeface_->shape(g).advance);
+      if (!shaper.face_has(0, c)) continue;
+      one.clear();
+      const char32_t single[1] = {c};
+      shaper.shape(0, std::u32string_view(single, 1), false, shaper.script_of(c), one);
+      long advance = 0;
+      for (const ShapedGlyph& g : one) advance += g.x_advance;
+      widest = std::max(widest, advance);
     }
+    narrow_cell_ = static_cast<int>(round_subdots(widest));
   }
   std::vector<ShapedGlyph> glyphs;
   std::vector<Unit> units;
@@ -306,6 +318,19 @@ void Banner::set_paragraph() {
       unit.spacing = spaced(advance);
       unit.advance = advance + unit.spacing;
       unit.chance = chances[unit.end - 1];
+      // A line ends at its last dot: what the last unit's ink reaches.
+      long natural = 0;
+      for (size_t g = unit.glyph_begin; g < unit.glyph_end; ++g) natural += glyphs[g].x_advance;
+      long x = (advance - natural) / 2;
+      for (size_t g = unit.glyph_begin; g < unit.glyph_end; ++g) {
+        const GlyphBitmap* bitmap = shaper.bitmap(glyphs[g].face, glyphs[g].index);
+        if (bitmap != nullptr && bitmap->width > 0) {
+          unit.ink_right = std::max(
+              unit.ink_right,
+              (round_subdots(x + glyphs[g].x_offset) + bitmap->left + bitmap->width) * kSubdots);
+        }
+        x += glyphs[g].x_advance;
+      }
       units.push_back(unit);
       at = next;
     }
@@ -443,15 +468,16 @@ void Banner::set_paragraph() {
     size_t line_end = units.size();
     for (; u < units.size(); ++u) {
       const Unit& unit = units[u];
-      long next_ink = ink, next_plain = plain;
+      long next_ink = ink, next_plain = plain, reach = ink;
       if (unit.kind == UnitKind::plain) {
         next_plain += unit.columns;
       } else {
         next_ink += unit.advance;
+        reach += unit.ink_right;
       }
-      // Trailing spaces and the spacing after the last unit do not count.
-      const bool fits =
-          unit.kind == UnitKind::space || columns_of(next_ink - unit.spacing, next_plain) <= width;
+      // The line as drawn: to the last dot of its last unit; spaces at its
+      // end hang past it.
+      const bool fits = unit.kind == UnitKind::space || columns_of(reach, next_plain) <= width;
       if (!fits && u > line_start) {
         line_end = (words && last_break > line_start) ? last_break : u;
         break;

@@ -117,7 +117,8 @@ const GzipLibrary* gzip_library();
   X(hb_shape)                           \
   X(hb_unicode_funcs_get_default)       \
   X(hb_unicode_script)                  \
-  X(hb_unicode_general_category)
+  X(hb_unicode_general_category)        \
+  X(hb_unicode_compose)
 
 #define MUNTAL_FRIBIDI_FUNCTIONS(X) \
   X(fribidi_get_bidi_types)         \

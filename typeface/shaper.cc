@@ -230,6 +230,11 @@ bool Shaper::is_mark(char32_t c) const {
          (c >= 0xFE00 && c <= 0xFE0F);
 }
 
+char32_t Shaper::composed(char32_t base, char32_t mark) const {
+  hb_codepoint_t ab = 0;
+  return impl_->lib->hb_unicode_compose(impl_->unicode, base, mark, &ab) ? ab : 0;
+}
+
 void Shaper::bidi_levels(std::u32string_view text, std::vector<uint8_t>& levels) const {
   const ShapingLibraries& lib = *impl_->lib;
   const FriBidiStrIndex n = static_cast<FriBidiStrIndex>(text.size());
@@ -324,6 +329,9 @@ bool Shaper::inherits_script(uint32_t) const {
 }
 bool Shaper::is_mark(char32_t) const {
   return false;
+}
+char32_t Shaper::composed(char32_t, char32_t) const {
+  return 0;
 }
 void Shaper::bidi_levels(std::u32string_view text, std::vector<uint8_t>& levels) const {
   levels.assign(text.size(), 0);

@@ -69,6 +69,8 @@ class Shaper {
   bool inherits_script(uint32_t script) const;
   // Whether `c` is a combining mark: it goes with the character before it.
   bool is_mark(char32_t c) const;
+  // The character `base` and `mark` compose to, or 0.
+  char32_t composed(char32_t base, char32_t mark) const;
   // The embedding level of each character of a paragraph (odd: right to
   // left), its base direction taken from its first strong character.
   void bidi_levels(std::u32string_view text, std::vector<uint8_t>& levels) const;

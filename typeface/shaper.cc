@@ -80,8 +80,11 @@ struct Shaper::Impl {
       FT_Face ft = static_cast<FT_Face>(font->face_handle(face));
       if (ft == nullptr) return nullptr;
       f = lib->hb_ft_font_create_referenced(ft);
-      // The advances of the hinted monochrome glyphs, as they are drawn.
-      lib->hb_ft_font_set_load_flags(f, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO);
+      // The pen moves by the font's own advances, unhinted, in 64ths of a
+      // dot, as text renderers set a line (hinted advances, each rounded to
+      // whole dots, would add up to a dot too wide every few letters); the
+      // glyphs themselves are drawn hinted.
+      lib->hb_ft_font_set_load_flags(f, FT_LOAD_DEFAULT | FT_LOAD_NO_HINTING);
     }
     return f;
   }

@@ -10,6 +10,7 @@
 #include "banner/char_width.h"
 #include "banner/composed_typeface.h"
 #include "banner/output_form.h"
+#include "banner/text_setting.h"
 #include "base/text.h"
 
 namespace muntal {

@@ -17,6 +17,7 @@
 #include "banner/font.h"
 #include "banner/layout.h"
 #include "banner/renderer.h"
+#include "banner/text_setting.h"
 #include "banner/token_sink.h"
 #include "base/option_state.h"
 #include "base/output.h"
@@ -26,6 +27,7 @@ namespace muntal {
 
 class ComposedTypeface;
 class Shaper;
+struct TextSetting;
 
 inline constexpr int kCanvasRows = kGlyphRows;
 
@@ -202,17 +204,14 @@ class Banner : public TokenSink {
   const Typeface* typeface_;
   const Shaper* shaper_ = nullptr;
   std::unique_ptr<ComposedTypeface> composed_;
-  struct Source {
-    uint32_t offset = 0;
-    uint32_t length = 0;
-    bool plain = false;
-  };
   std::u32string paragraph_;
-  std::vector<Source> sources_;
+  std::vector<SourceBytes> sources_;
   std::string source_text_;
   std::vector<int16_t> face_cache_;  // by code point in the BMP: 1 + face, 0 unknown
   int narrow_cell_ = -1;             // --spacing=cell: the widest ASCII advance
-  bool classic_;                     // the classic font: glyph numbers are places in GlyphFont
+  std::vector<uint64_t> raster_;     // the line being composed
+  std::unique_ptr<TextSetting> setting_;
+  bool classic_;  // the classic font: glyph numbers are places in GlyphFont
   int space_width_ = kBlankColumns;
   // Where the block may break under word wrap: the first of the blank items
   // that ended the last word (none: -1), and the first item after them.

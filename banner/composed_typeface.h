@@ -19,19 +19,24 @@ class ComposedTypeface final : public Typeface {
     const Slice& slice = slices_[static_cast<size_t>(glyph)];
     return slice.dots.shape(slice.dots.shape(0).width);
   }
-  // Keeps `dots` (height() rows, at most kMaxGlyphWidth wide) as a glyph as
-  // wide as its dots.
-  GlyphId add(PackedDots dots) {
-    slices_.push_back(Slice{std::move(dots)});
-    return static_cast<GlyphId>(slices_.size() - 1);
+  // A new glyph of `rows` blank rows of `width` dots (at most
+  // kMaxGlyphWidth), as wide as its dots, to be drawn into; last() names it.
+  // The storage of glyphs cleared is used again.
+  PackedDots& next(int rows, int width) {
+    if (count_ == slices_.size()) slices_.emplace_back();
+    PackedDots& dots = slices_[count_++].dots;
+    dots.reset(rows, width);
+    return dots;
   }
-  void clear() { slices_.clear(); }
+  GlyphId last() const { return static_cast<GlyphId>(count_) - 1; }
+  void clear() { count_ = 0; }
 
  private:
   struct Slice {
     PackedDots dots;
   };
   std::vector<Slice> slices_;
+  size_t count_ = 0;
 };
 
 }  // namespace muntal

@@ -9,6 +9,7 @@
 #include "banner/canvas.h"
 #include "banner/char_width.h"
 #include "banner/composed_typeface.h"
+#include "banner/text_setting.h"
 #include "base/text.h"
 #include "typeface/shaper.h"
 
@@ -31,28 +32,15 @@ bool is_control(char32_t c) {
   return c < 0x20 || (c >= 0x7F && c < 0xA0);
 }
 
-// One unit of a paragraph's layout: a cluster of characters that HarfBuzz
-// drew as one (a base and its marks, a ligature), a space, or a piece of
-// plain text.
-enum class UnitKind : uint8_t { ink, space, plain };
-struct Unit {
-  UnitKind kind = UnitKind::ink;
-  uint8_t level = 0;  // bidirectional level of its first character
-  size_t first = 0;   // its characters in the paragraph
-  size_t end = 0;
-  size_t glyph_begin = 0;  // ink: its glyphs in the paragraph's glyph list
-  size_t glyph_end = 0;
-  long advance = 0;                        // ink and space: in 64ths of a dot, spacing added
-  long spacing = 0;                        // ink and space: the letter spacing in it
-  long ink_right = 0;                      // ink: where its last dot ends, from its pen, in 64ths
-  long columns = 0;                        // plain: terminal columns
-  BreakChance chance = BreakChance::none;  // after its last character
-};
+// Distinct runs a banner keeps at most: far more than the words of any
+// text that repeats itself, few enough that a text of distinct words stays
+// in a few MiB (its runs are then laid out again).
+constexpr size_t kMaxRuns = size_t{1} << 11;
 
 }  // namespace
 
 void Banner::gather(char32_t c, const char* text, size_t length) {
-  Source source;
+  SourceBytes source;
   source.offset = static_cast<uint32_t>(source_text_.size());
   source.length = static_cast<uint32_t>(length);
   source_text_.append(text, length);
@@ -159,18 +147,28 @@ int Banner::face_of(char32_t c) {
 
 void Banner::set_paragraph() {
   const Shaper& shaper = *shaper_;
-  std::u32string text = std::move(paragraph_);
-  std::vector<Source> sources = std::move(sources_);
-  std::string source_text = std::move(source_text_);
+  if (!setting_) setting_ = std::make_unique<TextSetting>();
+  TextSetting& t = *setting_;
+  // The gathered paragraph is taken, and the banner gathers the next one
+  // into the last one's buffers.
+  std::u32string& text = t.text;
+  std::vector<SourceBytes>& sources = t.sources;
+  std::string& source_text = t.source_text;
+  text.swap(paragraph_);
+  sources.swap(sources_);
+  source_text.swap(source_text_);
   paragraph_.clear();
   sources_.clear();
   source_text_.clear();
   const size_t n = text.size();
   if (n == 0) return;
 
+  if (t.runs.size() >= kMaxRuns) t.runs.clear();
+
   // Itemize: the face of each character (-1: plain text), its script and
   // its level.
-  std::vector<int> faces(n);
+  std::vector<int>& faces = t.faces;
+  faces.assign(n, 0);
   for (size_t i = 0; i < n; ++i) {
     const char32_t c = text[i];
     if (sources[i].plain) {
@@ -192,7 +190,8 @@ void Banner::set_paragraph() {
       text[i] = kPlainMark;
     }
   }
-  std::vector<uint32_t> scripts(n);
+  std::vector<uint32_t>& scripts = t.scripts;
+  scripts.assign(n, 0);
   uint32_t current = 0;
   bool have_script = false;
   for (size_t i = 0; i < n; ++i) {
@@ -207,9 +206,9 @@ void Banner::set_paragraph() {
     }
     scripts[i] = current;
   }
-  std::vector<uint8_t> levels;
+  std::vector<uint8_t>& levels = t.levels;
   shaper.bidi_levels(text, levels);
-  std::vector<BreakChance> chances;
+  std::vector<BreakChance>& chances = t.chances;
   shaper.break_chances(text, chances);
 
   // Shape each run of one face, script and level between spaces and plain
@@ -231,15 +230,14 @@ void Banner::set_paragraph() {
     }
     narrow_cell_ = static_cast<int>(round_subdots(widest));
   }
-  std::vector<ShapedGlyph> glyphs;
-  std::vector<Unit> units;
-  std::vector<ShapedGlyph> run;
+  std::vector<LayoutUnit>& units = t.units;
+  units.clear();
   // Spacing between characters, never so tight that a character's pen goes
   // back to where it started.
   auto spaced = [&](long advance) { return std::max(letter_spacing, -(advance - kSubdots)); };
   for (size_t i = 0; i < n;) {
     if (sources[i].plain) {
-      Unit unit;
+      LayoutUnit unit;
       unit.kind = UnitKind::plain;
       unit.level = levels[i];
       unit.first = i;
@@ -253,7 +251,7 @@ void Banner::set_paragraph() {
       continue;
     }
     if (text[i] == U' ') {
-      Unit unit;
+      LayoutUnit unit;
       unit.kind = UnitKind::space;
       unit.level = levels[i];
       unit.first = i;
@@ -272,67 +270,81 @@ void Banner::set_paragraph() {
       ++end;
     }
     const bool rtl = (levels[i] & 1) != 0;
-    run.clear();
-    shaper.shape(faces[i], std::u32string_view(text).substr(i, end - i), rtl, scripts[i], run);
-    // The run's clusters in logical order: each glyph belongs to the cluster
-    // of its first character.
-    std::vector<size_t> order(run.size());
-    for (size_t g = 0; g < run.size(); ++g) order[g] = g;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return run[a].cluster < run[b].cluster; });
-    const size_t first_glyph = glyphs.size();
-    // The glyphs are kept in the run's visual order; each unit names the
-    // glyphs of its cluster, which HarfBuzz keeps together.
-    for (const ShapedGlyph& g : run) {
-      ShapedGlyph placed = g;
-      placed.cluster += static_cast<uint32_t>(i);
-      glyphs.push_back(placed);
-    }
-    size_t at = 0;
-    while (at < order.size()) {
-      const uint32_t cluster = run[order[at]].cluster;
-      size_t next = at;
-      long advance = 0;
-      size_t low = run.size(), high = 0;
-      while (next < order.size() && run[order[next]].cluster == cluster) {
-        advance += run[order[next]].x_advance;
-        low = std::min(low, order[next]);
-        high = std::max(high, order[next] + 1);
-        ++next;
+    const std::u32string_view characters = std::u32string_view(text).substr(i, end - i);
+    t.key.assign(1, static_cast<char32_t>(faces[i] << 1 | (rtl ? 1 : 0)));
+    t.key += static_cast<char32_t>(scripts[i]);
+    t.key += characters;
+    auto known = t.runs.find(t.key);
+    if (known == t.runs.end()) {
+      ShapedRun made;
+      t.shaped.clear();
+      shaper.shape(faces[i], characters, rtl, scripts[i], t.shaped);
+      made.glyphs = t.shaped;
+      // The run's clusters in logical order: each glyph belongs to the
+      // cluster of its first character, and HarfBuzz keeps a cluster's
+      // glyphs together.
+      std::vector<size_t>& order = t.order;
+      order.resize(made.glyphs.size());
+      for (size_t g = 0; g < order.size(); ++g) order[g] = g;
+      std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return made.glyphs[a].cluster < made.glyphs[b].cluster;
+      });
+      for (size_t at = 0; at < order.size();) {
+        const uint32_t cluster = made.glyphs[order[at]].cluster;
+        ShapedCluster c;
+        c.first = cluster;
+        size_t next = at;
+        size_t low = made.glyphs.size(), high = 0;
+        while (next < order.size() && made.glyphs[order[next]].cluster == cluster) {
+          c.advance += made.glyphs[order[next]].x_advance;
+          low = std::min(low, order[next]);
+          high = std::max(high, order[next] + 1);
+          ++next;
+        }
+        c.end = next < order.size() ? made.glyphs[order[next]].cluster
+                                    : static_cast<uint32_t>(characters.size());
+        c.glyph_begin = static_cast<uint32_t>(low);
+        c.glyph_end = static_cast<uint32_t>(high);
+        long x = 0;
+        for (size_t g = low; g < high; ++g) {
+          const ShapedGlyph& glyph = made.glyphs[g];
+          if (glyph.bitmap != nullptr) {
+            c.ink_right = std::max(c.ink_right, (round_subdots(x + glyph.x_offset) +
+                                                 glyph.bitmap->left + glyph.bitmap->width) *
+                                                    kSubdots);
+          }
+          x += glyph.x_advance;
+        }
+        made.clusters.push_back(c);
+        at = next;
       }
-      const uint32_t cluster_end =
-          next < order.size() ? run[order[next]].cluster : static_cast<uint32_t>(end - i);
-      Unit unit;
+      known = t.runs.emplace(t.key, std::move(made)).first;
+    }
+    const ShapedRun& shaped = known->second;
+    for (const ShapedCluster& c : shaped.clusters) {
+      LayoutUnit unit;
       unit.kind = UnitKind::ink;
       unit.level = levels[i];
-      unit.first = i + cluster;
-      unit.end = i + cluster_end;
-      unit.glyph_begin = first_glyph + low;
-      unit.glyph_end = first_glyph + high;
+      unit.first = i + c.first;
+      unit.end = i + c.end;
+      unit.glyphs = shaped.glyphs.data() + c.glyph_begin;
+      unit.glyph_count = c.glyph_end - c.glyph_begin;
+      unit.natural = c.advance;
+      long advance = c.advance;
       if (cells) {
-        const char32_t c = text[unit.first];
         long cell = static_cast<long>(narrow_cell_) * kSubdots;
-        if (char_columns(c) == 2) cell = std::max(cell, static_cast<long>(shaper.em()) * kSubdots);
+        if (char_columns(text[unit.first]) == 2) {
+          cell = std::max(cell, static_cast<long>(shaper.em()) * kSubdots);
+        }
         advance = std::max(cell, advance);
       }
       unit.spacing = spaced(advance);
       unit.advance = advance + unit.spacing;
       unit.chance = chances[unit.end - 1];
-      // A line ends at its last dot: what the last unit's ink reaches.
-      long natural = 0;
-      for (size_t g = unit.glyph_begin; g < unit.glyph_end; ++g) natural += glyphs[g].x_advance;
-      long x = (advance - natural) / 2;
-      for (size_t g = unit.glyph_begin; g < unit.glyph_end; ++g) {
-        const GlyphBitmap* bitmap = shaper.bitmap(glyphs[g].face, glyphs[g].index);
-        if (bitmap != nullptr && bitmap->width > 0) {
-          unit.ink_right = std::max(
-              unit.ink_right,
-              (round_subdots(x + glyphs[g].x_offset) + bitmap->left + bitmap->width) * kSubdots);
-        }
-        x += glyphs[g].x_advance;
-      }
+      // A line ends at its last dot: what the last unit's ink reaches, in
+      // its cell where it has one.
+      unit.ink_right = c.ink_right + (c.ink_right > 0 ? (advance - c.advance) / 2 : 0);
       units.push_back(unit);
-      at = next;
     }
     i = end;
   }
@@ -357,7 +369,8 @@ void Banner::set_paragraph() {
     }
     // The display order: every sequence of units at a level or above,
     // from the highest level down to the lowest odd one, reversed.
-    std::vector<size_t> order;
+    std::vector<size_t>& order = t.order;
+    order.clear();
     uint8_t highest = 0, lowest_odd = 255;
     for (size_t u = from; u < last; ++u) {
       order.push_back(u);
@@ -378,19 +391,15 @@ void Banner::set_paragraph() {
     }
     // Compose: the glyphs of a stretch of ink units into one raster, a
     // piece of plain text between two stretches.
-    struct Placed {
-      const GlyphBitmap* bitmap;
-      long x;
-      long top;
-    };
-    std::vector<Placed> placed;
+    std::vector<PlacedBitmap>& placed = t.placed;
+    placed.clear();
     long pen = 0;
     const int rows = composed_->height();
     const int baseline = shaper.baseline();
     auto end_stretch = [&](bool line_end) {
       if (placed.empty() && pen == 0) return;
       long left = 0, right = round_subdots(pen), ink_right = 0;
-      for (const Placed& p : placed) {
+      for (const PlacedBitmap& p : placed) {
         left = std::min(left, p.x);
         ink_right = std::max(ink_right, p.x + p.bitmap->width);
       }
@@ -398,38 +407,52 @@ void Banner::set_paragraph() {
       if (line_end) right = std::max(ink_right, 1L);
       right = std::max(right, ink_right);
       const long total = right - left;
-      for (long start = 0; start < total; start += kMaxGlyphWidth) {
-        const int slice = static_cast<int>(std::min<long>(kMaxGlyphWidth, total - start));
-        PackedDots dots;
-        dots.reset(rows, slice);
-        for (const Placed& p : placed) {
-          const GlyphBitmap& b = *p.bitmap;
-          const long x0 = p.x - left - start;
-          if (x0 >= slice || x0 + b.width <= 0) continue;
-          for (int r = 0; r < b.rows; ++r) {
-            const long row = p.top + r;
-            if (row < 0 || row >= rows) continue;
-            for (int c = 0; c < b.width; ++c) {
-              const long x = x0 + c;
-              if (x >= 0 && x < slice && b.ink(r, c)) {
-                dots.set(static_cast<int>(row), static_cast<int>(x));
-              }
-            }
+      // The stretch as rows of 64-dot words, the glyphs' words or-ed in at
+      // their places; then cut into slices, which start on whole words.
+      const size_t words = static_cast<size_t>((total + 63) / 64) + 1;
+      raster_.assign(words * static_cast<size_t>(rows), 0);
+      for (const PlacedBitmap& p : placed) {
+        const GlyphBitmap& b = *p.bitmap;
+        const long x = p.x - left;
+        const size_t shift = static_cast<size_t>(x % 64);
+        const size_t first = static_cast<size_t>(x / 64);
+        const int r0 = static_cast<int>(std::max(0L, -p.top));
+        const int r1 = static_cast<int>(std::min<long>(b.rows, rows - p.top));
+        for (int r = r0; r < r1; ++r) {
+          uint64_t* out = &raster_[static_cast<size_t>(p.top + r) * words + first];
+          for (int k = 0; k < b.words(); ++k) {
+            const uint64_t v = b.word(r, k);
+            out[k] |= v >> shift;
+            if (shift != 0) out[k + 1] |= v << (64 - shift);
           }
         }
-        place_glyph(composed_->add(std::move(dots)), slice);
+      }
+      static_assert(kMaxGlyphWidth % 64 == 0, "slices start on whole words");
+      for (long start = 0; start < total; start += kMaxGlyphWidth) {
+        const int slice = static_cast<int>(std::min<long>(kMaxGlyphWidth, total - start));
+        PackedDots& dots = composed_->next(rows, slice);
+        const size_t base = static_cast<size_t>(start / 64);
+        for (int r = 0; r < rows; ++r) {
+          for (int k = 0; k * 64 < slice; ++k) {
+            const uint64_t v =
+                raster_[static_cast<size_t>(r) * words + base + static_cast<size_t>(k)];
+            const int dots_in = std::min(64, slice - 64 * k);
+            if (v != 0) dots.set_word(r, k, dots_in == 64 ? v : v >> (64 - dots_in));
+          }
+        }
+        place_glyph(composed_->last(), slice);
       }
       placed.clear();
       pen = 0;
     };
     for (size_t k = 0; k < order.size(); ++k) {
-      const Unit& unit = units[order[k]];
+      const LayoutUnit& unit = units[order[k]];
       // The last unit of the line takes no spacing after it.
       const long after = k + 1 == order.size() ? unit.spacing : 0;
       switch (unit.kind) {
         case UnitKind::plain: {
           end_stretch(false);
-          const Source& source = sources[unit.first];
+          const SourceBytes& source = sources[unit.first];
           put_plain_text(source_text.data() + source.offset, source.length,
                          static_cast<size_t>(unit.columns));
           break;
@@ -438,16 +461,15 @@ void Banner::set_paragraph() {
           pen += unit.advance - after;
           break;
         case UnitKind::ink: {
-          long natural = 0;
-          for (size_t g = unit.glyph_begin; g < unit.glyph_end; ++g) natural += glyphs[g].x_advance;
           // In a cell the glyph stands centred by its advance.
-          long x = pen + (unit.advance - unit.spacing - natural) / 2;
-          for (size_t g = unit.glyph_begin; g < unit.glyph_end; ++g) {
-            const ShapedGlyph& glyph = glyphs[g];
-            const GlyphBitmap* bitmap = shaper.bitmap(glyph.face, glyph.index);
-            if (bitmap != nullptr && bitmap->width > 0) {
-              placed.push_back(Placed{bitmap, round_subdots(x + glyph.x_offset) + bitmap->left,
-                                      baseline - bitmap->top - round_subdots(glyph.y_offset)});
+          long x = pen + (unit.advance - unit.spacing - unit.natural) / 2;
+          for (size_t g = 0; g < unit.glyph_count; ++g) {
+            const ShapedGlyph& glyph = unit.glyphs[g];
+            const GlyphBitmap* bitmap = glyph.bitmap;
+            if (bitmap != nullptr) {
+              placed.push_back(
+                  PlacedBitmap{bitmap, round_subdots(x + glyph.x_offset) + bitmap->left,
+                               baseline - bitmap->top - round_subdots(glyph.y_offset)});
             }
             x += glyph.x_advance;
           }
@@ -467,7 +489,7 @@ void Banner::set_paragraph() {
     size_t u = line_start;
     size_t line_end = units.size();
     for (; u < units.size(); ++u) {
-      const Unit& unit = units[u];
+      const LayoutUnit& unit = units[u];
       long next_ink = ink, next_plain = plain, reach = ink;
       if (unit.kind == UnitKind::plain) {
         next_plain += unit.columns;

@@ -16,24 +16,9 @@ namespace muntal {
 
 namespace {
 
-// Shaped runs kept at most: far more than the distinct words of any text
-// that repeats itself, few enough that a text of distinct words stays in a
-// few MiB (a run is then shaped again).
-constexpr size_t kMaxShapedRuns = size_t{1} << 14;
 // The widest and tallest bitmap read, in dots: far beyond any glyph at the
 // sizes muntal takes (a damaged font may claim more).
 constexpr unsigned kLargestBitmap = 2048;
-
-// A run's key: its face, direction and script, then its characters.
-std::u32string run_key(int face, bool rtl, uint32_t script, std::u32string_view text) {
-  std::u32string key;
-  key.reserve(text.size() + 3);
-  key += static_cast<char32_t>(face);
-  key += static_cast<char32_t>(rtl);
-  key += static_cast<char32_t>(script);
-  key += text;
-  return key;
-}
 
 bool is_hangul(char32_t c) {
   return (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x1100 && c <= 0x11FF) ||
@@ -61,7 +46,6 @@ struct Shaper::Impl {
   hb_unicode_funcs_t* unicode = nullptr;
   std::vector<hb_font_t*> hb_fonts;  // by face number, made when first needed
   hb_buffer_t* buffer = nullptr;
-  std::unordered_map<std::u32string, std::vector<ShapedGlyph>> runs;
   std::unordered_map<uint64_t, std::unique_ptr<GlyphBitmap>> bitmaps;
 
   ~Impl() {
@@ -138,6 +122,15 @@ struct Shaper::Impl {
     }
   }
 
+  // The bitmap of a glyph, made when first asked for; under the lock.
+  const GlyphBitmap* bitmap(int face, uint32_t index) {
+    const uint64_t key = static_cast<uint64_t>(face) << 32 | index;
+    auto known = bitmaps.find(key);
+    if (known == bitmaps.end()) known = bitmaps.emplace(key, rasterise(face, index)).first;
+    const GlyphBitmap* b = known->second.get();
+    return b != nullptr && b->width > 0 ? b : nullptr;
+  }
+
   std::unique_ptr<GlyphBitmap> rasterise(int face, uint32_t index) {
     FT_Face f = static_cast<FT_Face>(font->face_handle(face));
     if (f == nullptr) return nullptr;
@@ -165,7 +158,8 @@ struct Shaper::Impl {
     glyph->top = slot->bitmap_top;
     glyph->width = static_cast<int>(bitmap.width);
     glyph->rows = static_cast<int>(bitmap.rows);
-    glyph->dots.assign(static_cast<size_t>(glyph->width) * static_cast<size_t>(glyph->rows), 0);
+    const size_t words = static_cast<size_t>(glyph->words());
+    glyph->bits.assign(words * static_cast<size_t>(glyph->rows), 0);
     for (unsigned r = 0; r < bitmap.rows; ++r) {
       const unsigned char* line =
           bitmap.buffer + static_cast<long>(r) * bitmap.pitch -
@@ -174,7 +168,7 @@ struct Shaper::Impl {
         const bool ink = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
                              ? ((line[c / 8] >> (7 - c % 8)) & 1) != 0
                              : line[c] >= 128;
-        if (ink) glyph->dots[static_cast<size_t>(r) * bitmap.width + c] = 1;
+        if (ink) glyph->bits[r * words + c / 64] |= uint64_t{1} << (63 - c % 64);
       }
     }
     return glyph;
@@ -217,6 +211,10 @@ bool Shaper::face_has(int face, char32_t c) const {
 }
 
 uint32_t Shaper::script_of(char32_t c) const {
+  // Hangul syllables and ASCII letters, the most of muntal's text, need no
+  // look-up.
+  if (c >= 0xAC00 && c <= 0xD7A3) return HB_SCRIPT_HANGUL;
+  if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') return HB_SCRIPT_LATIN;
   return static_cast<uint32_t>(impl_->lib->hb_unicode_script(impl_->unicode, c));
 }
 
@@ -284,25 +282,16 @@ void Shaper::break_chances(std::u32string_view text, std::vector<BreakChance>& c
 void Shaper::shape(int face, std::u32string_view text, bool rtl, uint32_t script,
                    std::vector<ShapedGlyph>& glyphs) const {
   std::lock_guard<std::mutex> guard(*impl_->lock);
-  std::u32string key = run_key(face, rtl, script, text);
-  auto known = impl_->runs.find(key);
-  if (known == impl_->runs.end()) {
-    if (impl_->runs.size() >= kMaxShapedRuns) impl_->runs.clear();
-    std::vector<ShapedGlyph> shaped;
-    impl_->shape_run(face, text, rtl, script, shaped);
-    known = impl_->runs.emplace(std::move(key), std::move(shaped)).first;
+  const size_t first = glyphs.size();
+  impl_->shape_run(face, text, rtl, script, glyphs);
+  for (size_t g = first; g < glyphs.size(); ++g) {
+    glyphs[g].bitmap = impl_->bitmap(glyphs[g].face, glyphs[g].index);
   }
-  glyphs.insert(glyphs.end(), known->second.begin(), known->second.end());
 }
 
 const GlyphBitmap* Shaper::bitmap(int face, uint32_t index) const {
   std::lock_guard<std::mutex> guard(*impl_->lock);
-  const uint64_t key = static_cast<uint64_t>(face) << 32 | index;
-  auto known = impl_->bitmaps.find(key);
-  if (known == impl_->bitmaps.end()) {
-    known = impl_->bitmaps.emplace(key, impl_->rasterise(face, index)).first;
-  }
-  return known->second.get();
+  return impl_->bitmap(face, index);
 }
 
 #else  // no shaping libraries in this build

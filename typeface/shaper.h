@@ -18,9 +18,12 @@ namespace muntal {
 
 class InstalledFont;
 
+struct GlyphBitmap;
+
 // One glyph of a shaped run, in the run's visual order. Positions are in
 // 64ths of a dot, as FreeType and HarfBuzz give them.
 struct ShapedGlyph {
+  const GlyphBitmap* bitmap = nullptr;  // its dots, null without any
   int32_t face = 0;
   uint32_t index = 0;    // the glyph's index in its face
   uint32_t cluster = 0;  // the first character it stands for, from the run's start
@@ -36,10 +39,14 @@ struct GlyphBitmap {
   int top = 0;
   int width = 0;
   int rows = 0;
-  std::vector<uint8_t> dots;  // rows x width, 1 is ink
-  bool ink(int r, int c) const {
-    return dots[static_cast<size_t>(r) * static_cast<size_t>(width) + static_cast<size_t>(c)] != 0;
+  // Row r's dots as words of 64, the leftmost dot the highest bit of the
+  // first: words() of them a row.
+  std::vector<uint64_t> bits;
+  int words() const { return (width + 63) / 64; }
+  uint64_t word(int r, int k) const {
+    return bits[static_cast<size_t>(r) * static_cast<size_t>(words()) + static_cast<size_t>(k)];
   }
+  bool ink(int r, int c) const { return (word(r, c / 64) >> (63 - c % 64) & 1) != 0; }
 };
 
 // Break chances after each character, as UAX #14 gives them.
@@ -77,8 +84,8 @@ class Shaper {
   // The break chance after each character of a paragraph.
   void break_chances(std::u32string_view text, std::vector<BreakChance>& chances) const;
 
-  // Appends the glyphs of `text`, one run, shaped in face `face`; each
-  // distinct run is shaped once and kept.
+  // Appends the glyphs of `text`, one run, shaped in face `face`, with
+  // their bitmaps (the caller keeps the runs it has seen).
   void shape(int face, std::u32string_view text, bool rtl, uint32_t script,
              std::vector<ShapedGlyph>& glyphs) const;
   // The dots of glyph `index` of face `face`, made once and kept for the

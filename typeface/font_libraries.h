@@ -104,6 +104,14 @@ const GzipLibrary* gzip_library();
   X(hb_ft_font_create_referenced)       \
   X(hb_ft_font_set_load_flags)          \
   X(hb_font_destroy)                    \
+  X(hb_blob_create_from_file_or_fail)   \
+  X(hb_blob_destroy)                    \
+  X(hb_face_create)                     \
+  X(hb_face_destroy)                    \
+  X(hb_face_get_glyph_count)            \
+  X(hb_font_create)                     \
+  X(hb_font_set_scale)                  \
+  X(hb_font_set_ppem)                   \
   X(hb_buffer_create)                   \
   X(hb_buffer_destroy)                  \
   X(hb_buffer_clear_contents)           \

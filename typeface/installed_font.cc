@@ -708,6 +708,13 @@ unsigned InstalledFont::face_glyph_index(int face, char32_t character) {
   return impl_->index_in(impl_->faces[static_cast<size_t>(face)], character);
 }
 
+bool InstalledFont::face_file(int face, std::string& path, int& index) const {
+  if (face < 0 || static_cast<size_t>(face) >= impl_->faces.size()) return false;
+  path = impl_->faces[static_cast<size_t>(face)].path;
+  index = impl_->faces[static_cast<size_t>(face)].index;
+  return true;
+}
+
 bool InstalledFont::face_in_unicode(int face) {
   if (face_handle(face) == nullptr) return false;
   const Face& f = impl_->faces[static_cast<size_t>(face)];
@@ -745,6 +752,9 @@ unsigned InstalledFont::face_glyph_index(int, char32_t) {
   return 0;
 }
 bool InstalledFont::face_in_unicode(int) {
+  return false;
+}
+bool InstalledFont::face_file(int, std::string&, int&) const {
   return false;
 }
 

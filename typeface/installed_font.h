@@ -121,6 +121,8 @@ class InstalledFont {
   // is set glyph by glyph through its own numbering).
   unsigned face_glyph_index(int face, char32_t character);
   bool face_in_unicode(int face);
+  // The file of a face and its index there; false for none.
+  bool face_file(int face, std::string& path, int& index) const;
 
   struct Impl;
 

@@ -63,12 +63,34 @@ struct Shaper::Impl {
     if (f == nullptr) {
       FT_Face ft = static_cast<FT_Face>(font->face_handle(face));
       if (ft == nullptr) return nullptr;
-      f = lib->hb_ft_font_create_referenced(ft);
       // The pen moves by the font's own advances, unhinted, in 64ths of a
       // dot, as text renderers set a line (hinted advances, each rounded to
       // whole dots, would add up to a dot too wide every few letters); the
-      // glyphs themselves are drawn hinted.
-      lib->hb_ft_font_set_load_flags(f, FT_LOAD_DEFAULT | FT_LOAD_NO_HINTING);
+      // glyphs themselves are drawn hinted. An OpenType or TrueType file is
+      // read by HarfBuzz itself, which finds glyphs and advances in its
+      // tables far faster than through FreeType; any other goes through
+      // FreeType.
+      std::string path;
+      int index = 0;
+      if (FT_IS_SFNT(ft) && ft->size != nullptr && font->face_file(face, path, index)) {
+        hb_blob_t* blob = lib->hb_blob_create_from_file_or_fail(path.c_str());
+        if (blob != nullptr) {
+          hb_face_t* hb_face = lib->hb_face_create(blob, static_cast<unsigned>(index));
+          lib->hb_blob_destroy(blob);
+          if (lib->hb_face_get_glyph_count(hb_face) == static_cast<unsigned>(ft->num_glyphs)) {
+            f = lib->hb_font_create(hb_face);
+            const unsigned x_ppem = ft->size->metrics.x_ppem;
+            const unsigned y_ppem = ft->size->metrics.y_ppem;
+            lib->hb_font_set_scale(f, static_cast<int>(x_ppem) * 64, static_cast<int>(y_ppem) * 64);
+            lib->hb_font_set_ppem(f, x_ppem, y_ppem);
+          }
+          lib->hb_face_destroy(hb_face);
+        }
+      }
+      if (f == nullptr) {
+        f = lib->hb_ft_font_create_referenced(ft);
+        lib->hb_ft_font_set_load_flags(f, FT_LOAD_DEFAULT | FT_LOAD_NO_HINTING);
+      }
     }
     return f;
   }
@@ -241,6 +263,19 @@ void Shaper::bidi_levels(std::u32string_view text, std::vector<uint8_t>& levels)
   const FriBidiStrIndex n = static_cast<FriBidiStrIndex>(text.size());
   levels.assign(text.size(), 0);
   if (n == 0) return;
+  // A paragraph without a right-to-left character or an explicit direction
+  // control is left to right throughout: every level 0.
+  bool any = false;
+  for (char32_t c : text) {
+    if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0x200E && c <= 0x200F) ||
+        (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+        (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
+        (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF)) {
+      any = true;
+      break;
+    }
+  }
+  if (!any) return;
   const FriBidiChar* chars = reinterpret_cast<const FriBidiChar*>(text.data());
   std::vector<FriBidiCharType> types(text.size());
   std::vector<FriBidiBracketType> brackets(text.size());

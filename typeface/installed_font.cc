@@ -580,6 +580,14 @@ InstalledFont::InstalledFont(std::unique_ptr<Impl> impl) : impl_(std::move(impl)
 
 InstalledFont::~InstalledFont() = default;
 
+bool InstalledFont::draw(char32_t character, InstalledGlyph& glyph) {
+  if (character > kLastCharacter) return false;
+  Face* face = nullptr;
+  FT_UInt index = 0;
+  glyph = InstalledGlyph{};
+  return impl_->find(character, face, index) && impl_->rasterise(*face, index, glyph);
+}
+
 const InstalledGlyph* InstalledFont::glyph(char32_t character) {
   if (character > kLastCharacter) return nullptr;
   const size_t page = character / kPageSize;
@@ -733,6 +741,9 @@ std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest&, FontProbl
 
 InstalledFont::InstalledFont(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 InstalledFont::~InstalledFont() = default;
+bool InstalledFont::draw(char32_t, InstalledGlyph&) {
+  return false;
+}
 const InstalledGlyph* InstalledFont::glyph(char32_t) {
   return nullptr;
 }

@@ -98,8 +98,12 @@ class InstalledFont {
   const std::string& family() const { return family_; }
 
   // The glyph of `character`, from this font or else from a fallback; null
-  // when no font has it. The reference stays valid for the font's lifetime.
+  // when no font has it. The glyph is kept: the reference stays valid for the
+  // font's lifetime.
   const InstalledGlyph* glyph(char32_t character);
+  // The same rasterised into `glyph` and not kept (the caller keeps what it
+  // needs); false when no font has it.
+  bool draw(char32_t character, InstalledGlyph& glyph);
   // The widest advance among Hangul syllables (a sample of the widest shapes),
   // the width of a cell when characters are set in cells.
   int cell_width();

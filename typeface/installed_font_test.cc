@@ -307,6 +307,45 @@ TEST_F(FixtureFont, TypefaceGivesInkBoxesInCellsOrProportional) {
   EXPECT_EQ(typeface.find(0x10FFFF), kNoGlyph);
 }
 
+// The glyphs a typeface keeps stay within its limit: past it, every glyph
+// kept is let go and drawn again, dot for dot the same, when next asked for;
+// one let go while a banner holds the typeface stays valid until it lets go.
+TEST_F(FixtureFont, KeptGlyphsStayWithinTheLimit) {
+  FontProblem problem;
+  InstalledTypeface unbounded(open_font(testdata("fixture8.bdf"), 0, problem));
+  // One glyph's bytes at most: every new glyph lets the others go.
+  InstalledTypeface typeface(open_font(testdata("fixture8.bdf"), 0, problem), 1);
+  const std::vector<char32_t> characters = {U'A', U'i', U' ', 0xAC00, 0xD55C};
+  std::vector<std::vector<std::string>> first;
+  for (char32_t c : characters) first.push_back(picture(unbounded, c));
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = 0; i < characters.size(); ++i) {
+      EXPECT_EQ(picture(typeface, characters[i]), first[i]) << round << " " << i;
+      EXPECT_LE(typeface.kept_glyphs(), 1u);
+    }
+  }
+  // Held: the shape read stays valid (its glyph retired, not freed) until
+  // the hold is released, and is freed then.
+  const uint64_t token = typeface.hold();
+  const GlyphShape a = typeface.shape(typeface.find(U'A'));
+  typeface.shape(typeface.find(U'i'));  // lets "A" go
+  EXPECT_GE(typeface.retired_glyphs(), 1u);
+  EXPECT_EQ(a.row(3), 0x1Fu);  // "#####", still readable
+  const uint64_t later = typeface.hold();
+  typeface.release(token);
+  typeface.release(later);
+  EXPECT_EQ(typeface.retired_glyphs(), 0u);
+  // The bytes kept, for a limit that holds a few glyphs.
+  InstalledTypeface some(open_font(testdata("fixture8.bdf"), 0, problem), 400);
+  for (char32_t c : characters) {
+    some.shape(some.find(c));
+    EXPECT_LE(some.kept_bytes(), 400u);
+  }
+  // Spaced typefaces over a bounded one draw the same.
+  ProportionalTypeface proportional(typeface), wide(unbounded);
+  for (char32_t c : characters) EXPECT_EQ(picture(proportional, c), picture(wide, c));
+}
+
 TEST(FontNames, FilesFamiliesAndSuggestions) {
   EXPECT_TRUE(names_a_file("./x"));
   EXPECT_TRUE(names_a_file("gulim16.pcf.gz"));

@@ -24,17 +24,31 @@ ProportionalTypeface::ProportionalTypeface(const Typeface& base)
 
 GlyphShape ProportionalTypeface::shape(GlyphId glyph) const {
   const size_t key = static_cast<size_t>(glyph);
-  if (const Trimmed* known = trimmed_.get(key)) return known->shape;
-  std::lock_guard<std::mutex> lock(trimmed_.mutex());
-  if (const Trimmed* known = trimmed_.get(key)) return known->shape;
-  auto entry = std::make_unique<Trimmed>();
-  const GlyphShape s = trim(base_.shape(glyph), *entry);
-  trimmed_.set(key, std::move(entry));
+  GlyphShape s = base_.shape(glyph);
+  int32_t known = trims_.get(key);
+  if (known == trims_.kUnset) {
+    std::lock_guard<std::mutex> lock(trims_.mutex());
+    known = trims_.get(key);
+    if (known == trims_.kUnset) {
+      known = trim(glyph, s);
+      trims_.set(key, known);
+    }
+  }
+  const int left = known >> 16;
+  const int width = known & 0xFFFF;
+  if (width == 0) {
+    s.width = 0;
+    return s;
+  }
+  if (left > 0) {
+    if (const PackedDots* copy = copies_.get(key)) return copy->shape(width);
+  }
+  s.width = width;
+  s.advance = width;
   return s;
 }
 
-GlyphShape ProportionalTypeface::trim(const GlyphShape& s, Trimmed& trimmed) const {
-  GlyphShape& out = trimmed.shape;
+int32_t ProportionalTypeface::trim(GlyphId glyph, const GlyphShape& s) const {
   // The first and the last column that hold ink, over every row.
   int left = s.width, last = -1;
   for (int k = 0; k < s.words(); ++k) {
@@ -45,28 +59,21 @@ GlyphShape ProportionalTypeface::trim(const GlyphShape& s, Trimmed& trimmed) con
     left = std::min(left, kRowWordDots * k + dots - (64 - std::countl_zero(ink)));
     last = kRowWordDots * k + dots - 1 - std::countr_zero(ink);
   }
-  if (last < 0) {
-    out = s;
-    out.width = 0;
-    return out;
-  }
+  if (last < 0) return 0;
   const int width = last - left + 1;
-  if (left == 0) {
-    out = s;
-    out.width = width;
-    out.advance = width;
-    return out;
-  }
+  if (left == 0) return width;
   // Rows copied without their first `left` columns.
-  trimmed.dots.reset(height(), width);
+  auto copy = std::make_unique<PackedDots>();
+  copy->reset(height(), width);
   for (int r = 0; r < height(); ++r) {
     for (int k = 0; k * kRowWordDots < width; ++k) {
       const int dots = std::min(kRowWordDots, width - kRowWordDots * k);
-      trimmed.dots.set_word(r, k, s.span(r, left + kRowWordDots * k, dots));
+      copy->set_word(r, k, s.span(r, left + kRowWordDots * k, dots));
     }
   }
-  out = trimmed.dots.shape(width);
-  return out;
+  // A glyph number past the table's capacity is drawn uncut.
+  if (!copies_.set(static_cast<size_t>(glyph), std::move(copy))) return s.width;
+  return left << 16 | width;
 }
 
 }  // namespace muntal

@@ -14,8 +14,13 @@
 // - shape(number), for a number that find gave, describes that glyph: width
 //   0..kMaxGlyphWidth dots, advance width..kMaxGlyphWidth columns, and height()
 //   rows of dots. A row wider than 64 dots is read a 64-dot word at a time
-//   (GlyphShape::word); row() reads a row of at most 64 dots in one piece. The dots it points at
-//   stay valid and unchanged for the typeface's life.
+//   (GlyphShape::word); row() reads a row of at most 64 dots in one piece.
+//   The dots it points at stay valid and unchanged while the caller holds
+//   the typeface (hold() .. release()), and for as long as the caller never
+//   calls either: a typeface that keeps only so many glyphs (an installed
+//   font) frees the glyphs it let go of only in hold() and release(), once
+//   no holder of before is left. A banner holds its typeface from its
+//   block's first glyph until the block is drawn.
 // - Both may be called from several threads at once (lines are drawn in
 //   parallel); an implementation that fills a cache as it goes guards it.
 #pragma once
@@ -154,6 +159,11 @@ class Typeface {
   // bidirectional order, break chances), or null: the banner then lays out
   // one glyph per character.
   virtual const Shaper* shaper() const { return nullptr; }
+
+  // Keeps every shape given from now on valid until release(token) is called
+  // with what this gave; any thread, any number of holders at once.
+  virtual uint64_t hold() const { return 0; }
+  virtual void release(uint64_t token) const { (void)token; }
 
  protected:
   Typeface(int height, int baseline) : height_(height), baseline_(baseline) {}

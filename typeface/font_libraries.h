@@ -6,6 +6,7 @@
 // installed fonts are unavailable.
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #ifdef MUNTAL_HAVE_FONT_LIBRARIES
@@ -74,11 +75,15 @@ struct FontLibraries {
 #undef MUNTAL_FONT_FUNCTION_POINTER
   FT_Library freetype = nullptr;
   FcConfig* fontconfig = nullptr;  // the configuration with the font list loaded
+  // FreeType lets faces of one library be used on several threads, but not
+  // made or freed at once: FT_New_Face and FT_Done_Face hold this (runs of
+  // libmuntal on separate threads open their fonts at the same time).
+  mutable std::mutex faces;
 };
 
-// The libraries, loaded and initialised on the first call; null when either
-// cannot be loaded, with the reason in `error`. Not thread-safe: the driver
-// calls it while reading the options.
+// The libraries, loaded and initialised on the first call (once, whichever
+// thread calls first); null when either cannot be loaded, with the reason in
+// `error`.
 const FontLibraries* font_libraries(std::string& error);
 
 // zlib's reader of gzip files, loaded the first time a gzipped font is

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #ifdef MUNTAL_HAVE_FONT_LIBRARIES
 #include <fcntl.h>
@@ -129,13 +130,21 @@ bool inflate_file(const std::string& path, InflatedFont& bytes) {
 }
 
 // Opens face `face.index` of `face.path`: a gzipped file from its bytes
-// inflated once into face.inflated, any other as FreeType reads it.
+// inflated once into face.inflated, any other as FreeType reads it. FreeType
+// makes and frees faces of one library one at a time in the process.
 FT_Error new_face(const FontLibraries& lib, Face& face) {
-  if (inflate_file(face.path, face.inflated)) {
+  const bool inflated = inflate_file(face.path, face.inflated);
+  std::lock_guard<std::mutex> lock(lib.faces);
+  if (inflated) {
     return lib.FT_New_Memory_Face(lib.freetype, face.inflated.data.get(),
                                   static_cast<FT_Long>(face.inflated.size), face.index, &face.face);
   }
   return lib.FT_New_Face(lib.freetype, face.path.c_str(), face.index, &face.face);
+}
+
+void done_face(const FontLibraries& lib, FT_Face face) {
+  std::lock_guard<std::mutex> lock(lib.faces);
+  lib.FT_Done_Face(face);
 }
 
 // After FT_New_Face: the encoding, for a bitmap font of KS X 1001.
@@ -220,7 +229,7 @@ struct InstalledFont::Impl {
 
   ~Impl() {
     for (Face& face : faces) {
-      if (face.face != nullptr) lib->FT_Done_Face(face.face);
+      if (face.face != nullptr) done_face(*lib, face.face);
     }
     if (fallbacks != nullptr) lib->FcFontSetDestroy(fallbacks);
   }
@@ -533,7 +542,7 @@ std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest& request,
           if (sibling != stem) problem.choices.push_back(std::move(sibling));
         }
       }
-      lib->FT_Done_Face(f);
+      done_face(*lib, f);
       return nullptr;
     }
     // The font's own height, as it names its size; the box holds every
@@ -553,7 +562,7 @@ std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest& request,
     if (lib->FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(impl->size)) != 0) {
       problem.kind = FontProblemKind::unreadable;
       problem.detail = "FreeType cannot scale it";
-      lib->FT_Done_Face(f);
+      done_face(*lib, f);
       return nullptr;
     }
     impl->em = impl->size;

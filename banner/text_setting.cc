@@ -3,6 +3,11 @@
 // each run (HarfBuzz, once per distinct word), break into lines where UAX #14
 // allows and the width holds, reorder each line's runs for display, and
 // compose the line's glyphs into dots. The classic font never comes here.
+//
+// A paragraph's base direction is its first strong character's, as plain
+// text renderers take it. The break chances are libunibreak's (loaded at run
+// time, like HarfBuzz), tailored for Korean, which breaks at spaces: no
+// chance between Hangul and the letters, digits and marks that touch it.
 #include <algorithm>
 #include <cstring>
 

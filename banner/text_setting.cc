@@ -40,7 +40,7 @@ bool is_control(char32_t c) {
 // Distinct runs a banner keeps at most: far more than the words of any
 // text that repeats itself, few enough that a text of distinct words stays
 // in a few MiB (its runs are then laid out again).
-constexpr size_t kMaxRuns = size_t{1} << 11;
+constexpr size_t kMaxRuns = size_t{1} << 10;
 
 }  // namespace
 

@@ -40,7 +40,7 @@ bool is_control(char32_t c) {
 // Distinct runs a banner keeps at most: far more than the words of any
 // text that repeats itself, few enough that a text of distinct words stays
 // in a few MiB (its runs are then laid out again).
-constexpr size_t kMaxRuns = size_t{1} << 10;
+constexpr size_t kMaxRuns = size_t{1} << 11;
 
 }  // namespace
 
@@ -168,7 +168,12 @@ void Banner::set_paragraph() {
   const size_t n = text.size();
   if (n == 0) return;
 
-  if (t.runs.size() >= kMaxRuns) t.runs.clear();
+  // Two generations: when the runs fill up they become the old ones, and a
+  // run of those used again comes back into the new.
+  if (t.runs.size() >= kMaxRuns) {
+    t.old_runs.swap(t.runs);
+    t.runs.clear();
+  }
 
   // Itemize: the face of each character (-1: plain text), its script and
   // its level.
@@ -280,6 +285,10 @@ void Banner::set_paragraph() {
     t.key += static_cast<char32_t>(scripts[i]);
     t.key += characters;
     auto known = t.runs.find(t.key);
+    if (known == t.runs.end()) {
+      auto old = t.old_runs.find(t.key);
+      if (old != t.old_runs.end()) known = t.runs.insert(t.old_runs.extract(old)).position;
+    }
     if (known == t.runs.end()) {
       ShapedRun made;
       t.shaped.clear();

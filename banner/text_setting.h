@@ -69,6 +69,7 @@ struct TextSetting {
   std::vector<PlacedBitmap> placed;
   // Runs by face, direction, script and characters.
   std::unordered_map<std::u32string, ShapedRun> runs;
+  std::unordered_map<std::u32string, ShapedRun> old_runs;
   std::u32string key;
   std::vector<ShapedGlyph> shaped;
   std::vector<int> faces;

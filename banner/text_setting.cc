@@ -37,9 +37,9 @@ bool is_control(char32_t c) {
   return c < 0x20 || (c >= 0x7F && c < 0xA0);
 }
 
-// Distinct runs a banner keeps at most: far more than the words of any
-// text that repeats itself, few enough that a text of distinct words stays
-// in a few MiB (its runs are then laid out again).
+// Runs a banner keeps in each of its two generations: more than the words
+// of most prose uses, few enough that a banner's runs stay within about a
+// MiB however many distinct words the text has (those are laid out again).
 constexpr size_t kMaxRuns = size_t{1} << 11;
 
 }  // namespace

@@ -179,20 +179,40 @@ void Banner::set_paragraph() {
   // its level.
   std::vector<int>& faces = t.faces;
   faces.assign(n, 0);
+  // The character the last base and the marks after it compose to so far
+  // (0: none), and where that base stands.
+  char32_t so_far = 0;
+  size_t base = 0;
   for (size_t i = 0; i < n; ++i) {
     const char32_t c = text[i];
     if (sources[i].plain) {
       faces[i] = -1;
+      so_far = 0;
     } else if (c == U' ') {
       faces[i] = 0;
-    } else if (i > 0 && faces[i - 1] >= 0 && shaper.is_mark(c) &&
-               (shaper.face_has(faces[i - 1], c) ||
-                shaper.face_has(faces[i - 1], shaper.composed(text[i - 1], c)))) {
-      // A mark stays with its base's font where that font draws it, or the
-      // character they compose to (HarfBuzz composes them).
-      faces[i] = faces[i - 1];
+      so_far = 0;
+    } else if (i > 0 && faces[i - 1] >= 0 && shaper.is_mark(c)) {
+      const int face = faces[i - 1];
+      const char32_t with = so_far != 0 ? shaper.composed(so_far, c) : 0;
+      if (shaper.face_has(face, c) || (with != 0 && shaper.face_has(face, with))) {
+        // A mark stays with its base's font where that font draws it, or
+        // the character they compose to (HarfBuzz composes them).
+        faces[i] = face;
+      } else {
+        // Else the whole cluster goes to the first font that draws the
+        // mark, where that one draws its base and its other marks too.
+        faces[i] = face_of(c);
+        bool whole = faces[i] >= 0;
+        for (size_t j = base; whole && j < i; ++j) whole = shaper.face_has(faces[i], text[j]);
+        if (whole) {
+          for (size_t j = base; j < i; ++j) faces[j] = faces[i];
+        }
+      }
+      so_far = with;
     } else {
       faces[i] = face_of(c);
+      so_far = c;
+      base = i;
     }
     // No font has it: the plain-text rule.
     if (faces[i] < 0) {
@@ -428,12 +448,16 @@ void Banner::set_paragraph() {
       for (const PlacedBitmap& p : placed) {
         const GlyphBitmap& b = *p.bitmap;
         const long x = p.x - left;
+        // A glyph set above or below the box (a mark on marks) is moved
+        // into it, so that none of its dots is lost.
+        long top = p.top;
+        if (top + b.rows > rows) top = rows - b.rows;
+        if (top < 0) top = 0;
         const size_t shift = static_cast<size_t>(x % 64);
         const size_t first = static_cast<size_t>(x / 64);
-        const int r0 = static_cast<int>(std::max(0L, -p.top));
-        const int r1 = static_cast<int>(std::min<long>(b.rows, rows - p.top));
-        for (int r = r0; r < r1; ++r) {
-          uint64_t* out = &raster_[static_cast<size_t>(p.top + r) * words + first];
+        const int r1 = static_cast<int>(std::min<long>(b.rows, rows - top));
+        for (int r = 0; r < r1; ++r) {
+          uint64_t* out = &raster_[static_cast<size_t>(top + r) * words + first];
           for (int k = 0; k < b.words(); ++k) {
             const uint64_t v = b.word(r, k);
             out[k] |= v >> shift;

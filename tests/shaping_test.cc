@@ -238,11 +238,22 @@ TEST(Shaping, NanumGothicDrawsEveryCharacterItHasAsDots) {
   ASSERT_EQ(r.status, 0) << r.err;
   // Nothing but ink and blanks: no character copied as plain text.
   EXPECT_EQ(r.out.find_first_not_of("@ \n"), std::string::npos) << r.out;
-  // e and a combining acute draw what the precomposed é draws.
-  ProcessResult combined = run_utf8({"--font=NanumGothic", "--size=32", "--latin", "e\xCC\x81"});
-  ProcessResult precomposed = run_utf8({"--font=NanumGothic", "--size=32", "--latin", "\xC3\xA9"});
-  EXPECT_EQ(combined.out.find_first_not_of("@ \n"), std::string::npos) << combined.out;
-  EXPECT_EQ(ink_rows(lines_of(combined.out)), ink_rows(lines_of(precomposed.out)));
+  // Letters and combining marks draw what the precomposed letter draws: e
+  // and an acute in NanumGothic itself; A with a circumflex and an acute,
+  // which NanumGothic lacks, whole in the fallback font that draws Ấ (the
+  // marks neither left to a box of NanumGothic's nor cut off above).
+  struct Pair {
+    const char* combined;
+    const char* precomposed;
+  } pairs[] = {{"e\xCC\x81", "\xC3\xA9"}, {"A\xCC\x82\xCC\x81", "\xE1\xBA\xA4"}};
+  for (const Pair& p : pairs) {
+    ProcessResult combined = run_utf8({"--font=NanumGothic", "--size=32", "--latin", p.combined});
+    ProcessResult precomposed =
+        run_utf8({"--font=NanumGothic", "--size=32", "--latin", p.precomposed});
+    EXPECT_EQ(combined.out.find_first_not_of("@ \n"), std::string::npos) << combined.out;
+    EXPECT_EQ(ink_rows(lines_of(combined.out)), ink_rows(lines_of(precomposed.out)))
+        << combined.out << precomposed.out;
+  }
 }
 
 // The greedy lines of `words` at `width`: each line as many words as fit when

@@ -315,6 +315,10 @@ struct InstalledFont::Impl {
       int index = 0;
       if (lib->FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
       if (lib->FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch) continue;
+      // Colour fonts (Noto Color Emoji) have no dots to draw: what only they
+      // have is left to the plain-text rule, which a terminal shows in colour.
+      FcBool colour = FcFalse;
+      if (lib->FcPatternGetBool(font, FC_COLOR, 0, &colour) == FcResultMatch && colour) continue;
       lib->FcPatternGetInteger(font, FC_INDEX, 0, &index);
       Face face;
       face.path = reinterpret_cast<const char*>(file);

@@ -170,9 +170,9 @@ struct Shaper::Impl {
         bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (bitmap.width + 7) / 8 : bitmap.width;
     // A bitmap without dots, one whose rows are too short for its width, or
     // one in colour has no ink. (Colour emoji fonts such as Noto Color Emoji
-    // are bitmap strikes of one size, which a fallback is used at only when it
-    // is the banner's: their emoji are left to the plain-text rule, which a
-    // terminal shows in colour, rather than thresholded into a blot of dots.)
+    // are never taken as fallbacks: their emoji are left to the plain-text
+    // rule, which a terminal shows in colour, rather than thresholded into a
+    // blot of dots.)
     if (bitmap.buffer == nullptr || row_bytes < needed || bitmap.width > kLargestBitmap ||
         bitmap.rows > kLargestBitmap ||
         (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)) {

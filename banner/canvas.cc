@@ -192,7 +192,9 @@ void Banner::emit(const Token& token) {
   }
   switch (token.kind) {
     case TokenKind::symbol:
+      break_chance_before(token.text);
       draw_glyph_or_text(symbol_glyph_of(token.index), token.text, token.length);
+      note_break_after(token.length == 1 && (token.text[0] == '-' || token.text[0] == '/'));
       return;
     case TokenKind::blank:
       if (fit_blank(space_width())) space_columns(space_width());
@@ -211,7 +213,17 @@ void Banner::emit(const Token& token) {
   }
 }
 
+void Banner::break_chance_before(const char* next) {
+  if (!break_after_) return;
+  break_after_ = false;
+  if (*next >= '0' && *next <= '9') return;
+  break_item_ = static_cast<long>(block_.items.size());
+  word_item_ = block_.items.size();
+}
+
 void Banner::draw_syllable(const Token& token) {
+  break_chance_before(token.text);
+  break_after_ = false;
   const GlyphId glyph = classic_ ? glyph_number(syllable_glyph(token.index))
                                  : held().find(syllable_code_point(token.index));
   if (glyph == kNoGlyph) {
@@ -243,6 +255,8 @@ void Banner::draw_glyph_or_text(GlyphId glyph, const char* text, size_t length) 
 }
 
 void Banner::draw_letter(const Token& token) {
+  break_chance_before(token.text);
+  break_after_ = false;
   const GlyphId glyph = token.code == 0 ? kNoGlyph
                         : classic_      ? glyph_number(jamo_glyph(token.code))
                                         : held().find(letter_code_point(token.code));
@@ -282,6 +296,7 @@ void Banner::draw_plain(const char* p, const char* end) {
       // A UTF-8 or EUC-KR character that reaches here has no glyph: the
       // scanner has already turned the ones with glyphs into their keys. It is
       // never looked up byte by byte, which could draw half of it.
+      break_chance_before(p);
       bool keeps_together =
           encoding != TextEncoding::sjis && b >= 0x80 && multibyte_length(encoding, p, end) > 0;
       int k = keeps_together ? -1 : lookup_symbol(p);
@@ -297,6 +312,7 @@ void Banner::draw_plain(const char* p, const char* end) {
       }
       fit(glyph_columns(glyph));
       draw_glyph(glyph);
+      note_break_after(b == '-' || b == '/');
       // A double-byte character was drawn as one glyph.
       p += (is_lead_byte(b) && p + 1 < end) ? 2 : 1;
     }
@@ -356,6 +372,7 @@ void Banner::flush_block() {
   block_.has_content = false;
   break_item_ = -1;
   word_item_ = 0;
+  break_after_ = false;
   last_was_glyph_ = false;
   let_go();
 }
@@ -400,6 +417,11 @@ void Banner::wrap(long width) {
   // dropped.
   std::vector<LayoutItem> word(block_.items.begin() + static_cast<long>(word_item_),
                                block_.items.end());
+  // After a hyphen or a slash the word may begin with the gap between two
+  // glyphs: it stays at the break.
+  size_t gap = 0;
+  while (gap < word.size() && word[gap].kind == LayoutKind::blank) ++gap;
+  word.erase(word.begin(), word.begin() + static_cast<long>(gap));
   std::string text;
   for (LayoutItem& item : word) {
     if (item.kind != LayoutKind::text) continue;
@@ -412,7 +434,10 @@ void Banner::wrap(long width) {
   std::vector<InkCell> inks = block_.inks;
   const bool last_was_syllable = block_.last_was_syllable;
   const bool last_was_glyph = last_was_glyph_;
-  block_.cursor = block_.items[static_cast<size_t>(break_item_)].column;
+  // A break after a hyphen or a slash may be the block's end.
+  if (static_cast<size_t>(break_item_) < count) {
+    block_.cursor = block_.items[static_cast<size_t>(break_item_)].column;
+  }
   block_.items.resize(static_cast<size_t>(break_item_));
   flush_banner();
   if (!word.empty()) {
@@ -440,6 +465,7 @@ void Banner::space_columns(int count) {
   }
   word_item_ = block_.items.size();
   last_was_glyph_ = false;
+  break_after_ = false;
 }
 
 bool Banner::half_height_now() const {

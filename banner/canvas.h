@@ -141,6 +141,12 @@ class Banner : public TokenSink {
   bool proportional() const { return options_.spacing == Spacing::proportional; }
   // A space or a tab's half: blank columns that end a word.
   void space_columns(int count);
+  // Under word wrap a line may also break after a hyphen or a slash, as the
+  // Unicode line breaking rules allow, but not before a digit ("10-20"):
+  // called before the item whose text begins at `next`, and after it with
+  // whether it was a hyphen or a slash.
+  void break_chance_before(const char* next);
+  void note_break_after(bool hyphen_or_slash) { break_after_ = hyphen_or_slash && word_wrap(); }
   // The columns of a space: the typeface's own, the classic 5 without one.
   int space_width() const { return space_width_; }
   // Chooses the rows of a block when its first item is laid out.
@@ -234,6 +240,7 @@ class Banner : public TokenSink {
   // that ended the last word (none: -1), and the first item after them.
   long break_item_ = -1;
   size_t word_item_ = 0;
+  bool break_after_ = false;          // the last item was a hyphen or a slash
   bool dropping_blanks_ = false;      // just after a break between words
   bool last_was_glyph_ = false;       // decides the gap in proportional spacing
   GlyphId advance_glyph_ = kNoGlyph;  // advance_of's last glyph and its advance

@@ -30,6 +30,7 @@ struct Picture {
 constexpr Picture kPictures[] = {
     {U'a', "@@"},         {U'b', "@@@"},    {U'c', "@"},
     {U'x', "@@@@@@@@@@"}, {0xAC00, "@..@"}, {0xD55C, "@@.@"},  // 한
+    {U'-', "@.@"},        {U'/', "@"},      {U'1', "@@@@"},
 };
 constexpr int kSpaceAdvance = 3;
 
@@ -151,6 +152,18 @@ TEST(FontLayout, SpacingAndWrapOnATableOfLines) {
        "bbb    c",
        {"|@@@ @@@ @@@|", "|@|"}},
       {"leading blanks stay", 14, prop, word, left, " a", {"|   @@|"}},
+      // A hyphen or a slash is a break chance, but not before a digit.
+      {"a break after a hyphen", 14, prop, word, left, "a-bbb", {"|@@ @ @|", "|@@@ @@@ @@@|"}},
+      {"characters past a hyphen", 14, prop, chr, left, "a-bbb", {"|@@ @ @ @@@|", "|@@@ @@@|"}},
+      {"a break after a slash", 14, prop, word, left, "a/bbb", {"|@@ @|", "|@@@ @@@ @@@|"}},
+      {"no break between a hyphen and a digit",
+       14,
+       prop,
+       word,
+       left,
+       "a-1bb",
+       {"|@@ @ @ @@@@|", "|@@@ @@@|"}},
+      {"a hyphen in cells", 16, cell, word, left, "ab-bb", {"|@@  @@@ @ @ |", "|@@@ @@@ |"}},
       {"Hangul and Latin mixed",
        16,
        prop,

@@ -5,7 +5,7 @@
 #include "banner/canvas.h"
 
 #include <algorithm>
-#include <cstring>
+#include <iterator>
 
 #include "banner/char_width.h"
 #include "banner/composed_typeface.h"
@@ -192,9 +192,9 @@ void Banner::emit(const Token& token) {
   }
   switch (token.kind) {
     case TokenKind::symbol:
-      break_chance_before(token.text);
+      break_chance_before(token.index >= 0 ? symbol_code_point(token.index) : 0);
       draw_glyph_or_text(symbol_glyph_of(token.index), token.text, token.length);
-      note_break_after(token.length == 1 && (token.text[0] == '-' || token.text[0] == '/'));
+      note_break_after(token.index >= 0 ? symbol_code_point(token.index) : 0);
       return;
     case TokenKind::blank:
       if (fit_blank(space_width())) space_columns(space_width());
@@ -213,17 +213,71 @@ void Banner::emit(const Token& token) {
   }
 }
 
-void Banner::break_chance_before(const char* next) {
-  if (!break_after_) return;
+namespace {
+
+// Closing and opening marks of UAX #14 (classes CL, CP, IS and EX; OP) among
+// the characters the glyph-by-glyph layout draws.
+constexpr char32_t kClosingMarks[] = {U'.',   U',',   U')',   U']',   U'}',   U'!',   U'?',
+                                      U':',   U';',   0x3001, 0x3002, 0x3009, 0x300B, 0x300D,
+                                      0x300F, 0x3011, 0xFF01, 0xFF09, 0xFF0C, 0xFF0E, 0xFF1A,
+                                      0xFF1B, 0xFF1F, 0xFF3D, 0xFF5D, 0xFF61, 0xFF63, 0xFF64};
+constexpr char32_t kOpeningMarks[] = {U'(',   U'[',   U'{',   0x3008, 0x300A, 0x300C,
+                                      0x300E, 0x3010, 0xFF08, 0xFF3B, 0xFF5B, 0xFF62};
+
+bool is_closing_mark(char32_t c) {
+  return std::find(std::begin(kClosingMarks), std::end(kClosingMarks), c) !=
+         std::end(kClosingMarks);
+}
+
+bool is_opening_mark(char32_t c) {
+  return std::find(std::begin(kOpeningMarks), std::end(kOpeningMarks), c) !=
+         std::end(kOpeningMarks);
+}
+
+}  // namespace
+
+void Banner::break_chance_before(char32_t next) {
+  const bool after_hyphen = break_after_;
   break_after_ = false;
-  if (*next >= '0' && *next <= '9') return;
+  after_opening_ = false;
+  if (!word_wrap()) return;
+  if (is_closing_mark(next)) {
+    // Right after blanks: their break chance is taken back.
+    if (break_item_ >= 0 && word_item_ == block_.items.size()) {
+      break_item_ = earlier_break_item_;
+      word_item_ = earlier_word_item_;
+      earlier_break_item_ = -1;
+      earlier_word_item_ = 0;
+    }
+    return;
+  }
+  if (!after_hyphen || (next >= U'0' && next <= U'9')) return;
+  earlier_break_item_ = break_item_;
+  earlier_word_item_ = word_item_;
   break_item_ = static_cast<long>(block_.items.size());
   word_item_ = block_.items.size();
 }
 
+void Banner::note_break_after(char32_t drawn) {
+  if (!word_wrap()) return;
+  break_after_ = drawn == U'-' || drawn == U'/';
+  after_opening_ = is_opening_mark(drawn);
+}
+
+char32_t Banner::character_at(const char* p, const char* end) const {
+  const unsigned char b = static_cast<unsigned char>(*p);
+  if (b < 0x80) return b;
+  const int k = lookup_symbol(p);
+  if (k >= 0) return symbol_code_point(k);
+  if (options_.text_encoding == TextEncoding::utf8) {
+    const int n = utf8_sequence_length(p, end - p);
+    if (n > 0) return utf8_decode(p, n);
+  }
+  return 0;
+}
+
 void Banner::draw_syllable(const Token& token) {
-  break_chance_before(token.text);
-  break_after_ = false;
+  break_chance_before(0);
   const GlyphId glyph = classic_ ? glyph_number(syllable_glyph(token.index))
                                  : held().find(syllable_code_point(token.index));
   if (glyph == kNoGlyph) {
@@ -255,8 +309,7 @@ void Banner::draw_glyph_or_text(GlyphId glyph, const char* text, size_t length) 
 }
 
 void Banner::draw_letter(const Token& token) {
-  break_chance_before(token.text);
-  break_after_ = false;
+  break_chance_before(0);
   const GlyphId glyph = token.code == 0 ? kNoGlyph
                         : classic_      ? glyph_number(jamo_glyph(token.code))
                                         : held().find(letter_code_point(token.code));
@@ -296,7 +349,8 @@ void Banner::draw_plain(const char* p, const char* end) {
       // A UTF-8 or EUC-KR character that reaches here has no glyph: the
       // scanner has already turned the ones with glyphs into their keys. It is
       // never looked up byte by byte, which could draw half of it.
-      break_chance_before(p);
+      const char32_t c = word_wrap() ? character_at(p, end) : 0;
+      break_chance_before(c);
       bool keeps_together =
           encoding != TextEncoding::sjis && b >= 0x80 && multibyte_length(encoding, p, end) > 0;
       int k = keeps_together ? -1 : lookup_symbol(p);
@@ -312,9 +366,9 @@ void Banner::draw_plain(const char* p, const char* end) {
       }
       fit(glyph_columns(glyph));
       draw_glyph(glyph);
-      note_break_after(b == '-' || b == '/');
       // A double-byte character was drawn as one glyph.
       p += (is_lead_byte(b) && p + 1 < end) ? 2 : 1;
+      note_break_after(c);
     }
   }
 }
@@ -372,7 +426,10 @@ void Banner::flush_block() {
   block_.has_content = false;
   break_item_ = -1;
   word_item_ = 0;
+  earlier_break_item_ = -1;
+  earlier_word_item_ = 0;
   break_after_ = false;
+  after_opening_ = false;
   last_was_glyph_ = false;
   let_go();
 }
@@ -393,6 +450,11 @@ bool Banner::fit_blank(long width) {
   }
   if (dropping_blanks_) return false;
   if (block_.cursor + width <= options_.banner_width - kBannerFitMargin) return true;
+  if (after_opening_) {
+    // No break after an opening mark: its word moves on, and the blank with it.
+    wrap(width);
+    return true;
+  }
   // A break between words: the blanks before it and this one are dropped,
   // and so are those right after it.
   if (break_item_ >= 0 && static_cast<size_t>(break_item_) < block_.items.size() &&
@@ -458,14 +520,18 @@ void Banner::wrap(long width) {
 void Banner::space_columns(int count) {
   const size_t before = block_.items.size();
   blank_columns(count);
+  last_was_glyph_ = false;
+  break_after_ = false;
+  // Blanks after an opening mark belong to its word.
+  if (after_opening_) return;
   // A new run of blanks is where the block may break; a blank that joined
   // the run before it is part of the same break.
   if (block_.items.size() != before || break_item_ < 0 || word_item_ != before) {
+    earlier_break_item_ = break_item_;
+    earlier_word_item_ = word_item_;
     break_item_ = static_cast<long>(block_.items.size()) - 1;
   }
   word_item_ = block_.items.size();
-  last_was_glyph_ = false;
-  break_after_ = false;
 }
 
 bool Banner::half_height_now() const {

@@ -141,12 +141,17 @@ class Banner : public TokenSink {
   bool proportional() const { return options_.spacing == Spacing::proportional; }
   // A space or a tab's half: blank columns that end a word.
   void space_columns(int count);
-  // Under word wrap a line may also break after a hyphen or a slash, as the
-  // Unicode line breaking rules allow, but not before a digit ("10-20"):
-  // called before the item whose text begins at `next`, and after it with
-  // whether it was a hyphen or a slash.
-  void break_chance_before(const char* next);
-  void note_break_after(bool hyphen_or_slash) { break_after_ = hyphen_or_slash && word_wrap(); }
+  // Under word wrap the Unicode line breaking rules beside the blanks: a
+  // line may also break after a hyphen or a slash, but not before a digit
+  // ("10-20"); it never starts with a closing mark, even after blanks
+  // ("oui !"), nor ends with an opening one ("( a"). Called before an item
+  // with its first character (0: none that matters here), and after it with
+  // the character it drew.
+  void break_chance_before(char32_t next);
+  void note_break_after(char32_t drawn);
+  // The character at `p` as the glyph-by-glyph layout draws it: a symbol's
+  // code point, else the input's character (0 where it cannot tell).
+  char32_t character_at(const char* p, const char* end) const;
   // The columns of a space: the typeface's own, the classic 5 without one.
   int space_width() const { return space_width_; }
   // Chooses the rows of a block when its first item is laid out.
@@ -240,7 +245,12 @@ class Banner : public TokenSink {
   // that ended the last word (none: -1), and the first item after them.
   long break_item_ = -1;
   size_t word_item_ = 0;
+  // The break chance before the last one, which a closing mark after the
+  // last one's blanks takes back.
+  long earlier_break_item_ = -1;
+  size_t earlier_word_item_ = 0;
   bool break_after_ = false;          // the last item was a hyphen or a slash
+  bool after_opening_ = false;        // the last item was an opening mark
   bool dropping_blanks_ = false;      // just after a break between words
   bool last_was_glyph_ = false;       // decides the gap in proportional spacing
   GlyphId advance_glyph_ = kNoGlyph;  // advance_of's last glyph and its advance

@@ -28,9 +28,9 @@ struct Picture {
   const char* dots;
 };
 constexpr Picture kPictures[] = {
-    {U'a', "@@"},         {U'b', "@@@"},    {U'c', "@"},
-    {U'x', "@@@@@@@@@@"}, {0xAC00, "@..@"}, {0xD55C, "@@.@"},  // 한
-    {U'-', "@.@"},        {U'/', "@"},      {U'1', "@@@@"},
+    {U'a', "@@"},     {U'b', "@@@"}, {U'c', "@"},    {U'x', "@@@@@@@@@@"}, {0xAC00, "@..@"},
+    {0xD55C, "@@.@"},  // 한
+    {U'-', "@.@"},    {U'/', "@"},   {U'1', "@@@@"}, {U'(', "@@@"},        {U')', "@@@"},
 };
 constexpr int kSpaceAdvance = 3;
 
@@ -163,6 +163,17 @@ TEST(FontLayout, SpacingAndWrapOnATableOfLines) {
        left,
        "a-1bb",
        {"|@@ @ @ @@@@|", "|@@@ @@@|"}},
+      // No line starts with a closing mark or ends with an opening one, even
+      // with blanks between.
+      {"no break before a closing mark", 14, prop, word, left, "a a )", {"|@@|", "|@@   @@@|"}},
+      {"no break after an opening mark", 14, prop, word, left, "a ( aa", {"|@@|", "|@@@   @@ @@|"}},
+      {"an opening mark and the blank that does not fit",
+       14,
+       prop,
+       word,
+       left,
+       "a (  a",
+       {"|@@|", "|@@@      @@|"}},
       {"a hyphen in cells", 16, cell, word, left, "ab-bb", {"|@@  @@@ @ @ |", "|@@@ @@@ |"}},
       {"Hangul and Latin mixed",
        16,

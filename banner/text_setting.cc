@@ -430,9 +430,14 @@ void Banner::set_paragraph() {
     long pen = 0;
     const int rows = composed_->height();
     const int baseline = shaper.baseline();
+    // A line that begins with ink begins at its first dot, as it ends at its
+    // last: the first glyph's side bearing is not drawn.
+    bool line_start = units[order.front()].kind == UnitKind::ink;
     auto end_stretch = [&](bool line_end) {
       if (placed.empty() && pen == 0) return;
       long left = 0, right = round_subdots(pen), ink_right = 0;
+      if (line_start && !placed.empty()) left = placed.front().x;
+      line_start = false;
       for (const PlacedBitmap& p : placed) {
         left = std::min(left, p.x);
         ink_right = std::max(ink_right, p.x + p.bitmap->width);
@@ -490,6 +495,7 @@ void Banner::set_paragraph() {
       switch (unit.kind) {
         case UnitKind::plain: {
           end_stretch(false);
+          line_start = false;
           const SourceBytes& source = sources[unit.first];
           put_plain_text(source_text.data() + source.offset, source.length,
                          static_cast<size_t>(unit.columns));

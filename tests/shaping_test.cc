@@ -105,8 +105,15 @@ TEST(Shaping, TheTestFontIsDrawnAsItsFeaturesSay) {
       {"ligature",
        {"fi"},
        {"@@@@@@@", ".......", ".......", ".......", ".......", ".......", "@@@@@@@"}},
-      // 1.2 em high: 15 rows at 10 dots to the em, none cut.
-      {"tall", {"T"}, std::vector<std::string>(15, ".@")},
+      // 1.2 em high: 15 rows at 10 dots to the em, none cut; the line begins
+      // at its first dot, without T's side bearing.
+      {"tall", {"T"}, std::vector<std::string>(15, "@")},
+      // Within the line the side bearing stays: e's advance is 5, and T's
+      // stem stands one dot past it.
+      {"side bearing",
+       {"eT"},
+       {"......@", "......@", "......@", "......@", "......@", "......@", "......@", "......@",
+        "@@@@..@", "@@@@..@", "@@@@..@", "@@@@..@", "......@", "......@", "......@"}},
       // Bet stands left of alef: the pair reads right to left.
       {"right to left",
        {"\xD7\x90\xD7\x91"},

@@ -178,21 +178,37 @@ struct Shaper::Impl {
         (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)) {
       return glyph;
     }
-    glyph->left = slot->bitmap_left;
-    glyph->top = slot->bitmap_top;
-    glyph->width = static_cast<int>(bitmap.width);
-    glyph->rows = static_cast<int>(bitmap.rows);
-    const size_t words = static_cast<size_t>(glyph->words());
-    glyph->bits.assign(words * static_cast<size_t>(glyph->rows), 0);
-    for (unsigned r = 0; r < bitmap.rows; ++r) {
+    auto ink = [&](unsigned r, unsigned c) {
       const unsigned char* line =
           bitmap.buffer + static_cast<long>(r) * bitmap.pitch -
           (bitmap.pitch < 0 ? (static_cast<long>(bitmap.rows) - 1) * bitmap.pitch : 0);
+      return bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((line[c / 8] >> (7 - c % 8)) & 1) != 0
+                                                     : line[c] >= 128;
+    };
+    // The bitmap cut to its ink: a bitmap font's glyphs are whole cells, with
+    // blank columns and rows that would make a line end past its last dot.
+    unsigned c0 = bitmap.width, c1 = 0, r0 = bitmap.rows, r1 = 0;
+    for (unsigned r = 0; r < bitmap.rows; ++r) {
       for (unsigned c = 0; c < bitmap.width; ++c) {
-        const bool ink = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
-                             ? ((line[c / 8] >> (7 - c % 8)) & 1) != 0
-                             : line[c] >= 128;
-        if (ink) glyph->bits[r * words + c / 64] |= uint64_t{1} << (63 - c % 64);
+        if (!ink(r, c)) continue;
+        c0 = std::min(c0, c);
+        c1 = std::max(c1, c + 1);
+        r0 = std::min(r0, r);
+        r1 = std::max(r1, r + 1);
+      }
+    }
+    if (c0 >= c1) return glyph;
+    glyph->left = slot->bitmap_left + static_cast<int>(c0);
+    glyph->top = slot->bitmap_top - static_cast<int>(r0);
+    glyph->width = static_cast<int>(c1 - c0);
+    glyph->rows = static_cast<int>(r1 - r0);
+    const size_t words = static_cast<size_t>(glyph->words());
+    glyph->bits.assign(words * static_cast<size_t>(glyph->rows), 0);
+    for (unsigned r = r0; r < r1; ++r) {
+      for (unsigned c = c0; c < c1; ++c) {
+        if (!ink(r, c)) continue;
+        const unsigned x = c - c0;
+        glyph->bits[(r - r0) * words + x / 64] |= uint64_t{1} << (63 - x % 64);
       }
     }
     return glyph;

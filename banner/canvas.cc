@@ -289,7 +289,7 @@ void Banner::draw_syllable(const Token& token) {
   }
   // The gap is not part of the fit test, so a syllable that ends exactly at
   // the limit still fits after another one, one column past the limit.
-  fit(glyph_columns(glyph));
+  fit(glyph_columns(glyph) + spacing_ahead());
   if (block_.has_content && block_.last_was_syllable && !proportional()) {
     blank_columns(kGapColumns);
   }
@@ -304,7 +304,7 @@ void Banner::draw_glyph_or_text(GlyphId glyph, const char* text, size_t length) 
     put_plain_text(text, length, columns);
     return;
   }
-  fit(glyph_columns(glyph));
+  fit(glyph_columns(glyph) + spacing_ahead());
   draw_glyph(glyph);
 }
 
@@ -314,7 +314,7 @@ void Banner::draw_letter(const Token& token) {
                         : classic_      ? glyph_number(jamo_glyph(token.code))
                                         : held().find(letter_code_point(token.code));
   if (glyph != kNoGlyph) {
-    fit(glyph_columns(glyph));
+    fit(glyph_columns(glyph) + spacing_ahead());
     draw_glyph(glyph);
   } else {
     // No letter glyph: the mark and the spelling, so the reader still sees
@@ -364,7 +364,7 @@ void Banner::draw_plain(const char* p, const char* end) {
         put_plain_text(p, n, columns);
         return;
       }
-      fit(glyph_columns(glyph));
+      fit(glyph_columns(glyph) + spacing_ahead());
       draw_glyph(glyph);
       // A double-byte character was drawn as one glyph.
       p += (is_lead_byte(b) && p + 1 < end) ? 2 : 1;
@@ -600,11 +600,34 @@ long Banner::columns_of_advance(long advance) {
 
 void Banner::draw_glyph(GlyphId glyph) {
   renderer();
+  const bool between = block_.has_content && last_was_glyph_;
   // Proportional spacing: one blank column between two characters, as
   // between two syllables in the classic layout.
-  if (proportional() && block_.has_content && last_was_glyph_) blank_columns(kGapColumns);
+  if (proportional() && between) blank_columns(kGapColumns);
+  if (between && options_.letter_spacing != 0) letter_space();
   last_was_glyph_ = true;
   place_glyph(glyph, advance_of(glyph));
+}
+
+long Banner::spacing_ahead() {
+  if (options_.letter_spacing <= 0 || !block_.has_content || !last_was_glyph_) return 0;
+  return columns_of_advance(options_.letter_spacing);
+}
+
+void Banner::letter_space() {
+  const int n = options_.letter_spacing;
+  if (n > 0) {
+    blank_columns(static_cast<int>(columns_of_advance(n)));
+    return;
+  }
+  // Closer: the gap the layout put between the two glyphs narrows, down to
+  // none; a glyph's own blank columns stay, since glyphs here never overlap.
+  if (block_.items.empty() || block_.items.back().kind != LayoutKind::blank) return;
+  LayoutItem& gap = block_.items.back();
+  const long less = std::min(gap.columns, columns_of_advance(-n));
+  gap.columns -= less;
+  block_.cursor -= less;
+  if (gap.columns == 0) block_.items.pop_back();
 }
 
 void Banner::place_glyph(GlyphId glyph, long advance) {

@@ -139,6 +139,11 @@ class Banner : public TokenSink {
   void wrap(long width);
   bool word_wrap() const { return options_.wrap == Wrap::word; }
   bool proportional() const { return options_.spacing == Spacing::proportional; }
+  // --letter-spacing between two glyphs laid out one by one (the classic
+  // font): the columns a positive spacing adds before the next glyph, which
+  // its fit test counts, and the spacing itself, put between the two.
+  long spacing_ahead();
+  void letter_space();
   // A space or a tab's half: blank columns that end a word.
   void space_columns(int count);
   // Under word wrap the Unicode line breaking rules beside the blanks: a

@@ -213,6 +213,52 @@ TEST(FontLayout, SpacingAndWrapOnATableOfLines) {
   }
 }
 
+// --letter-spacing in the glyph-by-glyph layout: more columns between two
+// glyphs (counted by the fit test), or less of the gap the layout puts
+// between them, never into a glyph.
+TEST(FontLayout, LetterSpacingBetweenGlyphs) {
+  const Spacing cell = Spacing::cell, prop = Spacing::proportional;
+  struct Case {
+    const char* name;
+    int width;
+    Spacing spacing;
+    int letter_spacing;
+    std::string line;
+    std::vector<std::string> blocks;
+  } cases[] = {
+      {"wider", 80, prop, 2, "abc", {"|@@   @@@   @|"}},
+      {"closer", 80, prop, -1, "abc", {"|@@@@@@|"}},
+      {"no closer than touching", 80, prop, -9, "abc", {"|@@@@@@|"}},
+      {"not across a blank", 80, prop, 2, "a b", {"|@@   @@@|"}},
+      {"syllables in cells", 80, cell, 1, "KH", {"|@  @  @@ @|"}},
+      {"syllables in cells closer", 80, cell, -1, "KH", {"|@  @@@ @|"}},
+      // The fit limit is 12 columns: with the spacing c no longer fits.
+      {"the fit counts it", 14, prop, 3, "aab", {"|@@    @@|", "|@@@|"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OptionState options;
+    options.banner_width = static_cast<int16_t>(c.width);
+    options.spacing = c.spacing;
+    options.letter_spacing = static_cast<int16_t>(c.letter_spacing);
+    std::string out_text, err_text;
+    {
+      Output out(&out_text), err(&err_text);
+      CellTypeface cells(line_font(), 4);
+      ProportionalTypeface proportional(line_font());
+      Banner banner(options, out, err);
+      if (c.spacing == Spacing::cell) {
+        banner.set_typeface(cells);
+      } else {
+        banner.set_typeface(proportional);
+      }
+      draw_line(banner, c.line);
+      out.flush();
+    }
+    EXPECT_EQ(blocks(out_text), c.blocks);
+  }
+}
+
 TEST(FontLayout, AnOddHeightAtHalfHeightGetsABlankLowerRow) {
   OptionState options;
   options.half_height = 1;

@@ -382,8 +382,9 @@ constexpr LongOption LongOptionTable[] = {
         "the others)"),
      set_spacing},
     {"letter-spacing", 0, kValue, "N", OptionGroup::layout,
-     N_("N dots more between two characters of an installed\n"
-        "font; a negative N sets them closer (default 0)"),
+     N_("N dots more between two characters; a negative N\n"
+        "sets them closer (the classic font: down to no gap;\n"
+        "default 0)"),
      set_letter_spacing},
     {"line-gap", 0, kValue, "N", OptionGroup::layout,
      N_("N blank rows between two banner lines (default: one\n"

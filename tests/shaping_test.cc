@@ -327,6 +327,38 @@ TEST(Shaping, KoreanBreaksBetweenWordsAndNeverPastTheWidth) {
   }
 }
 
+// Arabic joined and right to left, in the fallback font that has it: سلام
+// joined differs from its letters kept apart by zero-width non-joiners and
+// is narrower; kept apart, its first letter, as drawn alone, is the last on
+// the right.
+TEST(Shaping, ArabicJoinsAndReadsRightToLeft) {
+  REQUIRE_SHAPING();
+  REQUIRE_FILE(kNanumGothic);
+  const std::string seen = "\xD8\xB3";  // س
+  auto draw = [](const std::string& text) {
+    ProcessResult r = run_utf8({"--font=NanumGothic", "--size=24", "--latin", "--width=256", text});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto blocks = blocks_of(r.out);
+    return blocks.empty() ? std::vector<std::string>() : blocks[0];
+  };
+  const std::vector<std::string> alone = draw(seen);
+  if (alone.empty() || alone[0].find_first_not_of("@ ") != std::string::npos) {
+    GTEST_SKIP() << "no installed font draws Arabic";
+  }
+  const std::string zwnj = "\xE2\x80\x8C";
+  const std::vector<std::string> joined = draw(seen + "\xD9\x84\xD8\xA7\xD9\x85");
+  const std::vector<std::string> apart =
+      draw(seen + zwnj + "\xD9\x84" + zwnj + "\xD8\xA7" + zwnj + "\xD9\x85");
+  ASSERT_FALSE(joined.empty());
+  ASSERT_EQ(apart.size(), alone.size());
+  EXPECT_NE(joined, apart);
+  EXPECT_LT(columns(joined[0]), columns(apart[0]));
+  for (size_t r = 0; r < alone.size(); ++r) {
+    ASSERT_GE(apart[r].size(), alone[r].size());
+    EXPECT_EQ(apart[r].substr(apart[r].size() - alone[r].size()), alone[r]) << "row " << r;
+  }
+}
+
 TEST(Shaping, AMixedLineOfFourScriptsKeepsToTheWidth) {
   REQUIRE_SHAPING();
   REQUIRE_FILE(kNanumGothic);

@@ -409,6 +409,7 @@ void DotStage::draw(DotRaster& raster, const std::string& text, Renderer& render
   BlockLayout block;
   block.typeface = &face;
   block.has_content = true;
+  block.gap_rows = vertical() ? 1 : gap_rows_;
   block.half = lays_out_half(options_);
   const int down = block.half ? 2 : scale_.down;
   block.row_count = down == 1 ? raster.rows : (raster.rows + down - 1) / down;
@@ -530,13 +531,18 @@ void DotStage::block(const BlockLayout& block, const DotScale& scale,
     ink_ = InkCell{};
     ink_.bytes[0] = options_.banner_char;
   }
+  // The plain text after the dots: the text items in order, a blank between
+  // two that stood apart (text that stood together stays together).
   std::string text;
+  long text_end = -1;
   for (const LayoutItem& item : block.items) {
     if (item.kind != LayoutKind::text) continue;
-    if (!text.empty()) text += ' ';
+    if (!text.empty() && item.column != text_end) text += ' ';
     text.append(block.text, item.text_offset, item.text_length);
+    text_end = item.column + item.columns;
   }
   if (!vertical()) {
+    gap_rows_ = block.gap_rows;
     // Kept from block to block, so that its storage is reused.
     rasterise_block(block, scale, raster_);
     draw(raster_, text, renderer, out);

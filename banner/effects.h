@@ -83,6 +83,7 @@ class DotStage {
 
   const OptionState& options_;
   DotRaster raster_;  // the block across, while it is drawn
+  int gap_rows_ = 1;  // under the block across (BlockLayout::gap_rows)
   // Vertical setting: the columns of the group under construction, the
   // first the rightmost, and the column of the current line.
   std::vector<VerticalColumn> columns_;

@@ -761,6 +761,31 @@ TEST(Effects, TextFormFrameIsDrawnInCharactersWhenGivenLast) {
   EXPECT_EQ(text_rows(dotted)[0], std::string(kGlyphColumns + 2, '@'));
 }
 
+// Plain text that stood together stays together after the dots; text that
+// stood apart is kept apart by one blank.
+TEST(Effects, PlainTextAfterTheDotsKeepsItsWords) {
+  auto drawn = [](const std::vector<const char*>& plains) {
+    OptionState options;
+    options.effect_count = 1;
+    options.effects[0] = step(EffectKind::flop);
+    std::string out_text, err_text;
+    Output out(&out_text), err(&err_text);
+    {
+      Banner banner(options, out, err);
+      banner.emit(syllable_token("han"));
+      for (const char* p : plains) banner.emit(plain_token(p));
+      banner.emit(line_end_token());
+      banner.emit(end_of_input_token());
+    }
+    out.flush();
+    return text_rows(out_text)[kGlyphRows - 1];
+  };
+  const std::string together = drawn({"\xA1x", "\xA1y"});
+  EXPECT_EQ(together.substr(together.size() - 4), "\xA1x\xA1y") << together;
+  const std::string apart = drawn({"\xA1x", " ", "\xA1y"});
+  EXPECT_EQ(apart.substr(apart.size() - 5), "\xA1x \xA1y") << apart;
+}
+
 TEST(Effects, NoEffectLeavesTheBytesAsTheyWere) {
   // The stage is not made without an effect: the classic bytes are the
   // renderer's own, for every form.

@@ -67,6 +67,8 @@ struct BlockLayout {
   bool half = false;
   int row_count = kGlyphRows;
   int text_row = kGlyphRows - 1;
+  // Blank rows under the block: one empty line, or what --line-gap set.
+  int gap_rows = 1;
   bool half_height() const { return half; }
   // Where the effects made a shadow or a frame that the settings draw in a
   // colour or a character of its own: the kind of every dot of the block,

@@ -106,7 +106,9 @@ void Banner::set_typeface(const Typeface& typeface) {
   block_.row_count = typeface_->height();
   block_.text_row = typeface_->baseline();
   space_width_ = kBlankColumns;
-  shaper_ = typeface.shaper();
+  // Vertical setting stacks the glyphs one by one, each turned as its
+  // character stands: the glyph-by-glyph layout, not lines set across.
+  shaper_ = options_.setting == Setting::horizontal ? typeface.shaper() : nullptr;
   if (shaper_ != nullptr) {
     composed_ = std::make_unique<ComposedTypeface>(typeface.height(), typeface.baseline());
     block_.typeface = composed_.get();

@@ -85,6 +85,7 @@ RunEnvironment process_environment() {
   environment.locale_encoding = locale_text_encoding();
   environment.terminal_columns = terminal_columns(STDOUT_FILENO, std::getenv("COLUMNS"));
   environment.font_path = std::getenv("MUNTAL_FONT_PATH");
+  environment.figlet_font_dir = std::getenv("FIGLET_FONTDIR");
   environment.input_terminal = ::isatty(STDIN_FILENO) == 1;
   environment.errors_terminal = ::isatty(STDERR_FILENO) == 1;
   environment.output_terminal = ::isatty(STDOUT_FILENO) == 1;

@@ -31,6 +31,8 @@ struct RunEnvironment {
   // Folders of fonts searched before the X11 font folders, colon-separated
   // ($MUNTAL_FONT_PATH); null for none.
   const char* font_path = nullptr;
+  // The folder of FIGlet fonts searched first ($FIGLET_FONTDIR); null for none.
+  const char* figlet_font_dir = nullptr;
   // Whether standard input and standard error are terminals: a person is
   // there, and a few hints on standard error help (never into a pipe or a
   // file).

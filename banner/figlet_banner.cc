@@ -10,6 +10,7 @@
 #include "banner/char_width.h"
 #include "banner/classic_typeface.h"
 #include "banner/layout.h"
+#include "banner/output_form.h"
 #include "banner/text_decode.h"
 #include "base/text.h"
 
@@ -271,9 +272,12 @@ void FigletBanner::write_dot_line(const std::vector<std::u32string>& rows, int b
   auto face = std::make_unique<LineTypeface>(rows, baseline_row, font_.font().hardblank());
   BlockLayout block;
   block.typeface = face.get();
-  block.half = options_.half_height != 0 || options_.output_format == OutputFormat::half;
-  block.row_count = block.half ? half_height_rows(face->height()) : face->height();
-  block.text_row = block.half ? face->baseline() / 2 : face->baseline();
+  // As the banner chooses them: two dot rows an output row at half height,
+  // else the renderer's cell.
+  block.half = lays_out_half(options_);
+  const int down = block.half ? 2 : r.cell().down;
+  block.row_count = down == 1 ? face->height() : (face->height() + down - 1) / down;
+  block.text_row = face->baseline() / down;
   InkCell ink;
   ink.bytes[0] = options_.banner_char;
   if (options_.text_encoding == TextEncoding::utf8) {

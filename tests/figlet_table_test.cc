@@ -1,7 +1,8 @@
 // figlet itself is the oracle for its fonts: for every FIGlet font of
 // Debian's figlet and toilet packages (in /usr/share/figlet), a table of
 // texts drawn by `muntal --latin --font=F` equals `figlet -f F` byte for
-// byte, at two widths, in each alignment and in each layout; and for the
+// byte, at two widths, in each alignment, each layout, each direction and in
+// paragraph mode; and for the
 // TOIlet fonts `toilet -f F`, in the layouts where toilet sets type as figlet
 // does. Skips, saying so, where figlet, toilet or the fonts are missing.
 #include <dirent.h>
@@ -38,6 +39,9 @@ const char* const kTexts[] = {
     "0123456789 $%&*+",
     "",
     "MiXeD CaSe 42",
+    "  an indented line, which paragraph mode keeps apart",
+    "",
+    "",
 };
 
 // Short texts that fit in one line, for toilet, which breaks lines otherwise
@@ -94,6 +98,9 @@ TEST_P(FigletTable, MuntalDrawsAsFigletDoes) {
     settings.push_back({"80", "", layout});
     settings.push_back({"40", "-c", layout});
   }
+  // The direction and paragraph mode, on the same texts.
+  for (const char* other : {"-R", "-L", "-x", "-p", "-n"}) settings.push_back({"80", "", other});
+  settings.push_back({"40", "-c", "-R"});
   for (const Setting& s : settings) {
     std::vector<std::string> args = {"-f", font, "-w", s.width};
     if (*s.align) args.emplace_back(s.align);

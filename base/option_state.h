@@ -137,6 +137,9 @@ struct OptionState {
   // 0: every input line is text to draw, also one that begins with "//"
   // ("--no-option-lines"); 1: such a line is an option line.
   uint8_t option_lines = 1;
+  // 1 once an option chose the reading (set_text_encoding); the locale's
+  // reading is taken without it.
+  uint8_t encoding_chosen = 0;
 };
 
 // The typed setters. Each checks its value against what the setting allows

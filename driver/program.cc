@@ -209,6 +209,11 @@ class Run {
     }
     settings.paragraph = choice.paragraph;
     if (!choice.ym_roman_given) set_in_romanized(run_state_, false);
+    // Text for a FIGlet font is typed today, in UTF-8: the classic Shift JIS
+    // reading of the C locale is not taken unless an option chose it.
+    if (!state_.encoding_chosen && state_.text_encoding == TextEncoding::sjis) {
+      state_.text_encoding = TextEncoding::utf8;
+    }
     parallel_off_ = true;
     figlet_banner_ =
         std::make_unique<FigletBanner>(state_, out_, *figlet_face_, *fallback, settings);

@@ -98,6 +98,11 @@ TEST(FigletCli, HangulFromTheClassicFontOnTheFigletBaselineCentred) {
       EXPECT_EQ(right_trimmed(rows[r]), right_trimmed(want)) << "row " << r;
     }
   }
+  // In the C locale too: text for a FIGlet font is read as UTF-8 unless an
+  // option chose the classic Shift JIS reading.
+  SpawnOptions c_locale;
+  c_locale.environment = {"LC_ALL=C", "FIGLET_FONTDIR"};
+  EXPECT_EQ(run_muntal({"-f", "slant", "-w", "200", "Hello 한글"}, "", c_locale).out, left.out);
   // Centred as figlet centres a row: (80 - 1 - length) / 2 blanks, rounded up.
   std::vector<std::string> centred_rows = rows_of(centred.out);
   ASSERT_EQ(centred_rows.size(), 13u);

@@ -131,6 +131,7 @@ void FigletBanner::put(char32_t c) {
     layout.right_to_left = settings_.right_to_left;
     layout.width = options_.banner_width;
     layout.hardblank = font_.font().hardblank();
+    layout.break_at_blanks = settings_.break_at_blanks;
     setter_ = std::make_unique<FigletSetter>(
         layout, font_.font().height(), font_.font().baseline() - 1,
         [this](char32_t ch, FigletSetterGlyph& g) { glyph_of(ch, g); },

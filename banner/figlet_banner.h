@@ -27,6 +27,7 @@ struct FigletBannerSettings {
   int smush_mode = 0;
   bool right_to_left = false;
   bool paragraph = false;
+  bool break_at_blanks = true;  // --wrap=word (the default); char breaks anywhere
 };
 
 class FigletBanner final : public TokenSink {

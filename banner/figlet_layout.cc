@@ -276,14 +276,14 @@ void FigletSetter::put(char32_t c) {
       clear_line();
       word_break_ = -1;
     } else if (c == ' ') {
-      if (word_break_ == 2) {
+      if (word_break_ == 2 && settings_.break_at_blanks) {
         split_line();
       } else {
         print_line();
       }
       word_break_ = -1;
     } else {
-      if (word_break_ >= 2) {
+      if (word_break_ >= 2 && settings_.break_at_blanks) {
         split_line();
       } else {
         print_line();

@@ -20,6 +20,9 @@ struct FigletLayoutSettings {
   bool right_to_left = false;
   int width = 80;  // the output width; a line is at most width - 1 columns
   char32_t hardblank = '$';
+  // figlet's breaking: a line that runs out of width ends at its last
+  // blank; without it, before the character that does not fit.
+  bool break_at_blanks = true;
 };
 
 // A character's glyph as the setter takes it: rows of sub-characters (as

@@ -128,6 +128,10 @@ TEST(FigletLayoutTest, BreaksAtTheLastBlank) {
   EXPECT_EQ(s.run(settings, U"xxxxx"), "xxxxxx|xxxxxx\nxxxx|xxxx");
   // A blank where the line runs out is dropped with the blanks after it.
   EXPECT_EQ(s.run(settings, U"xxx   x"), "xxxxxx|xxxxxx\nxx|xx");
+  // Breaking between characters instead (--wrap=char).
+  settings.break_at_blanks = false;
+  EXPECT_EQ(s.run(settings, U"xx xx"), "xxxx$xx|xxxx$xx\nxx|xx");
+  settings.break_at_blanks = true;
   // A line feed ends the line; an empty line is one of blank rows.
   EXPECT_EQ(s.run(settings, U"x\n\nx"), "xx|xx\n|\nxx|xx");
   // Control characters are dropped; a tab is a blank.

@@ -208,6 +208,7 @@ class Run {
       state_.align = settings.right_to_left ? Align::right : Align::left;
     }
     settings.paragraph = choice.paragraph;
+    settings.break_at_blanks = state_.wrap != Wrap::character;
     if (!choice.ym_roman_given) set_in_romanized(run_state_, false);
     // Text for a FIGlet font is typed today, in UTF-8: the classic Shift JIS
     // reading of the C locale is not taken unless an option chose it.

@@ -19,7 +19,7 @@ namespace muntal {
 namespace {
 
 // A finished line's dots as a typeface: glyph k is the line's columns
-// 64k .. 64k + 63.
+// 64k .. 64k + 63 (one row word each).
 class LineTypeface final : public Typeface {
  public:
   LineTypeface(const std::vector<std::u32string>& rows, int baseline_row, char32_t hardblank)
@@ -29,13 +29,13 @@ class LineTypeface final : public Typeface {
     size_t width = 0;
     for (const std::u32string& row : rows) width = std::max(width, row.size());
     width_ = static_cast<long>(width);
-    const size_t glyphs = (width + kMaxGlyphWidth - 1) / kMaxGlyphWidth;
+    const size_t glyphs = (width + kRowWordDots - 1) / kRowWordDots;
     bits_.assign(glyphs * static_cast<size_t>(height()) * 8, 0);
     for (int r = 0; r < height(); ++r) {
       const std::u32string& row = rows[static_cast<size_t>(r)];
       for (size_t c = 0; c < row.size(); ++c) {
         if (row[c] == ' ' || row[c] == hardblank) continue;
-        size_t g = c / kMaxGlyphWidth, x = c % kMaxGlyphWidth;
+        size_t g = c / kRowWordDots, x = c % kRowWordDots;
         bits_[(g * static_cast<size_t>(height()) + static_cast<size_t>(r)) * 8 + x / 8] |=
             static_cast<uint8_t>(0x80 >> (x % 8));
       }
@@ -44,15 +44,15 @@ class LineTypeface final : public Typeface {
   GlyphId find(char32_t) const override { return kNoGlyph; }
   GlyphShape shape(GlyphId glyph) const override {
     GlyphShape s;
-    long left = width_ - static_cast<long>(glyph) * kMaxGlyphWidth;
-    s.width = s.advance = static_cast<int>(std::min<long>(left, kMaxGlyphWidth));
+    long left = width_ - static_cast<long>(glyph) * kRowWordDots;
+    s.width = s.advance = static_cast<int>(std::min<long>(left, kRowWordDots));
     s.bits = bits_.data() + static_cast<size_t>(glyph) * static_cast<size_t>(height()) * 8;
     s.pitch = 64;
     return s;
   }
   long width() const { return width_; }
   GlyphId glyph_count() const {
-    return static_cast<GlyphId>((width_ + kMaxGlyphWidth - 1) / kMaxGlyphWidth);
+    return static_cast<GlyphId>((width_ + kRowWordDots - 1) / kRowWordDots);
   }
 
  private:
@@ -109,10 +109,8 @@ void FigletBanner::glyph_of(char32_t c, FigletSetterGlyph& glyph) const {
   glyph.rows.assign(static_cast<size_t>(fallback_.height()),
                     std::u32string(static_cast<size_t>(shape.advance), ' '));
   for (int r = 0; r < fallback_.height(); ++r) {
-    const uint64_t bits = shape.row(r);
     for (int x = 0; x < shape.width; ++x) {
-      if (bits >> (shape.width - 1 - x) & 1)
-        glyph.rows[static_cast<size_t>(r)][static_cast<size_t>(x)] = ink_;
+      if (shape.dot(r, x)) glyph.rows[static_cast<size_t>(r)][static_cast<size_t>(x)] = ink_;
     }
   }
 }

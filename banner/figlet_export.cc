@@ -137,7 +137,9 @@ void write_figlet_font(const Typeface& face, const std::vector<char32_t>& charac
     GlyphShape shape;
     if (id != kNoGlyph) shape = face.shape(id);
     bool blank = true;
-    for (int r = 0; id != kNoGlyph && r < height; ++r) blank = blank && shape.row(r) == 0;
+    for (int r = 0; id != kNoGlyph && r < height; ++r) {
+      for (int k = 0; k < shape.words(); ++k) blank = blank && shape.word(r, k) == 0;
+    }
     if (c == ' ' && blank) {
       // The blank: hardblanks, which no layout smushes away.
       w.width = id != kNoGlyph ? std::max(shape.advance, 1) : settings.space_columns;
@@ -148,9 +150,8 @@ void write_figlet_font(const Typeface& face, const std::vector<char32_t>& charac
     w.width = std::max(shape.width, shape.advance);
     for (int r = 0; r < height; ++r) {
       std::string row;
-      const uint64_t bits = shape.row(r);
       for (int x = 0; x < w.width; ++x) {
-        bool ink = x < shape.width && (bits >> (shape.width - 1 - x) & 1);
+        bool ink = x < shape.width && shape.dot(r, x);
         if (ink) {
           row += settings.ink;
         } else {

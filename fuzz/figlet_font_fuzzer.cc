@@ -27,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     muntal::GlyphId id = face.find(c);
     if (id == muntal::kNoGlyph) continue;
     muntal::GlyphShape s = face.shape(id);
-    for (int r = 0; r < face.height(); ++r) sum += s.row(r);
+    for (int r = 0; r < face.height(); ++r) {
+      for (int k = 0; k < s.words(); ++k) sum += s.word(r, k);
+    }
   }
   for (int mode : {0, muntal::kLayoutKern, muntal::kLayoutSmush, font->default_smush_mode()}) {
     for (bool rtl : {false, true}) {

@@ -69,11 +69,11 @@ TEST(Fonts, BadFontsAreOneMessageAndStatusOne) {
        "muntal: the bitmap font '" + source_path("typeface/testdata/fixture8.bdf") +
            "' has no size 16: it has 8\n"},
       {{"--size=7", "x"},
-       "muntal: invalid value '7' for --size: a number of dots from 8 to 64\n" + kTryHelp},
-      {{"--size=65", "x"},
-       "muntal: invalid value '65' for --size: a number of dots from 8 to 64\n" + kTryHelp},
+       "muntal: invalid value '7' for --size: a number of dots from 8 to 256\n" + kTryHelp},
+      {{"--size=257", "x"},
+       "muntal: invalid value '257' for --size: a number of dots from 8 to 256\n" + kTryHelp},
       {{"--size=1x", "x"},
-       "muntal: invalid value '1x' for --size: a number of dots from 8 to 64\n" + kTryHelp},
+       "muntal: invalid value '1x' for --size: a number of dots from 8 to 256\n" + kTryHelp},
       {{"--size=24", "x"}, "muntal: the bitmap font 'classic' has no size 24: it has 12\n"},
       {{"--font=", "x"},
        "muntal: invalid value '' for --font: a font's name or file (muntal --list-fonts)\n" +
@@ -211,7 +211,9 @@ TEST(Fonts, AnOutlineFontAtItsSizeKeepsWordsWhole) {
   auto blocks = banner_blocks(r.out);
   ASSERT_GE(blocks.size(), 2u);
   for (const auto& block : blocks) {
-    EXPECT_EQ(block.size(), 24u);
+    // The box of a 24-dot em: NanumGothic's ascender and descender (920 and
+    // 230 of 1000 units) at 24 dots, 23 rows above the baseline and 6 below.
+    EXPECT_EQ(block.size(), 29u);
     for (const std::string& row : block) {
       EXPECT_EQ(row.size(), block[0].size());
       EXPECT_LE(row.size(), 80u);
@@ -240,7 +242,9 @@ TEST(Fonts, ABitmapFontDrawsWhatItLacksFromAFallback) {
   ASSERT_EQ(r.status, 0) << r.err;
   auto blocks = banner_blocks(r.out);
   ASSERT_EQ(blocks.size(), 1u) << r.out;
-  ASSERT_EQ(blocks[0].size(), 16u);
+  // Gulim 16's box: its 16 rows, and the 2 more that some of its glyphs
+  // reach below its descent.
+  ASSERT_EQ(blocks[0].size(), 18u);
   // No plain text: every row only dots, and 똠's columns (before the first
   // blank column) hold ink.
   size_t first_blank = std::string::npos;

@@ -365,15 +365,15 @@ FigletTypeface::FigletTypeface(std::shared_ptr<const FigletFont> font)
     GlyphId id = static_cast<GlyphId>(glyphs_.size());
     ids_.emplace(static_cast<char32_t>(code), id);
     glyphs_.push_back(g);
-    Packed packed;
-    packed.width = std::min(g->width(), kMaxGlyphWidth);
-    packed.bits.assign(static_cast<size_t>(height()) * 8, 0);
+    PackedDots packed;
+    packed.reset(height(), std::min(g->width(), kMaxGlyphWidth));
+    const int width = std::min(g->width(), kMaxGlyphWidth);
     for (int r = 0; r < height() && r < static_cast<int>(g->rows.size()); ++r) {
       const std::u32string& row = g->rows[static_cast<size_t>(r)];
-      for (int c = 0; c < packed.width && c < static_cast<int>(row.size()); ++c) {
+      for (int c = 0; c < width && c < static_cast<int>(row.size()); ++c) {
         char32_t s = row[static_cast<size_t>(c)];
         if (s == ' ' || s == font_->hardblank()) continue;
-        packed.bits[static_cast<size_t>(r) * 8 + c / 8] |= static_cast<uint8_t>(0x80 >> (c % 8));
+        packed.set(r, c);
       }
     }
     packed_.push_back(std::move(packed));
@@ -386,12 +386,9 @@ GlyphId FigletTypeface::find(char32_t code_point) const {
 }
 
 GlyphShape FigletTypeface::shape(GlyphId glyph) const {
-  const Packed& p = packed_[static_cast<size_t>(glyph)];
-  GlyphShape s;
-  s.width = p.width;
-  s.advance = p.width;
-  s.bits = p.bits.data();
-  s.pitch = 64;
+  const PackedDots& p = packed_[static_cast<size_t>(glyph)];
+  GlyphShape s = p.shape(0);
+  s.advance = s.width;
   return s;
 }
 

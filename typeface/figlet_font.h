@@ -92,7 +92,9 @@ bool looks_like_figlet_font(std::string_view bytes);
 // missing character 0 is not one: a character the font lacks is drawn by the
 // fallback), each dot a sub-character that is neither blank nor hardblank.
 // Glyphs wider than kMaxGlyphWidth show their first kMaxGlyphWidth columns;
-// a font taller than kMaxGlyphHeight is refused when it is opened.
+// a font taller than kMaxGlyphHeight is refused when it is opened. The dots
+// are made once, when the typeface is, and never freed before it: hold() and
+// release() are not needed.
 class FigletTypeface final : public Typeface {
  public:
   explicit FigletTypeface(std::shared_ptr<const FigletFont> font);
@@ -103,14 +105,10 @@ class FigletTypeface final : public Typeface {
   const FigletGlyph& glyph(GlyphId id) const { return *glyphs_[static_cast<size_t>(id)]; }
 
  private:
-  struct Packed {
-    int width = 0;
-    std::vector<uint8_t> bits;  // 8 bytes a row
-  };
   std::shared_ptr<const FigletFont> font_;
   std::unordered_map<char32_t, GlyphId> ids_;
   std::vector<const FigletGlyph*> glyphs_;
-  std::vector<Packed> packed_;
+  std::vector<PackedDots> packed_;
 };
 
 // Inflates the first member of a zip archive into `out`; false, with

@@ -133,7 +133,7 @@ TEST(FigletFontTest, RefusesDamagedFonts) {
       {"flf2a$ 2 1 4", "lacks"},
       {"flf2a$ two 1 4 0 0\n", "lacks"},
       {"flf2a$ 0 1 4 0 0\n", "height"},
-      {"flf2a$ 65 1 4 0 0\n", "height"},
+      {"flf2a$ 513 1 4 0 0\n", "height"},
       {"flf2a$ 2 1 4 0 -3\n", "comment"},
       {"flf2a$ 2 1 4 0 9\nonly one comment\n", "comment lines"},
       {"flf2a$ 2 1 4 0 0\n$@\n", "inside a FIGcharacter"},

@@ -7,6 +7,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+
+#ifdef MUNTAL_HAVE_FONT_LIBRARIES
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "typeface/font_finder.h"
 #include "typeface/font_libraries.h"
@@ -29,14 +36,23 @@ constexpr char32_t kFirstSyllable = 0xAC00;
 constexpr int kSyllables = 11172;
 constexpr size_t kPageSize = 256;
 constexpr char32_t kLastCharacter = 0x10FFFF;
-// The widest bitmap read, in dots: sixteen times the widest glyph kept, far
-// beyond what any font draws at the sizes asked (at most 64 dots high).
+// The widest bitmap read, in dots: twice the widest glyph kept, beyond what
+// any font draws at the sizes asked (at most 256 dots to the em).
 constexpr unsigned kWidestBitmap = 1024;
+
+// The inflated bytes of a gzipped font.
+struct InflatedFont {
+  std::unique_ptr<unsigned char[]> data;
+  size_t size = 0;
+};
 
 // One face: the chosen font or a fallback, opened when first needed.
 struct Face {
   std::string path;
   int index = 0;
+  // A gzipped font's bytes, inflated once: FreeType's own reader of gzip
+  // would inflate the file again from its start for every glyph it loads.
+  InflatedFont inflated;
   const FcCharSet* charset = nullptr;  // a fallback's, from fontconfig; null for the chosen font
   FT_Face face = nullptr;
   bool opened = false;
@@ -55,6 +71,80 @@ bool is_ks_registry(const char* registry) {
   return registry != nullptr &&
          (same_family_name(registry, "KSC5601.1987") ||
           same_family_name(registry, "KSC5601.1992") || same_family_name(registry, "KSX1001"));
+}
+
+// The most a gzipped font is inflated to in memory; a larger one (or one
+// zlib cannot read) is left to FreeType's own reader.
+constexpr size_t kMostInflated = size_t{64} << 20;
+
+// The bytes of the gzipped file `path` inflated into `bytes`; false when it
+// is not gzipped or cannot be inflated whole.
+bool inflate_file(const std::string& path, InflatedFont& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st;
+  unsigned char magic[2];
+  unsigned char trailer[4];
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 18 ||
+      pread(fd, magic, 2, 0) != 2 || magic[0] != 0x1F || magic[1] != 0x8B ||
+      pread(fd, trailer, 4, st.st_size - 4) != 4) {
+    ::close(fd);
+    return false;
+  }
+  const GzipLibrary* gzip = gzip_library();
+  void* file = gzip != nullptr ? gzip->gzdopen(fd, "rb") : nullptr;
+  if (file == nullptr) {
+    ::close(fd);
+    return false;
+  }
+  gzip->gzbuffer(file, 1u << 17);
+  // The length gzip keeps (modulo 2^32) in its last four bytes, checked by
+  // reading one byte more: the bytes are read once into a buffer of that
+  // size, neither cleared first nor copied after.
+  const size_t expected = static_cast<size_t>(trailer[0]) | static_cast<size_t>(trailer[1]) << 8 |
+                          static_cast<size_t>(trailer[2]) << 16 |
+                          static_cast<size_t>(trailer[3]) << 24;
+  bool whole = expected > 0 && expected <= kMostInflated;
+  if (whole) {
+    bytes.data.reset(new unsigned char[expected + 1]);
+    size_t at = 0;
+    while (at <= expected) {
+      const int n =
+          gzip->gzread(file, bytes.data.get() + at,
+                       static_cast<unsigned>(std::min<size_t>(expected + 1 - at, 1u << 30)));
+      if (n <= 0) {
+        whole = n == 0;
+        break;
+      }
+      at += static_cast<size_t>(n);
+    }
+    whole = whole && at == expected;
+    bytes.size = at;
+  }
+  gzip->gzclose(file);  // closes fd
+  if (!whole) {
+    bytes = InflatedFont{};
+    return false;
+  }
+  return true;
+}
+
+// Opens face `face.index` of `face.path`: a gzipped file from its bytes
+// inflated once into face.inflated, any other as FreeType reads it. FreeType
+// makes and frees faces of one library one at a time in the process.
+FT_Error new_face(const FontLibraries& lib, Face& face) {
+  const bool inflated = inflate_file(face.path, face.inflated);
+  std::lock_guard<std::mutex> lock(lib.faces);
+  if (inflated) {
+    return lib.FT_New_Memory_Face(lib.freetype, face.inflated.data.get(),
+                                  static_cast<FT_Long>(face.inflated.size), face.index, &face.face);
+  }
+  return lib.FT_New_Face(lib.freetype, face.path.c_str(), face.index, &face.face);
+}
+
+void done_face(const FontLibraries& lib, FT_Face face) {
+  std::lock_guard<std::mutex> lock(lib.faces);
+  lib.FT_Done_Face(face);
 }
 
 // After FT_New_Face: the encoding, for a bitmap font of KS X 1001.
@@ -82,6 +172,37 @@ std::string freetype_problem(const std::string& path, FT_Error error) {
   return "not a font file that FreeType reads";
 }
 
+// The rows an outline font at `size` dots to the em draws above and below
+// its baseline: its ascender and descender as FreeType scales them, widened
+// to its bounding box, whose every side may move by a dot more as hinting
+// sets the outlines on the grid. The box is at most two ems above and one
+// below, whatever a damaged font claims.
+void outline_extent(FT_Face f, int size, long& above, long& below) {
+  const FT_Size_Metrics& m = f->size->metrics;
+  auto scaled = [&](long units) {
+    // Font units to 26.6 dots, as FT_MulFix would.
+    return static_cast<long>((static_cast<long long>(units) * m.y_scale + 0x8000) >> 16);
+  };
+  const long ascender = (m.ascender + 63) >> 6;
+  const long descender = (-m.descender + 63) >> 6;
+  const long top = ((scaled(f->bbox.yMax) + 63) >> 6) + 1;
+  const long bottom = ((-scaled(f->bbox.yMin) + 63) >> 6) + 1;
+  above = std::max(ascender, std::min(top, 2L * size));
+  below = std::max(descender, std::min(bottom, 1L * size));
+}
+
+// Widens `above` and `below` to every glyph of a bitmap font's strike, from
+// the glyphs' metrics (without loading their bitmaps).
+void glyph_extent(const FontLibraries& lib, FT_Face f, long& above, long& below) {
+  for (FT_Long g = 0; g < f->num_glyphs; ++g) {
+    if (lib.FT_Load_Glyph(f, static_cast<FT_UInt>(g), FT_LOAD_BITMAP_METRICS_ONLY) != 0) continue;
+    const FT_Glyph_Metrics& m = f->glyph->metrics;
+    if (m.height <= 0) continue;
+    above = std::max(above, static_cast<long>((m.horiBearingY + 63) >> 6));
+    below = std::max(below, static_cast<long>((m.height - m.horiBearingY + 63) >> 6));
+  }
+}
+
 }  // namespace
 
 struct InstalledFont::Impl {
@@ -93,12 +214,22 @@ struct InstalledFont::Impl {
   FcFontSet* fallbacks = nullptr;
   std::string fallback_family;
   bool fallbacks_sorted = false;
-  int height = 0;
-  int baseline = 0;
+  int height = 0;    // rows of the box
+  int baseline = 0;  // rows of the box above the baseline
+  int em = 0;        // the size: --size, or a bitmap font's own height
+
+  // The box from the rows it reaches above and below the baseline.
+  void set_box(long above, long below) {
+    above = std::clamp(above, 0L, 4L * kMaxFontSize);
+    below = std::clamp(below, 0L, 4L * kMaxFontSize);
+    if (above + below <= 0) above = em > 0 ? em : 1;
+    height = static_cast<int>(above + below);
+    baseline = static_cast<int>(above);
+  }
 
   ~Impl() {
     for (Face& face : faces) {
-      if (face.face != nullptr) lib->FT_Done_Face(face.face);
+      if (face.face != nullptr) done_face(*lib, face.face);
     }
     if (fallbacks != nullptr) lib->FcFontSetDestroy(fallbacks);
   }
@@ -117,7 +248,7 @@ struct InstalledFont::Impl {
   bool open_face(Face& face) {
     if (face.opened) return !face.failed;
     face.opened = true;
-    if (lib->FT_New_Face(lib->freetype, face.path.c_str(), face.index, &face.face) != 0) {
+    if (new_face(*lib, face) != 0) {
       face.face = nullptr;
       face.failed = true;
       return false;
@@ -226,7 +357,17 @@ struct InstalledFont::Impl {
     };
     // The bitmap's rows within the box, and the columns that hold ink. Only
     // the rows that fall in the box are read, however many the bitmap has.
-    const long top = static_cast<long>(baseline) - slot->bitmap_top;
+    long top = static_cast<long>(baseline) - slot->bitmap_top;
+    // The box holds every glyph of the chosen font; a glyph that still
+    // reaches past it (a fallback font's, taller than the chosen one) is
+    // moved up or down into it, so that no dot is lost, and cut only when
+    // it is taller than the box.
+    const long rows = static_cast<long>(bitmap.rows);
+    if (rows <= height) {
+      top = std::clamp(top, 0L, static_cast<long>(height) - rows);
+    } else {
+      top = -(rows - height) / 2;
+    }
     const unsigned row_begin =
         static_cast<unsigned>(std::clamp(-top, 0L, static_cast<long>(bitmap.rows)));
     const unsigned row_end = static_cast<unsigned>(std::clamp(static_cast<long>(height) - top,
@@ -370,7 +511,7 @@ std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest& request,
       return nullptr;
     }
   }
-  FT_Error status = lib->FT_New_Face(lib->freetype, face.path.c_str(), face.index, &face.face);
+  FT_Error status = new_face(*lib, face);
   if (status != 0) {
     face.face = nullptr;
     problem.kind = FontProblemKind::unreadable;
@@ -401,32 +542,33 @@ std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest& request,
           if (sibling != stem) problem.choices.push_back(std::move(sibling));
         }
       }
-      lib->FT_Done_Face(f);
+      done_face(*lib, f);
       return nullptr;
     }
-    impl->height =
-        static_cast<int>((f->size->metrics.ascender - f->size->metrics.descender + 32) >> 6);
-    impl->baseline = static_cast<int>((f->size->metrics.ascender + 32) >> 6);
-    if (impl->height <= 0 || impl->height > 4 * kMaxFontSize) {
-      impl->height = f->available_sizes[strike].height;
-      impl->baseline = impl->height;
+    // The font's own height, as it names its size; the box holds every
+    // glyph's bitmap, which in many fonts reach past the ascent and descent.
+    impl->em = static_cast<int>((f->size->metrics.ascender - f->size->metrics.descender + 32) >> 6);
+    long above = (f->size->metrics.ascender + 32) >> 6;
+    long below = (-f->size->metrics.descender + 32) >> 6;
+    if (impl->em <= 0 || impl->em > 4 * kMaxFontSize) {
+      impl->em = f->available_sizes[strike].height;
+      above = impl->em;
+      below = 0;
     }
-    impl->size = impl->height;
+    glyph_extent(*lib, f, above, below);
+    impl->size = impl->em;
+    impl->set_box(above, below);
   } else {
     if (lib->FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(impl->size)) != 0) {
       problem.kind = FontProblemKind::unreadable;
       problem.detail = "FreeType cannot scale it";
-      lib->FT_Done_Face(f);
+      done_face(*lib, f);
       return nullptr;
     }
-    // The box is the size asked for; the baseline divides it as the font's
-    // ascender and descender divide their sum.
-    long ascender = f->ascender, descender = -static_cast<long>(f->descender);
-    impl->height = impl->size;
-    impl->baseline = ascender + descender > 0
-                         ? static_cast<int>((impl->size * ascender + (ascender + descender) / 2) /
-                                            (ascender + descender))
-                         : impl->size * 4 / 5;
+    impl->em = impl->size;
+    long above = 0, below = 0;
+    outline_extent(f, impl->size, above, below);
+    impl->set_box(above, below);
   }
   if (impl->fallback_family.empty() && f->family_name != nullptr) {
     impl->fallback_family = f->family_name;
@@ -442,9 +584,18 @@ std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest& request,
 InstalledFont::InstalledFont(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
   height_ = impl_->height;
   baseline_ = impl_->baseline;
+  em_ = impl_->em;
 }
 
 InstalledFont::~InstalledFont() = default;
+
+bool InstalledFont::draw(char32_t character, InstalledGlyph& glyph) {
+  if (character > kLastCharacter) return false;
+  Face* face = nullptr;
+  FT_UInt index = 0;
+  glyph = InstalledGlyph{};
+  return impl_->find(character, face, index) && impl_->rasterise(*face, index, glyph);
+}
 
 const InstalledGlyph* InstalledFont::glyph(char32_t character) {
   if (character > kLastCharacter) return nullptr;
@@ -540,7 +691,7 @@ bool list_installed_fonts(const std::vector<std::string>& folders, KsCodeOf ks_c
     FontListing listing;
     listing.name = font.stem;
     listing.bitmap = opened->bitmap();
-    listing.size = opened->bitmap() ? opened->height() : 0;
+    listing.size = opened->bitmap() ? opened->em() : 0;
     listing.syllables = opened->syllables_covered();
     listing.file = font.path;
     fonts.push_back(std::move(listing));
@@ -560,6 +711,9 @@ std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest&, FontProbl
 
 InstalledFont::InstalledFont(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 InstalledFont::~InstalledFont() = default;
+bool InstalledFont::draw(char32_t, InstalledGlyph&) {
+  return false;
+}
 const InstalledGlyph* InstalledFont::glyph(char32_t) {
   return nullptr;
 }
@@ -584,7 +738,7 @@ int InstalledFont::cell_width() {
         cell_width_ = std::max({cell_width_, g->advance, g->bearing + g->width});
       }
     }
-    if (cell_width_ == 0) cell_width_ = height_;
+    if (cell_width_ == 0) cell_width_ = em_;
   }
   return cell_width_;
 }
@@ -592,7 +746,7 @@ int InstalledFont::cell_width() {
 int InstalledFont::space_width() {
   if (space_width_ < 0) {
     const InstalledGlyph* g = glyph(U' ');
-    space_width_ = std::max(g != nullptr ? g->advance : height_ / 3, 2);
+    space_width_ = std::max(g != nullptr ? g->advance : em_ / 3, 2);
   }
   return space_width_;
 }

@@ -2,7 +2,8 @@
 // that fontconfig knows, a bitmap font of the X11 font folders or of
 // MUNTAL_FONT_PATH, or a font file. Each glyph is rasterised once, as
 // monochrome dots with the font's hinting, into the font's box (its height in
-// rows, the baseline within it), and kept for the rest of the run. A character
+// rows, the baseline within it; it holds every dot the font draws), and kept
+// for the rest of the run. A character
 // the font lacks comes from the first of fontconfig's fallback fonts for it
 // that has it, at the same size.
 #pragma once
@@ -18,7 +19,7 @@ namespace muntal {
 // Sizes of an outline font, in dots: the default and the range --size takes.
 inline constexpr int kDefaultFontSize = 16;
 inline constexpr int kMinFontSize = 8;
-inline constexpr int kMaxFontSize = 64;
+inline constexpr int kMaxFontSize = 256;
 
 // The name of the embedded 12-dot font.
 inline constexpr std::string_view kClassicFontName = "classic";
@@ -82,15 +83,27 @@ class InstalledFont {
   InstalledFont(const InstalledFont&) = delete;
   InstalledFont& operator=(const InstalledFont&) = delete;
 
-  int height() const { return height_; }      // rows of every glyph
-  int baseline() const { return baseline_; }  // rows above the baseline
+  // The box every glyph is drawn in: rows of every glyph, and the rows above
+  // the baseline. It holds every dot of every glyph of the font: an outline
+  // font's ascender and descender widened to its bounding box (and a dot
+  // more each way for hinting); a bitmap font's ascent and descent widened
+  // to every glyph of its strike.
+  int height() const { return height_; }
+  int baseline() const { return baseline_; }
+  // The font's size in dots: --size for an outline font (the em), a bitmap
+  // font's own height (its ascent and descent).
+  int em() const { return em_; }
   bool bitmap() const { return bitmap_; }
   const std::string& file() const { return file_; }
   const std::string& family() const { return family_; }
 
   // The glyph of `character`, from this font or else from a fallback; null
-  // when no font has it. The reference stays valid for the font's lifetime.
+  // when no font has it. The glyph is kept: the reference stays valid for the
+  // font's lifetime.
   const InstalledGlyph* glyph(char32_t character);
+  // The same rasterised into `glyph` and not kept (the caller keeps what it
+  // needs); false when no font has it.
+  bool draw(char32_t character, InstalledGlyph& glyph);
   // The widest advance among Hangul syllables (a sample of the widest shapes),
   // the width of a cell when characters are set in cells.
   int cell_width();
@@ -107,6 +120,7 @@ class InstalledFont {
   std::unique_ptr<Impl> impl_;
   int height_ = 0;
   int baseline_ = 0;
+  int em_ = 0;
   bool bitmap_ = false;
   std::string file_;
   std::string family_;

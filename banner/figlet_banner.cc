@@ -316,8 +316,9 @@ void FigletBanner::write_dot_line(const std::vector<std::u32string>& rows, int b
     LayoutItem item{LayoutKind::blank};
     block.items.push_back(item);
   }
+  // The renderers draw a block's dots within block(): the line's typeface
+  // goes with it, so that memory stays flat however long the input.
   r.block(block, pad, out_);
-  line_faces_.push_back(std::move(face));
 }
 
 }  // namespace muntal

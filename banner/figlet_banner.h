@@ -57,8 +57,7 @@ class FigletBanner final : public TokenSink {
   char32_t ink_ = '@';
   std::unique_ptr<FigletSetter> setter_;  // made at the first character
   std::unique_ptr<Renderer> renderer_;    // the dot forms'
-  std::vector<std::unique_ptr<Typeface>> line_faces_;
-  bool paragraph_newline_ = false;  // -p: a line end waits for the next character
+  bool paragraph_newline_ = false;        // -p: a line end waits for the next character
   bool last_was_line_end_ = false;
 };
 

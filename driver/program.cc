@@ -318,6 +318,10 @@ class Run {
     if (settings.spacing == Spacing::font_default) {
       settings.spacing = classic ? Spacing::cell : Spacing::proportional;
     }
+    // Smushing is a FIGlet font's: these fonts take it as proportional.
+    if (settings.spacing == Spacing::smush || settings.spacing == Spacing::overlap) {
+      settings.spacing = Spacing::proportional;
+    }
     if (settings.wrap == Wrap::font_default) settings.wrap = classic ? Wrap::character : Wrap::word;
     std::unique_ptr<Typeface> spaced;
     if (settings.spacing == Spacing::proportional) {

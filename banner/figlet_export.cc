@@ -194,11 +194,10 @@ void write_figlet_font(const FigletFont& font, const std::vector<char32_t>& char
     }
     return true;
   };
-  // The font's layout is kept: the writer takes the header's.
-  FigletExport kept = settings;
+  // The font's own layout and baseline go into the header, so this writer
+  // writes it itself rather than through write_font.
   const int height = font.height();
   std::vector<Written> fixed;
-  // The layout fields come from the font, so write the header here.
   std::set<char32_t> seen;
   std::vector<std::pair<char32_t, Written>> tagged;
   for (char32_t c : all) {
@@ -222,7 +221,7 @@ void write_figlet_font(const FigletFont& font, const std::vector<char32_t>& char
   const char endmark = '@';
   // An endmark must differ from a row's last sub-character: '@' unless a
   // glyph ends in one, then '#' for that glyph.
-  write_header(kept, hardblank, height, font.baseline(), max_width, font.old_layout(),
+  write_header(settings, hardblank, height, font.baseline(), max_width, font.old_layout(),
                font.full_layout(), tagged.size(), out);
   auto mark = [&](const Written& w) {
     for (const std::string& row : w.rows) {

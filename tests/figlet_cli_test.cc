@@ -198,6 +198,26 @@ TEST(FigletCli, FigletsInfoCodesAndToiletsLists) {
   EXPECT_EQ(classic_unknown.err, "unknown or illegal option \"cx\"\n");
 }
 
+TEST(FigletCli, WhatNeitherFontHasIsTheMissingCharacter) {
+  Scratch scratch;
+  // Character 0 is figlet's missing character; without it nothing is drawn.
+  std::string with_zero = scratch.write("zero.flf", tiny_font() + "0\n??@\n??@@\n");
+  std::string without = scratch.write("tiny.flf", tiny_font());
+  EXPECT_EQ(run({"--font=" + with_zero, "\U0001F600"}).out, "??\n??\n");
+  EXPECT_EQ(run({"--font=" + without, "\U0001F600b"}).out, "ab\ncd\n");
+  // A fallback font of the machine instead of the classic one.
+  const char* nanum = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
+  if (access(nanum, R_OK) == 0) {
+    ProcessResult r = run({"--font=" + without, std::string("--fallback-font=") + nanum, "b한"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(rows_of(r.out).size(), 2u);
+    EXPECT_NE(r.out, run({"--font=" + without, "b한"}).out);
+  }
+  ProcessResult missing = run({"--font=" + without, "--fallback-font=NoSuchFontAtAll", "b"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("'NoSuchFontAtAll'"), std::string::npos) << missing.err;
+}
+
 TEST(FigletCli, EveryFormDrawsAFigletFont) {
   Scratch scratch;
   std::string path = scratch.write("tiny.flf", tiny_font());

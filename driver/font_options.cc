@@ -176,6 +176,15 @@ void list_fonts(const FontChoice& choice, Output& out,
     std::string kind = "figlet " + std::to_string(font->height());
     out.printf("%-36s %-10s %9d  %s\n", file.stem.c_str(), kind.c_str(), syllables,
                file.path.c_str());
+    if (sample) {
+      FontListing listing;
+      listing.name = file.stem;
+      listing.figlet = true;
+      listing.size = font->height();
+      listing.syllables = syllables;
+      listing.file = file.path;
+      sample(listing);
+    }
   }
   if (!listed) {
     out.printf("%s\n",

@@ -92,6 +92,7 @@ class Run {
     }
     if (long_context.font.list) {
       if (long_context.font.sample) {
+        choice_align_given_ = long_context.font.align_given;
         list_fonts(long_context.font, out_,
                    [&](const FontListing& listing) { draw_sample(long_context.font, listing); });
       } else {
@@ -306,6 +307,10 @@ class Run {
   // --sample: "한글 Aa" in the font of one listing line, with the settings
   // of the options and the font's own spacing and wrap unless they chose.
   void draw_sample(const FontChoice& choice, const FontListing& listing) {
+    if (listing.figlet) {
+      draw_figlet_sample(listing);
+      return;
+    }
     OptionState settings = state_;
     const bool classic = listing.file == "(built in)";
     std::unique_ptr<InstalledTypeface> installed;
@@ -346,6 +351,35 @@ class Run {
     emit(TokenKind::symbol, "A", lookup_symbol("A"));
     emit(TokenKind::symbol, "a", lookup_symbol("a"));
     emit(TokenKind::line_end, "\n", -1);
+  }
+
+  // The same for a FIGlet font: its own layout, the classic font for 한글.
+  void draw_figlet_sample(const FontListing& listing) {
+    std::string problem;
+    std::shared_ptr<const FigletFont> font = FigletFont::open(listing.file, problem);
+    if (!font) return;
+    FigletTypeface face(font);
+    FigletBannerSettings settings;
+    settings.smush_mode = font->default_smush_mode();
+    settings.right_to_left = font->right_to_left();
+    OptionState options = state_;
+    if (!choice_align_given_) options.align = settings.right_to_left ? Align::right : Align::left;
+    if (!options.encoding_chosen) options.text_encoding = TextEncoding::utf8;
+    FigletBanner banner(options, out_, face, classic_typeface(), settings);
+    auto emit = [&](TokenKind kind, const char* text, int index) {
+      Token token;
+      token.kind = kind;
+      token.text = text;
+      token.length = std::strlen(text);
+      token.index = static_cast<int16_t>(index);
+      banner.emit(token);
+    };
+    emit(TokenKind::syllable, "han", syllable_of_code_point(0xD55C));
+    emit(TokenKind::syllable, "keul", syllable_of_code_point(0xAE00));
+    emit(TokenKind::blank, " ", -1);
+    emit(TokenKind::plain, "Aa", -1);
+    emit(TokenKind::line_end, "\n", -1);
+    emit(TokenKind::end_of_input, "", -1);
   }
 
   // Joins free words with one blank. Words that would not fit are refused
@@ -527,7 +561,8 @@ class Run {
     void emit(const Token& token) override { to->emit(token); }
     TokenSink* to;
   } sink_;
-  bool spacing_chosen_ = false;  // --spacing or one of its letters was given
+  bool spacing_chosen_ = false;      // --spacing or one of its letters was given
+  bool choice_align_given_ = false;  // --align or -c, -l, -r (for the samples)
   std::shared_ptr<const FigletFont> figlet_font_;
   std::unique_ptr<FigletTypeface> figlet_face_;
   std::unique_ptr<FigletBanner> figlet_banner_;

@@ -154,6 +154,11 @@ TEST(FigletCli, FontsByNameInTheirFoldersAndListed) {
   if (access(kSlant, R_OK) == 0) {
     EXPECT_NE(listed.out.find("figlet 6 "), std::string::npos) << listed.out;
   }
+  // --sample draws 한글 Aa in each, Aa in the FIGlet font itself.
+  ProcessResult samples = run_muntal({"--list-fonts", "--sample"}, "", options);
+  const size_t line = samples.out.find(scratch.dir + "/tiny.flf\n");
+  ASSERT_NE(line, std::string::npos);
+  EXPECT_NE(samples.out.find("abab", line), std::string::npos) << samples.out.substr(line, 400);
   // A name that leads to no FIGlet font is an installed font's name.
   ProcessResult unknown = run({"-f", "no-such-font-anywhere", "x"});
   EXPECT_EQ(unknown.status, 1);

@@ -140,6 +140,7 @@ struct FontListing {
   int size = 0;       // bitmap: its height in dots
   int syllables = 0;  // of the 11172 modern syllables
   std::string file;
+  bool figlet = false;  // a FIGlet or TOIlet font (size: its height)
 };
 
 // Every font --font takes on this machine: fontconfig's outline fonts by

@@ -289,14 +289,16 @@ void Banner::draw_plain(const char* p, const char* end) {
 }
 
 void Banner::end_after_error() {
-  if (!options_.output_enabled || !renderer_) return;
+  if (!options_.output_enabled) return;
   block_.items.clear();
   block_.text.clear();
   block_.inks.clear();
   block_.cursor = 0;
   block_.has_content = false;
   let_go();
-  renderer_->finish(out_);
+  // Before the first line the renderer is made here: the form's empty
+  // document, as for an empty input.
+  renderer().finish(out_);
 }
 
 void Banner::flush_banner() {

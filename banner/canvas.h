@@ -87,8 +87,9 @@ class Banner : public TokenSink {
 
   // Ends the output after a fatal error part-way through the text: a page or
   // an image is closed with what was written before (the block under
-  // construction is dropped, as in the text form). Nothing when nothing was
-  // drawn yet.
+  // construction is dropped, as in the text form). Before anything was drawn
+  // it is the form's empty document, as for an empty input (nothing for the
+  // text forms).
   void end_after_error();
 
   // Prints the block, if anything was laid out, and empties it.

@@ -377,8 +377,8 @@ class SvgRenderer : public Renderer {
   }
 
   void finish(Output& out) override {
-    // After a failed temporary file the body is not whole: no image at all.
-    if (dots_.failed() || texts_.failed()) return;
+    // After a failed temporary file the image holds what was appended
+    // before the failure, which the buffers still have whole.
     if (column_ > 0) new_line();
     const long width = width_ > 0 ? width_ : 1;
     const long height = row_ > 0 ? row_ : 1;

@@ -205,6 +205,7 @@ RunEnvironment process_environment() {
     }
   }
   environment.processors = usable_processors();
+  environment.catch_stop_signals = true;
   struct stat st;
   bool regular_file = ::fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode);
   environment.line_drawers = line_drawers_for(environment.processors, regular_file);

@@ -41,6 +41,10 @@ struct RunEnvironment {
   // Whether standard output is a terminal: the control characters of drawn
   // text are then shown as "?", so that input cannot drive the terminal.
   bool output_terminal = false;
+  // Whether SIGTERM and SIGINT may be caught to close a page or an image
+  // before the process ends (driver/stop_signals.h): the process's own run
+  // only, never one in a test's or the fuzzer's process.
+  bool catch_stop_signals = false;
   // The colour depth of the ANSI escapes that the surroundings ask for
   // (color_depth_of); automatic writes 24-bit colours.
   ColorDepth color_depth = ColorDepth::automatic;

@@ -118,6 +118,16 @@ std::unique_ptr<InstalledFont> open_chosen_font(const FontChoice& choice) {
     }
     case FontProblemKind::unreadable:
       fatal_error(1, _("muntal: cannot read the font '%s': %s\n"), name, problem.detail.c_str());
+    case FontProblemKind::directory:
+      fatal_error(1, _("muntal: cannot read the font '%s': it is a directory, not a font file\n"),
+                  name);
+    case FontProblemKind::special_file:
+      fatal_error(1,
+                  _("muntal: cannot read the font '%s': it is not a regular file (a FIFO, a "
+                    "device or a socket); muntal reads fonts only from regular files\n"),
+                  name);
+    case FontProblemKind::no_memory:
+      fatal_error(1, _("muntal: cannot open the font '%s': out of memory\n"), name);
     case FontProblemKind::no_glyphs:
       break;
   }

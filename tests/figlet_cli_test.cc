@@ -2,6 +2,7 @@
 // FIGlet font on one baseline, a damaged font as one message, the fonts
 // listed, figlet's -I codes and toilet's -F and -E, every form drawing a
 // FIGlet font, and a FIGlet font written again as itself.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -159,6 +160,17 @@ TEST(FigletCli, FontsByNameInTheirFoldersAndListed) {
   const size_t line = samples.out.find(scratch.dir + "/tiny.flf\n");
   ASSERT_NE(line, std::string::npos);
   EXPECT_NE(samples.out.find("abab", line), std::string::npos) << samples.out.substr(line, 400);
+  // A FIFO named as a FIGlet font is never opened (it would wait for a
+  // writer for ever): it is left out of the listing and not taken by name.
+  const std::string fifo = scratch.dir + "/fifo.flf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ProcessResult around =
+      run_process("/usr/bin/timeout", {"10", muntal_binary(), "--list-fonts"}, "", options);
+  EXPECT_EQ(around.status, 0);
+  EXPECT_EQ(around.out.find("fifo.flf"), std::string::npos);
+  ProcessResult by_path =
+      run_process("/usr/bin/timeout", {"10", muntal_binary(), "--font=" + fifo, "x"}, "", options);
+  EXPECT_EQ(by_path.status, 1) << by_path.err;
   // A name that leads to no FIGlet font is an installed font's name.
   ProcessResult unknown = run({"-f", "no-such-font-anywhere", "x"});
   EXPECT_EQ(unknown.status, 1);

@@ -4,6 +4,7 @@
 // and skipping where a font it needs is missing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -89,6 +90,73 @@ TEST(Fonts, BadFontsAreOneMessageAndStatusOne) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
   }
+}
+
+// What is no regular file is refused with a message of its own, and never
+// opened: a FIFO would keep open(2) waiting for a writer for ever. Each run is
+// bounded by timeout(1), which ends it with status 124.
+TEST(Fonts, NoRegularFileIsEverOpenedAsAFont) {
+  REQUIRE_FONT_LIBRARIES();
+  const std::string dir = testing::TempDir() + "fonts-fifo/";
+  ::mkdir(dir.c_str(), 0700);
+  const std::string fifo = dir + "a.pcf";
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string not_regular =
+      "': it is not a regular file (a FIFO, a device or a socket); muntal reads fonts only "
+      "from regular files\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"--font=" + fifo, "x"}, 1, "muntal: cannot read the font '" + fifo + not_regular},
+      {{"--font=/dev/zero", "x"}, 1, "muntal: cannot read the font '/dev/zero" + not_regular},
+      {{"--font=" + dir, "x"},
+       1,
+       "muntal: cannot read the font '" + dir + "': it is a directory, not a font file\n"},
+      // A folder font that is no regular file is left out of the listing, as
+      // one FreeType cannot read is.
+      {{"--list-fonts"}, 0, ""},
+      {{"--font=a", "x"}, 1, "muntal: cannot read the font 'a" + not_regular},
+  };
+  SpawnOptions options;
+  options.environment = {"MUNTAL_FONT_PATH=" + dir};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    std::vector<std::string> args = {"10", muntal_binary()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ProcessResult r = run_process("/usr/bin/timeout", args, "", options);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    if (c.status == 0) {
+      EXPECT_EQ(r.out.find("\na "), std::string::npos) << r.out;
+    }
+  }
+  ::unlink(fifo.c_str());
+}
+
+// A font that does not fit in memory says so, not that it is no font: a
+// sparse file of 1 GiB under an address space of 256 MiB.
+TEST(Fonts, AFontWithoutRoomIsOutOfMemory) {
+  REQUIRE_FONT_LIBRARIES();
+  SpawnOptions roomy;
+  roomy.address_space_limit = 256L << 20;
+  const std::string fixture = source_path("typeface/testdata/fixture8.bdf");
+  if (run_muntal({"--font=" + fixture, "x"}, "", roomy).status != 0) {
+    GTEST_SKIP() << "this build needs more address space (sanitizers)";
+  }
+  const std::string big = testing::TempDir() + "fonts-huge.ttf";
+  {
+    std::ofstream out(big);
+    out.seekp((1L << 30) - 1);
+    out.put('\0');
+  }
+  ProcessResult r = run_muntal({"--font=" + big, "x"}, "", roomy);
+  ::unlink(big.c_str());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "muntal: cannot open the font '" + big + "': out of memory\n");
 }
 
 TEST(Fonts, ANameThatMatchesNothingNamesTheClosest) {

@@ -5,6 +5,7 @@
 #include "typeface/figlet_font.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -205,6 +206,16 @@ bool looks_like_figlet_font(std::string_view bytes) {
 }
 
 std::unique_ptr<FigletFont> FigletFont::open(const std::string& path, std::string& problem) {
+  // Only a regular file: a FIFO or a device would be read for ever.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    problem = std::strerror(errno);
+    return nullptr;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    problem = "it is not a regular file";
+    return nullptr;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     problem = std::strerror(errno);

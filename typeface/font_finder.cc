@@ -3,6 +3,7 @@
 #include "typeface/font_finder.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -40,6 +41,9 @@ std::string figlet_stem(std::string_view file) {
 
 // Whether the file at `path` begins as a FIGlet font or a zip archive.
 bool begins_as_figlet_font(const std::string& path) {
+  // Only a regular file: opening a FIFO would wait for a writer for ever.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;
   char head[5] = {};

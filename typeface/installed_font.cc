@@ -15,6 +15,7 @@
 #include <unistd.h>
 #endif
 
+#include "typeface/font_file.h"
 #include "typeface/font_finder.h"
 #include "typeface/font_libraries.h"
 
@@ -49,6 +50,7 @@ struct InflatedFont {
 // One face: the chosen font or a fallback, opened when first needed.
 struct Face {
   std::string path;
+  FontFile file;  // path's bytes, which FreeType reads for as long as the face lives
   int index = 0;
   // A gzipped font's bytes, inflated once: FreeType's own reader of gzip
   // would inflate the file again from its start for every glyph it loads.
@@ -129,25 +131,12 @@ bool inflate_file(const std::string& path, InflatedFont& bytes) {
   return true;
 }
 
-// Opens face `face.index` of `face.path`: a gzipped file from its bytes
-// inflated once into face.inflated, any other as FreeType reads it. FreeType
-// makes and frees faces of one library one at a time in the process.
-FT_Error new_face(const FontLibraries& lib, Face& face) {
-  const bool inflated = inflate_file(face.path, face.inflated);
-  std::lock_guard<std::mutex> lock(lib.faces);
-  if (inflated) {
-    return lib.FT_New_Memory_Face(lib.freetype, face.inflated.data.get(),
-                                  static_cast<FT_Long>(face.inflated.size), face.index, &face.face);
-  }
-  return lib.FT_New_Face(lib.freetype, face.path.c_str(), face.index, &face.face);
-}
-
 void done_face(const FontLibraries& lib, FT_Face face) {
   std::lock_guard<std::mutex> lock(lib.faces);
   lib.FT_Done_Face(face);
 }
 
-// After FT_New_Face: the encoding, for a bitmap font of KS X 1001.
+// After the face is opened: the encoding, for a bitmap font of KS X 1001.
 void read_encoding(const FontLibraries& lib, Face& face) {
   const char* registry = nullptr;
   const char* encoding = nullptr;
@@ -164,12 +153,45 @@ void read_encoding(const FontLibraries& lib, Face& face) {
   }
 }
 
-std::string freetype_problem(const std::string& path, FT_Error error) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return std::strerror(errno);
-  std::fclose(file);
-  (void)error;
-  return "not a font file that FreeType reads";
+// Opens face `face.index` of `face.path` from its bytes, in memory: FreeType
+// never opens the path itself (font_file.h says why). A gzipped file's bytes
+// are inflated once into face.inflated, any other file is mapped. FreeType
+// makes and frees faces of one library one at a time in the process. False,
+// with `problem` filled in, when the font cannot be opened.
+bool new_face(const FontLibraries& lib, Face& face, FontProblem& problem) {
+  FontFileFault fault;
+  int error;
+  if (!face.file.open(face.path, fault, error)) {
+    problem.kind = fault == FontFileFault::directory       ? FontProblemKind::directory
+                   : fault == FontFileFault::not_regular   ? FontProblemKind::special_file
+                   : fault == FontFileFault::out_of_memory ? FontProblemKind::no_memory
+                                                           : FontProblemKind::unreadable;
+    if (fault == FontFileFault::system) problem.detail = std::strerror(error);
+    return false;
+  }
+  const bool inflated = inflate_file(face.path, face.inflated);
+  if (inflated) face.file = FontFile();
+  FT_Error status;
+  {
+    std::lock_guard<std::mutex> lock(lib.faces);
+    status = inflated ? lib.FT_New_Memory_Face(lib.freetype, face.inflated.data.get(),
+                                               static_cast<FT_Long>(face.inflated.size), face.index,
+                                               &face.face)
+                      : lib.FT_New_Memory_Face(lib.freetype, face.file.data(),
+                                               static_cast<FT_Long>(face.file.size()), face.index,
+                                               &face.face);
+  }
+  if (status != 0) {
+    face.face = nullptr;
+    if (status == FT_Err_Out_Of_Memory) {
+      problem.kind = FontProblemKind::no_memory;
+    } else {
+      problem.kind = FontProblemKind::unreadable;
+      problem.detail = "not a font file that FreeType reads";
+    }
+    return false;
+  }
+  return true;
 }
 
 // The rows an outline font at `size` dots to the em draws above and below
@@ -248,8 +270,8 @@ struct InstalledFont::Impl {
   bool open_face(Face& face) {
     if (face.opened) return !face.failed;
     face.opened = true;
-    if (new_face(*lib, face) != 0) {
-      face.face = nullptr;
+    FontProblem ignored;
+    if (!new_face(*lib, face, ignored)) {
       face.failed = true;
       return false;
     }
@@ -511,13 +533,7 @@ std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest& request,
       return nullptr;
     }
   }
-  FT_Error status = new_face(*lib, face);
-  if (status != 0) {
-    face.face = nullptr;
-    problem.kind = FontProblemKind::unreadable;
-    problem.detail = freetype_problem(face.path, status);
-    return nullptr;
-  }
+  if (!new_face(*lib, face, problem)) return nullptr;
   face.opened = true;
   FT_Face f = face.face;
   read_encoding(*lib, face);
@@ -559,8 +575,10 @@ std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest& request,
     impl->size = impl->em;
     impl->set_box(above, below);
   } else {
-    if (lib->FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(impl->size)) != 0) {
-      problem.kind = FontProblemKind::unreadable;
+    FT_Error status = lib->FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(impl->size));
+    if (status != 0) {
+      problem.kind =
+          status == FT_Err_Out_Of_Memory ? FontProblemKind::no_memory : FontProblemKind::unreadable;
       problem.detail = "FreeType cannot scale it";
       done_face(*lib, f);
       return nullptr;

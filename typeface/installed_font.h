@@ -63,6 +63,9 @@ enum class FontProblemKind : uint8_t {
   unknown_name,  // nothing has that name: choices holds the closest names
   bad_size,      // a size outside kMinFontSize..kMaxFontSize, or one a bitmap font lacks
   unreadable,    // a file that cannot be read as a font: detail says why
+  directory,     // the file named is a directory
+  special_file,  // the file named is a FIFO, a device or a socket: never opened
+  no_memory,     // no memory to open the font
   no_glyphs,     // a font that draws no character of the program's
 };
 struct FontProblem {

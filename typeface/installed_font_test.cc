@@ -242,7 +242,8 @@ TEST_F(FixtureFont, FontsThatCannotBeOpenedSayWhy) {
     std::vector<std::string> choices;
   } cases[] = {
       {"/nonexistent/font.ttf", 0, FontProblemKind::unreadable, "No such file or directory", {}},
-      {testdata(""), 0, FontProblemKind::unreadable, "", {}},
+      {testdata(""), 0, FontProblemKind::directory, "", {}},
+      {"/dev/null", 0, FontProblemKind::special_file, "", {}},
       {truncated, 0, FontProblemKind::unreadable, "not a font file that FreeType reads", {}},
       {not_a_font, 0, FontProblemKind::unreadable, "not a font file that FreeType reads", {}},
       {testdata("fixture8.bdf"), 12, FontProblemKind::bad_size, "", {"8"}},

@@ -33,6 +33,7 @@ struct FontChoice {
   bool align_by_direction = false;  // -x
   bool align_given = false;         // --align, -c, -l, -r
   bool ym_roman_given = false;      // --ym-roman
+  std::string cache_home;           // the user's caches; empty for none
   bool classic() const { return name.empty() || name == kClassicFontName; }
 };
 

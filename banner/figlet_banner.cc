@@ -218,7 +218,7 @@ void FigletBanner::emit(const Token& token) {
       return;
     case TokenKind::end_of_input:
       if (setter_) {
-        if (paragraph_newline_) setter_->put(' ');
+        if (paragraph_newline_ && !settings_.last_line_unended) setter_->put(' ');
         paragraph_newline_ = false;
         setter_->finish();
       }

@@ -28,6 +28,9 @@ struct FigletBannerSettings {
   bool right_to_left = false;
   bool paragraph = false;
   bool break_at_blanks = true;  // --wrap=word (the default); char breaks anywhere
+  // The last line of the text has no line end for paragraph mode to turn
+  // into a blank (figlet's words on the command line end without one).
+  bool last_line_unended = false;
 };
 
 class FigletBanner final : public TokenSink {

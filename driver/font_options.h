@@ -28,7 +28,8 @@ struct FontChoice {
   std::string font_dir;
   const char* figlet_font_dir = nullptr;
   std::string fallback;             // --fallback-font: for what a FIGlet font lacks
-  int direction = -1;               // -L 0, -R 1; -1 the font's own
+  int direction = -1;               // -L 0, -R 1; -1 the font's own (-X)
+  int smush_rules = 0;              // -m N: the rules of --overlap; 0 universal
   bool paragraph = false;           // -p
   bool align_by_direction = false;  // -x
   bool align_given = false;         // --align, -c, -l, -r

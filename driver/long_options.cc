@@ -126,6 +126,33 @@ SwitchOutcome set_font_layout(LongOptionContext& context, const char*) {
 }
 SwitchOutcome set_overlap(LongOptionContext& context, const char*) {
   context.state.spacing = Spacing::overlap;
+  context.font.smush_rules = 0;
+  return SwitchOutcome::kApplied;
+}
+// figlet's -m: -2 the font's layout, -1 full width, 0 fitting, 1 to 63
+// smushing by exactly those rules (the sum of their bits).
+SwitchOutcome set_layout_mode(LongOptionContext& context, const char* value) {
+  const char* digits = value[0] == '-' ? value + 1 : value;
+  int magnitude = 0;
+  bool number = *digits != '\0' && std::strlen(digits) <= 2;
+  for (const char* p = digits; number && *p != '\0'; ++p) {
+    number = *p >= '0' && *p <= '9';
+    magnitude = magnitude * 10 + (*p - '0');
+  }
+  const int mode = value[0] == '-' ? -magnitude : magnitude;
+  if (!number || mode < -2 || mode > 63) {
+    invalid_value(context, value, _("a number from -2 to 63"));
+  }
+  if (mode == -2) {
+    context.state.spacing = Spacing::font_default;
+  } else if (mode == -1) {
+    context.state.spacing = Spacing::cell;
+  } else if (mode == 0) {
+    context.state.spacing = Spacing::proportional;
+  } else {
+    context.state.spacing = Spacing::overlap;
+    context.font.smush_rules = mode;
+  }
   return SwitchOutcome::kApplied;
 }
 SwitchOutcome set_paragraph(LongOptionContext& context, const char*) {
@@ -142,6 +169,10 @@ SwitchOutcome set_left_to_right(LongOptionContext& context, const char*) {
 }
 SwitchOutcome set_right_to_left(LongOptionContext& context, const char*) {
   context.font.direction = 1;
+  return SwitchOutcome::kApplied;
+}
+SwitchOutcome set_font_direction(LongOptionContext& context, const char*) {
+  context.font.direction = -1;
   return SwitchOutcome::kApplied;
 }
 SwitchOutcome set_font_dir(LongOptionContext& context, const char* value) {
@@ -225,6 +256,15 @@ SwitchOutcome set_encoding(LongOptionContext& context, const char* value) {
   } else {
     invalid_value(context, value, _("utf8, euckr or sjis"));
   }
+  return SwitchOutcome::kApplied;
+}
+
+// figlet's -C: of its control files only utf8, the reading muntal has.
+SwitchOutcome set_control_file(LongOptionContext& context, const char* value) {
+  if (!value_is(value, "utf8") && !value_is(value, "utf8.flc")) {
+    invalid_value(context, value, _("utf8 (figlet's control file for UTF-8 input)"));
+  }
+  set_text_encoding(context.state, TextEncoding::utf8);
   return SwitchOutcome::kApplied;
 }
 
@@ -428,6 +468,11 @@ constexpr LongOption LongOptionTable[] = {
         "-sjis); the default is the locale's: UTF-8 or EUC-KR,\n"
         "else the classic Shift JIS"),
      set_encoding},
+    {"control-file", 'C', kValue, "NAME", OptionGroup::text,
+     N_("as figlet -C: utf8 reads the text as UTF-8 (the same\n"
+        "as --encoding=utf8); figlet's other control files are\n"
+        "not read"),
+     set_control_file},
     {"latin", 0, kNone, nullptr, OptionGroup::text,
      N_("keep Latin words Latin: ASCII letters are not read\n"
         "as YM-Roman, Hangul is still drawn (-outym); a ]\n"
@@ -478,6 +523,11 @@ constexpr LongOption LongOptionTable[] = {
      N_("a FIGlet font: universal smushing, each character\n"
         "overlapping the one before"),
      set_overlap},
+    {"layout-mode", 'm', kValue, "N", OptionGroup::layout,
+     N_("a FIGlet font, as figlet -m: smushing by the rules\n"
+        "N, 1 to 63 (the sum of their bits); 0 is -k, -1 -W,\n"
+        "-2 -s"),
+     set_layout_mode},
     {"center", 'c', kNone, nullptr, OptionGroup::layout, N_("the same as --align=center"),
      set_center},
     {"left", 'l', kNone, nullptr, OptionGroup::layout, N_("the same as --align=left"), set_left},
@@ -490,6 +540,10 @@ constexpr LongOption LongOptionTable[] = {
      N_("a FIGlet font: set from left to right"), set_left_to_right},
     {"right-to-left", 'R', kNone, nullptr, OptionGroup::layout,
      N_("a FIGlet font: set from right to left"), set_right_to_left},
+    {"font-direction", 'X', kNone, nullptr, OptionGroup::layout,
+     N_("a FIGlet font: set in the direction its header names\n"
+        "(the default)"),
+     set_font_direction},
     {"paragraph", 'p', kNone, nullptr, OptionGroup::layout,
      N_("a FIGlet font: join lines into paragraphs, as figlet\n"
         "-p; a line that is empty or begins with a blank\n"
@@ -749,9 +803,12 @@ int apply_long_option(LongOptionContext& context, const char* const* args, int c
     // The one-letter spellings; every other "-x..." stays a classic switch.
     for (const LongOption& candidate : LongOptionTable) {
       if (candidate.short_name != arg[1]) continue;
+      // A value attached to the letter is taken only when it is a number
+      // (-w100, -I4, -m-1), since no classic keyword is one.
       const char* rest = arg + 2;
-      bool digits = *rest != '\0';
-      for (const char* p = rest; *p != '\0'; ++p) digits = digits && *p >= '0' && *p <= '9';
+      const char* number = *rest == '-' ? rest + 1 : rest;
+      bool digits = *number != '\0';
+      for (const char* p = number; *p != '\0'; ++p) digits = digits && *p >= '0' && *p <= '9';
       if (*rest == '\0' || (candidate.value == kValue && digits)) {
         option = &candidate;
         if (*rest != '\0') value = rest;

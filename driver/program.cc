@@ -120,7 +120,19 @@ class Run {
       in_.stop_on(catch_stop_signals());
     }
     try {
-      if (command_length_ > 0) {
+      if (figlet_font_ && words_given_) {
+        // figlet breaks the line after an empty word (''), and an empty
+        // last line draws nothing.
+        hint_reading(figlet_words_.c_str(), static_cast<int>(figlet_words_.size()));
+        size_t at = 0;
+        while (at < figlet_words_.size()) {
+          size_t end = figlet_words_.find('\n', at);
+          if (end == std::string::npos) end = figlet_words_.size();
+          const std::string line = figlet_words_.substr(at, end - at);
+          scanner_.scan_line(line.c_str(), static_cast<int>(line.size()), state_.transliterate);
+          at = end + 1;
+        }
+      } else if (command_length_ > 0) {
         hint_reading(command_text_, command_length_);
         scanner_.scan_line(command_text_, command_length_, state_.transliterate);
       } else {
@@ -211,7 +223,7 @@ class Run {
         settings.smush_mode = own | kLayoutSmush;
         break;
       case Spacing::overlap:
-        settings.smush_mode = kLayoutSmush;
+        settings.smush_mode = kLayoutSmush | choice.smush_rules;
         break;
     }
     settings.right_to_left =
@@ -220,6 +232,8 @@ class Run {
       state_.align = settings.right_to_left ? Align::right : Align::left;
     }
     settings.paragraph = choice.paragraph;
+    settings.last_line_unended =
+        words_given_ && (figlet_words_.empty() || figlet_words_.back() != '\n');
     settings.break_at_blanks = state_.wrap != Wrap::character;
     if (!choice.ym_roman_given) set_in_romanized(run_state_, false);
     // Text for a FIGlet font is typed today, in UTF-8: the classic Shift JIS
@@ -397,6 +411,12 @@ class Run {
   void append_word(const char* word) {
     size_t separator = command_length_ > 0 ? 1 : 0;
     size_t length = std::strlen(word);
+    // The words as figlet joins them: a blank between two, a line end after
+    // an empty one.
+    if (words_given_) figlet_words_ += last_word_empty_ ? '\n' : ' ';
+    figlet_words_ += word;
+    words_given_ = true;
+    last_word_empty_ = length == 0;
     if (command_length_ + separator + length + 1 > kCommandTextCapacity) {
       fatal_error(1, "command text too long\n");
     }
@@ -574,6 +594,9 @@ class Run {
   bool spacing_chosen_ = false;      // --spacing or one of its letters was given
   bool choice_align_given_ = false;  // --align or -c, -l, -r (for the samples)
   std::shared_ptr<const FigletFont> figlet_font_;
+  std::string figlet_words_;  // the free words as figlet joins them
+  bool words_given_ = false;  // a free word was given, even an empty one
+  bool last_word_empty_ = false;
   std::unique_ptr<FigletTypeface> figlet_face_;
   std::unique_ptr<FigletBanner> figlet_banner_;
   LineScanner scanner_;

@@ -195,6 +195,9 @@ TEST(FigletCli, FigletsInfoCodesAndToiletsLists) {
       {{"-F", "list"}, 0, "Available filters:\n\"gay\": rainbow colours (--color=rainbow)\n"},
       {{"-F", "metal"}, 1, ""},
       {{"-E", "nope"}, 1, ""},
+      {{"-m", "64"}, 1, ""},
+      {{"-m", "x"}, 1, ""},
+      {{"-C", "8859-2"}, 1, ""},
   };
   for (const Case& c : cases) {
     ProcessResult r = run(c.args);
@@ -204,6 +207,13 @@ TEST(FigletCli, FigletsInfoCodesAndToiletsLists) {
       EXPECT_EQ(r.err.rfind("muntal: invalid value '", 0), 0u) << r.err;
     }
   }
+  // figlet's -C utf8 is the UTF-8 reading, in the C locale too.
+  SpawnOptions c_locale;
+  c_locale.environment = {"LC_ALL=C"};
+  ProcessResult utf8 = run_muntal({"-C", "utf8", "한글"}, "", c_locale);
+  EXPECT_EQ(utf8.status, 0) << utf8.err;
+  EXPECT_EQ(utf8.out, run_muntal({"--encoding=utf8", "한글"}, "", c_locale).out);
+  EXPECT_NE(utf8.out, run_muntal({"한글"}, "", c_locale).out);
   ProcessResult version = run({"-v"});
   EXPECT_EQ(version.out, run({"--version"}).out);
   ProcessResult forms = run({"-E", "list"});

@@ -2,7 +2,7 @@
 // Debian's figlet and toilet packages (in /usr/share/figlet), a table of
 // texts drawn by `muntal --latin --font=F` equals `figlet -f F` byte for
 // byte, at two widths, in each alignment, each layout, each direction and in
-// paragraph mode; and for the
+// paragraph mode, from standard input and as words; and for the
 // TOIlet fonts `toilet -f F`, in the layouts where toilet sets type as figlet
 // does. Skips, saying so, where figlet, toilet or the fonts are missing.
 #include <dirent.h>
@@ -98,6 +98,9 @@ TEST_P(FigletTable, MuntalDrawsAsFigletDoes) {
     settings.push_back({"80", "", layout});
     settings.push_back({"40", "-c", layout});
   }
+  // figlet's layout modes: rules of its choosing, and -m-1 for -W.
+  for (const char* mode : {"-m3", "-m24", "-m-1"}) settings.push_back({"80", "", mode});
+  settings.push_back({"80", "-R", "-X"});  // the font's direction again
   // The direction and paragraph mode, on the same texts.
   for (const char* other : {"-R", "-L", "-x", "-p", "-n"}) settings.push_back({"80", "", other});
   settings.push_back({"40", "-c", "-R"});
@@ -117,6 +120,39 @@ TEST_P(FigletTable, MuntalDrawsAsFigletDoes) {
                                      << want.out << "--- muntal\n"
                                      << got.out;
   }
+}
+
+// Words on the command line, joined as figlet joins them (a blank between
+// two, a line end after an empty one), in paragraph mode too; and in --latin
+// the markers of YM-Roman, which figlet draws: "]" turns YM-Roman reading on
+// and "[" off, "[" is drawn where the reading is off already.
+TEST_P(FigletTable, WordsAndMarkers) {
+  if (access(kFiglet, X_OK) != 0) GTEST_SKIP() << kFiglet << " is missing (Debian package figlet)";
+  const std::string& font = GetParam();
+  const std::vector<std::vector<std::string>> cases = {
+      {"Hello,", "", "World!", ""},
+      {"", "a", "", "", "b c"},
+  };
+  for (const std::vector<std::string>& words : cases) {
+    for (const char* mode : {"-n", "-p"}) {
+      std::vector<std::string> args = {"-f", font, "-c", mode};
+      args.insert(args.end(), words.begin(), words.end());
+      ProcessResult want = run(kFiglet, args, "");
+      std::vector<std::string> ours = {"--latin"};
+      ours.insert(ours.end(), args.begin(), args.end());
+      ProcessResult got = run(muntal_binary(), ours, "");
+      ASSERT_EQ(got.status, 0) << got.err;
+      EXPECT_TRUE(got.out == want.out)
+          << font << " " << mode << " " << testing::PrintToString(words) << "\n--- figlet\n"
+          << want.out << "--- muntal\n"
+          << got.out;
+    }
+  }
+  ProcessResult want = run(kFiglet, {"-f", font}, "{[<x>}\nabcd\n");
+  ProcessResult got = run(muntal_binary(), {"--latin", "-f", font}, "{[<x>]}[\nab]c[d\n");
+  EXPECT_TRUE(got.out == want.out) << font << "\n--- figlet\n"
+                                   << want.out << "--- muntal\n"
+                                   << got.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(DebianFonts, FigletTable, testing::ValuesIn(fonts_with(".flf")),

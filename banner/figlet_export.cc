@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <set>
 
+#include "banner/layout.h"
 #include "base/text.h"
 
 namespace muntal {
@@ -143,14 +144,19 @@ void write_figlet_font(const Typeface& face, const std::vector<char32_t>& charac
     if (c == ' ' && blank) {
       // The blank: hardblanks, which no layout smushes away.
       w.width = id != kNoGlyph ? std::max(shape.advance, 1) : settings.space_columns;
+      if (!settings.full_width) w.width = std::max(w.width - kGapColumns, 1);
       w.rows.assign(static_cast<size_t>(height),
                     std::string(static_cast<size_t>(w.width), hardblank));
       return true;
     }
-    w.width = std::max(shape.width, shape.advance);
+    const int columns = std::max(shape.width, shape.advance);
+    const bool syllable = c >= 0xAC00 && c <= 0xD7A3;
+    const int gap = settings.full_width ? (syllable ? kGapColumns : 0) : kGapColumns;
+    const char gap_character = settings.full_width ? ' ' : hardblank;
+    w.width = columns + gap;
     for (int r = 0; r < height; ++r) {
       std::string row;
-      for (int x = 0; x < w.width; ++x) {
+      for (int x = 0; x < columns; ++x) {
         bool ink = x < shape.width && shape.dot(r, x);
         if (ink) {
           row += settings.ink;
@@ -158,6 +164,7 @@ void write_figlet_font(const Typeface& face, const std::vector<char32_t>& charac
           row += ' ';
         }
       }
+      row.append(static_cast<size_t>(gap), gap_character);
       w.rows.push_back(std::move(row));
     }
     return true;

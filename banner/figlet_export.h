@@ -15,6 +15,13 @@
 
 namespace muntal {
 
+// A font of the machine or the classic one is written so that a reader's
+// layout gives muntal's own spacing: at full width (--spacing=cell) each
+// syllable ends in the blank column muntal leaves between two syllables; for
+// fitting (proportional: pass the face trimmed to its ink) each glyph ends
+// in a column of hardblanks, the blank column between two glyphs that
+// fitting keeps, and the blank is a column narrower, which that column makes
+// up after a glyph.
 struct FigletExport {
   bool toilet = false;                // tlf2a: sub-characters are UTF-8
   bool full_width = false;            // the default layout: full width, else fitting

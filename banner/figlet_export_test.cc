@@ -49,14 +49,20 @@ TEST(FigletExportTest, ClassicGlyphsReadBackDotForDot) {
       GlyphId got = face.find(c);
       ASSERT_NE(got, kNoGlyph) << static_cast<uint32_t>(c);
       GlyphShape a = classic_typeface().shape(want), b = face.shape(got);
-      ASSERT_EQ(b.width, 12);
-      for (int r = 0; r < 12; ++r) ASSERT_EQ(a.row(r), b.row(r)) << static_cast<uint32_t>(c);
+      // Fitting: the glyph and its column of hardblanks, no dot.
+      ASSERT_EQ(b.width, 13);
+      for (int r = 0; r < 12; ++r) {
+        for (int x = 0; x < 13; ++x) {
+          ASSERT_EQ(x < 12 && a.dot(r, x), b.dot(r, x)) << static_cast<uint32_t>(c);
+        }
+      }
       ++compared;
     }
     EXPECT_GE(compared, 11172 + 94);
-    // The blank is five hardblanks; a required character the font lacks
-    // is empty.
-    EXPECT_EQ(face.font().find(' ')->rows[0], U"$$$$$");
+    // The blank is four hardblanks, five after a glyph's column of them; a
+    // required character the font lacks is empty.
+    EXPECT_EQ(face.font().find(' ')->rows[0], U"$$$$");
+    EXPECT_EQ(face.font().find(0xD55C)->rows[0].back(), U'$');
     EXPECT_EQ(face.font().find(196)->width(), 0);
   }
 }
@@ -65,11 +71,24 @@ TEST(FigletExportTest, FullWidthAndTheHardblankAndEndmarkTheInkLeaves) {
   FigletExport settings;
   settings.full_width = true;
   settings.ink.assign(1, '@');
-  std::string bytes = exported(classic_typeface(), {0xD55C}, settings);
-  const std::string header = "flf2a$ 12 12 14 -1 0 0 0 1\n";
+  std::string bytes = exported(classic_typeface(), {0xD55C, 0xFF21}, settings);
+  const std::string header = "flf2a$ 12 12 15 -1 0 0 0 2\n";
   EXPECT_EQ(bytes.compare(0, header.size(), header), 0);
   EXPECT_NE(bytes.find("\n0xD55C\n"), std::string::npos);
   EXPECT_NE(bytes.find("##\n"), std::string::npos);  // "@" is the ink: "#" ends the rows
+  {
+    // At full width a syllable carries the blank column muntal leaves
+    // between two syllables; other glyphs and the blank (five columns) none.
+    std::string problem;
+    auto font = FigletFont::parse(bytes, problem);
+    ASSERT_TRUE(font) << problem;
+    EXPECT_EQ(font->find(0xD55C)->width(), 13);
+    EXPECT_EQ(font->find(0xD55C)->rows[5].back(), U' ');
+    EXPECT_EQ(font->find(' ')->rows[0], U"$$$$$");
+    const GlyphId latin = classic_typeface().find(U'A');
+    ASSERT_NE(latin, kNoGlyph);
+    EXPECT_EQ(font->find('A')->width(), classic_typeface().shape(latin).advance);
+  }
   settings.ink.assign(1, '$');
   bytes = exported(classic_typeface(), {}, settings);
   EXPECT_EQ(bytes.compare(0, 7, "flf2a% "), 0);

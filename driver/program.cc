@@ -325,7 +325,13 @@ class Run {
       for (char32_t c = 0xAC00; c <= 0xD7A3; ++c) characters.push_back(c);
       for (int i = 0; i < kSymbolCount; ++i) characters.push_back(symbol_glyph_code_point(i));
     }
-    write_figlet_font(*typeface_, characters, settings, out_);
+    // Fitting keeps muntal's proportional spacing: the glyphs trimmed to
+    // their ink.
+    std::unique_ptr<Typeface> trimmed;
+    if (!settings.full_width && state_.spacing != Spacing::proportional) {
+      trimmed = std::make_unique<ProportionalTypeface>(*typeface_);
+    }
+    write_figlet_font(trimmed ? *trimmed : *typeface_, characters, settings, out_);
   }
 
   // --sample: "한글 Aa" in the font of one listing line, with the settings

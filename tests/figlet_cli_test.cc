@@ -281,7 +281,7 @@ TEST(FigletCli, AFigletFontWrittenAgainIsItself) {
   EXPECT_NE(wide.err.find("use --export-font=tlf"), std::string::npos) << wide.err;
   ProcessResult tlf = run({"--ink=\u2588", "--export-font=tlf", "--export-chars=U+D55C"});
   EXPECT_EQ(tlf.status, 0) << tlf.err;
-  EXPECT_EQ(tlf.out.rfind("tlf2a$ 12 12 14 0 ", 0), 0u) << tlf.out.substr(0, 40);
+  EXPECT_EQ(tlf.out.rfind("tlf2a$ 12 12 15 0 ", 0), 0u) << tlf.out.substr(0, 40);
   EXPECT_NE(tlf.out.find("Kim Jeong-Hwan"), std::string::npos);  // Baekmuk's notice
   ProcessResult ranges = run({"--export-font=flf", "--export-chars=Z-A"});
   EXPECT_EQ(ranges.status, 1);

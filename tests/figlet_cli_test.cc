@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "banner/testing/format_decode.h"
 #include "tests/spawn.h"
 
 namespace muntal {
@@ -260,6 +261,49 @@ TEST(FigletCli, EveryFormDrawsAFigletFont) {
   // 2x2 block, the top half of one braille cell.
   ProcessResult braille = run({"--latin", "--font=" + path, "--format=braille", "b"});
   EXPECT_EQ(braille.out.rfind("\u281b\n", 0), 0u) << braille.out;
+}
+
+// The dots of a text drawing: each sub-character that is not a blank an
+// "@", trailing blanks and trailing empty rows dropped.
+std::vector<std::string> dots_of(const std::vector<std::string>& rows) {
+  std::vector<std::string> dots;
+  for (const std::string& row : rows) {
+    std::string d;
+    // One dot per character: a UTF-8 character's continuation bytes are not dots.
+    for (char c : row) {
+      if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) d += c == ' ' ? ' ' : '@';
+    }
+    dots.push_back(right_trimmed(d));
+  }
+  while (!dots.empty() && dots.back().empty()) dots.pop_back();
+  return dots;
+}
+
+TEST(FigletCli, TheDotFormsSeeTheSubCharactersOfDebiansFontsAsDots) {
+  // A FIGlet font (big, slant, banner) and a TOIlet one (future, whose
+  // sub-characters are box drawings): the svg, ansi and html forms read back
+  // have a dot where the text form has a sub-character.
+  int drawn = 0;
+  for (const char* font : {"big", "slant", "banner", "future"}) {
+    const std::string file = std::string("/usr/share/figlet/") + font +
+                             (std::string(font) == "future" ? ".tlf" : ".flf");
+    if (access(file.c_str(), R_OK) != 0) continue;
+    ++drawn;
+    const std::vector<std::string> base = {"--latin", "-f", font, "-c", "-w", "60", "Hi, you!"};
+    auto with = [&](const char* option) {
+      std::vector<std::string> args = base;
+      args.emplace_back(option);
+      ProcessResult r = run(args);
+      EXPECT_EQ(r.status, 0) << font << " " << option << ": " << r.err;
+      return r.out;
+    };
+    const std::vector<std::string> want = dots_of(rows_of(with("--format=text")));
+    ASSERT_FALSE(want.empty()) << font;
+    EXPECT_EQ(dots_of(svg_picture(with("--format=svg"), '@')), want) << font << " svg";
+    EXPECT_EQ(dots_of(rows_of(strip_ansi(with("--color=red")))), want) << font << " ansi";
+    EXPECT_EQ(dots_of(rows_of(html_to_text(with("--format=html")))), want) << font << " html";
+  }
+  if (drawn == 0) GTEST_SKIP() << "no font of Debian's figlet and toilet packages";
 }
 
 TEST(FigletCli, AFigletFontWrittenAgainIsItself) {

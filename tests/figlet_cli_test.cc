@@ -148,6 +148,22 @@ TEST(FigletCli, FontsByNameInTheirFoldersAndListed) {
   options.environment = {"LC_ALL=C.UTF-8", "FIGLET_FONTDIR=" + scratch.dir};
   ProcessResult by_variable = run_muntal({"--font=tiny", "b"}, "", options);
   EXPECT_EQ(by_variable.out, "ab\ncd\n") << by_variable.err;
+  {
+    // The folders in their order: -d, $FIGLET_FONTDIR, then figlet's own
+    // and $MUNTAL_FONT_PATH, where a font of another name is found last.
+    Scratch other;
+    std::string font = "flf2a$ 2 2 4 0 0\n";
+    for (int i = 0; i < 102; ++i) font += i == 0 ? "$$@\n$$@@\n" : "xy@\nzw@@\n";
+    other.write("tiny.flf", font);
+    other.write("other-tiny.flf", font);
+    EXPECT_EQ(run_muntal({"-d", other.dir, "--font=tiny", "b"}, "", options).out, "xy\nzw\n");
+    SpawnOptions path_only;
+    path_only.environment = {"LC_ALL=C.UTF-8", "FIGLET_FONTDIR=" + scratch.dir,
+                             "MUNTAL_FONT_PATH=" + other.dir};
+    EXPECT_EQ(run_muntal({"--font=tiny", "b"}, "", path_only).out, "ab\ncd\n");
+    ProcessResult last = run_muntal({"--font=other-tiny", "b"}, "", path_only);
+    EXPECT_EQ(last.out, "xy\nzw\n") << last.err;
+  }
   ProcessResult listed = run_muntal({"--list-fonts"}, "", options);
   EXPECT_EQ(listed.status, 0);
   EXPECT_NE(listed.out.find("tiny "), std::string::npos) << listed.out;
@@ -233,6 +249,14 @@ TEST(FigletCli, WhatNeitherFontHasIsTheMissingCharacter) {
   std::string without = scratch.write("tiny.flf", tiny_font());
   EXPECT_EQ(run({"--font=" + with_zero, "\U0001F600"}).out, "??\n??\n");
   EXPECT_EQ(run({"--font=" + without, "\U0001F600b"}).out, "ab\ncd\n");
+  // ASCII letters are Latin for a FIGlet font, YM-Roman with --ym-roman:
+  // then "han" is the syllable, from the classic font.
+  EXPECT_EQ(run({"--font=" + without, "han"}).out, "ababab\ncdcdcd\n");
+  std::vector<std::string> classic = rows_of(run({"han"}).out);
+  std::vector<std::string> ym = rows_of(run({"--font=" + without, "--ym-roman", "han"}).out);
+  classic.resize(12);
+  ym.resize(12);
+  EXPECT_EQ(ym, classic);
   // A fallback font of the machine instead of the classic one.
   const char* nanum = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
   if (access(nanum, R_OK) == 0) {

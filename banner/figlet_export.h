@@ -15,8 +15,9 @@
 
 namespace muntal {
 
-// A font of the machine or the classic one is written so that a reader's
-// layout gives muntal's own spacing: at full width (--spacing=cell) each
+// A font is written so that a reader's layout gives the classic font's
+// spacing in muntal (an installed font, which is shaped, keeps one width per
+// glyph and none of its kerning): at full width (--spacing=cell) each
 // syllable ends in the blank column muntal leaves between two syllables; for
 // fitting (proportional: pass the face trimmed to its ink) each glyph ends
 // in a column of hardblanks, the blank column between two glyphs that

@@ -96,6 +96,10 @@ enum class Spacing : uint8_t {
 // (characters for the classic font, words for the others).
 enum class Wrap : uint8_t { font_default = 0, character = 1, word = 2 };
 
+// The letter spacing and line gap the options take, in dots and rows.
+inline constexpr int kMaxLetterSpacing = 256;
+inline constexpr int kMaxLineGap = 256;
+
 // Capacity of a word parameter (a marker text): 19 characters and a NUL.
 inline constexpr int kWordFieldSize = 20;
 
@@ -170,6 +174,12 @@ struct OptionState {
   uint8_t all_syllables = 0;
   Spacing spacing = Spacing::font_default;
   Wrap wrap = Wrap::font_default;
+  // Dots added between two characters of a shaped font (negative: taken
+  // away, never more than a character's advance less one).
+  int16_t letter_spacing = 0;
+  // Blank rows between two banner lines; -1: the form's own (one empty
+  // line in the text forms).
+  int16_t line_gap = -1;
   // 0: every input line is text to draw, also one that begins with "//"
   // ("--no-option-lines"); 1: such a line is an option line.
   uint8_t option_lines = 1;

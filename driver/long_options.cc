@@ -384,6 +384,45 @@ SwitchOutcome set_size(LongOptionContext& context, const char* value) {
   return SwitchOutcome::kApplied;
 }
 
+// A whole number from `low` to `high`, with an optional sign; false for
+// anything else.
+bool read_number(const char* value, int low, int high, int& number) {
+  const char* p = value;
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  long n = 0;
+  const char* digits = p;
+  for (; *p >= '0' && *p <= '9' && n <= 100000; ++p) n = n * 10 + (*p - '0');
+  if (p == digits || *p != '\0') return false;
+  if (negative) n = -n;
+  if (n < low || n > high) return false;
+  number = static_cast<int>(n);
+  return true;
+}
+
+SwitchOutcome set_letter_spacing(LongOptionContext& context, const char* value) {
+  int dots = 0;
+  if (!read_number(value, -kMaxLetterSpacing, kMaxLetterSpacing, dots)) {
+    char range[128];
+    std::snprintf(range, sizeof range, _("a number of dots from %d to %d"), -kMaxLetterSpacing,
+                  kMaxLetterSpacing);
+    invalid_value(context, value, range);
+  }
+  context.state.letter_spacing = static_cast<int16_t>(dots);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_line_gap(LongOptionContext& context, const char* value) {
+  int rows = 0;
+  if (!read_number(value, 0, kMaxLineGap, rows)) {
+    char range[128];
+    std::snprintf(range, sizeof range, _("a number of rows from %d to %d"), 0, kMaxLineGap);
+    invalid_value(context, value, range);
+  }
+  context.state.line_gap = static_cast<int16_t>(rows);
+  return SwitchOutcome::kApplied;
+}
+
 SwitchOutcome set_spacing(LongOptionContext& context, const char* value) {
   if (value_is(value, "cell")) {
     context.state.spacing = Spacing::cell;
@@ -509,12 +548,22 @@ constexpr LongOption LongOptionTable[] = {
      set_align},
     {"spacing", 0, kValue, "HOW", OptionGroup::layout,
      N_("cell: every character in a cell as wide as the font's\n"
-        "widest syllable; proportional: each as wide as itself,\n"
-        "one blank column between (default: cell for the\n"
-        "classic font, proportional for the others); a FIGlet\n"
-        "font: cell is full width (-W), proportional fitting\n"
-        "(-k), smush smushing (-S); its own layout by default"),
+        "widest character (CJK and Hangul: the em), centred in\n"
+        "it; proportional: the font's own advances and kerning\n"
+        "(default: cell for the classic font, proportional for\n"
+        "the others); a FIGlet font: cell is full width (-W),\n"
+        "proportional fitting (-k), smush smushing (-S); its\n"
+        "own layout by default"),
      set_spacing},
+    {"letter-spacing", 0, kValue, "N", OptionGroup::layout,
+     N_("N dots more between two characters; a negative N\n"
+        "sets them closer (the classic font: down to no gap;\n"
+        "default 0)"),
+     set_letter_spacing},
+    {"line-gap", 0, kValue, "N", OptionGroup::layout,
+     N_("N blank rows between two banner lines (default: one\n"
+        "empty line under each, and the input's line end)"),
+     set_line_gap},
     {"full-width", 'W', kNone, nullptr, OptionGroup::layout, N_("the same as --spacing=cell"),
      set_full_width},
     {"kern", 'k', kNone, nullptr, OptionGroup::layout, N_("the same as --spacing=proportional"),
@@ -556,9 +605,10 @@ constexpr LongOption LongOptionTable[] = {
     {"no-paragraph", 'n', kNone, nullptr, OptionGroup::layout,
      N_("every line ends a line (the default)"), set_normal},
     {"wrap", 0, kValue, "HOW", OptionGroup::layout,
-     N_("char: a block ends before the character that does\n"
-        "not fit; word: before the word (default: char for the\n"
-        "classic font, word for the others)"),
+     N_("char: a line ends before the character that does not\n"
+        "fit; word: where the Unicode line breaking rules allow,\n"
+        "Korean between words (default: word, but char for the\n"
+        "classic font in the C locale)"),
      set_wrap},
     {"font", 'f', kValue, "NAME", OptionGroup::drawing,
      N_("draw with an installed font: a fontconfig family\n"

@@ -6,7 +6,8 @@ _muntal() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=""
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
   local long="--align= --all-syllables --background= --color= --color-depth= --encoding= --gradient= --gradient-per= --font= --format= --fragment --full
-    --half --help --ink= --ks-syllables --latin --list-fonts --no-option-lines --sample --size=
+    --half --help --ink= --ks-syllables --latin --letter-spacing= --line-gap= --list-fonts
+    --no-option-lines --sample --size=
     --spacing= --terminal --termwidth --version --width= --wrap= --ym-roman --full-width --kern
     --smush --font-layout --overlap --center --left --right --direction-align --left-to-right
     --right-to-left --paragraph --no-paragraph --font-dir= --fallback-font= --export-font=

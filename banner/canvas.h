@@ -85,6 +85,16 @@ class Banner : public TokenSink {
   // wherever it goes. Set before anything is drawn.
   void set_output_terminal(bool terminal) { output_terminal_ = terminal; }
 
+  // Writes the start of the form's document (a page's header) now, unless
+  // written already: before the line workers' bytes, which hold none.
+  void start_document() {
+    if (options_.output_enabled) renderer().start_document(out_);
+  }
+  // This banner draws a part of a document's body (a line worker's drawer):
+  // its renderer never writes the document's start. Set before anything is
+  // drawn.
+  void set_body_only() { body_only_ = true; }
+
   // Ends the output after a fatal error part-way through the text: a page or
   // an image is closed with what was written before (the block under
   // construction is dropped, as in the text form). Before anything was drawn
@@ -207,6 +217,7 @@ class Banner : public TokenSink {
   Output& err_;
   BlockLayout block_;
   std::unique_ptr<Renderer> renderer_;  // made when first needed
+  bool body_only_ = false;
   InkCell ink_;
   uint64_t ink_key_ = ~uint64_t{0};  // the ink setting ink_ was made for
   // The ink of the block's last glyph: its key and its index in block_.inks.

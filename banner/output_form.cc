@@ -86,7 +86,7 @@ constexpr OutputForm OutputFormTable[] = {
     {OutputFormat::ansi, "ansi", N_("text with ANSI colour escapes around the ink"),
      make_ansi_renderer, true, false, true, true, false},
     {OutputFormat::html, "html", N_("an HTML page, the banner in a <pre>"),
-     make_html_renderer, false, false, true, true, false},
+     make_html_renderer, true, false, true, true, false},
     {OutputFormat::svg, "svg", N_("an SVG image, one unit per dot"),
      make_svg_renderer, false, true, true, false, false},
     {OutputFormat::braille, "braille", N_("braille patterns, 2x4 dots a character"),

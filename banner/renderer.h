@@ -32,6 +32,12 @@ class Renderer {
   virtual void text(const char* data, size_t size, Output& out) = 0;
   // Ends the output at the end of the input.
   virtual void finish(Output&) {}
+  // Writes what a document has before its first block or text (a page's
+  // header), unless written already; a form without one writes nothing.
+  virtual void start_document(Output&) {}
+  // The document's start is written by another renderer: this one draws a
+  // part of its body (the line workers' drawers), so it never writes it.
+  virtual void body_only() {}
 };
 
 // The renderer of the output form chosen in `options`, which it reads for the

@@ -154,6 +154,7 @@ const std::vector<std::vector<const char*>> kSettings = {
     {"--format=half"},
     {"--format=ansi", "--color=rainbow"},
     {"--format=html"},
+    {"--format=html", "--fragment", "--color=red", "--background=blue"},
     {"--format=svg"},
     {"--align=center", "--all-syllables", "-utf8"},
     {"-debug2"},
@@ -279,7 +280,7 @@ TEST(ParallelDrawing, BatchesThatFailAreDrawnInTurnInTheirPlace) {
     input += '\n';
   }
   for (const std::vector<const char*>& args :
-       {std::vector<const char*>{}, {"--format=ansi", "--color=rainbow"}}) {
+       {std::vector<const char*>{}, {"--format=ansi", "--color=rainbow"}, {"--format=html"}}) {
     RunResult in_turn = run_with(args, input, 1, 0);
     ASSERT_EQ(in_turn.status, 0);
     for (const Case& c : cases) {

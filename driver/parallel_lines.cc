@@ -115,6 +115,7 @@ struct LineDrawer {
         banner(options, out, err),
         scanner(options, run_state, banner, err) {
     banner.set_output_terminal(setup.output_terminal);
+    banner.set_body_only();
     if (setup.typeface != nullptr) banner.set_typeface(*setup.typeface);
   }
   OptionState options;

@@ -313,6 +313,8 @@ class Run {
       try {
         parallel_ = std::make_unique<ParallelLines>(
             environment_.line_drawers, DrawerSetup{environment_.output_terminal, typeface_});
+        // The drawers draw only the body: its start comes first, from here.
+        banner_.start_document();
       } catch (const std::bad_alloc&) {
         // No room for the batch: the lines are read and drawn in turn.
         parallel_off_ = true;

@@ -4,6 +4,8 @@
 // that no machine's locale or terminal changes what they see.
 #pragma once
 
+#include <string>
+
 #include "base/option_state.h"
 
 namespace muntal {
@@ -31,6 +33,9 @@ struct RunEnvironment {
   // Folders of fonts searched before the X11 font folders, colon-separated
   // ($MUNTAL_FONT_PATH); null for none.
   const char* font_path = nullptr;
+  // The user's folder of caches ($XDG_CACHE_HOME, or ~/.cache); empty when
+  // neither is set.
+  std::string cache_home;
   // Whether standard input and standard error are terminals: a person is
   // there, and a few hints on standard error help (never into a pipe or a
   // file).

@@ -54,6 +54,7 @@ class Run {
     state_.text_encoding = environment_.locale_encoding;
     LongOptionContext long_context{state_, run_state_, environment_, out_, err_};
     long_context.font.folders = font_path_folders(environment_.font_path);
+    long_context.font.cache_home = environment_.cache_home;
     bool words_only = false;  // after "--"
     for (int i = 1; i < argc; ++i) {
       const char* arg = argv[i];

@@ -212,6 +212,94 @@ TEST(Fonts, ListingNamesEveryKindOfFont) {
   }
 }
 
+// The display columns of UTF-8 text in which every non-ASCII character
+// here is a Hangul syllable (two columns).
+size_t display_columns(const std::string& text) {
+  size_t columns = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      ++columns;
+    } else if (c >= 0xE0) {
+      columns += 2;
+    }
+  }
+  return columns;
+}
+
+// One face in two files is one line, its other file under it; --font takes
+// either file. Names are padded by their display width. The folders' fonts
+// are remembered in the cache folder, and read again when their file
+// changes.
+TEST(Fonts, ListingShowsEachFaceOnceAlignedAndRemembersFolderFonts) {
+  REQUIRE_FONT_LIBRARIES();
+  REQUIRE_FILE(kNanumGothic);
+  const std::string dir = testing::TempDir() + "listing/";
+  const std::string fonts = dir + "fonts/";
+  ASSERT_EQ(
+      std::system(("rm -rf '" + dir + "' && mkdir -p '" + fonts + "a' '" + fonts + "b' '" + dir +
+                   "bitmaps' && cp " + kNanumGothic + " '" + fonts + "a/NanumGothic.ttf' && cp " +
+                   kNanumGothic + " '" + fonts + "b/NanumGothicCopy.ttf' && cp '" +
+                   source_path("typeface/testdata/fixture8.bdf") + "' '" + dir +
+                   "bitmaps/굴림체.bdf'")
+                      .c_str()),
+      0);
+  std::ofstream(dir + "fonts.conf")
+      << "<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>" << fonts << "</dir>\n<cachedir>" << dir
+      << "fccache</cachedir>\n</fontconfig>\n";
+  SpawnOptions options;
+  options.environment = {"FONTCONFIG_FILE=" + dir + "fonts.conf",
+                         "MUNTAL_FONT_PATH=" + dir + "bitmaps", "XDG_CACHE_HOME=" + dir + "cache"};
+  ProcessResult r = run_muntal({"--list-fonts"}, "", options);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < r.out.size();) {
+    const size_t end = r.out.find('\n', at);
+    lines.push_back(r.out.substr(at, end - at));
+    at = end + 1;
+  }
+  // NanumGothic once, with the other copy's file under it.
+  size_t nanum = 0, count = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind("NanumGothic ", 0) == 0) nanum = i, ++count;
+  }
+  ASSERT_EQ(count, 1u) << r.out;
+  ASSERT_LT(nanum + 1, lines.size());
+  const std::string& main_file = lines[nanum];
+  const std::string& other = lines[nanum + 1];
+  const std::string first = main_file.substr(main_file.rfind("  ") + 2);
+  const std::string second = other.substr(other.find_first_not_of(' '));
+  EXPECT_NE(first, second);
+  EXPECT_EQ(other.size(), main_file.size() - first.size() + second.size()) << r.out;
+  for (const std::string& file : {first, second}) {
+    EXPECT_TRUE(file == fonts + "a/NanumGothic.ttf" || file == fonts + "b/NanumGothicCopy.ttf")
+        << file;
+  }
+  // Either file draws the face.
+  const ProcessResult by_name = run_muntal({"--font=NanumGothic", "ab"}, "", options);
+  EXPECT_EQ(run_muntal({"--font=" + second, "ab"}, "", options).out, by_name.out);
+  // The kind column starts at one display column on every line with a name.
+  size_t korean = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind("굴림체", 0) == 0) korean = i;
+  }
+  ASSERT_NE(korean, 0u) << r.out;
+  auto kind_column = [](const std::string& line) {
+    const size_t at =
+        line.find("  bitmap") != std::string::npos ? line.find("  bitmap") : line.find("  outline");
+    return display_columns(line.substr(0, at + 2));
+  };
+  EXPECT_EQ(kind_column(lines[korean]), kind_column(lines[1])) << r.out;
+  EXPECT_EQ(kind_column(lines[nanum]), kind_column(lines[1])) << r.out;
+  // Remembered: the same listing again; a font whose file changed is read
+  // again (here no longer a font: its line goes).
+  EXPECT_TRUE(exists(dir + "cache/muntal/folder-fonts"));
+  EXPECT_EQ(run_muntal({"--list-fonts"}, "", options).out, r.out);
+  std::ofstream(dir + "bitmaps/굴림체.bdf", std::ios::trunc) << "not a font\n";
+  const std::string changed = run_muntal({"--list-fonts"}, "", options).out;
+  EXPECT_EQ(changed.find("\n굴림체 "), std::string::npos) << changed;
+}
+
 TEST(Fonts, SampleDrawsEachFontUnderItsLine) {
   REQUIRE_FONT_LIBRARIES();
   SpawnOptions options;

@@ -60,7 +60,11 @@ bool font_libraries_built_in();
   X(FcPatternGetInteger)               \
   X(FcPatternGetBool)                  \
   X(FcPatternGetCharSet)               \
-  X(FcCharSetHasChar)
+  X(FcCharSetHasChar)                  \
+  X(FcCharSetCreate)                   \
+  X(FcCharSetAddChar)                  \
+  X(FcCharSetIntersectCount)           \
+  X(FcCharSetDestroy)
 
 struct FontLibraries {
 #define MUNTAL_FONT_FUNCTION_POINTER(name) decltype(&::name) name = nullptr;

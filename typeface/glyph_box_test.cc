@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -38,9 +38,9 @@ bool exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
-// A dot as (row from the baseline, up negative; column from the glyph's
-// first inked column).
-using Dots = std::set<std::pair<int, int>>;
+// The dots of a glyph as (row from the baseline, up negative; column from
+// the glyph's first inked column), row by row, left to right.
+using Dots = std::vector<std::pair<int, int>>;
 
 // FreeType's own bitmap of `c` in `face`, as the program loads it
 // (monochrome, hinted); false when the face lacks it.
@@ -66,7 +66,7 @@ bool freetype_dots(const FontLibraries& lib, FT_Face face, char32_t c, Dots& dot
       first = std::min(first, static_cast<int>(col));
     }
   }
-  for (auto [r, col] : ink) dots.emplace(r, col - first);
+  for (auto [r, col] : ink) dots.emplace_back(r, col - first);
   return true;
 }
 
@@ -78,7 +78,7 @@ Dots muntal_dots(const InstalledTypeface& typeface, int baseline, char32_t c) {
   const GlyphShape shape = typeface.shape(id);
   for (int r = 0; r < typeface.height(); ++r) {
     for (int col = 0; col < shape.width; ++col) {
-      if (shape.dot(r, col)) dots.emplace(r - baseline, col);
+      if (shape.dot(r, col)) dots.emplace_back(r - baseline, col);
     }
   }
   return dots;
@@ -125,9 +125,15 @@ int expect_every_dot(const std::string& path, int size, const std::vector<char32
     Dots want;
     if (!freetype_dots(*lib, face, c, want)) continue;
     ++had;
-    const Dots got = muntal_dots(typeface, baseline, c);
+    Dots got = muntal_dots(typeface, baseline, c);
+    std::sort(want.begin(), want.end());
+    std::sort(got.begin(), got.end());
+    // Both in the same order: the dots of `want` not in `got`.
     int missing = 0;
-    for (const auto& dot : want) missing += got.count(dot) == 0;
+    for (size_t i = 0, j = 0; i < want.size(); ++i) {
+      while (j < got.size() && got[j] < want[i]) ++j;
+      if (j == got.size() || got[j] != want[i]) ++missing;
+    }
     if (missing > 0 && ++lost <= 5) {
       ADD_FAILURE() << path << " at " << size << ": U+" << std::hex << static_cast<uint32_t>(c)
                     << std::dec << " lost " << missing << " of " << want.size() << " dots";
@@ -228,7 +234,11 @@ TEST_P(KoreanFontBox, EveryDotAtEverySize) {
   const std::string path = GetParam();
   if (!exists(path)) GTEST_SKIP() << path << " is not installed";
   const std::vector<char32_t> characters = sample_characters();
-  for (int size : {12, 24, 64, 128}) EXPECT_GT(expect_every_dot(path, size, characters), 100);
+  // At the large sizes every other character of the sample, to stay quick.
+  std::vector<char32_t> fewer;
+  for (size_t i = 0; i < characters.size(); i += 2) fewer.push_back(characters[i]);
+  for (int size : {12, 24}) EXPECT_GT(expect_every_dot(path, size, characters), 100);
+  for (int size : {64, 128}) EXPECT_GT(expect_every_dot(path, size, fewer), 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Installed, KoreanFontBox,

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 #ifdef MUNTAL_HAVE_FONT_LIBRARIES
@@ -571,7 +572,7 @@ std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest& request,
       above = impl->em;
       below = 0;
     }
-    glyph_extent(*lib, f, above, below);
+    if (request.measure_box) glyph_extent(*lib, f, above, below);
     impl->size = impl->em;
     impl->set_box(above, below);
   } else {
@@ -640,6 +641,8 @@ const InstalledGlyph* InstalledFont::glyph(char32_t character) {
 
 int InstalledFont::syllables_covered() {
   if (!impl_->open_face(impl_->faces[0])) return 0;
+  // JIS X 0208 has no Hangul syllables.
+  if (impl_->faces[0].jis) return 0;
   int count = 0;
   for (int i = 0; i < kSyllables; ++i) {
     if (impl_->index_in(impl_->faces[0], kFirstSyllable + static_cast<char32_t>(i)) != 0) ++count;
@@ -647,9 +650,100 @@ int InstalledFont::syllables_covered() {
   return count;
 }
 
+namespace {
+
+// The folder fonts learnt before, by file: "size mtime bitmap em syllables
+// path" a line.
+struct KnownFont {
+  long long size = 0;
+  long long mtime = 0;
+  bool bitmap = false;
+  int em = 0;
+  int syllables = 0;
+};
+constexpr char kCacheHeader[] = "muntal folder fonts 1\n";
+
+std::map<std::string, KnownFont> read_known_fonts(const std::string& cache) {
+  std::map<std::string, KnownFont> known;
+  if (cache.empty()) return known;
+  FILE* file = std::fopen(cache.c_str(), "re");
+  if (file == nullptr) return known;
+  char line[4352];
+  if (std::fgets(line, sizeof line, file) == nullptr || std::strcmp(line, kCacheHeader) != 0) {
+    std::fclose(file);
+    return known;
+  }
+  while (std::fgets(line, sizeof line, file) != nullptr) {
+    KnownFont font;
+    int bitmap = 0, consumed = 0;
+    if (std::sscanf(line, "%lld %lld %d %d %d %n", &font.size, &font.mtime, &bitmap, &font.em,
+                    &font.syllables, &consumed) != 5) {
+      continue;
+    }
+    std::string path = line + consumed;
+    if (!path.empty() && path.back() == '\n') path.pop_back();
+    font.bitmap = bitmap != 0;
+    if (!path.empty()) known[path] = font;
+  }
+  std::fclose(file);
+  return known;
+}
+
+// Writes `known` to `cache` whole (a new file renamed over the old), making
+// its folder; nothing when that cannot be done.
+void write_known_fonts(const std::string& cache, const std::map<std::string, KnownFont>& known) {
+  const size_t slash = cache.rfind('/');
+  if (slash != std::string::npos && slash > 0) {
+    // The folder and its parents, private to the user.
+    for (size_t at = cache.find('/', 1); at != std::string::npos && at <= slash;
+         at = cache.find('/', at + 1)) {
+      mkdir(cache.substr(0, at).c_str(), 0700);
+    }
+  }
+  std::string temporary = cache + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return;
+  FILE* file = fdopen(fd, "w");
+  if (file == nullptr) {
+    ::close(fd);
+    unlink(temporary.c_str());
+    return;
+  }
+  bool ok = std::fputs(kCacheHeader, file) >= 0;
+  for (const auto& [path, font] : known) {
+    if (path.find('\n') != std::string::npos) continue;
+    ok = ok && std::fprintf(file, "%lld %lld %d %d %d %s\n", font.size, font.mtime,
+                            font.bitmap ? 1 : 0, font.em, font.syllables, path.c_str()) > 0;
+  }
+  ok = std::fclose(file) == 0 && ok;
+  if (!ok || rename(temporary.c_str(), cache.c_str()) != 0) unlink(temporary.c_str());
+}
+
+// The file --font=name opens among a face's files.
+std::string matched_file(const FontLibraries& lib, const std::string& name) {
+  FcPattern* pattern = lib.FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+  if (pattern == nullptr) return "";
+  lib.FcPatternAddDouble(pattern, FC_PIXEL_SIZE, kDefaultFontSize);
+  lib.FcConfigSubstitute(lib.fontconfig, pattern, FcMatchPattern);
+  lib.FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = lib.FcFontMatch(lib.fontconfig, pattern, &result);
+  lib.FcPatternDestroy(pattern);
+  if (match == nullptr) return "";
+  std::string path;
+  FcChar8* file = nullptr;
+  if (lib.FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    path = reinterpret_cast<const char*>(file);
+  }
+  lib.FcPatternDestroy(match);
+  return path;
+}
+
+}  // namespace
+
 bool list_installed_fonts(const std::vector<std::string>& folders, KsCodeOf ks_code_of,
                           JisCodeOf jis_code_of, std::vector<FontListing>& fonts,
-                          FontProblem& problem) {
+                          FontProblem& problem, const std::string& cache) {
   std::string error;
   const FontLibraries* lib = font_libraries(error);
   if (lib == nullptr) {
@@ -658,12 +752,18 @@ bool list_installed_fonts(const std::vector<std::string>& folders, KsCodeOf ks_c
     return false;
   }
   // fontconfig's fonts: one line per family and style, named as --font takes
-  // it.
+  // it; the same face in several files (a family shipped as .otf, .pfb and
+  // .t1) is one line, its other files under it.
   FcPattern* pattern = lib->FcPatternCreate();
   lib->FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
-  FcObjectSet* objects = lib->FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_CHARSET, nullptr);
+  FcObjectSet* objects =
+      lib->FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_CHARSET, nullptr);
   FcFontSet* set = lib->FcFontList(lib->fontconfig, pattern, objects);
-  std::vector<FontListing> outline;
+  FcCharSet* syllables = lib->FcCharSetCreate();
+  for (int s = 0; s < kSyllables; ++s) {
+    lib->FcCharSetAddChar(syllables, kFirstSyllable + static_cast<FcChar32>(s));
+  }
+  std::map<std::string, std::vector<FontListing>> faces;
   if (set != nullptr) {
     for (int i = 0; i < set->nfont; ++i) {
       FcPattern* font = set->fonts[i];
@@ -682,37 +782,77 @@ bool list_installed_fonts(const std::vector<std::string>& folders, KsCodeOf ks_c
         listing.file = reinterpret_cast<const char*>(file);
       }
       if (lib->FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) == FcResultMatch) {
-        for (int s = 0; s < kSyllables; ++s) {
-          if (lib->FcCharSetHasChar(charset, kFirstSyllable + static_cast<FcChar32>(s))) {
-            ++listing.syllables;
-          }
-        }
+        listing.syllables = static_cast<int>(lib->FcCharSetIntersectCount(charset, syllables));
       }
-      outline.push_back(std::move(listing));
+      faces[listing.name].push_back(std::move(listing));
     }
     lib->FcFontSetDestroy(set);
   }
+  lib->FcCharSetDestroy(syllables);
   lib->FcObjectSetDestroy(objects);
   lib->FcPatternDestroy(pattern);
-  std::sort(outline.begin(), outline.end(),
-            [](const FontListing& a, const FontListing& b) { return a.name < b.name; });
-  fonts.insert(fonts.end(), outline.begin(), outline.end());
-  // The fonts of the folders, by stem; those FreeType cannot read are left out.
+  for (auto& [name, files] : faces) {
+    std::sort(files.begin(), files.end(),
+              [](const FontListing& a, const FontListing& b) { return a.file < b.file; });
+    size_t chosen = 0;
+    if (files.size() > 1) {
+      const std::string matched = matched_file(*lib, name);
+      for (size_t i = 0; i < files.size(); ++i) {
+        if (files[i].file == matched) chosen = i;
+      }
+    }
+    FontListing listing = files[chosen];
+    for (size_t i = 0; i < files.size(); ++i) {
+      if (i != chosen && files[i].file != listing.file) {
+        listing.alternatives.push_back(files[i].file);
+      }
+    }
+    fonts.push_back(std::move(listing));
+  }
+  // The fonts of the folders, by stem; those FreeType cannot read are left
+  // out. What was learnt of each before is taken while its file is the same.
+  std::map<std::string, KnownFont> known = read_known_fonts(cache);
+  std::map<std::string, KnownFont> learnt;
+  bool changed = false;
   for (const FolderFont& font : folder_fonts(folders)) {
-    FontRequest request;
-    request.name = font.path;
-    request.ks_code_of = ks_code_of;
-    request.jis_code_of = jis_code_of;
-    FontProblem ignored;
-    std::unique_ptr<InstalledFont> opened = InstalledFont::open(request, ignored);
-    if (!opened) continue;
+    struct stat st;
+    if (stat(font.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    KnownFont now;
+    now.size = static_cast<long long>(st.st_size);
+    now.mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    auto found = known.find(font.path);
+    if (found != known.end() && found->second.size == now.size &&
+        found->second.mtime == now.mtime) {
+      now = found->second;
+    } else {
+      changed = true;
+      FontRequest request;
+      request.name = font.path;
+      request.ks_code_of = ks_code_of;
+      request.jis_code_of = jis_code_of;
+      request.measure_box = false;
+      FontProblem ignored;
+      std::unique_ptr<InstalledFont> opened = InstalledFont::open(request, ignored);
+      if (opened) {
+        now.bitmap = opened->bitmap();
+        now.em = opened->em();
+        now.syllables = opened->syllables_covered();
+      } else {
+        now.em = -1;  // not a font FreeType reads
+      }
+    }
+    learnt[font.path] = now;
+    if (now.em < 0) continue;
     FontListing listing;
     listing.name = font.stem;
-    listing.bitmap = opened->bitmap();
-    listing.size = opened->bitmap() ? opened->em() : 0;
-    listing.syllables = opened->syllables_covered();
+    listing.bitmap = now.bitmap;
+    listing.size = now.bitmap ? now.em : 0;
+    listing.syllables = now.syllables;
     listing.file = font.path;
     fonts.push_back(std::move(listing));
+  }
+  if (!cache.empty() && (changed || learnt.size() != known.size())) {
+    write_known_fonts(cache, learnt);
   }
   return true;
 }
@@ -740,7 +880,7 @@ int InstalledFont::syllables_covered() {
 }
 
 bool list_installed_fonts(const std::vector<std::string>&, KsCodeOf, JisCodeOf,
-                          std::vector<FontListing>&, FontProblem& problem) {
+                          std::vector<FontListing>&, FontProblem& problem, const std::string&) {
   problem = FontProblem{};
   problem.kind = FontProblemKind::not_built;
   return false;

@@ -54,6 +54,9 @@ struct FontRequest {
   std::vector<std::string> folders;
   KsCodeOf ks_code_of = nullptr;
   JisCodeOf jis_code_of = nullptr;
+  // Whether a bitmap font's box is measured over all its glyphs when it is
+  // opened (a listing, which draws nothing, needs only its own height).
+  bool measure_box = true;
 };
 
 // Why a font cannot be drawn.
@@ -136,21 +139,27 @@ class InstalledFont {
   std::vector<std::unique_ptr<InstalledGlyph>> glyphs_;
 };
 
-// One line of --list-fonts.
+// One line of --list-fonts: one face.
 struct FontListing {
   std::string name;  // what --font takes
   bool bitmap = false;
   int size = 0;       // bitmap: its height in dots
   int syllables = 0;  // of the 11172 modern syllables
-  std::string file;
+  std::string file;   // the file --font=name opens
+  // Other files of the same face (the same family and style in another
+  // format: .otf, .pfb, .t1), which --font takes by their file.
+  std::vector<std::string> alternatives;
 };
 
 // Every font --font takes on this machine: fontconfig's outline fonts by
-// family and style, then the bitmap fonts of the folders by file stem. False
-// when the libraries are missing (`problem` says why).
+// family and style, one line per face, then the bitmap fonts of the folders
+// by file stem. What is learnt of the folders' fonts (their heights and
+// syllables, which cost their reading, most of them gzipped) is kept in the
+// file `cache` (none when empty) for the next listing, by each font's file,
+// size and time. False when the libraries are missing (`problem` says why).
 bool list_installed_fonts(const std::vector<std::string>& folders, KsCodeOf ks_code_of,
                           JisCodeOf jis_code_of, std::vector<FontListing>& fonts,
-                          FontProblem& problem);
+                          FontProblem& problem, const std::string& cache = "");
 
 // The folders of MUNTAL_FONT_PATH (colon-separated, empty parts skipped).
 std::vector<std::string> font_path_folders(const char* font_path);

@@ -24,7 +24,7 @@
 namespace muntal {
 
 // The bytes of glyphs an installed typeface keeps at most, by default.
-inline constexpr size_t kGlyphCacheBytes = size_t{3} << 20;
+inline constexpr size_t kGlyphCacheBytes = size_t{2} << 20;
 
 class InstalledTypeface final : public Typeface {
  public:

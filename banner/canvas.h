@@ -94,6 +94,13 @@ class Banner : public TokenSink {
   // its renderer never writes the document's start. Set before anything is
   // drawn.
   void set_body_only() { body_only_ = true; }
+  // A body_only banner's part of the body ends here (Renderer::end_part).
+  void end_part() {
+    if (renderer_) renderer_->end_part(out_);
+  }
+  // Writes a part of the body drawn by a body_only banner, where this
+  // banner's body has come to (Renderer::write_part).
+  void write_part(const char* data, size_t size) { renderer().write_part(data, size, out_); }
 
   // Ends the output after a fatal error part-way through the text: a page or
   // an image is closed with what was written before (the block under

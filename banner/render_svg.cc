@@ -4,11 +4,13 @@
 // other as their rows would in the text form (12 rows, an empty one, a row
 // per line feed). The image's size is known only at the end, so the body is
 // kept until then, in memory up to a few MiB and in temporary files beyond.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -242,74 +244,90 @@ class Runs {
   long end_ = -1;
 };
 
+// The body is kept as records until the end, when the image's size is known
+// and the records are drawn into the image's bytes. A block of the classic
+// font is kept as its glyphs and their columns, some 1/60 of the bytes its
+// path takes, so that the kept body stays small beside the image; another
+// block is kept as its path. Rows in records count from the row of the last
+// base record (0 before any), so that a part of the body drawn apart, by a
+// line worker's drawer that does not know where its part will stand, is
+// placed by one base record in front of it.
+enum class RecordKind : uint32_t {
+  block = 1,     // BlockHead, then its PlacedGlyphs; value: its first row
+  path = 2,      // a path's bytes, drawn already at its absolute row
+  base = 3,      // value: the row that the rows of the records after it count from
+  text = 4,      // TextHead, then the escaped text; value: its row
+  part_end = 5,  // PartEnd; value: the rows of the part
+};
+struct RecordHead {
+  uint32_t size;  // of the whole record, head included
+  RecordKind kind;
+  uint64_t value;
+};
+struct BlockHead {
+  uint64_t columns;  // the pad and the block's cursor: the bound of its path
+  uint64_t glyphs;
+};
+struct PlacedGlyph {
+  uint32_t x;
+  uint32_t glyph;
+};
+struct TextHead {
+  int64_t x;
+  int64_t columns;
+};
+struct PartEnd {
+  int64_t width;
+  int64_t column;
+};
+
+static constexpr std::string_view kPlainPathStart = "<path d=\"";
+static constexpr std::string_view kPathEnd = "\"/>\n";
+
+// The most bytes the path of a block `columns` wide and `height` rows tall takes.
+size_t path_bound(int height, long columns, size_t start_size) {
+  // Runs are at most one per two columns of a row, and one more.
+  return start_size +
+         static_cast<size_t>(height) * (static_cast<size_t>(columns) / 2 + 2) * kRunBytes +
+         kPathEnd.size();
+}
+
 class SvgRenderer : public Renderer {
  public:
   explicit SvgRenderer(const OptionState& options) : options_(options) {}
 
   bool dots_are_characters() const override { return false; }
 
-  void block(const BlockLayout& block, long pad, Output&) override {
+  void body_only() override { part_ = true; }
+
+  void block(const BlockLayout& block, long pad, Output& out) override {
     if (column_ > 0) new_line();
     const Typeface& typeface = *block.typeface;
     const int height = typeface.height();
-    // The classic font's rows are read directly, with no call through the interface.
-    const bool classic = is_classic(typeface);
-    // Runs are at most one per two columns of a row, and one more.
-    const long columns = pad + block.cursor;
-    static constexpr std::string_view kPlainPathStart = "<path d=\"";
-    static constexpr std::string_view kPathEnd = "\"/>\n";
-    // A gradient is drawn over each block's path from a gradient of its own.
-    const std::string shaded =
-        options_.ink_color.kind == ColorKind::gradient ? gradient_path_start(block, pad) : "";
-    const std::string_view kPathStart = shaded.empty() ? kPlainPathStart : shaded;
-    const size_t bound =
-        kPathStart.size() +
-        static_cast<size_t>(height) * (static_cast<size_t>(columns) / 2 + 2) * kRunBytes +
-        kPathEnd.size();
-    // The path is written straight into the kept body.
-    char* const path = dots_.reserve(bound);
-    std::memcpy(path, kPathStart.data(), kPathStart.size());
-    char* const start = path + kPathStart.size();
-    char* p = start;
-    if (classic && lay_classic_rows(block, pad)) {
-      const size_t words = row_words_;
-      char row[24];
-      size_t row_length = 0;
-      for (int r = 0; r < kGlyphRows; ++r) {
-        if (r == 0) {
-          row_length = put_row(row, row_);
-        } else {
-          next_row(row, row_length);
-        }
-        p = put_row_runs(p, &rows_[static_cast<size_t>(r) * words], words, row, row_length);
-      }
+    if (is_classic(typeface) && options_.ink_color.kind != ColorKind::gradient) {
+      keep_block(block, pad, out);
+    } else if (part_) {
+      // A drawer's rows are not the image's: the batch is drawn in turn.
+      throw std::logic_error("svg: a path drawn apart");
     } else {
-      for (int r = 0; r < height; ++r) {
-        Runs runs(p, row_ + r);
-        for (const LayoutItem& item : block.items) {
-          if (item.kind != LayoutKind::glyph) continue;
-          const long x = pad + item.column;
-          if (classic) {
-            runs.add(x, glyph_row(GlyphFont[item.glyph], r), kGlyphColumns);
-          } else {
-            const GlyphShape shape = typeface.shape(item.glyph);
-            for (int k = 0; k < shape.words(); ++k) {
-              runs.add(x + static_cast<long>(k) * kRowWordDots, shape.word(r, k),
-                       shape.word_width(k));
-            }
-          }
-        }
-        p = runs.close();
+      // A gradient is drawn over each block's path from a gradient of its own.
+      const std::string shaded =
+          options_.ink_color.kind == ColorKind::gradient ? gradient_path_start(block, pad) : "";
+      const std::string_view start = shaded.empty() ? kPlainPathStart : shaded;
+      const size_t bound =
+          sizeof(RecordHead) + path_bound(height, pad + block.cursor, start.size());
+      char* const record = dots_.reserve(bound);
+      char* const end = put_path(record + sizeof(RecordHead), block, pad, row_, start);
+      if (end != record + sizeof(RecordHead)) {
+        const RecordHead head{static_cast<uint32_t>(end - record), RecordKind::path, 0};
+        std::memcpy(record, &head, sizeof head);
+        dots_.commit(head.size);
       }
-    }
-    if (p != start) {
-      std::memcpy(p, kPathEnd.data(), kPathEnd.size());
-      dots_.commit(static_cast<size_t>(p - path) + kPathEnd.size());
     }
     for (const LayoutItem& item : block.items) {
       if (item.kind != LayoutKind::text || item.text_length == 0) continue;
       add_text(pad + item.column, row_ + typeface.baseline(), item.columns,
-               block.text.data() + item.text_offset, item.text_length);
+               block.text.data() + item.text_offset, item.text_length, out);
     }
     widen(pad + block.cursor);
     // A block placed within the banner width is seen against that width, as
@@ -360,19 +378,62 @@ class SvgRenderer : public Renderer {
     return start + buffer;
   }
 
-  void text(const char* data, size_t size, Output&) override {
+  void text(const char* data, size_t size, Output& out) override {
     const char* end = data + size;
     while (data < end) {
       const char* line_end = data;
       while (line_end < end && *line_end != '\n') ++line_end;
       if (line_end > data) {
         long columns = static_cast<long>(text_columns(options_.text_encoding, data, line_end));
-        add_text(column_, row_, columns, data, static_cast<size_t>(line_end - data));
+        add_text(column_, row_, columns, data, static_cast<size_t>(line_end - data), out);
         column_ += columns;
         widen(column_);
       }
       if (line_end < end) new_line();
       data = line_end + 1;
+    }
+  }
+
+  // A drawer's part ends: its rows, width and column go to the caller's
+  // renderer with it, and the next part counts from the top again.
+  void end_part(Output& out) override {
+    if (!part_) return;
+    char* p = out.reserve(sizeof(RecordHead) + sizeof(PartEnd));
+    const RecordHead head{sizeof(RecordHead) + sizeof(PartEnd), RecordKind::part_end,
+                          static_cast<uint64_t>(row_)};
+    const PartEnd end{width_, column_};
+    std::memcpy(p, &head, sizeof head);
+    std::memcpy(p + sizeof head, &end, sizeof end);
+    out.commit(sizeof head + sizeof end);
+    row_ = 0;
+    width_ = 0;
+    column_ = 0;
+  }
+
+  // The records of a drawer's part, placed at the rows reached here.
+  void write_part(const char* data, size_t size, Output&) override {
+    if (size == 0) return;
+    const RecordHead base{sizeof(RecordHead), RecordKind::base, static_cast<uint64_t>(row_)};
+    dots_.append({reinterpret_cast<const char*>(&base), sizeof base});
+    texts_.append({reinterpret_cast<const char*>(&base), sizeof base});
+    base_ = row_;
+    const char* end = data + size;
+    while (data < end) {
+      RecordHead head;
+      std::memcpy(&head, data, sizeof head);
+      if (head.kind == RecordKind::text) {
+        texts_.append({data, head.size});
+        hold_texts_less();
+      } else if (head.kind == RecordKind::part_end) {
+        PartEnd part;
+        std::memcpy(&part, data + sizeof head, sizeof part);
+        row_ = base_ + static_cast<long>(head.value);
+        widen(part.width);
+        column_ = part.column;
+      } else {
+        dots_.append({data, head.size});
+      }
+      data += head.size;
     }
   }
 
@@ -425,15 +486,186 @@ class SvgRenderer : public Renderer {
     }
     head += "<g fill=\"" + fill + "\" shape-rendering=\"crispEdges\">\n";
     out.write(head);
-    dots_.write_to(out);
+    draw_records(dots_, out);
     out.write(
         "</g>\n<g font-family=\"monospace\" font-size=\"1\" fill=\"#000000\" "
         "xml:space=\"preserve\">\n");
-    texts_.write_to(out);
+    draw_records(texts_, out);
     out.write("</g>\n</svg>\n");
   }
 
  private:
+  // Keeps a block of the classic font as a record: its glyphs and columns.
+  void keep_block(const BlockLayout& block, long pad, Output& out) {
+    size_t glyphs = 0;
+    for (const LayoutItem& item : block.items) glyphs += item.kind == LayoutKind::glyph;
+    const size_t size = sizeof(RecordHead) + sizeof(BlockHead) + glyphs * sizeof(PlacedGlyph);
+    char* const record = part_ ? out.reserve(size) : dots_.reserve(size);
+    const RecordHead head{static_cast<uint32_t>(size), RecordKind::block,
+                          static_cast<uint64_t>(row_ - base_)};
+    const BlockHead block_head{static_cast<uint64_t>(pad + block.cursor), glyphs};
+    std::memcpy(record, &head, sizeof head);
+    std::memcpy(record + sizeof head, &block_head, sizeof block_head);
+    char* p = record + sizeof head + sizeof block_head;
+    for (const LayoutItem& item : block.items) {
+      if (item.kind != LayoutKind::glyph) continue;
+      const PlacedGlyph placed{static_cast<uint32_t>(pad + item.column),
+                               static_cast<uint32_t>(item.glyph)};
+      std::memcpy(p, &placed, sizeof placed);
+      p += sizeof placed;
+    }
+    if (part_) {
+      out.commit(size);
+    } else {
+      dots_.commit(size);
+    }
+  }
+
+  // Writes the path of the block's glyphs on rows `row` on at `path`, which
+  // has room for path_bound(); where it ends (`path` when it has no ink).
+  char* put_path(char* const path, const BlockLayout& block, long pad, long row,
+                 std::string_view path_start) {
+    const Typeface& typeface = *block.typeface;
+    const int height = typeface.height();
+    // The classic font's rows are read directly, with no call through the interface.
+    const bool classic = is_classic(typeface);
+    std::memcpy(path, path_start.data(), path_start.size());
+    char* const start = path + path_start.size();
+    char* p = start;
+    if (classic && lay_classic_rows(block, pad)) {
+      const size_t words = row_words_;
+      char row_text[24];
+      size_t row_length = 0;
+      for (int r = 0; r < kGlyphRows; ++r) {
+        if (r == 0) {
+          row_length = put_row(row_text, row);
+        } else {
+          next_row(row_text, row_length);
+        }
+        p = put_row_runs(p, &rows_[static_cast<size_t>(r) * words], words, row_text, row_length);
+      }
+    } else {
+      for (int r = 0; r < height; ++r) {
+        Runs runs(p, row + r);
+        for (const LayoutItem& item : block.items) {
+          if (item.kind != LayoutKind::glyph) continue;
+          const long x = pad + item.column;
+          if (classic) {
+            runs.add(x, glyph_row(GlyphFont[item.glyph], r), kGlyphColumns);
+          } else {
+            const GlyphShape shape = typeface.shape(item.glyph);
+            for (int k = 0; k < shape.words(); ++k) {
+              runs.add(x + static_cast<long>(k) * kRowWordDots, shape.word(r, k),
+                       shape.word_width(k));
+            }
+          }
+        }
+        p = runs.close();
+      }
+    }
+    if (p == start) return path;
+    std::memcpy(p, kPathEnd.data(), kPathEnd.size());
+    return p + kPathEnd.size();
+  }
+
+  // Draws the records kept in `kept` into `out`, in order.
+  void draw_records(SpillBuffer& kept, Output& out) {
+    struct Reader {
+      SvgRenderer* renderer;
+      Output* out;
+      std::string carry;  // a record cut between two pieces
+      long base = 0;
+    } reader{this, &out, {}, 0};
+    kept.read_back(
+        [](void* context, const char* data, size_t size) {
+          Reader& r = *static_cast<Reader*>(context);
+          while (size > 0) {
+            if (!r.carry.empty() || size < sizeof(uint32_t)) {
+              if (r.carry.size() < sizeof(uint32_t)) {
+                const size_t take = std::min(sizeof(uint32_t) - r.carry.size(), size);
+                r.carry.append(data, take);
+                data += take;
+                size -= take;
+                if (r.carry.size() < sizeof(uint32_t)) return;
+              }
+              uint32_t record_size;
+              std::memcpy(&record_size, r.carry.data(), sizeof record_size);
+              const size_t take = std::min<size_t>(record_size - r.carry.size(), size);
+              r.carry.append(data, take);
+              data += take;
+              size -= take;
+              if (r.carry.size() < record_size) return;
+              r.renderer->draw_record(r.carry.data(), r.base, *r.out);
+              r.carry.clear();
+              continue;
+            }
+            uint32_t record_size;
+            std::memcpy(&record_size, data, sizeof record_size);
+            if (record_size > size) {
+              r.carry.assign(data, size);
+              return;
+            }
+            r.renderer->draw_record(data, r.base, *r.out);
+            data += record_size;
+            size -= record_size;
+          }
+        },
+        &reader);
+  }
+
+  void draw_record(const char* record, long& base, Output& out) {
+    RecordHead head;
+    std::memcpy(&head, record, sizeof head);
+    const char* body = record + sizeof head;
+    switch (head.kind) {
+      case RecordKind::base:
+        base = static_cast<long>(head.value);
+        return;
+      case RecordKind::path:
+        out.write(body, head.size - sizeof head);
+        return;
+      case RecordKind::block: {
+        BlockHead block_head;
+        std::memcpy(&block_head, body, sizeof block_head);
+        body += sizeof block_head;
+        BlockLayout& block = kept_block_;
+        block.items.clear();
+        for (uint64_t i = 0; i < block_head.glyphs; ++i, body += sizeof(PlacedGlyph)) {
+          PlacedGlyph placed;
+          std::memcpy(&placed, body, sizeof placed);
+          LayoutItem item{LayoutKind::glyph};
+          item.glyph = static_cast<GlyphId>(placed.glyph);
+          item.column = placed.x;
+          item.columns = kGlyphColumns;
+          block.items.push_back(item);
+        }
+        const long columns = static_cast<long>(block_head.columns);
+        block.cursor = columns;
+        char* path = out.reserve(path_bound(kGlyphRows, columns, kPlainPathStart.size()));
+        char* end = put_path(path, block, 0, base + static_cast<long>(head.value), kPlainPathStart);
+        out.commit(static_cast<size_t>(end - path));
+        return;
+      }
+      case RecordKind::text: {
+        TextHead text;
+        std::memcpy(&text, body, sizeof text);
+        body += sizeof text;
+        char buffer[128];
+        const int n = std::snprintf(buffer, sizeof buffer,
+                                    "<text x=\"%ld\" y=\"%ld%s\" textLength=\"%ld\" "
+                                    "lengthAdjust=\"spacingAndGlyphs\">",
+                                    static_cast<long>(text.x), base + static_cast<long>(head.value),
+                                    kBaseline, static_cast<long>(text.columns));
+        out.write(buffer, static_cast<size_t>(n));
+        out.write(body, head.size - sizeof head - sizeof text);
+        out.write("</text>\n");
+        return;
+      }
+      case RecordKind::part_end:
+        return;
+    }
+  }
+
   // Lays the classic font's glyphs of `block` into one bitmap per dot row
   // (rows_, row_words_ words each, the leftmost column in the top bit of the
   // first), so that each row's runs are found word by word. When the glyphs
@@ -473,19 +705,26 @@ class SvgRenderer : public Renderer {
     return true;
   }
 
-  void add_text(long x, long y, long columns, const char* data, size_t size) {
-    char buffer[128];
-    std::snprintf(buffer, sizeof buffer,
-                  "<text x=\"%ld\" y=\"%ld%s\" textLength=\"%ld\" "
-                  "lengthAdjust=\"spacingAndGlyphs\">",
-                  x, y, kBaseline, columns > 0 ? columns : 1);
+  // Keeps a text element as a record, drawn with its row at the end.
+  void add_text(long x, long y, long columns, const char* data, size_t size, Output& out) {
     std::string& text = text_;
-    text = buffer;
+    text.assign(sizeof(RecordHead) + sizeof(TextHead), '\0');
     append_escaped(text, options_.text_encoding, data, size);
-    text += "</text>\n";
+    const RecordHead head{static_cast<uint32_t>(text.size()), RecordKind::text,
+                          static_cast<uint64_t>(y - base_)};
+    const TextHead text_head{x, columns > 0 ? columns : 1};
+    std::memcpy(text.data(), &head, sizeof head);
+    std::memcpy(text.data() + sizeof head, &text_head, sizeof text_head);
+    if (part_) {
+      out.write(text);
+      return;
+    }
     texts_.append(text);
-    // Once the paths go through a temporary file, the texts may as well:
-    // their memory then stays small however many there are.
+    hold_texts_less();
+  }
+  // Once the paths go through a temporary file, the texts may as well:
+  // their memory then stays small however many there are.
+  void hold_texts_less() {
     if (!texts_held_less_ && dots_.has_file()) {
       texts_held_less_ = true;
       texts_.hold_at_most(kTextsHeldOnceSpilling);
@@ -500,15 +739,18 @@ class SvgRenderer : public Renderer {
   }
 
   const OptionState& options_;
-  // The body, written after the header at the end; past a few MiB in
-  // temporary files, so that the memory stays flat in the input.
-  SpillBuffer dots_;   // the paths of the blocks
+  // The body's records, drawn after the header at the end; past a few MiB
+  // in temporary files, so that the memory stays flat in the input.
+  SpillBuffer dots_;   // the blocks' paths
   SpillBuffer texts_;  // the text elements
-  std::string text_;   // a text element, made before it is kept
+  std::string text_;   // a text element's record, made before it is kept
   bool texts_held_less_ = false;
+  bool part_ = false;           // a drawer's: the records go to the output given
+  BlockLayout kept_block_;      // a block's glyphs read back from its record
   std::vector<uint64_t> rows_;  // a block's dot rows (lay_classic_rows)
   size_t row_words_ = 0;
   long row_ = 0;        // the next row
+  long base_ = 0;       // the row of the last base record kept
   long gradients_ = 0;  // linearGradient elements written
   long column_ = 0;     // the column on that row after text between blocks
   long width_ = 0;      // the widest row so far

@@ -38,6 +38,15 @@ class Renderer {
   // The document's start is written by another renderer: this one draws a
   // part of its body (the line workers' drawers), so it never writes it.
   virtual void body_only() {}
+  // Ends a part of the body drawn by such a renderer (a line worker's batch):
+  // what the part's bytes must carry for write_part, and the next part is
+  // drawn as if from the top of the body again.
+  virtual void end_part(Output&) {}
+  // Writes a part of the body drawn by a body_only renderer and ended with
+  // end_part, where the body has come to: by default its bytes as they are.
+  virtual void write_part(const char* data, size_t size, Output& out) {
+    out.write_large(data, size);
+  }
 };
 
 // The renderer of the output form chosen in `options`, which it reads for the

@@ -158,6 +158,8 @@ const std::vector<std::vector<const char*>> kSettings = {
     {"--format=svg"},
     {"--align=center", "--all-syllables", "-utf8"},
     {"-debug2"},
+    {"--format=svg", "-notra", "--align=right", "-utf8"},
+    {"--format=svg", "--color=red:blue", "-banh"},
 };
 
 std::string describe(const std::vector<const char*>& args) {
@@ -279,8 +281,10 @@ TEST(ParallelDrawing, BatchesThatFailAreDrawnInTurnInTheirPlace) {
     input += i % 1000 == 999 ? std::string(7000, 'k') : "kkul jjaeng Hangeul " + std::to_string(i);
     input += '\n';
   }
-  for (const std::vector<const char*>& args :
-       {std::vector<const char*>{}, {"--format=ansi", "--color=rainbow"}, {"--format=html"}}) {
+  for (const std::vector<const char*>& args : {std::vector<const char*>{},
+                                               {"--format=ansi", "--color=rainbow"},
+                                               {"--format=html"},
+                                               {"--format=svg"}}) {
     RunResult in_turn = run_with(args, input, 1, 0);
     ASSERT_EQ(in_turn.status, 0);
     for (const Case& c : cases) {

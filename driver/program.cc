@@ -289,7 +289,7 @@ class Run {
     }
     if (parallel_ && !parallel_->available()) return false;
     if (bytes_read_ < environment_.parallel_after) return false;
-    return settings_allow_parallel_lines(state_);
+    return settings_allow_parallel_lines(state_, *typeface_);
   }
 
   bool is_option_line(const char* text) const {
@@ -313,7 +313,8 @@ class Run {
     if (!parallel_) {
       try {
         parallel_ = std::make_unique<ParallelLines>(
-            environment_.line_drawers, DrawerSetup{environment_.output_terminal, typeface_});
+            environment_.line_drawers, DrawerSetup{environment_.output_terminal, typeface_},
+            banner_);
         // The drawers draw only the body: its start comes first, from here.
         banner_.start_document();
       } catch (const std::bad_alloc&) {

@@ -84,6 +84,9 @@ class Banner : public TokenSink {
   // meaning; text passed through stays as it is). The ANSI form does the same
   // wherever it goes. Set before anything is drawn.
   void set_output_terminal(bool terminal) { output_terminal_ = terminal; }
+  // The threads its renderer may draw with (Renderer::set_threads). Set
+  // before anything is drawn.
+  void set_threads(int threads) { threads_ = threads; }
 
   // Writes the start of the form's document (a page's header) now, unless
   // written already: before the line workers' bytes, which hold none.
@@ -233,6 +236,7 @@ class Banner : public TokenSink {
   bool dots_are_characters_ = true;  // of the renderer
   Renderer::Cell cell_;              // of the renderer
   bool output_terminal_ = false;
+  int threads_ = 1;
   bool controls_shown_ = false;  // control characters drawn as "?"
 };
 

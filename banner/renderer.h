@@ -42,6 +42,9 @@ class Renderer {
   // what the part's bytes must carry for write_part, and the next part is
   // drawn as if from the top of the body again.
   virtual void end_part(Output&) {}
+  // The threads that a form may draw with beside the caller's, at the end of
+  // a long input (the SVG form's kept body); 1 draws on the caller's alone.
+  virtual void set_threads(int) {}
   // Writes a part of the body drawn by a body_only renderer and ended with
   // end_part, where the body has come to: by default its bytes as they are.
   virtual void write_part(const char* data, size_t size, Output& out) {

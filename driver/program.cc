@@ -45,6 +45,9 @@ class Run {
         banner_(state_, out, err),
         scanner_(state_, run_state_, banner_, err) {
     banner_.set_output_terminal(environment.output_terminal);
+    // The line workers' threads are idle by the end, when a form that keeps
+    // its body may draw it with as many.
+    banner_.set_threads(environment.line_drawers);
   }
 
   // Returns the exit status; FatalError and WriteError pass through.

@@ -322,17 +322,19 @@ class FailingWriter : public RawWriter {
   int error_;
 };
 
-RunResult run_into(FailingWriter& writer, const std::string& input, int drawers) {
+RunResult run_into(FailingWriter& writer, const std::string& input, int drawers,
+                   const std::vector<const char*>& args = {}) {
   RunEnvironment environment;
   environment.line_drawers = drawers;
   environment.parallel_after = 0;
-  const char* argv[] = {"muntal"};
+  std::vector<const char*> argv = {"muntal"};
+  argv.insert(argv.end(), args.begin(), args.end());
   Input in(input);
   RunResult r;
   {
     Output out(&writer);
     Output err(&r.err);
-    r.status = run_program(1, argv, in, out, err, environment);
+    r.status = run_program(static_cast<int>(argv.size()), argv.data(), in, out, err, environment);
   }
   r.out = writer.bytes;
   return r;
@@ -425,6 +427,35 @@ TEST(ParallelDrawing, WriteErrorAtAnyPointWhileTheDrawersHoldBatches) {
   }
   progress.notify_one();
   watchdog.join();
+}
+
+// An image kept whole until the end is drawn then by threads of its own,
+// into the same bytes as on the caller's thread alone; a write that fails
+// while they draw is reported, after the bytes before it, and the threads
+// end with the run.
+TEST(ParallelDrawing, AnImageKeptWholeIsDrawnAtTheEndByThreads) {
+  std::string input;
+  for (int i = 0; i < 4000; ++i) {
+    input += "han-geul kkul jjaeng " + std::to_string(i) + (i % 7 ? "\n" : " <x>\n");
+  }
+  const std::vector<const char*> svg = {"--format=svg"};
+  const RunResult whole = run_with(svg, input, 1, 0);
+  ASSERT_EQ(whole.status, 0);
+  for (int drawers : {2, 5}) {
+    const RunResult r = run_with(svg, input, drawers, 0);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out == whole.out)
+        << drawers << " drawers: " << r.out.size() << " vs " << whole.out.size() << " bytes";
+  }
+  const size_t step = whole.out.size() / 13;
+  for (size_t room = 4096; room < whole.out.size(); room += step) {
+    SCOPED_TRACE("room " + std::to_string(room));
+    FailingWriter writer(room, EPIPE);
+    const RunResult r = run_into(writer, input, 4, svg);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("muntal: write error: ") + std::strerror(EPIPE) + "\n");
+    EXPECT_TRUE(r.out == whole.out.substr(0, room)) << "lost or reordered";
+  }
 }
 
 // Threads of this process now.

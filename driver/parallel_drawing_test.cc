@@ -289,10 +289,16 @@ TEST(ParallelDrawing, BatchesThatFailAreDrawnInTurnInTheirPlace) {
     ASSERT_EQ(in_turn.status, 0);
     for (const Case& c : cases) {
       SCOPED_TRACE(describe(args) + ": " + c.what);
-      batches_begun = 0;
-      set_pool_start_hook_for_testing(c.hook);
-      RunResult r = run_with(args, input, 4, 0);
-      set_pool_start_hook_for_testing(nullptr);
+      // On a busy machine the drawers' threads may not run before the caller
+      // comes to each batch and draws it in turn itself: tried again then.
+      RunResult r;
+      for (int attempt = 0; attempt < 20; ++attempt) {
+        batches_begun = 0;
+        set_pool_start_hook_for_testing(c.hook);
+        r = run_with(args, input, 4, 0);
+        set_pool_start_hook_for_testing(nullptr);
+        if (batches_begun > 0) break;
+      }
       EXPECT_GT(batches_begun, 0) << "no batch was drawn apart";
       EXPECT_EQ(r.status, 0);
       EXPECT_EQ(r.err, "");

@@ -759,24 +759,28 @@ class SvgRenderer : public Renderer {
 
   // The records of a drawer's part, placed at the rows reached here.
   void write_part(const char* data, size_t size, Output&) override {
-    if (size == 0) return;
-    const RecordHead base{sizeof(RecordHead), RecordKind::base, static_cast<uint64_t>(row_)};
-    dots_.append({reinterpret_cast<const char*>(&base), sizeof base});
-    texts_.append({reinterpret_cast<const char*>(&base), sizeof base});
-    base_ = row_;
-    const char* end = data + size;
+    if (size < sizeof(RecordHead) + sizeof(PartEnd)) return;
+    // The part's size first (its last record), so that the image spans
+    // every record kept even when keeping them fails part-way.
+    RecordHead end_head;
+    PartEnd part;
+    const char* end = data + size - sizeof end_head - sizeof part;
+    std::memcpy(&end_head, end, sizeof end_head);
+    std::memcpy(&part, end + sizeof end_head, sizeof part);
+    const long base = row_;
+    row_ = base + static_cast<long>(end_head.value);
+    widen(part.width);
+    column_ = part.column;
+    const RecordHead base_head{sizeof(RecordHead), RecordKind::base, static_cast<uint64_t>(base)};
+    base_ = base;
+    dots_.append({reinterpret_cast<const char*>(&base_head), sizeof base_head});
+    texts_.append({reinterpret_cast<const char*>(&base_head), sizeof base_head});
     while (data < end) {
       RecordHead head;
       std::memcpy(&head, data, sizeof head);
       if (head.kind == RecordKind::text) {
         texts_.append({data, head.size});
         hold_texts_less();
-      } else if (head.kind == RecordKind::part_end) {
-        PartEnd part;
-        std::memcpy(&part, data + sizeof head, sizeof part);
-        row_ = base_ + static_cast<long>(head.value);
-        widen(part.width);
-        column_ = part.column;
       } else {
         dots_.append({data, head.size});
       }

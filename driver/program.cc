@@ -96,6 +96,7 @@ class Run {
       return 0;
     }
     choose_font(long_context.font);
+    refuse_forms_the_terminal_cannot_show();
     // Only inline option lines choose how option lines are handled.
     state_.option_line_mode = OptionLineMode::drop;
 
@@ -130,6 +131,33 @@ class Run {
   }
 
  private:
+  // The block and braille characters of half height, braille and quadrant
+  // are written in UTF-8, and EUC-KR has none of them: at a terminal of an
+  // EUC-KR locale that is said plainly before anything is drawn, instead of
+  // bytes that the terminal shows as nonsense. Into a pipe or a file they are
+  // written as always. (The html and svg forms are UTF-8 documents that say
+  // so themselves.)
+  void refuse_forms_the_terminal_cannot_show() {
+    if (!environment_.output_terminal || environment_.locale_encoding != TextEncoding::euc_kr) {
+      return;
+    }
+    const OutputFormat format = state_.output_format;
+    const char* form = nullptr;
+    if (format == OutputFormat::braille || format == OutputFormat::quadrant) {
+      form = output_form(format).name;
+    } else if ((format == OutputFormat::text || format == OutputFormat::half ||
+                format == OutputFormat::ansi) &&
+               lays_out_half(state_)) {
+      form = output_form(OutputFormat::half).name;
+    }
+    if (form == nullptr) return;
+    fatal_error(1,
+                _("muntal: the %s form writes UTF-8 characters that EUC-KR lacks, which this "
+                  "EUC-KR terminal cannot show; run muntal in a UTF-8 terminal "
+                  "(LANG=ko_KR.UTF-8), or send the output to a file\n"),
+                form);
+  }
+
   // The font of --font and --size: the classic one, which has one size, or
   // an installed one (a problem with it is fatal); seen through the spacing,
   // whose default, like the wrap's, is the font's own.
@@ -139,23 +167,43 @@ class Run {
       fatal_error(1, _("muntal: the bitmap font 'classic' has no size %d: it has %d\n"),
                   choice.size, kGlyphRows);
     }
-    if (state_.spacing == Spacing::font_default) {
-      state_.spacing = classic ? Spacing::cell : Spacing::proportional;
-    }
-    if (state_.wrap == Wrap::font_default) state_.wrap = classic ? Wrap::character : Wrap::word;
+    settle_layout(state_, classic);
     const Typeface* base = &classic_typeface();
     if (!classic) {
-      auto installed = std::make_unique<InstalledTypeface>(open_chosen_font(choice));
-      const int cell = installed->cell_width();
-      base = installed.get();
-      installed_ = std::move(installed);
-      if (state_.spacing == Spacing::cell) spaced_ = std::make_unique<CellTypeface>(*base, cell);
+      installed_ = std::make_unique<InstalledTypeface>(open_chosen_font(choice));
+      base = installed_.get();
     }
-    if (state_.spacing == Spacing::proportional) {
-      spaced_ = std::make_unique<ProportionalTypeface>(*base);
-    }
+    spaced_ = spaced_typeface(state_, *base, installed_.get());
     typeface_ = spaced_ ? spaced_.get() : base;
     banner_.set_typeface(*typeface_);
+  }
+
+  // The spacing and wrap the options left to the font: cells for the classic
+  // font, the font's own advances for the others; under a UTF-8 or EUC-KR
+  // locale lines break between words for every font, else between characters
+  // for the classic font (its classic bytes) and between words for the others.
+  void settle_layout(OptionState& settings, bool classic) const {
+    if (settings.spacing == Spacing::font_default) {
+      settings.spacing = classic ? Spacing::cell : Spacing::proportional;
+    }
+    if (settings.wrap == Wrap::font_default) {
+      const bool modern = environment_.locale_encoding != TextEncoding::sjis;
+      settings.wrap = classic && !modern ? Wrap::character : Wrap::word;
+    }
+  }
+
+  // The typeface `base` is seen through under the spacing: none for a font
+  // that is shaped (the banner spaces its glyphs itself) or for the classic
+  // font in cells.
+  static std::unique_ptr<Typeface> spaced_typeface(const OptionState& settings,
+                                                   const Typeface& base,
+                                                   const InstalledTypeface* installed) {
+    if (base.shaper() != nullptr) return nullptr;
+    if (settings.spacing == Spacing::proportional) {
+      return std::make_unique<ProportionalTypeface>(base);
+    }
+    if (installed != nullptr) return std::make_unique<CellTypeface>(base, installed->cell_width());
+    return nullptr;
   }
 
   // --sample: "한글 Aa" in the font of one listing line, with the settings
@@ -170,16 +218,8 @@ class Run {
       installed = std::make_unique<InstalledTypeface>(std::move(font));
     }
     const Typeface& base = classic ? static_cast<const Typeface&>(classic_typeface()) : *installed;
-    if (settings.spacing == Spacing::font_default) {
-      settings.spacing = classic ? Spacing::cell : Spacing::proportional;
-    }
-    if (settings.wrap == Wrap::font_default) settings.wrap = classic ? Wrap::character : Wrap::word;
-    std::unique_ptr<Typeface> spaced;
-    if (settings.spacing == Spacing::proportional) {
-      spaced = std::make_unique<ProportionalTypeface>(base);
-    } else if (!classic) {
-      spaced = std::make_unique<CellTypeface>(base, installed->cell_width());
-    }
+    settle_layout(settings, classic);
+    std::unique_ptr<Typeface> spaced = spaced_typeface(settings, base, installed.get());
     Banner banner(settings, out_, err_);
     banner.set_output_terminal(environment_.output_terminal);
     banner.set_typeface(spaced ? *spaced : base);
@@ -390,7 +430,7 @@ class Run {
 // Writes the write error on `out` to `err`. A closed pipe reaches this only
 // when SIGPIPE is ignored; otherwise the signal has already ended the run.
 int report_write_error(const WriteError& e, Output& err) {
-  write_message(err, _("muntal: write error: %s\n"), std::strerror(e.error));
+  write_message(err, _("muntal: write error: %s\n"), system_error_text(e.error));
   return 1;
 }
 

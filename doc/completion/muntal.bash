@@ -6,7 +6,8 @@ _muntal() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=""
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
   local long="--align= --all-syllables --background= --color= --color-depth= --encoding= --gradient= --gradient-per= --font= --format= --fragment --full
-    --half --help --ink= --ks-syllables --latin --list-fonts --no-option-lines --sample --size=
+    --half --help --ink= --ks-syllables --latin --letter-spacing= --line-gap= --list-fonts
+    --no-option-lines --sample --size=
     --spacing= --terminal --termwidth --version --width= --wrap= --ym-roman"
   local classic="-? -h -t -w -an -banc= -banf -banh -banw= -capoff -capon -debug1 -debug2
     -debug3 -debug4 -debug5 -delim= -dosv -dump -euckr -inym -jh -jnew -jold -kh -ksoff=

@@ -45,7 +45,7 @@ function words(options) {
 }
 
 function program(text, options) {
-  const r = spawnSync(binary, words(options), { input: Buffer.from(text), env: { LC_ALL: "C" } });
+  const r = spawnSync(binary, words(options), { input: Buffer.from(text), env: { LC_ALL: "C.UTF-8" } });
   return { status: r.status, out: r.stdout.toString("utf8"), err: r.stderr.toString("utf8") };
 }
 

@@ -104,6 +104,8 @@ export const kMessages = {
     programSays: (text) => `muntal says: ${text}`,
     optionLine: "The program stopped at an option line of the text.",
     failed: "muntal failed.",
+    tooBig: "This banner is too large for the memory this browser gives the page; the banner above is " +
+      "the last one drawn. Draw fewer lines at a time, or run muntal on the command line, which draws any length.",
     widthEmpty: "Width: type a number of columns from 14 to 256, or tick “fit the window”.",
     widthNotNumber: (v) => `Width “${shown(v)}” is not a number: type whole columns from 14 to 256.`,
     widthSmall: (v) => `Width ${shown(v)} is too narrow: a banner takes 14 to 256 columns.`,
@@ -145,6 +147,8 @@ export const kMessages = {
     programSays: (text) => `muntal의 메시지: ${text}`,
     optionLine: "글 안의 옵션 줄에서 프로그램이 멈췄습니다.",
     failed: "muntal이 실패했습니다.",
+    tooBig: "이 배너는 브라우저가 페이지에 주는 메모리에 다 들어가지 않습니다. 위의 배너는 마지막으로 " +
+      "그린 것입니다. 한 번에 그리는 줄을 줄이거나, 길이에 한도가 없는 명령 줄의 muntal로 그리세요.",
     widthEmpty: "너비: 14에서 256 사이의 칸 수를 쓰거나 ‘창에 맞춤’을 고르세요.",
     widthNotNumber: (v) => `너비 ‘${shown(v)}’은(는) 숫자가 아닙니다. 14에서 256 사이의 정수를 쓰세요.`,
     widthSmall: (v) => `너비 ${shown(v)}은(는) 너무 좁습니다. 배너의 너비는 14에서 256칸입니다.`,

@@ -150,26 +150,48 @@ function inkProblem(s) {
   return null;
 }
 
-// The columns of "fit": as many as the banner's box shows without scrolling.
-let fitCache = null;
-function fitColumns() {
-  const figure = $("figure");
-  const banner = $("banner");
-  if (fitCache === null || fitCache.box !== figure.clientWidth) {
+// The width of one column of a form in the banner's font, in pixels: of its
+// own cells (braille and the block characters may come from a wider font
+// than the digits), measured in the banner's box, which is shown whichever
+// form is (the text banner is hidden under the SVG).
+const kProbeCells = { braille: "\u28ff", quadrant: "\u2599", half: "\u2588" };
+const cellWidths = new Map();
+function cellWidth(format) {
+  const cell = kProbeCells[format] ?? "0";
+  let width = cellWidths.get(cell);
+  if (width === undefined || width === 0) {
     const probe = document.createElement("span");
-    probe.textContent = "0".repeat(50);
+    probe.textContent = cell.repeat(50);
     probe.className = "probe";
-    banner.append(probe);
-    const ch = probe.getBoundingClientRect().width / 50;
+    $("figure").append(probe);
+    width = probe.getBoundingClientRect().width / 50;
     probe.remove();
-    const style = getComputedStyle(banner);
+    cellWidths.set(cell, width);
+  }
+  return width;
+}
+
+// The columns of "fit": as many as the banner's box shows without scrolling,
+// in the cells of the form shown (the SVG's dots are as wide as the text
+// form's columns).
+let fitCache = null;
+function fitColumns(format = currentFormat()) {
+  const figure = $("figure");
+  const key = `${figure.clientWidth}/${format}`;
+  if (fitCache === null || fitCache.key !== key) {
+    const style = getComputedStyle($("banner"));
     const inner = figure.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
-    fitCache = { box: figure.clientWidth, columns: Math.max(14, Math.min(256, Math.floor(inner / ch))) };
+    const ch = cellWidth(format === "svg" ? "text" : format);
+    fitCache = { key, columns: Math.max(14, Math.min(256, Math.floor(inner / ch))) };
   }
   return fitCache.columns;
 }
 
-const columnsOf = (s) => (s.width === "fit" ? fitColumns() : Number(s.width));
+function currentFormat() {
+  return formRadios().find((r) => r.checked)?.value ?? "text";
+}
+
+const columnsOf = (s) => (s.width === "fit" ? fitColumns(s.format) : Number(s.width));
 
 // The words common to every form, as `muntal` takes them on the command line.
 function baseWords(s) {
@@ -203,13 +225,25 @@ function htmlWords(s) {
   return [...words, "--format=html", "--fragment", `--color=${s.color || "default"}`];
 }
 
+// The width a link means when it names none: the program's own, on every
+// device (a phone's default is to fit the window, a desktop's 80).
+const kLinkWidth = "80";
+
 // Text and settings after "#": only what differs from the defaults, and the
-// language when it is not the browser's.
-function fragmentOf(s) {
+// language when it is not the browser's. The width is written whenever it is
+// not the program's 80, so that a link opens at the same width on any
+// device; with `columns`, a fitted width is written as the columns drawn
+// (the link copied for others shows the banner as it is seen here).
+function fragmentOf(s, { columns = false } = {}) {
   const params = new URLSearchParams();
   for (const key of Object.keys(defaults)) {
-    if (s[key] === defaults[key]) continue;
+    if (key === "width" || s[key] === defaults[key]) continue;
     params.set(key, typeof s[key] === "boolean" ? "1" : s[key]);
+  }
+  const width = s.width === "fit" && columns ? String(fitColumns(s.format)) : s.width;
+  const others = [...params.keys()].length;
+  if ((others > 0 || columns || s.width !== defaults.width) && (width !== kLinkWidth || others === 0)) {
+    params.set("width", width);
   }
   if (language !== browserLanguage) params.set("lang", language);
   const text = params.toString();
@@ -219,7 +253,8 @@ function fragmentOf(s) {
 // The settings of a fragment, and what in it the page could not take.
 function settingsOfFragment(hash) {
   const params = new URLSearchParams(hash.replace(/^#/, ""));
-  const s = { ...defaults };
+  // A link with settings but no width means the program's width.
+  const s = { ...defaults, ...([...params.keys()].some((k) => k !== "lang") ? { width: kLinkWidth } : {}) };
   const refused = [];
   for (const key of Object.keys(defaults)) {
     if (!params.has(key)) continue;
@@ -656,7 +691,31 @@ function fieldProblem(id, problem) {
 const kActions = ["copy", "copy-html", "copy-image", "download-txt", "download-svg", "download-png",
   "copy-link"];
 
+// Redraws; a text too long for the browser's memory (the WebAssembly module
+// cannot grow further) is said in words, and the last banner stays.
 function redraw() {
+  try {
+    redrawNow();
+  } catch (e) {
+    if (!(e instanceof WebAssembly.RuntimeError || e instanceof RangeError ||
+          e?.name === "MuntalError")) throw e;
+    showMessage(`${t().tooBig}\n${t().programSays(String(e.message ?? e))}`, true);
+    for (const id of kActions) $(id).disabled = id !== "copy-link";
+  }
+}
+
+// Sets the SVG shown to the size of the text form: one dot as wide as one
+// of its columns.
+function scaleSvg(box) {
+  const root = box.firstElementChild;
+  const view = (root?.getAttribute("viewBox") ?? "").trim().split(/[\s,]+/).map(Number);
+  if (!root || !(view[2] > 0)) return;
+  const dot = cellWidth("text");
+  root.style.width = `${view[2] * dot}px`;
+  root.style.height = `${view[3] * dot}px`;
+}
+
+function redrawNow() {
   updateMeter();
   if (muntal === null) return;
   const s = readSettings();
@@ -668,7 +727,7 @@ function redraw() {
     else showMessage("", false);
     return;
   }
-  if (s.width === "fit") $("width").value = String(fitColumns());
+  if (s.width === "fit") $("width").value = String(fitColumns(s.format));
   const words = textWords(s);
   const form = formOf(s.format);
   state.words = words;
@@ -715,7 +774,10 @@ function redraw() {
   const banner = $("banner");
   const svgImage = $("banner-svg");
   const showSvg = ok && form.image && showSvgIn(svgImage, state.svg);
-  if (showSvg) showText("", "plain", null);
+  if (showSvg) {
+    showText("", "plain", null);
+    scaleSvg(svgImage);
+  }
   else showBanner(s, ok);
   banner.setAttribute("aria-label", label("banner-of")(s.text.slice(0, 200)));
   if (showSvg) svgImage.setAttribute("aria-label", banner.getAttribute("aria-label"));
@@ -980,7 +1042,10 @@ function wire() {
   $("copy").addEventListener("click", () => copyText(textOfBanner(), "text"));
   $("copy-html").addEventListener("click", copyHtml);
   $("copy-image").addEventListener("click", copyImage);
-  $("copy-link").addEventListener("click", () => copyText(location.href, "link"));
+  $("copy-link").addEventListener("click", () => {
+    const base = location.href.replace(/#.*$/, "");
+    copyText(base + fragmentOf(readSettings(), { columns: true }), "link");
+  });
   $("download-txt").addEventListener("click", () =>
     download("muntal.txt", new Blob([textOfBanner()], { type: "text/plain;charset=utf-8" })));
   $("download-svg").addEventListener("click", () => {
@@ -1076,6 +1141,7 @@ window.muntalPage = {
   dots: () => dotsOfBanner(),
   forms: () => [...availableForms],
   lineLimit: kLineLimit,
+  fitColumns: (format) => fitColumns(format),
 };
 
 start();

@@ -1156,7 +1156,138 @@ describe("muntal page", () => {
     await p.click("#fit");
     await replaceValue(p, "#width", "80");
     assert.ok((await shownBanner(p)).equals(cli(cliWords({ width: 80 }), "an-nyeong-ha-se-yo sa-rang").out));
-    assert.match(await addressOf(p), /width=80/);
+    // A link that names no width means 80 on every device.
+    assert.doesNotMatch(await addressOf(p), /width=/);
+    const again = await openPage(await hashOf(p), { width: 375, height: 740, isMobile: true, hasTouch: true });
+    assert.equal(await again.$eval("#width", (el) => el.value), "80");
+    await again.close();
+    await p.close();
+  });
+
+  test("a banner of any length is drawn in every form, and its downloads too", async () => {
+    const p = await openPage();
+    // Past 2 MiB of SVG: 120 lines of 91 characters at width 80.
+    const text = ("안녕하세요 한글 ".repeat(10) + "안\n").repeat(120);
+    await p.$eval("#text", (el, v) => {
+      el.value = v;
+      el.dispatchEvent(new Event("input"));
+    }, text);
+    for (const format of ["svg", "text", "braille"]) {
+      await applySettings(p, { format });
+      assert.equal(await p.$eval("#message", (el) => el.textContent), "", `${format}: no message`);
+      if (format === "svg") {
+        const svg = await p.evaluate(() => window.muntalPage.svg());
+        const want = cli(cliSvgWords({ format, ink: "@" }), text).out;
+        assert.ok(want.length > 2 << 20, "more than 2 MiB");
+        assert.ok(svg !== null && Buffer.from(svg).equals(want), "the program's SVG");
+        assert.equal(await p.$eval("#banner-svg", (el) => el.hidden), false, "the SVG shown");
+        const downloaded = await download(p, "#download-svg", "muntal.svg");
+        assert.ok(downloaded.equals(want), "the .svg download");
+      } else {
+        assert.ok((await shownBanner(p)).equals(cli(cliWords({ format, ink: "@" }), text).out), format);
+      }
+    }
+    await p.close();
+  });
+
+  test("fit the window fits the banner's box in every form", async () => {
+    for (const viewport of [{ width: 375, height: 740, isMobile: true, hasTouch: true }, { width: 1200, height: 900 }]) {
+      const p = await openPage("", viewport);
+      await p.click("#fit").catch(() => {});
+      if (!(await p.$eval("#fit", (el) => el.checked))) await p.click("#fit");
+      await typeText(p, "안녕하세요 한글 사랑 an-nyeong-ha-se-yo sa-rang mu-ji-gae 무지개 바다");
+      const forms = await p.evaluate(() => window.muntalPage.forms());
+      for (const format of ["text", "half", "braille", "quadrant", "svg"].filter((f) => forms.includes(f))) {
+        await p.click(`#format-${format}`);
+        await nextFrame(p);
+        const got = await p.evaluate(() => {
+          const figure = document.getElementById("figure");
+          const svg = document.querySelector("#banner-svg svg");
+          const banner = document.getElementById("banner");
+          return {
+            box: figure.clientWidth,
+            width: (svg && !document.getElementById("banner-svg").hidden)
+              ? document.getElementById("banner-svg").scrollWidth : banner.scrollWidth,
+            scrolls: figure.scrollWidth > figure.clientWidth,
+            columns: Number(document.getElementById("width").value),
+          };
+        });
+        const where = `${format} at ${viewport.width} px`;
+        assert.ok(!got.scrolls && got.width <= got.box, `${where}: ${got.width} px in a box of ${got.box}`);
+        assert.ok(got.columns >= 14 && got.columns < 256, `${where}: ${got.columns} columns`);
+        const text = await p.$eval("#text", (el) => el.value);
+        if (format === "svg") {
+          // As many dots as the text form's columns, each as wide.
+          assert.equal(got.columns, await p.evaluate(() => window.muntalPage.fitColumns("text")), where);
+          assert.equal(await p.evaluate(() => window.muntalPage.svg()),
+            cli(cliSvgWords({ format, ink: "@", width: got.columns }), text).out.toString("utf8"));
+        } else {
+          assert.ok((await shownBanner(p)).equals(cli(cliWords({ format, ink: "@", width: got.columns }), text).out),
+            where);
+        }
+      }
+      await p.close();
+    }
+  });
+
+  test("the SVG shows its dots as wide as the text form's columns", async () => {
+    const p = await openPage();
+    await typeText(p, "한글");
+    const column = await p.evaluate(() => {
+      const banner = document.getElementById("banner");
+      const span = document.createElement("span");
+      span.textContent = "@".repeat(40);
+      banner.append(span);
+      const width = span.getBoundingClientRect().width / 40;
+      span.remove();
+      return width;
+    });
+    await applySettings(p, { format: "svg" });
+    const dot = await p.evaluate(() => {
+      const svg = document.querySelector("#banner-svg svg");
+      return svg.getBoundingClientRect().width / Number(svg.getAttribute("viewBox").split(" ")[2]);
+    });
+    assert.ok(Math.abs(dot - column) < 0.05, `a dot ${dot} px, a column ${column} px`);
+    await p.close();
+  });
+
+  test("a link keeps its width on every device", async () => {
+    const phoneView = { width: 375, height: 740, isMobile: true, hasTouch: true };
+    const phone = await openPage("", phoneView);
+    await phone.browserContext().overridePermissions(origin, ["clipboard-read", "clipboard-write",
+      "clipboard-sanitized-write"]);
+    await typeText(phone, "sa-rang");
+    const columns = await phone.$eval("#width", (el) => el.value);
+    // The address keeps "fit" for this device; the copied link, the columns drawn.
+    assert.equal(new URLSearchParams((await hashOf(phone)).slice(1)).get("width"), "fit");
+    await phone.click("#copy-link");
+    await phone.waitForFunction(() => /Copied/.test(document.getElementById("message").textContent));
+    const copied = await phone.evaluate(() => navigator.clipboard.readText());
+    assert.equal(new URL(copied).hash.includes(`width=${columns}`), true, copied);
+    const desk = await openPage(new URL(copied).hash);
+    assert.equal(await desk.$eval("#width", (el) => el.value), columns);
+    assert.ok((await shownBanner(desk)).equals(await shownBanner(phone)), "the same banner");
+    // A desktop's link without a width opens at 80 on a phone too.
+    const back = await openPage("#text=sa-rang", phoneView);
+    assert.equal(await back.$eval("#fit", (el) => el.checked), false);
+    assert.equal(await back.$eval("#width", (el) => el.value), "80");
+    for (const q of [phone, desk, back]) await q.close();
+  });
+
+  test("on a phone the banner stays in sight while the settings change, its buttons in two rows", async () => {
+    const p = await openPage("", { width: 375, height: 740, isMobile: true, hasTouch: true });
+    const rows = await p.$$eval(".actions button", (els) => new Set(els.map((b) => Math.round(b.getBoundingClientRect().top))).size);
+    assert.ok(rows <= 2, `${rows} rows of buttons`);
+    for (const id of ["color", "align", "reset"]) {
+      await p.$eval(`#${id}`, (el) => el.scrollIntoView({ block: "end" }));
+      const seen = await p.evaluate((id) => {
+        const figure = document.getElementById("figure").getBoundingClientRect();
+        const control = document.getElementById(id).getBoundingClientRect();
+        return { top: figure.top, bottom: figure.bottom, control: control.top, height: innerHeight };
+      }, id);
+      assert.ok(seen.top >= 0 && seen.bottom <= seen.height && seen.bottom < seen.control,
+        `${id}: the banner at ${seen.top}-${seen.bottom}, the control at ${seen.control} of ${seen.height}`);
+    }
     await p.close();
   });
 

@@ -930,21 +930,62 @@ async function copyText(text, what) {
 
 const kEscapes = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&#39;" };
 
+// The runs [colour, text] of a form that colours its own cells, as HTML in
+// the manner of the program's HTML form: a <pre> with a span of each colour.
+function htmlOfRuns(runs) {
+  const escape = (text) => text.replace(/[&<>"']/g, (c) => kEscapes[c]);
+  const body = runs.map(([colour, text]) =>
+    colour === "" ? escape(text) : `<span style="color:${colour}">${escape(text)}</span>`).join("");
+  return `<pre class="muntal">\n${body}</pre>\n`;
+}
+
 // The banner as HTML: the program's HTML form for the text forms it has, the
-// SVG for the image, else the text in a <pre> of the same kind.
+// SVG for the image; the compact forms in a <pre> of the same kind, in the
+// colours of their own escapes.
 function bannerHtml() {
   const s = readSettings();
   if (formOf(s.format).image) return svgOf(s) ?? "";
   if (s.format === "text" || s.format === "half") return decodeText(muntal.run(htmlWords(s), s.text).output);
-  return `<pre class="muntal">\n${textOfBanner().replace(/[&<>"']/g, (c) => kEscapes[c])}</pre>\n`;
+  if (s.color !== "") {
+    const run = muntal.run([...textWords(s), `--color=${s.color}`], s.text);
+    if (run.status === 0) return htmlOfRuns(joinRuns(ansiRuns(decodeText(run.output))));
+  }
+  return htmlOfRuns([["", textOfBanner()]]);
+}
+
+// Puts `items` (type: text) on the clipboard from the copy event of a
+// "copy" command: the markup goes as it is, not read into the page (where
+// the page's policy would refuse each style attribute of it). False when the
+// browser ran no such event.
+function copyThroughEvent(items) {
+  let put = false;
+  const onCopy = (event) => {
+    for (const [type, text] of Object.entries(items)) event.clipboardData.setData(type, text);
+    event.preventDefault();
+    put = true;
+  };
+  document.addEventListener("copy", onCopy);
+  try {
+    document.execCommand("copy");
+  } catch {
+    put = false;
+  } finally {
+    document.removeEventListener("copy", onCopy);
+  }
+  return put;
 }
 
 async function copyHtml() {
   const html = bannerHtml();
+  const plain = textOfBanner();
+  if (copyThroughEvent({ "text/html": html, "text/plain": plain })) {
+    showMessage(t().copied(t().what.html), false);
+    return;
+  }
   try {
     await navigator.clipboard.write([new ClipboardItem({
       "text/html": new Blob([html], { type: "text/html" }),
-      "text/plain": new Blob([textOfBanner()], { type: "text/plain" }),
+      "text/plain": new Blob([plain], { type: "text/plain" }),
     })]);
     showMessage(t().copied(t().what.html), false);
   } catch {

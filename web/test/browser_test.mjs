@@ -774,29 +774,52 @@ describe("muntal page", () => {
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
       cli(cliWords(s), "한글").out.toString("utf8"));
 
-    // Chromium checks HTML on the clipboard against the page's policy and
-    // logs each style attribute that the page itself could not apply; the
-    // clipboard keeps them (read back below), so those logs are not the
-    // page's errors.
+    // The HTML goes to the clipboard as it is: nothing of it is read into
+    // the page, whose policy would refuse (and log) each style attribute.
     const before = pageErrors.length;
     assert.match(await clicked("#copy-html"), /Copied the banner as HTML/);
+    await new Promise((ok) => setTimeout(ok, 200));
+    assert.deepEqual(pageErrors.slice(before), [], "no error from Copy HTML");
+    // Chromium reads HTML off the clipboard (and DOMParser reads it) into
+    // the page's document, which logs those refusals: they are the test's,
+    // not the page's, and are dropped at the end.
+    const readFrom = pageErrors.length;
 
     // The clipboard gives back its own markup of the same document: the
     // program's <pre>, its text and its coloured spans.
     const readBack = (html) => page.evaluate((html) => {
       const pre = new DOMParser().parseFromString(html, "text/html").querySelector("pre");
-      return pre && { text: pre.textContent, colours: [...pre.querySelectorAll("span")].map((s) => s.style.color) };
+      return pre && { text: pre.textContent, colours: [...pre.querySelectorAll("span")].map((s) => s.getAttribute("style")) };
     }, html);
-    const html = await page.evaluate(async () => {
+    const readHtml = () => page.evaluate(async () => {
       const [item] = await navigator.clipboard.read();
       return { types: item.types, html: await (await item.getType("text/html")).text() };
     });
+    const html = await readHtml();
     assert.ok(html.types.includes("text/html"));
     const program = await readBack(cli(cliHtmlWords(s), "한글").out.toString("utf8"));
     assert.ok(program.colours.length > 0);
     assert.deepEqual(await readBack(html.html), program, "the program's HTML form");
+
+    // The compact forms carry their colours in the HTML too.
+    for (const format of ["braille", "quadrant"]) {
+      const c = { format, color: format === "braille" ? "green" : "rainbow", ink: "@" };
+      await applySettings(page, c);
+      assert.match(await clicked("#copy-html"), /Copied the banner as HTML/);
+      const got = await readBack((await readHtml()).html);
+      const escaped = cli([...cliWords(c), `--color=${c.color}`], "한글").out.toString("utf8");
+      assert.equal(got.text, escaped.replace(/\x1b\[[0-9;]*m/g, ""), `${format}: the text`);
+      // Rainbow as 24-bit escapes; a named colour as the program's HTML form has it.
+      const want = c.color === "rainbow"
+        ? new Set([...escaped.matchAll(/\x1b\[38;2;(\d+);(\d+);(\d+)m/g)]
+          .map((m) => "color:#" + m.slice(1, 4).map((v) => Number(v).toString(16).padStart(2, "0")).join("")))
+        : new Set((await readBack(cli(cliHtmlWords(c), "한글").out.toString("utf8"))).colours);
+      assert.ok(want.size > 0, `${format}: colours`);
+      assert.deepEqual(new Set(got.colours), want, `${format}: the program's colours`);
+    }
+    await applySettings(page, s);
     await new Promise((ok) => setTimeout(ok, 200));
-    pageErrors.push(...pageErrors.splice(before).filter((e) => !/^Applying inline style violates/.test(e)));
+    pageErrors.push(...pageErrors.splice(readFrom).filter((e) => !/^Applying inline style violates/.test(e)));
 
     assert.match(await clicked("#copy-image"), /Copied the banner as an image/);
     const image = await page.evaluate(async () => {

@@ -56,7 +56,9 @@ const kChunkRows = 24;
 // Milliseconds without a keystroke after which a field's value is taken as
 // complete and what is wrong with it is said.
 const kSettleMs = 1200;
-const kPreviewChars = 10;
+// The strip's previews show whole syllables of the text's first line, as
+// many as the program draws within this many columns.
+const kPreviewColumns = 60;
 
 const narrow = window.matchMedia("(max-width: 40rem)").matches;
 const browserLanguage = (navigator.language || "en").toLowerCase().startsWith("ko") ? "ko" : "en";
@@ -854,7 +856,7 @@ function buildStrip() {
 
 let previewKey = "";
 let previewTimer = null;
-// The strip shows the first characters of the first line in every form; it is
+// The strip shows the first syllables of the first line in every form; it is
 // drawn after the frame of the banner, and only when what it shows changed.
 let previewSettings = null;
 function schedulePreviews(s) {
@@ -866,10 +868,56 @@ function schedulePreviews(s) {
   }, 0));
 }
 
+// The text of the previews: the words of the first line that the program
+// draws within kPreviewColumns; when the first word alone is wider, it is cut
+// after a Hangul syllable or before a "-" of YM-Roman, never inside a
+// syllable.
+let previewTextCache = { key: "", text: "" };
+function previewText(s) {
+  const first = s.text.split("\n").find((l) => !l.startsWith("//") && l.trim() !== "") ?? "";
+  const line = first.trim().slice(0, 64);
+  const words = ["--encoding=utf8", "--width=256", "--ink=@"];
+  if (s.latin) words.push("--latin");
+  if (s.modern) words.push("--all-syllables");
+  const key = [...words, line].join("\0");
+  if (previewTextCache.key === key) return previewTextCache.text;
+  const fits = (end) => {
+    const run = muntal.run(words, line.slice(0, end));
+    return run.status === 0 && decodeText(run.output).split("\n").every((l) => l.length <= kPreviewColumns);
+  };
+  let end = 0;
+  for (const word of line.matchAll(/\S+/g)) {
+    const wordEnd = word.index + word[0].length;
+    if (end > 0 && !fits(wordEnd)) break;
+    if (end === 0 && !fits(wordEnd)) {
+      // The longest cut of the first word that fits (a longer cut is never
+      // narrower), else its shortest.
+      const cuts = [];
+      for (let i = 1; i < wordEnd; ++i) {
+        if (/[\uac00-\ud7a3]/.test(line[i - 1]) || line[i] === "-") cuts.push(i);
+      }
+      let [low, high] = [0, cuts.length - 1];
+      end = cuts[0] ?? wordEnd;
+      while (low <= high) {
+        const mid = (low + high) >> 1;
+        if (fits(cuts[mid])) {
+          end = cuts[mid];
+          low = mid + 1;
+        } else {
+          high = mid - 1;
+        }
+      }
+      break;
+    }
+    end = wordEnd;
+  }
+  previewTextCache = { key, text: line.slice(0, end) };
+  return previewTextCache.text;
+}
+
 function updatePreviews(s) {
   if (widthProblem(s) || inkProblem(s)) return;
-  const first = s.text.split("\n").find((l) => !l.startsWith("//") && l.trim() !== "") ?? "";
-  const text = [...first.trim()].slice(0, kPreviewChars).join("");
+  const text = previewText(s);
   const base = [...baseWords({ ...s, width: "256", align: "left" })];
   const key = [...base, text].join("\0");
   if (key === previewKey) return;

@@ -1039,6 +1039,19 @@ describe("muntal page", () => {
 
   test("the strip shows the text in every form, and a click chooses one", async () => {
     const p = await openPage();
+    // The previews show whole syllables: words of the first line within 60
+    // columns of the drawing, or the first word cut between syllables.
+    const previewOf = async (text) => {
+      await typeText(p, text);
+      await nextFrame(p);
+      await nextFrame(p);
+      return p.$eval("#format-text", (el) => el.closest("label").querySelector(".preview").textContent);
+    };
+    for (const [text, shown] of [["안녕 an-nyeong", "안녕 an-nyeong"], ["an-nyeong-ha-se-yo", "an-nyeong-ha-se"],
+      ["무지개무지개 바다", "무지개무"], ["// -w 30\n sa-rang  i ", "sa-rang  i"]]) {
+      const want = cli(cliBaseWords({ ink: "@", width: 256 }), shown).out.toString("utf8").replace(/\n+$/, "");
+      assert.equal(await previewOf(text), want, `the preview of ${text} shows ${shown}`);
+    }
     await typeText(p, "han-geul 한글 extra words");
     await nextFrame(p);
     await nextFrame(p);
@@ -1051,7 +1064,7 @@ describe("muntal page", () => {
         return svg ? { svg: svg.getAttribute("viewBox") } : { text: shown.textContent };
       });
       const want = cli([...cliBaseWords({ ink: "@", width: 256 }), ...(form === "svg" ? ["--format=svg"]
-        : kFormWords[form])], "han-geul 한").out.toString("utf8");
+        : kFormWords[form])], "han-geul 한글").out.toString("utf8");
       if (preview.text !== undefined) assert.equal(preview.text, want.replace(/\n+$/, ""), `${form} preview`);
       else assert.equal(preview.svg, want.match(/viewBox="([^"]*)"/)[1], "the SVG preview");
       await p.click(`#format-${form}`);

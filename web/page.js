@@ -99,10 +99,19 @@ function formRadios() {
   return [...document.querySelectorAll('input[name="format"]')];
 }
 
+// A text box holds no lone carriage return (it makes each one a line
+// feed), but the program reads one as a character of its line: the text of
+// a link that has one is drawn as it is until the box is edited.
+let heldText = null;
+function boxText() {
+  const value = $("text").value;
+  return heldText !== null && heldText.shown === value ? heldText.text : value;
+}
+
 function readSettings() {
   const chosen = formRadios().find((r) => r.checked);
   return {
-    text: $("text").value,
+    text: boxText(),
     width: $("fit").checked ? "fit" : $("width").value.trim(),
     ink: $("ink").value,
     format: chosen ? chosen.value : "text",
@@ -115,6 +124,7 @@ function readSettings() {
 
 function writeSettings(s) {
   $("text").value = s.text;
+  heldText = s.text.includes("\r") ? { text: s.text, shown: $("text").value } : null;
   $("fit").checked = s.width === "fit";
   if (s.width !== "fit") $("width").value = s.width;
   $("width").disabled = s.width === "fit";
@@ -1145,7 +1155,7 @@ function wire() {
     download("muntal.png", await pngBlob());
   });
   $("reset").addEventListener("click", () => {
-    writeSettings({ ...defaults, text: $("text").value });
+    writeSettings({ ...defaults, text: boxText() });
     redraw();
     showMessage(t().reset, false);
   });

@@ -890,6 +890,22 @@ describe("muntal page", () => {
     });
   }
 
+  test("a carriage return of a link stays within its line, as the program reads it", async () => {
+    for (const text of ["ab\rcd", "sa\r\nrang\n한\r글"]) {
+      const p = await openPage("#" + new URLSearchParams({ text, latin: "1" }).toString());
+      assert.ok((await shownBanner(p)).equals(cli(cliWords({ latin: true }), text).out), JSON.stringify(text));
+      assert.equal(new URLSearchParams((await hashOf(p)).slice(1)).get("text"), text, "the address keeps it");
+      // Once the box is edited, its text is drawn.
+      await p.focus("#text");
+      await p.keyboard.press("End");
+      await p.keyboard.type("x");
+      const edited = await p.$eval("#text", (el) => el.value);
+      assert.ok(!edited.includes("\r"));
+      assert.ok((await shownBanner(p)).equals(cli(cliWords({ latin: true }), edited).out), "edited");
+      await p.close();
+    }
+  });
+
   test("the address holds only what differs from the defaults; Reset goes back to them", async () => {
     const p = await openPage();
     assert.equal(await hashOf(p), "", "nothing differs");

@@ -72,7 +72,14 @@ const defaults = {
   modern: false,
   align: "left",
   color: "",
+  // A gradient (its way) from the colour to `to`, over the line or each block.
+  gradient: "",
+  to: "#0000ee",
+  per: "line",
+  // "": the form's own paper; none; or #rrggbb.
+  background: "",
 };
+const kGradients = ["", "horizontal", "vertical", "diagonal"];
 
 let muntal = null;
 let loaderLoaded = false;
@@ -119,7 +126,20 @@ function readSettings() {
     modern: $("modern").checked,
     align: $("align").value,
     color: $("color").value === "custom" ? $("color-pick").value : $("color").value,
+    gradient: $("color").value === "rainbow" ? "" : $("gradient").value,
+    to: $("gradient-pick").value,
+    per: $("gradient-block").checked ? "block" : "line",
+    background: $("background").value === "custom" ? $("background-pick").value : $("background").value,
   };
+}
+
+// The colour controls that mean something with the colour chosen.
+function enableColourControls() {
+  const rainbow = $("color").value === "rainbow";
+  $("gradient").disabled = rainbow;
+  const gradient = !rainbow && $("gradient").value !== "";
+  $("gradient-pick").disabled = !gradient;
+  $("gradient-block").disabled = !gradient;
 }
 
 function writeSettings(s) {
@@ -139,6 +159,16 @@ function writeSettings(s) {
   } else {
     $("color").value = s.color;
   }
+  $("gradient").value = s.gradient;
+  $("gradient-pick").value = s.to;
+  $("gradient-block").checked = s.per === "block";
+  if (/^#[0-9a-f]{6}$/.test(s.background)) {
+    $("background").value = "custom";
+    $("background-pick").value = s.background;
+  } else {
+    $("background").value = s.background;
+  }
+  enableColourControls();
   complete.width = complete.ink = true;
 }
 
@@ -223,18 +253,39 @@ function textWords(s) {
   return form.image ? baseWords(s) : [...baseWords(s), ...form.words];
 }
 
+// The program's colour of the ink: the colour, or the gradient from it
+// (black by default) to `to`; "" for none.
+function inkSpec(s) {
+  if (s.gradient === "" || s.color === "rainbow") return s.color;
+  return `${s.color || "black"}:${s.to}`;
+}
+
+const isGradient = (s) => inkSpec(s).includes(":");
+
+// The words of the ink's colour and of the background, for the forms that
+// take them.
+function colourWords(s) {
+  const ink = inkSpec(s);
+  const words = ink === "" ? [] : [`--color=${ink}`];
+  if (isGradient(s)) {
+    if (s.gradient !== "horizontal") words.push(`--gradient=${s.gradient}`);
+    if (s.per !== "line") words.push(`--gradient-per=${s.per}`);
+  }
+  if (s.background !== "") words.push(`--background=${s.background}`);
+  return words;
+}
+
 // The words of the SVG form; the colour is its ink.
 function svgWords(s) {
-  const words = [...baseWords(s), "--format=svg"];
-  if (s.color !== "") words.push(`--color=${s.color}`);
-  return words;
+  return [...baseWords(s), "--format=svg", ...colourWords(s)];
 }
 
 // The words of the program's HTML form, its <pre> block only.
 function htmlWords(s) {
   const words = [...baseWords(s)];
   if (s.format === "half") words.push("--half");
-  return [...words, "--format=html", "--fragment", `--color=${s.color || "default"}`];
+  const colours = colourWords(s);
+  return [...words, "--format=html", "--fragment", ...(inkSpec(s) === "" ? ["--color=default"] : []), ...colours];
 }
 
 // The width a link means when it names none: the program's own, on every
@@ -286,6 +337,24 @@ function settingsOfFragment(hash) {
     refused.push(t().linkChoice("format", s.format));
     s.format = defaults.format;
   }
+  if (!kGradients.includes(s.gradient)) {
+    refused.push(t().linkChoice("gradient", s.gradient));
+    s.gradient = defaults.gradient;
+  }
+  if (/^#[0-9a-fA-F]{6}$/.test(s.to)) s.to = s.to.toLowerCase();
+  else {
+    refused.push(t().linkColor(s.to));
+    s.to = defaults.to;
+  }
+  if (!["line", "block"].includes(s.per)) {
+    refused.push(t().linkChoice("per", s.per));
+    s.per = defaults.per;
+  }
+  if (/^#[0-9a-fA-F]{6}$/.test(s.background)) s.background = s.background.toLowerCase();
+  else if (!["", "none"].includes(s.background)) {
+    refused.push(t().linkColor(s.background));
+    s.background = defaults.background;
+  }
   if (!["left", "center", "right"].includes(s.align)) {
     refused.push(t().linkChoice("align", s.align));
     s.align = defaults.align;
@@ -313,6 +382,7 @@ function rainbowAt(column, width) {
 // The colour of the ink at each column (a list, the last one for every column
 // after it), as the program colours it, or null without a colour.
 function inkColours(s) {
+  if (isGradient(s)) return ["", ""];
   if (s.color === "") return null;
   if (s.color === "rainbow") {
     const width = columnsOf(s);
@@ -376,7 +446,7 @@ function joinRuns(runs) {
 // The colours of a form that colours its own cells: its one colour, or (for
 // the rainbow) a list of them, which only says that there are many.
 function ownColours(s, runs) {
-  if (s.color === "rainbow") return ["", ""];
+  if (s.color === "rainbow" || isGradient(s)) return ["", ""];
   return [runs.find(([colour]) => colour !== "")?.[0] ?? "#000000"];
 }
 
@@ -569,7 +639,7 @@ function showBanner(s, ok) {
     // cells of one column in more than one colour, each run of a colour is
     // a span, the blanks between two runs of one colour joined to them.
     const many = colours.length > 1;
-    mode = many ? `spans:${s.color}` : "runs";
+    mode = many ? `spans:${colourWords(s).join(" ")}` : "runs";
     const chunks = runChunks(many ? joinRuns(state.ansi) : state.ansi);
     runsOf = (i) => chunks[i] ?? [];
     banner.style.setProperty("--ink-fill", many ? "none" : gradientOf(colours));
@@ -583,19 +653,27 @@ function showBanner(s, ok) {
     // Plain text (characters the font lacks, lines copied as they are) keeps
     // the paper's colour; only the program's HTML form tells it from ink.
     const mayHavePlain = s.text.includes("//") || inkPattern(s).test(state.text);
-    const html = wide || (mayHavePlain && (s.format === "text" || s.format === "half"));
-    mode = wide ? `spans:${s.color}` : html ? "runs" : "ink";
+    // A gradient's colours are the HTML form's, dot by dot.
+    const many = wide || isGradient(s);
+    const html = many || (mayHavePlain && (s.format === "text" || s.format === "half"));
+    mode = many ? `spans:${colourWords(s).join(" ")}` : html ? "runs" : "ink";
     if (html) {
       const run = muntal.run(htmlWords(s), s.text);
       const chunks = runChunks(htmlRuns(decodeText(run.output)));
       runsOf = (i) => chunks[i] ?? [];
     }
-    banner.style.setProperty("--ink-fill", wide ? "none" : gradientOf(colours));
+    banner.style.setProperty("--ink-fill", many ? "none" : gradientOf(colours));
   }
   showText(state.text, mode, runsOf);
   banner.classList.toggle("coloured", colours !== null && !wide && !mode.startsWith("spans"));
   banner.style.setProperty("--chunk-width", `${columnsOf(s)}ch`);
-  const paper = colours === null ? "" : colours.length === 1 && isLight(colours[0]) ? "dark" : "light";
+  // The background chosen is the paper; else white paper under colours, dark
+  // under one light colour.
+  const background = /^#/.test(s.background) ? s.background : null;
+  const paper = background !== null ? (isLight(background) ? "light" : "dark")
+    : colours === null ? "" : colours.length === 1 && isLight(colours[0]) ? "dark" : "light";
+  if (background !== null) figure.style.setProperty("--paper-colour", background);
+  else figure.style.removeProperty("--paper-colour");
   figure.classList.toggle("paper", paper !== "");
   figure.classList.toggle("dark", paper === "dark");
 }
@@ -766,9 +844,9 @@ function redrawNow() {
       run = null;
     }
   }
-  if (run === null && form.colour === "ansi" && s.color !== "") {
+  if (run === null && form.colour === "ansi" && inkSpec(s) !== "") {
     // One run in colour gives both the text and its colours.
-    run = muntal.run([...words, `--color=${s.color}`], s.text);
+    run = muntal.run([...words, ...colourWords(s).filter((w) => !w.startsWith("--background="))], s.text);
     const escaped = decodeText(run.output);
     const scan = s.color === "rainbow" ? columnScan(escaped) : null;
     if (scan !== null) {
@@ -990,11 +1068,12 @@ const kEscapes = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "
 
 // The runs [colour, text] of a form that colours its own cells, as HTML in
 // the manner of the program's HTML form: a <pre> with a span of each colour.
-function htmlOfRuns(runs) {
+function htmlOfRuns(runs, paper = "") {
   const escape = (text) => text.replace(/[&<>"']/g, (c) => kEscapes[c]);
   const body = runs.map(([colour, text]) =>
     colour === "" ? escape(text) : `<span style="color:${colour}">${escape(text)}</span>`).join("");
-  return `<pre class="muntal">\n${body}</pre>\n`;
+  const style = paper === "" ? "" : ` style="background-color:${paper}"`;
+  return `<pre class="muntal"${style}>\n${body}</pre>\n`;
 }
 
 // The banner as HTML: the program's HTML form for the text forms it has, the
@@ -1004,11 +1083,13 @@ function bannerHtml() {
   const s = readSettings();
   if (formOf(s.format).image) return svgOf(s) ?? "";
   if (s.format === "text" || s.format === "half") return decodeText(muntal.run(htmlWords(s), s.text).output);
-  if (s.color !== "") {
-    const run = muntal.run([...textWords(s), `--color=${s.color}`], s.text);
-    if (run.status === 0) return htmlOfRuns(joinRuns(ansiRuns(decodeText(run.output))));
+  const paper = /^#/.test(s.background) ? s.background : "";
+  if (inkSpec(s) !== "") {
+    const words = colourWords(s).filter((w) => !w.startsWith("--background="));
+    const run = muntal.run([...textWords(s), ...words], s.text);
+    if (run.status === 0) return htmlOfRuns(joinRuns(ansiRuns(decodeText(run.output))), paper);
   }
-  return htmlOfRuns([["", textOfBanner()]]);
+  return htmlOfRuns([["", textOfBanner()]], paper);
 }
 
 // Puts `items` (type: text) on the clipboard from the copy event of a
@@ -1051,9 +1132,38 @@ async function copyHtml() {
   }
 }
 
-function pngBlob() {
+// The most pixels of one picture, within what browsers give a canvas.
+const kCanvasSide = 16000;
+const kCanvasArea = 2.4e8;
+
+// The PNG of the banner: the program's SVG drawn on a canvas at the pixels
+// a dot chosen, fewer for a banner too large for one picture. A browser that
+// cannot draw the SVG gets its dots painted square by square.
+async function pngBlob() {
+  const s = readSettings();
+  const svg = svgOf(s);
+  const box = /viewBox="([^"]*)"/.exec(svg ?? "")?.[1].trim().split(/[\s,]+/).map(Number);
   const canvas = document.createElement("canvas");
-  paintDots(canvas, dotsOfBanner());
+  if (box && box[2] > 0 && box[3] > 0) {
+    const [width, height] = [Math.ceil(box[2]), Math.ceil(box[3])];
+    const scale = Math.max(1, Math.min(Number($("png-scale").value) || 8,
+      Math.floor(kCanvasSide / Math.max(width, height)), Math.floor(Math.sqrt(kCanvasArea / (width * height)))));
+    const url = URL.createObjectURL(new Blob([svg], { type: "image/svg+xml" }));
+    try {
+      const image = new Image();
+      image.src = url;
+      await image.decode();
+      canvas.width = width * scale;
+      canvas.height = height * scale;
+      canvas.getContext("2d").drawImage(image, 0, 0, canvas.width, canvas.height);
+    } catch {
+      paintDots(canvas, dotsOfBanner());
+    } finally {
+      URL.revokeObjectURL(url);
+    }
+  } else {
+    paintDots(canvas, dotsOfBanner());
+  }
   return new Promise((resolve) => canvas.toBlob(resolve, "image/png"));
 }
 
@@ -1127,7 +1237,18 @@ function wire() {
       redraw();
     });
   }
-  for (const id of ["latin", "modern", "align", "color"]) $(id).addEventListener("change", redrawTimed);
+  for (const id of ["latin", "modern", "align", "color", "gradient", "gradient-block", "background"]) {
+    $(id).addEventListener("change", (event) => {
+      enableColourControls();
+      redrawTimed(event);
+    });
+  }
+  for (const [pick, select] of [["gradient-pick", null], ["background-pick", "background"]]) {
+    $(pick).addEventListener("input", (event) => {
+      if (select !== null) $(select).value = "custom";
+      redrawTimed(event);
+    });
+  }
   $("color-pick").addEventListener("input", (event) => {
     $("color").value = "custom";
     redrawTimed(event);

@@ -71,15 +71,27 @@ function cliWords(s) {
   return [...cliBaseWords(s), ...kFormWords[s.format ?? "text"]];
 }
 
-function cliSvgWords(s) {
-  const words = [...cliBaseWords(s), "--format=svg"];
-  if (s.color) words.push(`--color=${s.color}`);
+// The colour of the ink (a gradient from the colour, black by default, to
+// `to`), the gradient's way and span, and the background.
+function cliInk(s) {
+  return s.gradient ? `${s.color || "black"}:${s.to}` : s.color ?? "";
+}
+
+function cliColourWords(s, { background = true } = {}) {
+  const words = cliInk(s) ? [`--color=${cliInk(s)}`] : [];
+  if (s.gradient && s.gradient !== "horizontal") words.push(`--gradient=${s.gradient}`);
+  if (s.gradient && s.per === "block") words.push("--gradient-per=block");
+  if (s.background && background) words.push(`--background=${s.background}`);
   return words;
+}
+
+function cliSvgWords(s) {
+  return [...cliBaseWords(s), "--format=svg", ...cliColourWords(s)];
 }
 
 function cliHtmlWords(s) {
   return [...cliBaseWords(s), ...(s.format === "half" ? ["--half"] : []), "--format=html", "--fragment",
-    `--color=${s.color || "default"}`];
+    ...(cliInk(s) ? [] : ["--color=default"]), ...cliColourWords(s)];
 }
 
 // ---- serving web/ ------------------------------------------------------------
@@ -223,6 +235,19 @@ async function applySettings(page, s) {
   } else {
     await page.select("#color", s.color ?? "");
   }
+  await page.select("#gradient", s.gradient ?? "");
+  const pick = async (id, value) => page.$eval(id, (el, v) => {
+    el.value = v;
+    el.dispatchEvent(new Event("input", { bubbles: true }));
+  }, value);
+  if (s.gradient) {
+    await pick("#gradient-pick", s.to);
+    if ((s.per === "block") !== await page.$eval("#gradient-block", (el) => el.checked)) {
+      await page.click("#gradient-block");
+    }
+  }
+  if (/^#/.test(s.background ?? "")) await pick("#background-pick", s.background);
+  else await page.select("#background", s.background ?? "");
 }
 
 // Types `text` into the box, Enter between lines.
@@ -445,8 +470,10 @@ function htmlRunsOf(html) {
   const open = '<pre class="muntal">\n';
   const body = html.slice(html.indexOf(open) + open.length, html.lastIndexOf("</pre>"));
   const runs = [];
-  for (const m of body.matchAll(/<span style="color:(#[0-9a-f]{6})">([^<]*)<\/span>|([^<]+)/g)) {
-    runs.push(m[1] ? [rgb(m[1]), text(m[2])] : ["", text(m[3])]);
+  // Other tags (a background's span around a line) are skipped.
+  for (const m of body.matchAll(/<span style="color:(#[0-9a-f]{6})">([^<]*)<\/span>|([^<]+)|<[^>]*>/g)) {
+    if (m[1]) runs.push([rgb(m[1]), text(m[2])]);
+    else if (m[3] !== undefined) runs.push(["", text(m[3])]);
   }
   return runs;
 }
@@ -550,6 +577,18 @@ const cases = [
   { name: "symbols and plain text", text: "Ａ，￥【 ㄱ ☃ 2026" },
   { name: "an option line in the text", text: "han\n//banc=*\ngeul" },
   { name: "colour", text: "han-geul 한글", settings: { color: "red" } },
+  { name: "a gradient across, half height", text: "무지개 mu-ji-gae",
+    settings: { format: "half", color: "red", gradient: "horizontal", to: "#0000ee" } },
+  { name: "a gradient down each block, centred", text: "sa-rang\n바다 ba-da",
+    settings: { color: "#008000", gradient: "vertical", to: "#ff00ff", per: "block", align: "center" } },
+  { name: "a diagonal gradient from black, braille", text: "han-geul 한글",
+    settings: { format: "braille", gradient: "diagonal", to: "#ff0000" } },
+  { name: "a gradient on a background, quadrant", text: "an-nyeong",
+    settings: { format: "quadrant", color: "blue", gradient: "horizontal", to: "#00cccc", background: "#ffffcc" } },
+  { name: "a dark background", text: "han ]USA[", settings: { color: "yellow", background: "#202040", latin: true } },
+  { name: "no background, SVG", text: "바다", settings: { format: "svg", color: "green", background: "none" } },
+  { name: "a gradient over each block, SVG", text: "무지개\nhan",
+    settings: { format: "svg", color: "red", gradient: "diagonal", to: "#0000ee", per: "block" } },
   { name: "white on dark paper", text: "han", settings: { color: "white" } },
   { name: "a bright colour", text: "han-geul", settings: { color: "bright-yellow", align: "center" } },
   { name: "a chosen colour", text: "sa-rang 사랑", settings: { color: "#12ab9f" } },
@@ -607,11 +646,19 @@ const drawingOf = (p, svg) => p.evaluate((svg) => {
   };
 }, svg);
 
-// The same of the SVG the page shows.
+// The same of the SVG the page shows, read from its elements (its markup,
+// read again, would carry the size the page gives it as a style attribute).
 const shownSvg = (p) => p.evaluate(() => {
   const box = document.getElementById("banner-svg");
-  return box.hidden ? null : box.innerHTML;
-}).then((svg) => svg && drawingOf(p, svg));
+  const root = box.firstElementChild;
+  if (box.hidden || !root) return null;
+  return {
+    box: root.getAttribute("viewBox"),
+    paths: [...root.querySelectorAll("path")].map((e) => [e.parentElement.getAttribute("fill"), e.getAttribute("d")]),
+    rects: root.querySelectorAll("rect").length,
+    texts: [...root.querySelectorAll("text")].map((e) => [e.getAttribute("x"), e.getAttribute("y"), e.textContent]),
+  };
+});
 
 const nextFrame = (p) => p.evaluate(() => new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 0))));
 
@@ -664,14 +711,16 @@ describe("muntal page", () => {
         const html = cli(cliHtmlWords(all), c.text).out.toString("utf8");
         const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(", ")})`;
         const wanted = !compact ? programColours(html).map((c) => (c === "" ? "" : c.startsWith("#") ? rgb(c) : c))
-          : s.color ? ansiColours(cli([...cliWords(all), `--color=${s.color}`], c.text).out.toString("utf8"))
+          : cliInk(s) ? ansiColours(cli([...cliWords(all), ...cliColourWords(s, { background: false })], c.text)
+            .out.toString("utf8"))
             : ansiColours(want.out.toString("utf8"));
         const shown = await shownColours(page);
         assert.deepEqual(shown, wanted, "the colours of the program's HTML form");
         if (s.color) assert.ok(shown.some((colour) => colour !== ""), "some ink in colour");
         const paper = await page.$eval("#figure", (el) => getComputedStyle(el).backgroundColor);
-        if (s.color === "white" || s.color === "bright-yellow") assert.notEqual(paper, "rgb(255, 255, 255)");
-        else if (s.color) assert.equal(paper, "rgb(255, 255, 255)", "white paper");
+        if (/^#/.test(s.background ?? "")) assert.equal(paper, rgbOf(s.background), "the background's paper");
+        else if (s.color === "white" || s.color === "bright-yellow") assert.notEqual(paper, "rgb(255, 255, 255)");
+        else if (cliInk(s)) assert.equal(paper, "rgb(255, 255, 255)", "white paper");
       }
       const svg = await download(page, "#download-svg", "muntal.svg");
       assert.ok(svg.equals(cli(cliSvgWords(all), c.text).out), "the .svg download is the program's SVG");

@@ -890,12 +890,18 @@ describe("muntal page", () => {
     { text: "무지개\nmu-ji-gae", settings: { format: "half", color: "rainbow", align: "right" } },
     { text: "han-geul", settings: { format: "svg", color: "rainbow", ink: "*" } },
     { text: "ttom", settings: { modern: true, color: "#ff0000" } },
+    { text: "바다\nba-da", settings: { color: "red", gradient: "vertical", to: "#00ff00", per: "block",
+      background: "#ffeecc" } },
+    { text: "sa-rang", settings: { format: "braille", gradient: "diagonal", to: "#0000ee", background: "none" } },
   ];
-  const ids = ["text", "width", "fit", "ink", "latin", "modern", "align", "color", "color-pick"];
+  const ids = ["text", "width", "fit", "ink", "latin", "modern", "align", "color", "color-pick", "gradient",
+    "gradient-pick", "gradient-block", "background", "background-pick"];
   // The picker's value counts only when its colour is the one chosen.
   const controlValues = (p) => p.evaluate((ids) => [...ids.map((id) => {
     const el = document.getElementById(id);
     if (id === "color-pick" && document.getElementById("color").value !== "custom") return null;
+    if (id === "background-pick" && document.getElementById("background").value !== "custom") return null;
+    if (id.startsWith("gradient-") && document.getElementById("gradient").value === "") return null;
     return el.type === "checkbox" ? el.checked : el.value;
   }), document.querySelector('input[name="format"]:checked').value], ids);
   // What the page shows: the text form (and its colours), or the SVG.
@@ -923,6 +929,9 @@ describe("muntal page", () => {
         [l.text, String(s.width ?? 80), s.ink ?? "@", Boolean(s.latin), Boolean(s.modern), s.align ?? "left",
           s.format ?? "text"]);
       assert.equal(values[7] === "custom" ? values[8] : values[7], s.color ?? "");
+      assert.deepEqual(values.slice(9, 14), [s.gradient ?? "", s.gradient ? s.to : null,
+        s.gradient ? s.per === "block" : null, /^#/.test(s.background ?? "") ? "custom" : s.background ?? "",
+        /^#/.test(s.background ?? "") ? s.background : null]);
       assert.deepEqual(await shownForm(other), shown, "the same banner");
       const all = { ...s, ink: s.ink ?? "@" };
       if (s.format !== "svg") {
@@ -938,6 +947,38 @@ describe("muntal page", () => {
       await page.bringToFront();
     });
   }
+
+  test("the PNG has the pixels a dot chosen and the SVG's colours, transparent without a background", async () => {
+    const s = { color: "red", gradient: "horizontal", to: "#0000ee", per: "block", background: "#ffffcc" };
+    await applySettings(page, s);
+    await typeText(page, "한");
+    const svg = cli(cliSvgWords({ ...s, ink: "@" }), "한").out.toString("utf8");
+    const [, , columns, rows] = svg.match(/viewBox="([^"]*)"/)[1].split(" ").map(Number);
+    for (const [scale, background] of [[16, "#ffffcc"], [2, "none"], [8, ""]]) {
+      await page.select("#png-scale", String(scale));
+      if (background === "#ffffcc") await applySettings(page, s);
+      else await page.select("#background", background);
+      const png = readPng(await download(page, "#download-png", "muntal.png"));
+      assert.deepEqual([png.width, png.height], [columns * scale, rows * scale], `${scale} px a dot`);
+      // The top left dot is paper (the glyph of 한 starts two dots in).
+      const paper = png.pixel(scale >> 1, scale >> 1);
+      const want = { "#ffffcc": [255, 255, 204, 255], none: [0, 0, 0, 0], "": [255, 255, 255, 255] }[background];
+      assert.deepEqual(background === "none" ? [0, 0, 0, paper[3]] : paper, want, `the paper of ${background}`);
+      // Ink of the gradient: red on the left, blue on the right.
+      const inks = [];
+      for (let y = 0; y < rows; ++y) {
+        for (let x = 0; x < columns; ++x) {
+          const [r, g, b, a] = png.pixel(Math.floor((x + 0.5) * scale), Math.floor((y + 0.5) * scale));
+          if (a > 128 && g < 100 && (r > 100 || b > 100)) inks.push({ x, r, b });
+        }
+      }
+      const left = inks.reduce((a, b) => (b.x < a.x ? b : a));
+      const right = inks.reduce((a, b) => (b.x > a.x ? b : a));
+      assert.ok(left.r > left.b && right.b > right.r, `a gradient: ${JSON.stringify([left, right])}`);
+    }
+    await page.select("#png-scale", "8");
+    await applySettings(page, {});
+  });
 
   test("a carriage return of a link stays within its line, as the program reads it", async () => {
     for (const text of ["ab\rcd", "sa\r\nrang\n한\r글"]) {

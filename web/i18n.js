@@ -21,6 +21,7 @@ export const kStatic = {
     "banner-heading": "배너",
     "copy": "글 복사",
     "copy-html": "HTML 복사",
+    "copy-ansi": "터미널용 복사",
     "copy-image": "그림 복사",
     "download-txt": ".txt 내려받기",
     "download-svg": ".svg 내려받기",
@@ -51,6 +52,12 @@ export const kStatic = {
     "background-custom": "고른 색",
     "background-none": "없음",
     "background-pick-label": "고른 바탕색",
+    "color-depth-label": "터미널 색",
+    "color-depth-24": "24비트",
+    "color-depth-256": "256색",
+    "color-depth-16": "16색",
+    "color-depth-help": "터미널용 복사의 이스케이프가 쓸 수 있는 색입니다. 대부분의 터미널은 24비트, " +
+      "오래된 터미널은 256색이나 16색입니다.",
     "png-scale-label": "PNG 크기",
     "png-scale-2": "점 하나에 2 px",
     "png-scale-4": "점 하나에 4 px",
@@ -142,7 +149,8 @@ export const kMessages = {
     notCopied: (what) => `Could not copy the ${what}.`,
     noImageClipboard: "This browser does not let the page put an image on the clipboard; " +
       "Download .png gives the same picture.",
-    what: { text: "banner text", html: "banner as HTML", image: "banner as an image", link: "link" },
+    what: { text: "banner text", html: "banner as HTML", image: "banner as an image", link: "link",
+      ansi: "banner for a terminal" },
     reset: "Settings are back to the defaults; the text is kept.",
     startNoScript: "The page could not start: muntal.js, the loader of the banner program, did not load. " +
       "Whoever runs this site: build the page with web/build and serve muntal.js, muntal.mjs and muntal.wasm beside " +
@@ -185,7 +193,7 @@ export const kMessages = {
     notCopied: (what) => `${what}을(를) 복사하지 못했습니다.`,
     noImageClipboard: "이 브라우저는 페이지가 클립보드에 그림을 넣지 못하게 합니다. " +
       ".png 내려받기로 같은 그림을 얻을 수 있습니다.",
-    what: { text: "배너 글", html: "배너 HTML", image: "배너 그림", link: "링크" },
+    what: { text: "배너 글", html: "배너 HTML", image: "배너 그림", link: "링크", ansi: "터미널용 배너" },
     reset: "설정을 기본값으로 되돌렸습니다. 글은 그대로 둡니다.",
     startNoScript: "페이지를 시작하지 못했습니다. 배너 프로그램을 불러오는 muntal.js를 읽지 못했습니다. " +
       "사이트를 운영하는 분은 web/build로 페이지를 빌드하고 muntal.js, muntal.mjs, muntal.wasm 파일을 index.html 옆에 " +

@@ -778,7 +778,7 @@ function fieldProblem(id, problem) {
   return shownProblem;
 }
 
-const kActions = ["copy", "copy-html", "copy-image", "download-txt", "download-svg", "download-png",
+const kActions = ["copy", "copy-html", "copy-ansi", "copy-image", "download-txt", "download-svg", "download-png",
   "copy-link"];
 
 // Redraws; a text too long for the browser's memory (the WebAssembly module
@@ -1114,6 +1114,17 @@ function copyThroughEvent(items) {
   return put;
 }
 
+// The banner for a terminal: the program's ANSI escapes around the ink (the
+// compact forms colour their own cells), in the colours the terminal may show.
+function bannerAnsi() {
+  const s = readSettings();
+  const words = [...textWords(s)];
+  if (!["braille", "quadrant"].includes(formOf(s.format).name)) words.push("--format=ansi");
+  words.push(...colourWords(s), `--color-depth=${$("color-depth").value}`);
+  const run = muntal.run(words, s.text);
+  return run.status === 0 ? decodeText(run.output) : textOfBanner();
+}
+
 async function copyHtml() {
   const html = bannerHtml();
   const plain = textOfBanner();
@@ -1261,6 +1272,7 @@ function wire() {
   $("settings").addEventListener("submit", (e) => e.preventDefault());
   $("copy").addEventListener("click", () => copyText(textOfBanner(), "text"));
   $("copy-html").addEventListener("click", copyHtml);
+  $("copy-ansi").addEventListener("click", () => copyText(bannerAnsi(), "ansi"));
   $("copy-image").addEventListener("click", copyImage);
   $("copy-link").addEventListener("click", () => {
     const base = location.href.replace(/#.*$/, "");
@@ -1355,6 +1367,7 @@ window.muntalPage = {
   words: () => state.words,
   svgWords: () => svgWords(readSettings()),
   htmlWords: () => htmlWords(readSettings()),
+  ansi: () => bannerAnsi(),
   svg: () => state.svg,
   html: () => bannerHtml(),
   timings: () => timings.slice(),

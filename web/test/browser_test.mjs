@@ -870,6 +870,23 @@ describe("muntal page", () => {
     await new Promise((ok) => setTimeout(ok, 200));
     pageErrors.push(...pageErrors.splice(readFrom).filter((e) => !/^Applying inline style violates/.test(e)));
 
+    // For a terminal: the program's escapes, in the colours chosen.
+    for (const [c, depth] of [[{ format: "half", color: "green" }, "16"],
+      [{ format: "braille", color: "red", gradient: "horizontal", to: "#0000ee", background: "#ffffcc" }, "256"],
+      [{ format: "svg", color: "rainbow" }, "24"], [{ format: "text" }, "24"]]) {
+      const all = { ...c, ink: "@" };
+      await applySettings(page, all);
+      await page.select("#color-depth", depth);
+      assert.match(await clicked("#copy-ansi"), /Copied the banner for a terminal/);
+      const form = c.format === "braille" ? [] : ["--format=ansi"];
+      const want = cli([...cliWords({ ...all, format: c.format === "svg" ? "text" : c.format }), ...form,
+        ...cliColourWords(all), `--color-depth=${depth}`], "한글").out.toString("utf8");
+      assert.equal(await page.evaluate(() => navigator.clipboard.readText()), want, `${c.format} in ${depth}`);
+      if (c.color) assert.match(want, /\x1b\[/);
+    }
+    await page.select("#color-depth", "24");
+    await applySettings(page, s);
+
     assert.match(await clicked("#copy-image"), /Copied the banner as an image/);
     const image = await page.evaluate(async () => {
       const [item] = await navigator.clipboard.read();
@@ -1009,7 +1026,7 @@ describe("muntal page", () => {
     assert.deepEqual(Object.fromEntries(new URLSearchParams((await hashOf(p)).slice(1))),
       { text: "sa-rang" }, "the text is kept");
     assert.deepEqual(await controlValues(p), ["sa-rang", "80", false, "@", false, false, "left", "", null,
-      "text"]);
+      "", null, null, "", null, "text"]);
     assert.ok((await shownBanner(p)).equals(cli(cliWords({}), "sa-rang").out));
     assert.match(await p.$eval("#message", (el) => el.textContent), /defaults/);
     // Links of the first page still work: half height as a box of its own,
@@ -1234,13 +1251,15 @@ describe("muntal page", () => {
         .map((el) => el.id));
     assert.deepEqual(unlabelled, []);
     const order = [];
-    for (let i = 0; i < 24; ++i) {
+    for (let i = 0; i < 30; ++i) {
       await p.keyboard.press("Tab");
       order.push(await p.evaluate(() => document.activeElement.id));
     }
-    const wanted = ["language", "text", "banner", "copy", "copy-html", "copy-image", "download-txt",
+    // The gradient's colour and span are passed over while there is no gradient.
+    const wanted = ["language", "text", "banner", "copy", "copy-html", "copy-ansi", "copy-image", "download-txt",
       "download-svg", "download-png", "copy-link", "format-text", "width", "fit", "ink", "align", "color",
-      "color-pick", "latin", "modern", "reset"];
+      "color-pick", "gradient", "background", "background-pick", "png-scale", "color-depth", "latin", "modern",
+      "reset"];
     assert.deepEqual(order.slice(0, wanted.length), wanted);
     // Typing without a mouse redraws the banner; arrows choose a form.
     await p.focus("#text");

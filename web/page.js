@@ -5,7 +5,7 @@
 // banner. Fields are checked in the page's own words; while one is being
 // edited the last good banner stays.
 
-import { htmlRuns, paintDots, svgDots } from "./dots.js";
+import { htmlBody, htmlBodyRuns, paintDots, svgDots } from "./dots.js";
 import { kLabels, kMessages, kStatic } from "./i18n.js";
 
 // The banner program is the npm package's module (web/npm/muntal.js, copied
@@ -445,9 +445,29 @@ function joinRuns(runs) {
 
 // The colours of a form that colours its own cells: its one colour, or (for
 // the rainbow) a list of them, which only says that there are many.
-function ownColours(s, runs) {
+function ownColours(s, escaped) {
   if (s.color === "rainbow" || isGradient(s)) return ["", ""];
-  return [runs.find(([colour]) => colour !== "")?.[0] ?? "#000000"];
+  for (const m of escaped.matchAll(/\x1b\[([0-9;]*)m/g)) {
+    const colour = sgrColour(m[1]);
+    if (colour !== "") return [colour];
+  }
+  return ["#000000"];
+}
+
+// The runs of each chunk of `source`, text with markup or escapes whose line
+// feeds are those of the text shown (cut as chunksOf cuts it), read by
+// `parse` only when the chunk is to be drawn: a keystroke redraws few.
+function lazyRuns(source, parse) {
+  const pieces = chunksOf(source);
+  const read = new Map();
+  return (i) => {
+    let runs = read.get(i);
+    if (runs === undefined) {
+      runs = i < pieces.length ? parse(pieces[i]) : [];
+      read.set(i, runs);
+    }
+    return runs;
+  };
 }
 
 // A compact form's text and the colour of each of its cell columns, read
@@ -536,27 +556,6 @@ function chunksOf(text) {
   return chunks;
 }
 
-// The runs [colour, text] of the program's HTML form, cut at the same line
-// feeds as chunksOf.
-function runChunks(runs) {
-  const out = [[]];
-  let count = 0;
-  for (const [colour, text] of runs) {
-    let start = 0;
-    for (let pos = text.indexOf("\n"); pos !== -1; pos = text.indexOf("\n", pos + 1)) {
-      if (++count === kChunkRows) {
-        out[out.length - 1].push([colour, text.slice(start, pos + 1)]);
-        out.push([]);
-        start = pos + 1;
-        count = 0;
-      }
-    }
-    if (start < text.length) out[out.length - 1].push([colour, text.slice(start)]);
-  }
-  if (out[out.length - 1].length === 0) out.pop();
-  return out;
-}
-
 // The nodes of one chunk from its runs: ink as text (coloured by the chunk's
 // gradient) and plain text in spans of the paper's text colour; or, with
 // `spans`, every coloured run in a span of its colour.
@@ -597,6 +596,7 @@ function showText(text, mode, runsOf) {
   const chunks = chunksOf(text);
   const old = state.chunks;
   const children = banner.children;
+  const near = runsOf ? chunksInSight() : null;
   for (let i = 0; i < chunks.length; ++i) {
     const key = mode + "\0" + chunks[i];
     if (i < old.length && old[i] === key) continue;
@@ -606,14 +606,61 @@ function showText(text, mode, runsOf) {
       el.className = "chunk";
       banner.append(el);
     }
-    if (runsOf) el.replaceChildren(...runNodes(runsOf(i), mode.startsWith("spans")));
-    else el.textContent = chunks[i];
+    if (runsOf) {
+      const build = () => el.replaceChildren(...runNodes(runsOf(i), mode.startsWith("spans")));
+      if (i >= near.first && i <= near.last) {
+        dropWaiting(el);
+        build();
+      } else {
+        // Out of sight: the text now, its colours once it comes near.
+        el.textContent = chunks[i];
+        whenNear(el, build);
+      }
+    } else {
+      dropWaiting(el);
+      el.textContent = chunks[i];
+    }
     let rows = 0;
     for (let p = chunks[i].indexOf("\n"); p !== -1; p = chunks[i].indexOf("\n", p + 1)) ++rows;
     el.style.setProperty("--rows", String(Math.max(rows, 1)));
   }
-  while (children.length > chunks.length) banner.lastElementChild.remove();
+  while (children.length > chunks.length) {
+    dropWaiting(banner.lastElementChild);
+    banner.lastElementChild.remove();
+  }
   state.chunks = chunks.map((c) => mode + "\0" + c);
+}
+
+// The chunks in the banner's box or a box's height from it, by their rows
+// (a row is as high as the banner's font: its lines touch).
+function chunksInSight() {
+  const figure = $("figure");
+  const chunk = kChunkRows * (parseFloat(getComputedStyle($("banner")).fontSize) || 16);
+  const first = Math.floor(figure.scrollTop / chunk) - 1;
+  return { first, last: first + Math.ceil(figure.clientHeight / chunk) + 2 };
+}
+
+// Chunks whose coloured runs wait until they come near the banner's box, so
+// that a keystroke that moves every row builds only the rows in sight.
+const waiting = new WeakMap();
+let chunkObserver = null;
+function whenNear(el, build) {
+  chunkObserver ??= new IntersectionObserver((entries) => {
+    for (const entry of entries) {
+      if (!entry.isIntersecting) continue;
+      const job = waiting.get(entry.target);
+      dropWaiting(entry.target);
+      job?.();
+    }
+  }, { root: $("figure"), rootMargin: "100% 0px" });
+  waiting.set(el, build);
+  chunkObserver.observe(el);
+}
+
+function dropWaiting(el) {
+  if (!waiting.has(el)) return;
+  waiting.delete(el);
+  chunkObserver.unobserve(el);
 }
 
 // Characters of the text forms that are ink, as opposed to plain text.
@@ -640,8 +687,7 @@ function showBanner(s, ok) {
     // a span, the blanks between two runs of one colour joined to them.
     const many = colours.length > 1;
     mode = many ? `spans:${colourWords(s).join(" ")}` : "runs";
-    const chunks = runChunks(many ? joinRuns(state.ansi) : state.ansi);
-    runsOf = (i) => chunks[i] ?? [];
+    runsOf = lazyRuns(state.ansi, many ? (piece) => joinRuns(ansiRuns(piece)) : ansiRuns);
     banner.style.setProperty("--ink-fill", many ? "none" : gradientOf(colours));
   } else if (state.columns !== null && ok) {
     // A compact form whose rainbow is one colour per cell column: painted
@@ -659,8 +705,7 @@ function showBanner(s, ok) {
     mode = many ? `spans:${colourWords(s).join(" ")}` : html ? "runs" : "ink";
     if (html) {
       const run = muntal.run(htmlWords(s), s.text);
-      const chunks = runChunks(htmlRuns(decodeText(run.output)));
-      runsOf = (i) => chunks[i] ?? [];
+      runsOf = lazyRuns(htmlBody(decodeText(run.output)), htmlBodyRuns);
     }
     banner.style.setProperty("--ink-fill", many ? "none" : gradientOf(colours));
   }
@@ -853,8 +898,9 @@ function redrawNow() {
       state.columns = scan.colours;
       state.text = scan.text;
     } else {
-      state.ansi = ansiRuns(escaped);
-      state.text = state.ansi.map(([, text]) => text).join("");
+      // The escaped text; its runs are read chunk by chunk as drawn.
+      state.ansi = escaped;
+      state.text = escaped.replace(/\x1b\[[0-9;]*m/g, "");
     }
   } else if (run === null || (form.image && run.status !== 0)) {
     run = muntal.run(words, s.text);

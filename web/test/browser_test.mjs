@@ -1457,6 +1457,9 @@ describe("muntal page", () => {
   // of the long one (where every row moves).
   const redrawForms = ["text", "half", "braille", "quadrant", "svg"];
   const redrawColours = ["", "red", "rainbow"];
+  // A gradient is coloured dot by dot: in the full-height and braille forms.
+  const kGradient = { color: "red", gradient: "diagonal", to: "#0000ee" };
+  const redrawGradient = ["text", "braille"];
   const goals = { 200: 1000 / 60, 2000: 2000 / 60 };
   const figures = [];
   for (const length of [200, 2000]) {
@@ -1466,8 +1469,9 @@ describe("muntal page", () => {
       const words = "han-geul sa-rang an-nyeong-ha-se-yo Seoul 2026 한글 사랑 ";
       const start = [...words.repeat(Math.ceil(length / 20))].slice(0, length).join("");
       for (const format of redrawForms.filter((f) => forms.includes(f))) {
-        for (const color of redrawColours) {
-          await applySettings(p, { format, color });
+        for (const color of [...redrawColours, ...(redrawGradient.includes(format) ? ["gradient"] : [])]) {
+          const colours = color === "gradient" ? kGradient : { color };
+          await applySettings(p, { format, ...colours });
           for (const where of length === 2000 ? ["end", "start"] : ["end"]) {
             await p.$eval("#text", (el, v) => {
               el.value = v;
@@ -1490,7 +1494,7 @@ describe("muntal page", () => {
             await new Promise((ok) => setTimeout(ok, 50));
             const text = await p.$eval("#text", (el) => el.value);
             assert.equal([...text].length, length);
-            const all = { format, color, ink: "@" };
+            const all = { format, ...colours, ink: "@" };
             if (format === "svg") {
               const svg = await p.evaluate(() => window.muntalPage.svg());
               assert.equal(svg, cli(cliSvgWords(all), text).out.toString("utf8"));
@@ -1513,7 +1517,7 @@ describe("muntal page", () => {
         `(${length === 200 ? "one frame" : "two frames"}), medians of 20 keystrokes: the page's work ` +
         "(redraw + the frame's style, layout and paint), and keystroke to the end of the next frame:");
       for (const f of mine) {
-        console.log(`  ${f.format.padEnd(8)} ${f.color.padEnd(7)} at the ${f.where.padEnd(5)} ` +
+        console.log(`  ${f.format.padEnd(8)} ${f.color.padEnd(8)} at the ${f.where.padEnd(5)} ` +
           `work ${f.work.toFixed(1).padStart(5)} ms (max ${f.workMax.toFixed(1).padStart(5)})  ` +
           `to the end of the frame ${f.median.toFixed(1).padStart(5)} ms (max ${f.max.toFixed(1).padStart(5)})  ` +
           `${f.work <= goals[length] ? "within the goal" : "OVER THE GOAL"}`);

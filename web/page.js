@@ -672,6 +672,14 @@ function inkPattern(s) {
   return new RegExp(`[^ \\n${ink}]`, "u");
 }
 
+// Sets a property of an element's style ("" removes it) only when it
+// changes: a property set again, even to its value, restyles every row.
+function setStyle(el, name, value) {
+  if (el.style.getPropertyValue(name) === value) return;
+  if (value === "") el.style.removeProperty(name);
+  else el.style.setProperty(name, value);
+}
+
 function showBanner(s, ok) {
   const banner = $("banner");
   const figure = $("figure");
@@ -688,12 +696,12 @@ function showBanner(s, ok) {
     const many = colours.length > 1;
     mode = many ? `spans:${colourWords(s).join(" ")}` : "runs";
     runsOf = lazyRuns(state.ansi, many ? (piece) => joinRuns(ansiRuns(piece)) : ansiRuns);
-    banner.style.setProperty("--ink-fill", many ? "none" : gradientOf(colours));
+    setStyle(banner, "--ink-fill", many ? "none" : gradientOf(colours));
   } else if (state.columns !== null && ok) {
     // A compact form whose rainbow is one colour per cell column: painted
     // as the text forms' rainbow is, on a gradient of those colours.
     colours = state.columns;
-    banner.style.setProperty("--ink-fill", gradientOf(colours));
+    setStyle(banner, "--ink-fill", gradientOf(colours));
     mode = "ink";
   } else if (colours !== null) {
     // Plain text (characters the font lacks, lines copied as they are) keeps
@@ -707,18 +715,17 @@ function showBanner(s, ok) {
       const run = muntal.run(htmlWords(s), s.text);
       runsOf = lazyRuns(htmlBody(decodeText(run.output)), htmlBodyRuns);
     }
-    banner.style.setProperty("--ink-fill", many ? "none" : gradientOf(colours));
+    setStyle(banner, "--ink-fill", many ? "none" : gradientOf(colours));
   }
   showText(state.text, mode, runsOf);
   banner.classList.toggle("coloured", colours !== null && !wide && !mode.startsWith("spans"));
-  banner.style.setProperty("--chunk-width", `${columnsOf(s)}ch`);
+  setStyle(banner, "--chunk-width", `${columnsOf(s)}ch`);
   // The background chosen is the paper; else white paper under colours, dark
   // under one light colour.
   const background = /^#/.test(s.background) ? s.background : null;
   const paper = background !== null ? (isLight(background) ? "light" : "dark")
     : colours === null ? "" : colours.length === 1 && isLight(colours[0]) ? "dark" : "light";
-  if (background !== null) figure.style.setProperty("--paper-colour", background);
-  else figure.style.removeProperty("--paper-colour");
+  setStyle(figure, "--paper-colour", background ?? "");
   figure.classList.toggle("paper", paper !== "");
   figure.classList.toggle("dark", paper === "dark");
 }

@@ -997,6 +997,27 @@ describe("muntal page", () => {
     await applySettings(page, {});
   });
 
+  test("in the dark scheme the SVG keeps a margin of white paper, in the banner and in the strip", async () => {
+    const p = await browser.newPage();
+    await p.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
+    await p.setViewport({ width: 1200, height: 900 });
+    p.on("pageerror", (e) => pageErrors.push(String(e)));
+    await p.goto(`${origin}/index.html#format=svg&text=han-geul`);
+    await p.waitForSelector("html[data-ready]", { timeout: kWait });
+    await nextFrame(p);
+    await nextFrame(p);
+    for (const box of ["#banner-svg", ".preview.image"]) {
+      const got = await p.$eval(box, (el) => {
+        const outer = el.getBoundingClientRect();
+        const inner = el.querySelector("svg").getBoundingClientRect();
+        return { top: inner.top - outer.top, left: inner.left - outer.left, paper: getComputedStyle(el).backgroundColor };
+      });
+      assert.ok(got.top >= 2 && got.left >= 2, `${box}: the dots ${got.top} px from the top, ${got.left} from the left`);
+      assert.equal(got.paper, "rgb(255, 255, 255)", `${box}: white paper`);
+    }
+    await p.close();
+  });
+
   test("a carriage return of a link stays within its line, as the program reads it", async () => {
     for (const text of ["ab\rcd", "sa\r\nrang\n한\r글"]) {
       const p = await openPage("#" + new URLSearchParams({ text, latin: "1" }).toString());

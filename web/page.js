@@ -1394,7 +1394,9 @@ async function start() {
     const program = await import("./muntal.js");
     loaderLoaded = true;
     await program.init();
-    muntal = program;
+    // The functions the page draws with, in an object of its own (the
+    // browser test makes its runs fail as a module out of memory fails).
+    muntal = { run: program.run, columns: program.columns };
   } catch (e) {
     showMessage(await startFailure(e), true);
     for (const id of kActions) $(id).disabled = true;
@@ -1428,6 +1430,7 @@ window.muntalPage = {
   forms: () => [...availableForms],
   lineLimit: kLineLimit,
   fitColumns: (format) => fitColumns(format),
+  program: () => muntal,
 };
 
 start();

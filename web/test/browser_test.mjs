@@ -1372,6 +1372,39 @@ describe("muntal page", () => {
     await p.close();
   });
 
+  test("a banner too large for the browser's memory is said in words, and the last one stays", async () => {
+    const p = await openPage();
+    await typeText(p, "sa-rang");
+    const before = await shownBanner(p);
+    // The module fails as it does when its memory cannot grow.
+    for (const failure of ["RuntimeError", "RangeError"]) {
+      await p.evaluate((failure) => {
+        const program = window.muntalPage.program();
+        program.realRun ??= program.run;
+        program.run = () => {
+          throw failure === "RangeError" ? new RangeError("Array buffer allocation failed")
+            : new WebAssembly.RuntimeError("Aborted(OOM)");
+        };
+      }, failure);
+      await p.keyboard.type(" i");
+      const message = await p.$eval("#message", (el) => el.textContent);
+      assert.match(message, /too large for the memory this browser gives the page/, failure);
+      assert.match(message, /OOM|allocation failed/);
+      assert.ok((await shownBanner(p)).equals(before), "the last banner stays");
+      assert.deepEqual(await p.$$eval(".actions button", (els) => els.filter((b) => !b.disabled).map((b) => b.id)),
+        ["copy-link"]);
+      await p.evaluate(() => {
+        const program = window.muntalPage.program();
+        program.run = program.realRun;
+      });
+      await typeText(p, "sa-rang");
+    }
+    assert.equal(await p.$eval("#message", (el) => el.textContent), "");
+    assert.ok((await shownBanner(p)).equals(before));
+    assert.ok(await p.$eval("#copy", (el) => !el.disabled));
+    await p.close();
+  });
+
   test("fit the window fits the banner's box in every form", async () => {
     for (const viewport of [{ width: 375, height: 740, isMobile: true, hasTouch: true }, { width: 1200, height: 900 }]) {
       const p = await openPage("", viewport);

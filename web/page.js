@@ -71,6 +71,9 @@ const defaults = {
   latin: false,
   modern: false,
   align: "left",
+  // "": the classic breaks and cells; word, proportional.
+  wrap: "",
+  spacing: "",
   color: "",
   // A gradient (its way) from the colour to `to`, over the line or each block.
   gradient: "",
@@ -125,6 +128,8 @@ function readSettings() {
     latin: $("latin").checked,
     modern: $("modern").checked,
     align: $("align").value,
+    wrap: $("wrap").value,
+    spacing: $("spacing").value,
     color: $("color").value === "custom" ? $("color-pick").value : $("color").value,
     gradient: $("color").value === "rainbow" ? "" : $("gradient").value,
     to: $("gradient-pick").value,
@@ -153,6 +158,8 @@ function writeSettings(s) {
   $("latin").checked = s.latin;
   $("modern").checked = s.modern;
   $("align").value = s.align;
+  $("wrap").value = s.wrap;
+  $("spacing").value = s.spacing;
   if (/^#[0-9a-f]{6}$/.test(s.color)) {
     $("color").value = "custom";
     $("color-pick").value = s.color;
@@ -242,6 +249,8 @@ function baseWords(s) {
   if (s.latin) words.push("--latin");
   if (s.modern) words.push("--all-syllables");
   if (s.align !== "left") words.push(`--align=${s.align}`);
+  if (s.wrap !== "") words.push(`--wrap=${s.wrap}`);
+  if (s.spacing !== "") words.push(`--spacing=${s.spacing}`);
   return words;
 }
 
@@ -336,6 +345,11 @@ function settingsOfFragment(hash) {
   } else if (!availableForms.has(s.format)) {
     refused.push(t().linkChoice("format", s.format));
     s.format = defaults.format;
+  }
+  for (const [key, values] of [["wrap", ["", "word"]], ["spacing", ["", "proportional"]]]) {
+    if (values.includes(s[key])) continue;
+    refused.push(t().linkChoice(key, s[key]));
+    s[key] = defaults[key];
   }
   if (!kGradients.includes(s.gradient)) {
     refused.push(t().linkChoice("gradient", s.gradient));
@@ -1301,7 +1315,8 @@ function wire() {
       redraw();
     });
   }
-  for (const id of ["latin", "modern", "align", "color", "gradient", "gradient-block", "background"]) {
+  for (const id of ["latin", "modern", "align", "wrap", "spacing", "color", "gradient", "gradient-block",
+    "background"]) {
     $(id).addEventListener("change", (event) => {
       enableColourControls();
       redrawTimed(event);

@@ -64,6 +64,8 @@ function cliBaseWords(s) {
   if (s.latin) words.push("--latin");
   if (s.modern) words.push("--all-syllables");
   if (s.align && s.align !== "left") words.push(`--align=${s.align}`);
+  if (s.wrap) words.push(`--wrap=${s.wrap}`);
+  if (s.spacing) words.push(`--spacing=${s.spacing}`);
   return words;
 }
 
@@ -227,6 +229,8 @@ async function applySettings(page, s) {
   }
   await page.click(`#format-${s.format ?? "text"}`);
   await page.select("#align", s.align ?? "left");
+  await page.select("#wrap", s.wrap ?? "");
+  await page.select("#spacing", s.spacing ?? "");
   if (/^#/.test(s.color ?? "")) {
     await page.$eval("#color-pick", (el, v) => {
       el.value = v;
@@ -577,6 +581,10 @@ const cases = [
   { name: "symbols and plain text", text: "Ａ，￥【 ㄱ ☃ 2026" },
   { name: "an option line in the text", text: "han\n//banc=*\ngeul" },
   { name: "colour", text: "han-geul 한글", settings: { color: "red" } },
+  { name: "breaks between words, proportional spacing", text: "an-nyeong-ha-se-yo sa-rang-hae-yo 무지개 바다",
+    settings: { width: 60, wrap: "word", spacing: "proportional", color: "blue" } },
+  { name: "breaks between words, half height", text: "an-nyeong-ha-se-yo sa-rang-hae-yo 무지개",
+    settings: { format: "half", width: 50, wrap: "word" } },
   { name: "a gradient across, half height", text: "무지개 mu-ji-gae",
     settings: { format: "half", color: "red", gradient: "horizontal", to: "#0000ee" } },
   { name: "a gradient down each block, centred", text: "sa-rang\n바다 ba-da",
@@ -1056,9 +1064,17 @@ describe("muntal page", () => {
     assert.equal(await old.$eval('input[name="format"]:checked', (el) => el.value), "half");
     assert.equal(await old.$eval("#color-pick", (el) => el.value), "#ff0000");
     assert.ok((await shownBanner(old)).equals(cli(cliWords({ format: "half" }), "han").out));
-    const bad = await openPage("#text=han&color=purple");
+    const bad = await openPage("#text=han&color=purple&wrap=hyphen");
     assert.match(await bad.$eval("#message", (el) => el.textContent), /colour “purple” is not one/);
-    for (const q of [p, old, bad]) await q.close();
+    assert.match(await bad.$eval("#message", (el) => el.textContent), /wrap “hyphen” is not offered/);
+    // Breaks and spacing go into the link.
+    await p.bringToFront();
+    await applySettings(p, { wrap: "word", spacing: "proportional" });
+    assert.deepEqual(Object.fromEntries(new URLSearchParams((await hashOf(p)).slice(1))),
+      { text: "sa-rang", wrap: "word", spacing: "proportional" });
+    const again = await openPage(await hashOf(p));
+    assert.deepEqual(await again.$$eval("#wrap, #spacing", (els) => els.map((el) => el.value)), ["word", "proportional"]);
+    for (const q of [p, old, bad, again]) await q.close();
   });
 
   test("a field being edited keeps the last good banner; what is wrong is said once it is complete", async () => {
@@ -1278,7 +1294,8 @@ describe("muntal page", () => {
     }
     // The gradient's colour and span are passed over while there is no gradient.
     const wanted = ["language", "text", "banner", "copy", "copy-html", "copy-ansi", "copy-image", "download-txt",
-      "download-svg", "download-png", "copy-link", "format-text", "width", "fit", "ink", "align", "color",
+      "download-svg", "download-png", "copy-link", "format-text", "width", "fit", "ink", "align", "wrap", "spacing",
+      "color",
       "color-pick", "gradient", "background", "background-pick", "png-scale", "color-depth", "latin", "modern",
       "reset"];
     assert.deepEqual(order.slice(0, wanted.length), wanted);

@@ -19,6 +19,12 @@ export const kStatic = {
       "<code>-</code>는 음절을 끊으며, <code>[USA]</code>는 쓴 그대로 남습니다. <code>//</code>로 " +
       "시작하는 줄은 프로그램 입력에서처럼 옵션 줄입니다.",
     "banner-heading": "배너",
+    "theme-label": "화면 색",
+    "theme-system": "시스템 설정대로",
+    "theme-light": "밝게",
+    "theme-dark": "어둡게",
+    "zoom-label": "확대",
+    "full-screen": "전체 화면",
     "copy": "글 복사",
     "copy-html": "HTML 복사",
     "copy-ansi": "터미널용 복사",
@@ -142,6 +148,7 @@ export const kMessages = {
     programSays: (text) => `muntal says: ${text}`,
     optionLine: "The program stopped at an option line of the text.",
     failed: "muntal failed.",
+    noFullScreen: "This browser did not show the banner on the full screen.",
     tooBig: "This banner is too large for the memory this browser gives the page; the banner above is " +
       "the last one drawn. Draw fewer lines at a time, or run muntal on the command line, which draws any length.",
     widthEmpty: "Width: type a number of columns from 14 to 256, or tick “fit the window”.",
@@ -186,6 +193,7 @@ export const kMessages = {
     programSays: (text) => `muntal의 메시지: ${text}`,
     optionLine: "글 안의 옵션 줄에서 프로그램이 멈췄습니다.",
     failed: "muntal이 실패했습니다.",
+    noFullScreen: "이 브라우저는 배너를 전체 화면으로 보여 주지 않았습니다.",
     tooBig: "이 배너는 브라우저가 페이지에 주는 메모리에 다 들어가지 않습니다. 위의 배너는 마지막으로 " +
       "그린 것입니다. 한 번에 그리는 줄을 줄이거나, 길이에 한도가 없는 명령 줄의 muntal로 그리세요.",
     widthEmpty: "너비: 14에서 256 사이의 칸 수를 쓰거나 ‘창에 맞춤’을 고르세요.",

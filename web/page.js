@@ -204,10 +204,13 @@ function inkProblem(s) {
 // than the digits), measured in the banner's box, which is shown whichever
 // form is (the text banner is hidden under the SVG).
 const kProbeCells = { braille: "\u28ff", quadrant: "\u2599", half: "\u2588" };
+// By cell and the banner's font size (which the window's width and the zoom
+// set); emptied when the browser has loaded a font.
 const cellWidths = new Map();
 function cellWidth(format) {
   const cell = kProbeCells[format] ?? "0";
-  let width = cellWidths.get(cell);
+  const key = `${cell}/${getComputedStyle($("banner")).fontSize}`;
+  let width = cellWidths.get(key);
   if (width === undefined || width === 0) {
     const probe = document.createElement("span");
     probe.textContent = cell.repeat(50);
@@ -215,7 +218,7 @@ function cellWidth(format) {
     $("figure").append(probe);
     width = probe.getBoundingClientRect().width / 50;
     probe.remove();
-    cellWidths.set(cell, width);
+    cellWidths.set(key, width);
   }
   return width;
 }
@@ -226,7 +229,7 @@ function cellWidth(format) {
 let fitCache = null;
 function fitColumns(format = currentFormat()) {
   const figure = $("figure");
-  const key = `${figure.clientWidth}/${format}`;
+  const key = `${figure.clientWidth}/${format}/${getComputedStyle($("banner")).fontSize}`;
   if (fitCache === null || fitCache.key !== key) {
     const style = getComputedStyle($("banner"));
     const inner = figure.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
@@ -849,12 +852,14 @@ const kActions = ["copy", "copy-html", "copy-ansi", "copy-image", "download-txt"
 
 // Redraws; a text too long for the browser's memory (the WebAssembly module
 // cannot grow further) is said in words, and the last banner stays.
+const isMemoryFailure = (e) => e instanceof WebAssembly.RuntimeError || e instanceof RangeError ||
+  e?.name === "MuntalError";
+
 function redraw() {
   try {
     redrawNow();
   } catch (e) {
-    if (!(e instanceof WebAssembly.RuntimeError || e instanceof RangeError ||
-          e?.name === "MuntalError")) throw e;
+    if (!isMemoryFailure(e)) throw e;
     showMessage(`${t().tooBig}\n${t().programSays(String(e.message ?? e))}`, true);
     for (const id of kActions) $(id).disabled = id !== "copy-link";
   }
@@ -1019,7 +1024,13 @@ function schedulePreviews(s) {
   if (previewTimer !== null) return;
   previewTimer = requestAnimationFrame(() => setTimeout(() => {
     previewTimer = null;
-    updatePreviews(previewSettings);
+    try {
+      updatePreviews(previewSettings);
+    } catch (e) {
+      // Out of memory: the previews stay as they were; the banner says why.
+      if (!isMemoryFailure(e)) throw e;
+      previewKey = "";
+    }
   }, 0));
 }
 
@@ -1097,6 +1108,14 @@ function dotsOfBanner() {
   const svg = svgOf(s);
   if (state.grid === null || state.grid.svg !== svg) state.grid = { svg, ...svgDots(svg ?? "") };
   return state.grid;
+}
+
+// A download's name: the first syllables of the text (as the strip shows
+// them), without the characters file systems refuse, else "muntal".
+function fileName(extension) {
+  const stem = previewText(readSettings()).replace(/[\\/:*?"<>|\p{Cc}\p{Cf}]+/gu, "").trim()
+    .replace(/\s+/g, "-").replace(/^[.-]+/, "");
+  return `${[...stem].slice(0, 40).join("") || "muntal"}.${extension}`;
 }
 
 function download(name, blob) {
@@ -1347,13 +1366,13 @@ function wire() {
     copyText(base + fragmentOf(readSettings(), { columns: true }), "link");
   });
   $("download-txt").addEventListener("click", () =>
-    download("muntal.txt", new Blob([textOfBanner()], { type: "text/plain;charset=utf-8" })));
+    download(fileName("txt"), new Blob([textOfBanner()], { type: "text/plain;charset=utf-8" })));
   $("download-svg").addEventListener("click", () => {
     const svg = svgOf(readSettings());
-    if (svg !== null) download("muntal.svg", new Blob([svg], { type: "image/svg+xml" }));
+    if (svg !== null) download(fileName("svg"), new Blob([svg], { type: "image/svg+xml" }));
   });
   $("download-png").addEventListener("click", async () => {
-    download("muntal.png", await pngBlob());
+    download(fileName("png"), await pngBlob());
   });
   $("reset").addEventListener("click", () => {
     writeSettings({ ...defaults, text: boxText() });
@@ -1373,11 +1392,45 @@ function wire() {
     if (refused.length) showMessage(refused.join(" "), true);
   });
   new ResizeObserver(() => {
-    if (!$("fit").checked || muntal === null) return;
+    if (muntal === null) return;
+    if (!$("fit").checked) {
+      if (!$("banner-svg").hidden) scaleSvg($("banner-svg"));
+      return;
+    }
     const before = fitCache?.columns;
     fitCache = null;
     if (fitColumns() !== before) redraw();
   }).observe($("figure"));
+  $("zoom").addEventListener("change", () => {
+    setStyle($("figure"), "--zoom", $("zoom").value === "1" ? "" : $("zoom").value);
+    fitCache = null;
+    redraw();
+  });
+  // A font loaded later (the braille or block cells' fallback) has cells of
+  // its own width.
+  document.fonts?.addEventListener?.("loadingdone", () => {
+    cellWidths.clear();
+    fitCache = null;
+    if ($("fit").checked) redraw();
+    else if (!$("banner-svg").hidden) scaleSvg($("banner-svg"));
+  });
+  $("full-screen").addEventListener("click", async () => {
+    try {
+      if (document.fullscreenElement) await document.exitFullscreen();
+      else await $("figure").requestFullscreen();
+    } catch {
+      showMessage(t().noFullScreen, true);
+    }
+  });
+  $("theme").addEventListener("change", () => {
+    applyTheme($("theme").value);
+    try {
+      if ($("theme").value === "") localStorage.removeItem(kThemeKey);
+      else localStorage.setItem(kThemeKey, $("theme").value);
+    } catch {
+      // No storage here (a private window, a file): the choice lasts for this visit.
+    }
+  });
 }
 
 // Why the module did not load, in words for whoever serves the page.
@@ -1395,7 +1448,21 @@ async function startFailure(error) {
   return t().startOther(String(error?.message ?? error).replace(/\. Build with .*$/s, ""));
 }
 
+// The page's colours: the system's, or light or dark as chosen (kept in the
+// browser's storage for this page, not in links).
+const kThemeKey = "muntal-theme";
+function applyTheme(theme) {
+  if (theme === "light" || theme === "dark") document.documentElement.dataset.theme = theme;
+  else delete document.documentElement.dataset.theme;
+  $("theme").value = document.documentElement.dataset.theme ?? "";
+}
+
 async function start() {
+  try {
+    applyTheme(localStorage.getItem(kThemeKey));
+  } catch {
+    applyTheme("");
+  }
   // The text and settings of the address are in place at once, even if the
   // program then fails to start.
   buildStrip();
@@ -1446,6 +1513,7 @@ window.muntalPage = {
   lineLimit: kLineLimit,
   fitColumns: (format) => fitColumns(format),
   program: () => muntal,
+  fileName: (extension) => fileName(extension),
 };
 
 start();

@@ -281,10 +281,13 @@ async function waitForDownload(name) {
   throw new Error(`no download ${name}`);
 }
 
+// Clicks `button` and returns the file it downloads: of the extension of
+// `name`, named as the page names it (from the text).
 async function download(page, button, name) {
-  rmSync(join(downloadDir, name), { force: true });
+  const file = await page.evaluate((e) => window.muntalPage.fileName(e), extname(name).slice(1));
+  rmSync(join(downloadDir, file), { force: true });
   await page.click(button);
-  return waitForDownload(name);
+  return waitForDownload(file);
 }
 
 // ---- the dots of a printed banner, read apart from the page ------------------
@@ -1026,6 +1029,78 @@ describe("muntal page", () => {
     await p.close();
   });
 
+  test("downloads are named from the first syllables of the text", async () => {
+    const p = await openPage();
+    for (const [text, stem] of [["안녕 an-nyeong-ha-se-yo", "안녕"], ["// -w 30\n  han/geul:?*", "hangeul"],
+      ["..sa", "sa"], ["", "muntal"], ["사랑 바다 무지개", "사랑-바다"]]) {
+      await p.$eval("#text", (el, v) => {
+        el.value = v;
+        el.dispatchEvent(new Event("input"));
+      }, text);
+      assert.equal(await p.evaluate(() => window.muntalPage.fileName("txt")), `${stem}.txt`, JSON.stringify(text));
+    }
+    const got = await download(p, "#download-svg", "x.svg");
+    assert.ok(existsSync(join(downloadDir, "사랑-바다.svg")));
+    assert.ok(got.equals(cli(cliSvgWords({ ink: "@" }), "사랑 바다 무지개").out));
+    await p.close();
+  });
+
+  test("the page's colours follow the system or the choice beside it, which the browser keeps", async () => {
+    for (const system of ["light", "dark"]) {
+      const p = await browser.newPage();
+      await p.emulateMediaFeatures([{ name: "prefers-color-scheme", value: system }]);
+      p.on("pageerror", (e) => pageErrors.push(String(e)));
+      await p.goto(`${origin}/index.html`);
+      await p.waitForSelector("html[data-ready]", { timeout: kWait });
+      const paper = () => p.$eval("body", (el) => getComputedStyle(el).backgroundColor);
+      const kPapers = { light: "rgb(255, 255, 255)", dark: "rgb(22, 22, 26)" };
+      assert.equal(await paper(), kPapers[system], `as the ${system} system`);
+      const other = system === "light" ? "dark" : "light";
+      await p.select("#theme", other);
+      assert.equal(await paper(), kPapers[other], `${other} chosen`);
+      await p.reload();
+      await p.waitForSelector("html[data-ready]", { timeout: kWait });
+      assert.equal(await paper(), kPapers[other], `${other} kept`);
+      assert.equal(await p.$eval("#theme", (el) => el.value), other);
+      await p.select("#theme", "");
+      assert.equal(await paper(), kPapers[system], "the system's again");
+      await p.close();
+    }
+  });
+
+  test("zoom scales the banner (and what fits the window), full screen shows it alone", async () => {
+    const p = await openPage();
+    await typeText(p, "han-geul sa-rang");
+    const column = () => p.evaluate(() => {
+      const span = document.createElement("span");
+      span.textContent = "@".repeat(40);
+      document.getElementById("banner").append(span);
+      const width = span.getBoundingClientRect().width / 40;
+      span.remove();
+      return width;
+    });
+    const normal = await column();
+    await p.click("#fit");
+    const columns = Number(await p.$eval("#width", (el) => el.value));
+    await p.select("#zoom", "2");
+    assert.ok(Math.abs(await column() - 2 * normal) < 0.1, "columns twice as wide");
+    const zoomed = Number(await p.$eval("#width", (el) => el.value));
+    assert.ok(Math.abs(zoomed - columns / 2) <= 1, `${zoomed} columns fit at 200%, ${columns} at 100%`);
+    assert.ok((await shownBanner(p)).equals(cli(cliWords({ width: zoomed }), "han-geul sa-rang").out));
+    await p.click("#format-svg");
+    const dot = await p.evaluate(() => {
+      const svg = document.querySelector("#banner-svg svg");
+      return svg.getBoundingClientRect().width / Number(svg.getAttribute("viewBox").split(" ")[2]);
+    });
+    assert.ok(Math.abs(dot - 2 * normal) < 0.1, `a dot ${dot} px at 200%`);
+    await p.click("#full-screen");
+    await p.waitForFunction(() => document.fullscreenElement?.id === "figure", { timeout: kWait });
+    await p.evaluate(() => document.exitFullscreen());
+    await p.waitForFunction(() => document.fullscreenElement === null, { timeout: kWait });
+    await p.select("#zoom", "1");
+    await p.close();
+  });
+
   test("a carriage return of a link stays within its line, as the program reads it", async () => {
     for (const text of ["ab\rcd", "sa\r\nrang\n한\r글"]) {
       const p = await openPage("#" + new URLSearchParams({ text, latin: "1" }).toString());
@@ -1288,16 +1363,15 @@ describe("muntal page", () => {
         .map((el) => el.id));
     assert.deepEqual(unlabelled, []);
     const order = [];
-    for (let i = 0; i < 30; ++i) {
+    for (let i = 0; i < 34; ++i) {
       await p.keyboard.press("Tab");
       order.push(await p.evaluate(() => document.activeElement.id));
     }
     // The gradient's colour and span are passed over while there is no gradient.
-    const wanted = ["language", "text", "banner", "copy", "copy-html", "copy-ansi", "copy-image", "download-txt",
-      "download-svg", "download-png", "copy-link", "format-text", "width", "fit", "ink", "align", "wrap", "spacing",
-      "color",
-      "color-pick", "gradient", "background", "background-pick", "png-scale", "color-depth", "latin", "modern",
-      "reset"];
+    const wanted = ["theme", "language", "text", "zoom", "full-screen", "banner", "copy", "copy-html", "copy-ansi",
+      "copy-image", "download-txt", "download-svg", "download-png", "copy-link", "format-text", "width", "fit", "ink",
+      "align", "wrap", "spacing", "color", "color-pick", "gradient", "background", "background-pick", "png-scale",
+      "color-depth", "latin", "modern", "reset"];
     assert.deepEqual(order.slice(0, wanted.length), wanted);
     // Typing without a mouse redraws the banner; arrows choose a form.
     await p.focus("#text");

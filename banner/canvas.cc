@@ -503,7 +503,8 @@ void Banner::draw_glyph(GlyphId glyph) {
 }
 
 const InkCell& Banner::refresh_ink(uint64_t key) {
-  // Under UTF-8 the ink is banner_ink, one whole character; otherwise, and
+  // Under UTF-8 the ink is banner_ink, one whole character; under EUC-KR
+  // banner_ink when it is one pair of bytes (two columns); otherwise, and
   // when banner_ink is not one printable character, banner_char.
   ink_key_ = key;
   InkCell ink;
@@ -524,6 +525,12 @@ const InkCell& Banner::refresh_ink(uint64_t key) {
                static_cast<unsigned char>(candidate[0]) < 0x80) {
       ink.bytes[0] = candidate[0];
     }
+  }
+  if (options_.text_encoding == TextEncoding::euc_kr && is_euc_kr_pair(options_.banner_ink) &&
+      options_.banner_ink[2] == '\0') {
+    std::memcpy(ink.bytes, options_.banner_ink, 2);
+    ink.length = 2;
+    ink.columns = 2;
   }
   if (controls_shown_ &&
       control_length(options_.text_encoding, ink.bytes, ink.bytes + ink.length)) {

@@ -179,10 +179,11 @@ class Banner : public TokenSink {
   // The ink of the current settings; the settings it depends on make its key.
   const InkCell& current_ink() {
     uint64_t key = static_cast<unsigned char>(options_.banner_char);
-    if (options_.text_encoding == TextEncoding::utf8) {
+    if (options_.text_encoding == TextEncoding::utf8 ||
+        options_.text_encoding == TextEncoding::euc_kr) {
       uint32_t raw = 0;
       std::memcpy(&raw, options_.banner_ink, sizeof raw);
-      key |= uint64_t{1} << 40 | uint64_t{raw} << 8;
+      key |= uint64_t{static_cast<uint8_t>(options_.text_encoding)} << 40 | uint64_t{raw} << 8;
     }
     return key == ink_key_ ? ink_ : refresh_ink(key);
   }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "banner/output_form.h"
 #include "base/fatal.h"
@@ -105,9 +107,11 @@ SwitchOutcome set_encoding(LongOptionContext& context, const char* value) {
 }
 
 SwitchOutcome set_ink(LongOptionContext& context, const char* value) {
-  // One character: one byte, or one whole UTF-8 character.
+  // One character: one byte, one whole UTF-8 character, or one EUC-KR
+  // character (a pair of bytes 0xA1-0xFE, as an EUC-KR terminal types it).
   size_t length = std::strlen(value);
   int sequence = utf8_sequence_length(value, static_cast<long>(length));
+  if (sequence == 0 && length == 2 && is_euc_kr_pair(value)) sequence = 2;
   if (length == 0 || length != static_cast<size_t>(sequence == 0 ? 1 : sequence)) {
     invalid_value(context, value, _("one character"));
   }
@@ -355,7 +359,7 @@ constexpr LongOption LongOptionTable[] = {
      set_size},
     {"ink", 0, kValue, "C", OptionGroup::drawing,
      N_("draw the dots with the character C (-banc; default @);\n"
-        "any one character when the text is UTF-8"),
+        "any one character when the text is UTF-8 or EUC-KR"),
      set_ink},
     {"half", 0, kNone, nullptr, OptionGroup::drawing,
      N_("half height: 6 rows of block characters (-banh)"), set_half},
@@ -363,9 +367,9 @@ constexpr LongOption LongOptionTable[] = {
      N_("full-height banners of 12 rows (-banf; the default)"), set_full},
     {"format", 0, kValue, "NAME", OptionGroup::drawing, N_("the output form, one of:"), set_format},
     {"color", 0, kValue, "NAME", OptionGroup::drawing,
-     N_("ink colour for ansi, html and svg: black red green\n"
-        "yellow blue magenta cyan white, bright-NAME,\n"
-        "#rrggbb, rainbow, default; alone it means --format=ansi"),
+     N_("ink colour of every form but text: black red green\n"
+        "yellow blue magenta cyan white, bright-NAME, #rrggbb,\n"
+        "rainbow, default; alone it means --format=ansi"),
      set_color},
     {"background", 0, kValue, "COLOUR", OptionGroup::drawing,
      N_("the colour behind each block's dots in ansi, html,\n"
@@ -510,6 +514,35 @@ void write_form_list(Output& out) {
   }
 }
 
+// The edit distance of `a` and `b` with a swap of two neighbours as one edit
+// (optimal string alignment): "widht" is one edit from "width".
+size_t edit_distance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    for (size_t j = 1; j <= b.size(); ++j) {
+      size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// toilet's options that muntal spells otherwise, and what muntal calls them.
+struct ForeignOption {
+  const char* name;
+  const char* ours;
+};
+constexpr ForeignOption ForeignOptionTable[] = {
+    {"export", "'--format=NAME'"}, {"html", "'--format=html'"},
+    {"irc", "'--format=ansi'"},    {"gay", "'--color=rainbow'"},
+    {"metal", "'--color=NAME'"},   {"filter", "'--format=NAME', '--color=NAME'"},
+};
+
 // The option in `arg` (after its "--"), with or without its "=value".
 const LongOption* named_option(const char* name, size_t length, const char* arg) {
   const LongOption* option = find_long_option(name, length);
@@ -520,6 +553,25 @@ const LongOption* named_option(const char* name, size_t length, const char* arg)
   for (const LongOption& candidate : long_options()) {
     if (length == 0 || std::strncmp(candidate.name, name, length) != 0) continue;
     guesses += std::string(guesses.empty() ? "" : ", ") + "'--" + candidate.name + "'";
+  }
+  std::string_view typed(name, length);
+  for (const ForeignOption& foreign : ForeignOptionTable) {
+    if (typed != foreign.name) continue;
+    usage_error(_("muntal: unknown option '%s' (toilet's); in muntal: %s\n"), echoed(arg).c_str(),
+                foreign.ours);
+  }
+  // Else the names a slip away, the nearest only: one letter for a short
+  // name, two for a name of five letters or more.
+  if (guesses.empty() && length >= 3) {
+    const size_t most = length < 5 ? 1 : 2;
+    size_t nearest = most + 1;
+    for (const LongOption& candidate : long_options()) {
+      nearest = std::min(nearest, edit_distance(typed, candidate.name));
+    }
+    for (const LongOption& candidate : long_options()) {
+      if (nearest > most || edit_distance(typed, candidate.name) != nearest) continue;
+      guesses += std::string(guesses.empty() ? "" : ", ") + "'--" + candidate.name + "'";
+    }
   }
   if (!guesses.empty()) {
     usage_error(_("muntal: unknown option '%s'; did you mean %s?\n"), echoed(arg).c_str(),
@@ -602,12 +654,25 @@ void finish_long_options(LongOptionContext& context) {
     }
     usage_error(_("muntal: option '--fragment' needs --format=html\n"));
   }
+  // The half form is the text form at half height; with a colour or a
+  // background it is the coloured one at half height, as --half --color is.
+  if ((context.color_given || context.background_given) &&
+      state.output_format == OutputFormat::half) {
+    state.output_format = OutputFormat::ansi;
+    set_half_height(state, true);
+  }
+  if (context.font.sample && !context.font.list) {
+    usage_error(_("muntal: option '--sample' needs --list-fonts\n"));
+  }
   const OutputForm& form = output_form(state.output_format);
   if ((context.color_given || context.background_given) && context.format_given &&
       !form.takes_colour) {
     std::string coloured;
     for (const OutputForm& other : output_forms()) {
-      if (other.takes_colour) coloured += std::string(coloured.empty() ? "" : ", ") + other.name;
+      // (half: coloured as --half --color is.)
+      if (other.takes_colour || other.format == OutputFormat::half) {
+        coloured += std::string(coloured.empty() ? "" : ", ") + other.name;
+      }
     }
     const std::string option = context.color_given
                                    ? "--color=" + echoed(context.color_typed.c_str())

@@ -93,6 +93,7 @@ class Run {
       return 0;
     }
     choose_font(long_context.font);
+    refuse_forms_the_terminal_cannot_show();
     // Only inline option lines choose how option lines are handled.
     state_.option_line_mode = OptionLineMode::drop;
 
@@ -127,6 +128,33 @@ class Run {
   }
 
  private:
+  // The block and braille characters of half height, braille and quadrant
+  // are written in UTF-8, and EUC-KR has none of them: at a terminal of an
+  // EUC-KR locale that is said plainly before anything is drawn, instead of
+  // bytes that the terminal shows as nonsense. Into a pipe or a file they are
+  // written as always. (The html and svg forms are UTF-8 documents that say
+  // so themselves.)
+  void refuse_forms_the_terminal_cannot_show() {
+    if (!environment_.output_terminal || environment_.locale_encoding != TextEncoding::euc_kr) {
+      return;
+    }
+    const OutputFormat format = state_.output_format;
+    const char* form = nullptr;
+    if (format == OutputFormat::braille || format == OutputFormat::quadrant) {
+      form = output_form(format).name;
+    } else if ((format == OutputFormat::text || format == OutputFormat::half ||
+                format == OutputFormat::ansi) &&
+               lays_out_half(state_)) {
+      form = output_form(OutputFormat::half).name;
+    }
+    if (form == nullptr) return;
+    fatal_error(1,
+                _("muntal: the %s form writes UTF-8 characters that EUC-KR lacks, which this "
+                  "EUC-KR terminal cannot show; run muntal in a UTF-8 terminal "
+                  "(LANG=ko_KR.UTF-8), or send the output to a file\n"),
+                form);
+  }
+
   // The font of --font and --size: the classic one, which has one size, or
   // an installed one (a problem with it is fatal); seen through the spacing,
   // whose default, like the wrap's, is the font's own.
@@ -384,7 +412,7 @@ class Run {
 // Writes the write error on `out` to `err`. A closed pipe reaches this only
 // when SIGPIPE is ignored; otherwise the signal has already ended the run.
 int report_write_error(const WriteError& e, Output& err) {
-  write_message(err, _("muntal: write error: %s\n"), std::strerror(e.error));
+  write_message(err, _("muntal: write error: %s\n"), system_error_text(e.error));
   return 1;
 }
 

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include "base/fatal.h"
 #include "typeface/font_file.h"
 #include "typeface/font_finder.h"
 #include "typeface/font_libraries.h"
@@ -167,7 +168,10 @@ bool new_face(const FontLibraries& lib, Face& face, FontProblem& problem) {
                    : fault == FontFileFault::not_regular   ? FontProblemKind::special_file
                    : fault == FontFileFault::out_of_memory ? FontProblemKind::no_memory
                                                            : FontProblemKind::unreadable;
-    if (fault == FontFileFault::system) problem.detail = std::strerror(error);
+    if (fault == FontFileFault::system) {
+      problem.error = error;
+      problem.detail = english_error_text(error);
+    }
     return false;
   }
   const bool inflated = inflate_file(face.path, face.inflated);

@@ -74,6 +74,9 @@ enum class FontProblemKind : uint8_t {
 struct FontProblem {
   FontProblemKind kind = FontProblemKind::unknown_name;
   std::string detail;
+  // unreadable: the system's error number when the file could not be opened
+  // (detail is then its English text), else 0.
+  int error = 0;
   // unknown_name: the closest names; bad_size: the sizes the font has, and
   // the names of its other sizes.
   std::vector<std::string> choices;

@@ -97,6 +97,9 @@ const complete = { width: true, ink: true };
 const settleTimers = {};
 // Figures of the last redraws, for the browser test and the curious.
 const timings = [];
+// When the page began to start, had imported the package, had its module
+// ready and showed the first banner (ms from the start of navigation).
+const startup = {};
 const availableForms = new Set(["text", "half", "svg"]);
 const enStatic = {};
 
@@ -1473,9 +1476,12 @@ async function start() {
   updateMeter();
   showMessage(t().loading, false);
   try {
+    startup.script = performance.now();
     const program = await import("./muntal.js");
     loaderLoaded = true;
+    startup.imported = performance.now();
     await program.init();
+    startup.module = performance.now();
     // The functions the page draws with, in an object of its own (the
     // browser test makes its runs fail as a module out of memory fails).
     muntal = { run: program.run, columns: program.columns };
@@ -1495,6 +1501,7 @@ async function start() {
   wire();
   redraw();
   if (refused.length) showMessage(refused.join(" "), true);
+  startup.banner = performance.now();
   document.documentElement.dataset.ready = "1";
 }
 
@@ -1513,6 +1520,7 @@ window.muntalPage = {
   lineLimit: kLineLimit,
   fitColumns: (format) => fitColumns(format),
   program: () => muntal,
+  startup: () => ({ ...startup }),
   fileName: (extension) => fileName(extension),
 };
 

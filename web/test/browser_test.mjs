@@ -1682,7 +1682,8 @@ describe("muntal page", () => {
     await nextFrame(p);
     await p.screenshot({ path: screenshotPath, fullPage: true });
     await p.close();
-    const phone = await openPage(fragment, { width: 375, height: 740, isMobile: true, hasTouch: true });
+    // A phone fits the window (a link naming no width would mean 80 columns).
+    const phone = await openPage(`${fragment}&width=fit`, { width: 375, height: 740, isMobile: true, hasTouch: true });
     await nextFrame(phone);
     await nextFrame(phone);
     await phone.screenshot({ path: phoneScreenshotPath });

@@ -148,6 +148,8 @@ export const kMessages = {
     programSays: (text) => `muntal says: ${text}`,
     optionLine: "The program stopped at an option line of the text.",
     failed: "muntal failed.",
+    tooBigPicture: "This banner is too large for one picture, even at one pixel a dot: download the .svg, " +
+      "or draw fewer lines at a time.",
     noFullScreen: "This browser did not show the banner on the full screen.",
     tooBig: "This banner is too large for the memory this browser gives the page; the banner above is " +
       "the last one drawn. Draw fewer lines at a time, or run muntal on the command line, which draws any length.",
@@ -193,6 +195,8 @@ export const kMessages = {
     programSays: (text) => `muntal의 메시지: ${text}`,
     optionLine: "글 안의 옵션 줄에서 프로그램이 멈췄습니다.",
     failed: "muntal이 실패했습니다.",
+    tooBigPicture: "이 배너는 점 하나를 1픽셀로 해도 그림 하나에 다 들어가지 않습니다. .svg로 내려받거나 " +
+      "한 번에 그리는 줄을 줄이세요.",
     noFullScreen: "이 브라우저는 배너를 전체 화면으로 보여 주지 않았습니다.",
     tooBig: "이 배너는 브라우저가 페이지에 주는 메모리에 다 들어가지 않습니다. 위의 배너는 마지막으로 " +
       "그린 것입니다. 한 번에 그리는 줄을 줄이거나, 길이에 한도가 없는 명령 줄의 muntal로 그리세요.",

@@ -1232,13 +1232,16 @@ async function copyHtml() {
   }
 }
 
-// The most pixels of one picture, within what browsers give a canvas.
+// The most pixels of one picture, within what browsers give a canvas: the
+// side for more than one pixel a dot, the longest side at all, the area.
 const kCanvasSide = 16000;
+const kCanvasMaxSide = 32767;
 const kCanvasArea = 2.4e8;
 
 // The PNG of the banner: the program's SVG drawn on a canvas at the pixels
 // a dot chosen, fewer for a banner too large for one picture. A browser that
-// cannot draw the SVG gets its dots painted square by square.
+// cannot draw the SVG gets its dots painted square by square. Null for a
+// banner too large for one picture even at one pixel a dot.
 async function pngBlob() {
   const s = readSettings();
   const svg = svgOf(s);
@@ -1246,6 +1249,7 @@ async function pngBlob() {
   const canvas = document.createElement("canvas");
   if (box && box[2] > 0 && box[3] > 0) {
     const [width, height] = [Math.ceil(box[2]), Math.ceil(box[3])];
+    if (Math.max(width, height) > kCanvasMaxSide || width * height > kCanvasArea) return null;
     const scale = Math.max(1, Math.min(Number($("png-scale").value) || 8,
       Math.floor(kCanvasSide / Math.max(width, height)), Math.floor(Math.sqrt(kCanvasArea / (width * height)))));
     const url = URL.createObjectURL(new Blob([svg], { type: "image/svg+xml" }));
@@ -1273,11 +1277,12 @@ async function copyImage() {
     showMessage(t().noImageClipboard, true);
     return;
   }
+  const blob = pngBlob();
   try {
-    await navigator.clipboard.write([new ClipboardItem({ "image/png": pngBlob() })]);
+    await navigator.clipboard.write([new ClipboardItem({ "image/png": blob.then((b) => b ?? Promise.reject()) })]);
     showMessage(t().copied(t().what.image), false);
   } catch {
-    showMessage(t().noImageClipboard, true);
+    showMessage((await blob) === null ? t().tooBigPicture : t().noImageClipboard, true);
   }
 }
 
@@ -1375,7 +1380,9 @@ function wire() {
     if (svg !== null) download(fileName("svg"), new Blob([svg], { type: "image/svg+xml" }));
   });
   $("download-png").addEventListener("click", async () => {
-    download(fileName("png"), await pngBlob());
+    const blob = await pngBlob();
+    if (blob) download(fileName("png"), blob);
+    else showMessage(t().tooBigPicture, true);
   });
   $("reset").addEventListener("click", () => {
     writeSettings({ ...defaults, text: boxText() });

@@ -1456,6 +1456,11 @@ describe("muntal page", () => {
         assert.equal(await p.$eval("#banner-svg", (el) => el.hidden), false, "the SVG shown");
         const downloaded = await download(p, "#download-svg", "muntal.svg");
         assert.ok(downloaded.equals(want), "the .svg download");
+        const [, , columns, rows] = want.toString("utf8").match(/viewBox="([^"]*)"/)[1].split(" ").map(Number);
+        // Taller than 16,000 dots: one pixel a dot.
+        assert.ok(rows > 16000, `${rows} rows of dots`);
+        const png = readPng(await download(p, "#download-png", "muntal.png"));
+        assert.deepEqual([png.width, png.height], [columns, rows], "the .png download, 1 px a dot");
       } else {
         assert.ok((await shownBanner(p)).equals(cli(cliWords({ format, ink: "@" }), text).out), format);
       }
@@ -1493,6 +1498,19 @@ describe("muntal page", () => {
     assert.equal(await p.$eval("#message", (el) => el.textContent), "");
     assert.ok((await shownBanner(p)).equals(before));
     assert.ok(await p.$eval("#copy", (el) => !el.disabled));
+    await p.close();
+  });
+
+  test("a banner too large for one picture says so instead of a PNG", async () => {
+    const p = await openPage();
+    // 2,400 rows of blocks: more than 32,767 dots high.
+    await p.$eval("#text", (el, v) => {
+      el.value = v;
+      el.dispatchEvent(new Event("input"));
+    }, "가\n".repeat(2400));
+    await p.click("#download-png");
+    await p.waitForFunction(() => /too large for one picture/.test(document.getElementById("message").textContent),
+      { timeout: kWait });
     await p.close();
   });
 

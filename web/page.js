@@ -316,6 +316,8 @@ function fragmentOf(s, { columns = false } = {}) {
   const params = new URLSearchParams();
   for (const key of Object.keys(defaults)) {
     if (key === "width" || s[key] === defaults[key]) continue;
+    // A gradient's last colour and span mean nothing without a gradient.
+    if ((key === "to" || key === "per") && s.gradient === "") continue;
     params.set(key, typeof s[key] === "boolean" ? "1" : s[key]);
   }
   const width = s.width === "fit" && columns ? String(fitColumns(s.format)) : s.width;

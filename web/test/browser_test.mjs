@@ -1142,6 +1142,12 @@ describe("muntal page", () => {
     const bad = await openPage("#text=han&color=purple&wrap=hyphen");
     assert.match(await bad.$eval("#message", (el) => el.textContent), /colour “purple” is not one/);
     assert.match(await bad.$eval("#message", (el) => el.textContent), /wrap “hyphen” is not offered/);
+    // A gradient's colour stays out of the link while there is no gradient.
+    await p.bringToFront();
+    await applySettings(p, { gradient: "vertical", to: "#123456" });
+    assert.equal(new URLSearchParams((await hashOf(p)).slice(1)).get("to"), "#123456");
+    await p.select("#gradient", "");
+    assert.deepEqual(Object.fromEntries(new URLSearchParams((await hashOf(p)).slice(1))), { text: "sa-rang" });
     // Breaks and spacing go into the link.
     await p.bringToFront();
     await applySettings(p, { wrap: "word", spacing: "proportional" });

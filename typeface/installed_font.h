@@ -122,6 +122,21 @@ class InstalledFont {
   // not counted).
   int syllables_covered();
 
+  // For the shaper (typeface/shaper.h): the number of the face that draws
+  // `character` (0 the chosen font, then the fallbacks), or -1 when none
+  // does; a face by its number, an FT_Face set to the font's size; whether a
+  // face draws a character itself.
+  int face_number(char32_t character);
+  void* face_handle(int face);
+  bool face_draws(int face, char32_t character);
+  // A face's glyph index for a character (0: none), and whether the face is
+  // numbered by Unicode (a bitmap font in KS X 1001 or JIS X 0208 is not, and
+  // is set glyph by glyph through its own numbering).
+  unsigned face_glyph_index(int face, char32_t character);
+  bool face_in_unicode(int face);
+  // The file of a face and its index there; false for none.
+  bool face_file(int face, std::string& path, int& index) const;
+
   struct Impl;
 
  private:
@@ -146,9 +161,10 @@ class InstalledFont {
 struct FontListing {
   std::string name;  // what --font takes
   bool bitmap = false;
-  int size = 0;       // bitmap: its height in dots
-  int syllables = 0;  // of the 11172 modern syllables
-  std::string file;   // the file --font=name opens
+  int size = 0;         // bitmap: its height in dots
+  int syllables = 0;    // of the 11172 modern syllables
+  std::string file;     // the file --font=name opens
+  bool figlet = false;  // a FIGlet or TOIlet font (size: its height)
   // Other files of the same face (the same family and style in another
   // format: .otf, .pfb, .t1), which --font takes by their file.
   std::vector<std::string> alternatives;

@@ -52,8 +52,11 @@ export const kStatic = {
     "spacing-label": "글자 간격",
     "spacing-cell": "고른 칸",
     "spacing-proportional": "글자마다 제 너비",
+    "letter-spacing-label": "글자 사이",
+    "line-gap-label": "줄 사이 빈 줄",
     "wrap-help": "배너의 덩어리는 들어가지 않는 글자 앞에서, 또는 그 낱말 앞에서 끝납니다. 글자마다 가장 " +
-      "넓은 음절만 한 칸을 차지하거나, 제 너비만 차지하고 사이에 빈 칸 하나를 둡니다.",
+      "넓은 음절만 한 칸을 차지하거나, 제 너비만 차지하고 사이에 빈 칸 하나를 둡니다. 글자 사이는 두 " +
+      "글자 사이에 점을 더(또는 덜) 두고, 줄 사이 빈 줄은 배너의 두 줄 사이에 두는 빈 줄 수입니다.",
     "gradient-label": "그라데이션",
     "gradient-none": "없음",
     "gradient-horizontal": "가로",

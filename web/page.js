@@ -74,6 +74,10 @@ const defaults = {
   // "": the classic breaks and cells; word, proportional.
   wrap: "",
   spacing: "",
+  // Dots more between two characters, blank rows between two lines ("": the
+  // program's own).
+  letters: "",
+  gap: "",
   color: "",
   // A gradient (its way) from the colour to `to`, over the line or each block.
   gradient: "",
@@ -133,6 +137,8 @@ function readSettings() {
     align: $("align").value,
     wrap: $("wrap").value,
     spacing: $("spacing").value,
+    letters: $("letter-spacing").value,
+    gap: $("line-gap").value,
     color: $("color").value === "custom" ? $("color-pick").value : $("color").value,
     gradient: $("color").value === "rainbow" ? "" : $("gradient").value,
     to: $("gradient-pick").value,
@@ -163,6 +169,8 @@ function writeSettings(s) {
   $("align").value = s.align;
   $("wrap").value = s.wrap;
   $("spacing").value = s.spacing;
+  $("letter-spacing").value = s.letters;
+  $("line-gap").value = s.gap;
   if (/^#[0-9a-f]{6}$/.test(s.color)) {
     $("color").value = "custom";
     $("color-pick").value = s.color;
@@ -257,6 +265,8 @@ function baseWords(s) {
   if (s.align !== "left") words.push(`--align=${s.align}`);
   if (s.wrap !== "") words.push(`--wrap=${s.wrap}`);
   if (s.spacing !== "") words.push(`--spacing=${s.spacing}`);
+  if (s.letters !== "") words.push(`--letter-spacing=${s.letters}`);
+  if (s.gap !== "") words.push(`--line-gap=${s.gap}`);
   return words;
 }
 
@@ -354,7 +364,9 @@ function settingsOfFragment(hash) {
     refused.push(t().linkChoice("format", s.format));
     s.format = defaults.format;
   }
-  for (const [key, values] of [["wrap", ["", "word"]], ["spacing", ["", "proportional"]]]) {
+  const choices = (id) => [...$(id).options].map((o) => o.value);
+  for (const [key, values] of [["wrap", ["", "word"]], ["spacing", ["", "proportional"]],
+    ["letters", choices("letter-spacing")], ["gap", choices("line-gap")]]) {
     if (values.includes(s[key])) continue;
     refused.push(t().linkChoice(key, s[key]));
     s[key] = defaults[key];
@@ -1344,8 +1356,8 @@ function wire() {
       redraw();
     });
   }
-  for (const id of ["latin", "modern", "align", "wrap", "spacing", "color", "gradient", "gradient-block",
-    "background"]) {
+  for (const id of ["latin", "modern", "align", "wrap", "spacing", "letter-spacing", "line-gap", "color",
+    "gradient", "gradient-block", "background"]) {
     $(id).addEventListener("change", (event) => {
       enableColourControls();
       redrawTimed(event);

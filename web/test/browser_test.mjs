@@ -66,6 +66,8 @@ function cliBaseWords(s) {
   if (s.align && s.align !== "left") words.push(`--align=${s.align}`);
   if (s.wrap) words.push(`--wrap=${s.wrap}`);
   if (s.spacing) words.push(`--spacing=${s.spacing}`);
+  if (s.letters) words.push(`--letter-spacing=${s.letters}`);
+  if (s.gap) words.push(`--line-gap=${s.gap}`);
   return words;
 }
 
@@ -231,6 +233,8 @@ async function applySettings(page, s) {
   await page.select("#align", s.align ?? "left");
   await page.select("#wrap", s.wrap ?? "");
   await page.select("#spacing", s.spacing ?? "");
+  await page.select("#letter-spacing", s.letters ?? "");
+  await page.select("#line-gap", s.gap ?? "");
   if (/^#/.test(s.color ?? "")) {
     await page.$eval("#color-pick", (el, v) => {
       el.value = v;
@@ -586,6 +590,10 @@ const cases = [
   { name: "colour", text: "han-geul 한글", settings: { color: "red" } },
   { name: "breaks between words, proportional spacing", text: "an-nyeong-ha-se-yo sa-rang-hae-yo 무지개 바다",
     settings: { width: 60, wrap: "word", spacing: "proportional", color: "blue" } },
+  { name: "letter spacing and rows between lines", text: "사랑 sa-rang\n무지개",
+    settings: { letters: "2", gap: "0", color: "red" } },
+  { name: "closer letters, more rows between lines, braille", text: "han-geul\n바다",
+    settings: { format: "braille", letters: "-1", gap: "4" } },
   { name: "breaks between words, half height", text: "an-nyeong-ha-se-yo sa-rang-hae-yo 무지개",
     settings: { format: "half", width: 50, wrap: "word" } },
   { name: "a gradient across, half height", text: "무지개 mu-ji-gae",
@@ -1139,9 +1147,10 @@ describe("muntal page", () => {
     assert.equal(await old.$eval('input[name="format"]:checked', (el) => el.value), "half");
     assert.equal(await old.$eval("#color-pick", (el) => el.value), "#ff0000");
     assert.ok((await shownBanner(old)).equals(cli(cliWords({ format: "half" }), "han").out));
-    const bad = await openPage("#text=han&color=purple&wrap=hyphen");
+    const bad = await openPage("#text=han&color=purple&wrap=hyphen&letters=9");
     assert.match(await bad.$eval("#message", (el) => el.textContent), /colour “purple” is not one/);
     assert.match(await bad.$eval("#message", (el) => el.textContent), /wrap “hyphen” is not offered/);
+    assert.match(await bad.$eval("#message", (el) => el.textContent), /letters “9” is not offered/);
     // A gradient's colour stays out of the link while there is no gradient.
     await p.bringToFront();
     await applySettings(p, { gradient: "vertical", to: "#123456" });
@@ -1369,14 +1378,14 @@ describe("muntal page", () => {
         .map((el) => el.id));
     assert.deepEqual(unlabelled, []);
     const order = [];
-    for (let i = 0; i < 34; ++i) {
+    for (let i = 0; i < 36; ++i) {
       await p.keyboard.press("Tab");
       order.push(await p.evaluate(() => document.activeElement.id));
     }
     // The gradient's colour and span are passed over while there is no gradient.
     const wanted = ["theme", "language", "text", "zoom", "full-screen", "banner", "copy", "copy-html", "copy-ansi",
       "copy-image", "download-txt", "download-svg", "download-png", "copy-link", "format-text", "width", "fit", "ink",
-      "align", "wrap", "spacing", "color", "color-pick", "gradient", "background", "background-pick", "png-scale",
+      "align", "wrap", "spacing", "letter-spacing", "line-gap", "color", "color-pick", "gradient", "background", "background-pick", "png-scale",
       "color-depth", "latin", "modern", "reset"];
     assert.deepEqual(order.slice(0, wanted.length), wanted);
     // Typing without a mouse redraws the banner; arrows choose a form.

@@ -88,12 +88,6 @@ function unescapeMarkup(text) {
   return text.replace(/&(amp|lt|gt|quot|#39);/g, (r) => kReferences[r]);
 }
 
-// The runs of the program's HTML form `html`: [colour, text] pairs in order,
-// the colour "" for text outside a coloured span.
-export function htmlRuns(html) {
-  return htmlBodyRuns(htmlBody(html));
-}
-
 // The markup inside the <pre> of the program's HTML form, whose line feeds
 // are those of the text.
 export function htmlBody(html) {
@@ -105,7 +99,8 @@ export function htmlBody(html) {
 }
 
 // The runs of a part of that markup made of whole lines (the program opens
-// and closes its spans within a line).
+// and closes its spans within a line): [colour, text] pairs in order, the
+// colour "" for text outside a coloured span.
 export function htmlBodyRuns(body) {
   const runs = [];
   for (const m of body.matchAll(/<span style="color:([^"]*)">([^<]*)<\/span>|([^<]+)|<[^>]*>/g)) {

@@ -55,6 +55,10 @@ class SpillBuffer {
 
   // Writes everything appended, in order, to `out`, and empties the buffer.
   void write_to(Output& out);
+  // Hands everything appended, in order, to `piece` in pieces of any size
+  // (a record may be cut between two of them), and empties the buffer.
+  // A file that cannot be read back is fatal, as one that cannot be written.
+  void read_back(void (*piece)(void* context, const char* data, size_t size), void* context);
 
   size_t size() const { return spilled_ + used_; }
   // Whether the temporary file has been made.

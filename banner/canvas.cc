@@ -5,6 +5,8 @@
 #include "banner/canvas.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "banner/char_width.h"
@@ -73,6 +75,21 @@ size_t text_columns(TextEncoding encoding, const char* p, const char* end) {
     return static_cast<size_t>(end - p);
   size_t columns = 0;
   while (p < end) {
+    // A byte below 0x80 begins no multibyte character in either encoding:
+    // one column each, eight at a time while there are eight.
+    while (end - p >= 8) {
+      uint64_t eight;
+      std::memcpy(&eight, p, sizeof eight);
+      if ((eight & 0x8080808080808080ull) != 0) break;
+      columns += 8;
+      p += 8;
+    }
+    if (p == end) break;
+    if (static_cast<unsigned char>(*p) < 0x80) {
+      columns += 1;
+      ++p;
+      continue;
+    }
     int length = multibyte_length(encoding, p, end);
     if (length == 0) {
       columns += 1;

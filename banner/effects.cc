@@ -21,9 +21,17 @@ namespace muntal {
 
 namespace {
 
-// A raster `rows` x `cols` with `from` copied in at (top, left).
-DotRaster grown(const DotRaster& from, int rows, int cols, int top, int left) {
-  DotRaster to;
+// The raster an effect writes its result into before it is swapped with the
+// one it changes: one a thread, so that its storage is reused from block to
+// block rather than allocated for every effect.
+DotRaster& scratch() {
+  thread_local DotRaster raster;
+  return raster;
+}
+
+// The scratch raster, `rows` x `cols`, with `from` copied in at (top, left).
+DotRaster& grown(const DotRaster& from, int rows, int cols, int top, int left) {
+  DotRaster& to = scratch();
   to.reset(rows, cols);
   for (int r = 0; r < from.rows; ++r) {
     std::copy_n(from.dots.begin() + static_cast<long>(r) * from.cols, from.cols,
@@ -36,7 +44,7 @@ void frame(DotRaster& raster, BorderStyle style, int padding) {
   // Lines: heavy two dots, double two lines with a blank between.
   const int thick = style == BorderStyle::heavy ? 2 : style == BorderStyle::double_line ? 3 : 1;
   const int margin = thick + padding;
-  DotRaster to = grown(raster, raster.rows + 2 * margin, raster.cols + 2 * margin, margin, margin);
+  DotRaster& to = grown(raster, raster.rows + 2 * margin, raster.cols + 2 * margin, margin, margin);
   auto ring = [&to, style](int inset) {
     const int top = inset, left = inset, bottom = to.rows - 1 - inset, right = to.cols - 1 - inset;
     for (int c = left; c <= right; ++c) {
@@ -56,12 +64,12 @@ void frame(DotRaster& raster, BorderStyle style, int padding) {
   ring(0);
   if (style == BorderStyle::heavy) ring(1);
   if (style == BorderStyle::double_line) ring(2);
-  raster = std::move(to);
+  std::swap(raster, to);
 }
 
 void shadow(DotRaster& raster, int dx, int dy) {
   const int left = dx < 0 ? -dx : 0, top = dy < 0 ? -dy : 0;
-  DotRaster to = grown(raster, raster.rows + std::abs(dy), raster.cols + std::abs(dx), top, left);
+  DotRaster& to = grown(raster, raster.rows + std::abs(dy), raster.cols + std::abs(dx), top, left);
   // Without branches, so that the loop runs many dots at a time.
   for (int r = 0; r < raster.rows; ++r) {
     const uint8_t* from = raster.row(r);
@@ -71,11 +79,12 @@ void shadow(DotRaster& raster, int dx, int dy) {
       behind[c] = static_cast<uint8_t>(behind[c] | ((blank & inked) * kShadowDot));
     }
   }
-  raster = std::move(to);
+  std::swap(raster, to);
 }
 
 void outline(DotRaster& raster) {
-  DotRaster to = raster;
+  DotRaster& to = scratch();
+  to = raster;
   // The first and last rows and columns are all on the edge.
   for (int r = 1; r + 1 < raster.rows; ++r) {
     const uint8_t* up = raster.row(r - 1);
@@ -87,11 +96,11 @@ void outline(DotRaster& raster) {
       out[c] = static_cast<uint8_t>(at[c] * (inside ^ 1));
     }
   }
-  raster = std::move(to);
+  std::swap(raster, to);
 }
 
 void bold(DotRaster& raster) {
-  DotRaster to = grown(raster, raster.rows, raster.cols + 1, 0, 0);
+  DotRaster& to = grown(raster, raster.rows, raster.cols + 1, 0, 0);
   for (int r = 0; r < raster.rows; ++r) {
     const uint8_t* from = raster.row(r);
     uint8_t* right = to.row(r) + 1;
@@ -99,7 +108,7 @@ void bold(DotRaster& raster) {
       right[c] = static_cast<uint8_t>(right[c] | ((right[c] == 0) * from[c]));
     }
   }
-  raster = std::move(to);
+  std::swap(raster, to);
 }
 
 void flip(DotRaster& raster) {
@@ -118,12 +127,22 @@ void flop(DotRaster& raster) {
 }
 
 void quarter_right(DotRaster& raster) {
-  DotRaster to;
+  DotRaster& to = scratch();
   to.reset(raster.cols, raster.rows);
-  for (int r = 0; r < raster.rows; ++r) {
-    for (int c = 0; c < raster.cols; ++c) to.at(c, raster.rows - 1 - r) = raster.at(r, c);
+  if (raster.rows == 0) {
+    std::swap(raster, to);
+    return;
   }
-  raster = std::move(to);
+  // Each output row is a column of the raster read bottom to top; the
+  // raster's rows are few, so that the column's dots stay in the cache.
+  const size_t pitch = static_cast<size_t>(raster.cols);
+  const uint8_t* const bottom = raster.dots.data() + (static_cast<size_t>(raster.rows) - 1) * pitch;
+  for (int c = 0; c < raster.cols; ++c) {
+    uint8_t* out = to.row(c);
+    const uint8_t* from = bottom + c;
+    for (int r = 0; r < raster.rows; ++r, from -= pitch) out[r] = *from;
+  }
+  std::swap(raster, to);
 }
 
 void crop(DotRaster& raster) {
@@ -142,13 +161,13 @@ void crop(DotRaster& raster) {
     right = std::max(right, last);
   }
   if (bottom < 0) return;  // no ink: nothing to cut round
-  DotRaster to;
+  DotRaster& to = scratch();
   to.reset(bottom - top + 1, right - left + 1);
   for (int r = 0; r < to.rows; ++r) {
     std::copy_n(raster.dots.begin() + static_cast<long>(r + top) * raster.cols + left, to.cols,
                 to.dots.begin() + static_cast<long>(r) * to.cols);
   }
-  raster = std::move(to);
+  std::swap(raster, to);
 }
 
 // The box-drawing characters of a frame in the text form: the corners top
@@ -466,7 +485,9 @@ void DotStage::draw(DotRaster& raster, const std::string& text, Renderer& render
     }
     return;
   }
-  std::string inner;
+  // Kept from block to block, so that their storage is reused.
+  std::string& inner = inner_;
+  inner.clear();
   {
     // A small buffer: the block is far smaller than standard output's, and
     // the larger one would be mapped and unmapped for every block.
@@ -479,15 +500,19 @@ void DotStage::draw(DotRaster& raster, const std::string& text, Renderer& render
   }
   const FrameCharacters& pieces = frame_characters(static_cast<BorderStyle>(last->first),
                                                    options_.text_encoding == TextEncoding::utf8);
+  const std::string_view side = pieces.pieces[5];
   const std::string margin(static_cast<size_t>(pad), ' ');
   const std::string padding(static_cast<size_t>(options_.border_padding), ' ');
   const long inside = block.cursor + 2 * options_.border_padding;
-  std::string across;
-  for (long i = 0; i < inside; ++i) across += pieces.pieces[4];
+  std::string& across = across_;
+  across.clear();
+  const size_t across_piece = std::strlen(pieces.pieces[4]);
+  for (long i = 0; i < inside; ++i) across.append(pieces.pieces[4], across_piece);
   const std::string blank_line = margin + pieces.pieces[5] +
                                  std::string(static_cast<size_t>(inside), ' ') + pieces.pieces[5] +
                                  "\n";
-  std::string framed;
+  std::string& framed = framed_;
+  framed.clear();
   framed.reserve(inner.size() +
                  (2 + 2 * static_cast<size_t>(options_.border_padding)) *
                      (blank_line.size() + across.size()) +
@@ -503,14 +528,14 @@ void DotStage::draw(DotRaster& raster, const std::string& text, Renderer& render
     if (end == std::string_view::npos) end = rows.size();
     const std::string_view line = rows.substr(at, end - at);
     framed += margin;
-    framed += pieces.pieces[5];
+    framed += side;
     framed += padding;
     framed += line;
     const long columns = static_cast<long>(
         text_columns(options_.text_encoding, line.data(), line.data() + line.size()));
     if (columns < block.cursor) framed.append(static_cast<size_t>(block.cursor - columns), ' ');
     framed += padding;
-    framed += pieces.pieces[5];
+    framed += side;
     framed += '\n';
     at = end + 1;
   }

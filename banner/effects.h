@@ -94,6 +94,11 @@ class DotStage {
   InkCell ink_{};
   bool ink_known_ = false;
   int height_ = 0;  // of the typeface of the last block
+  // The text form's frame of characters: the block's rows, the frame's
+  // rows and its top and bottom line, kept so that their storage is reused.
+  std::string inner_;
+  std::string framed_;
+  std::string across_;
 };
 
 }  // namespace muntal

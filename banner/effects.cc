@@ -375,10 +375,13 @@ void limit_raster(DotRaster& raster) {
   if (raster.rows == 0) raster.reset(1, raster.cols);
 }
 
-RasterTypeface::RasterTypeface(const DotRaster& raster) : Typeface(raster.rows, raster.rows - 1) {
+void RasterTypeface::set(const DotRaster& raster) {
+  set_metrics(raster.rows, raster.rows - 1);
+  widths_.clear();
   for (int left = 0; left < raster.cols || left == 0; left += kMaxGlyphWidth) {
     const int width = std::min(kMaxGlyphWidth, raster.cols - left);
-    PackedDots& strip = strips_.emplace_back();
+    if (strips_.size() <= widths_.size()) strips_.emplace_back();
+    PackedDots& strip = strips_[widths_.size()];
     strip.reset(raster.rows, width);
     widths_.push_back(width);
     for (int r = 0; r < raster.rows; ++r) {
@@ -424,8 +427,22 @@ void DotStage::draw(DotRaster& raster, const std::string& text, Renderer& render
     apply_effect(options_.effects[i], options_.border_padding, raster);
   limit_raster(raster);
 
-  RasterTypeface face(raster);
-  BlockLayout block;
+  RasterTypeface& face = face_;
+  face.set(raster);
+  // A fresh block but for the storage of its items, inks and text.
+  BlockLayout& block = block_;
+  {
+    std::vector<LayoutItem> items = std::move(block.items);
+    std::vector<InkCell> inks = std::move(block.inks);
+    std::string kept_text = std::move(block.text);
+    items.clear();
+    inks.clear();
+    kept_text.clear();
+    block = BlockLayout{};
+    block.items = std::move(items);
+    block.inks = std::move(inks);
+    block.text = std::move(kept_text);
+  }
   block.typeface = &face;
   block.has_content = true;
   block.gap_rows = vertical() ? 1 : gap_rows_;

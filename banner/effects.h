@@ -35,15 +35,18 @@ void rasterise_block(const BlockLayout& block, const DotScale& scale, DotRaster&
 // its glyphs are numbered from 0, left to right.
 class RasterTypeface final : public Typeface {
  public:
-  explicit RasterTypeface(const DotRaster& raster);
+  RasterTypeface() : Typeface(0, -1) {}
+  explicit RasterTypeface(const DotRaster& raster) : Typeface(0, -1) { set(raster); }
+  // Makes the typeface that of `raster`, the strips' storage reused.
+  void set(const DotRaster& raster);
   GlyphId find(char32_t) const override { return kNoGlyph; }
   GlyphShape shape(GlyphId glyph) const override {
     return strips_[static_cast<size_t>(glyph)].shape(widths_[static_cast<size_t>(glyph)]);
   }
-  int strips() const { return static_cast<int>(strips_.size()); }
+  int strips() const { return static_cast<int>(widths_.size()); }
 
  private:
-  std::vector<PackedDots> strips_;
+  std::vector<PackedDots> strips_;  // at least strips() of them; those past it are spare
   std::vector<int> widths_;
 };
 
@@ -83,6 +86,10 @@ class DotStage {
 
   const OptionState& options_;
   DotRaster raster_;  // the block across, while it is drawn
+  // The block the renderer is handed and its typeface, kept from block to
+  // block so that their storage is reused.
+  RasterTypeface face_;
+  BlockLayout block_;
   int gap_rows_ = 1;  // under the block across (BlockLayout::gap_rows)
   // Vertical setting: the columns of the group under construction, the
   // first the rightmost, and the column of the current line.

@@ -167,6 +167,11 @@ class Typeface {
 
  protected:
   Typeface(int height, int baseline) : height_(height), baseline_(baseline) {}
+  // For a typeface that is made over again for each use (a raster's).
+  void set_metrics(int height, int baseline) {
+    height_ = height;
+    baseline_ = baseline;
+  }
 
  private:
   int height_;

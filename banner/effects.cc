@@ -70,11 +70,13 @@ void frame(DotRaster& raster, BorderStyle style, int padding) {
 void shadow(DotRaster& raster, int dx, int dy) {
   const int left = dx < 0 ? -dx : 0, top = dy < 0 ? -dy : 0;
   DotRaster& to = grown(raster, raster.rows + std::abs(dy), raster.cols + std::abs(dx), top, left);
-  // Without branches, so that the loop runs many dots at a time.
-  for (int r = 0; r < raster.rows; ++r) {
-    const uint8_t* from = raster.row(r);
-    uint8_t* behind = to.row(r + top + dy) + left + dx;
-    for (int c = 0; c < raster.cols; ++c) {
+  // Without branches, so that the loop runs many dots at a time (the
+  // width held apart, as a dot's store could otherwise change it).
+  const int rows = raster.rows, cols = raster.cols;
+  for (int r = 0; r < rows; ++r) {
+    const uint8_t* __restrict from = raster.row(r);
+    uint8_t* __restrict behind = to.row(r + top + dy) + left + dx;
+    for (int c = 0; c < cols; ++c) {
       const uint8_t blank = behind[c] == 0, inked = from[c] != 0;
       behind[c] = static_cast<uint8_t>(behind[c] | ((blank & inked) * kShadowDot));
     }
@@ -86,12 +88,13 @@ void outline(DotRaster& raster) {
   DotRaster& to = scratch();
   to = raster;
   // The first and last rows and columns are all on the edge.
-  for (int r = 1; r + 1 < raster.rows; ++r) {
-    const uint8_t* up = raster.row(r - 1);
-    const uint8_t* at = raster.row(r);
-    const uint8_t* down = raster.row(r + 1);
-    uint8_t* out = to.row(r);
-    for (int c = 1; c + 1 < raster.cols; ++c) {
+  const int rows = raster.rows, cols = raster.cols;
+  for (int r = 1; r + 1 < rows; ++r) {
+    const uint8_t* __restrict up = raster.row(r - 1);
+    const uint8_t* __restrict at = raster.row(r);
+    const uint8_t* __restrict down = raster.row(r + 1);
+    uint8_t* __restrict out = to.row(r);
+    for (int c = 1; c + 1 < cols; ++c) {
       const uint8_t inside = (up[c] != 0) & (down[c] != 0) & (at[c - 1] != 0) & (at[c + 1] != 0);
       out[c] = static_cast<uint8_t>(at[c] * (inside ^ 1));
     }
@@ -101,10 +104,11 @@ void outline(DotRaster& raster) {
 
 void bold(DotRaster& raster) {
   DotRaster& to = grown(raster, raster.rows, raster.cols + 1, 0, 0);
-  for (int r = 0; r < raster.rows; ++r) {
-    const uint8_t* from = raster.row(r);
-    uint8_t* right = to.row(r) + 1;
-    for (int c = 0; c < raster.cols; ++c) {
+  const int rows = raster.rows, cols = raster.cols;
+  for (int r = 0; r < rows; ++r) {
+    const uint8_t* __restrict from = raster.row(r);
+    uint8_t* __restrict right = to.row(r) + 1;
+    for (int c = 0; c < cols; ++c) {
       right[c] = static_cast<uint8_t>(right[c] | ((right[c] == 0) * from[c]));
     }
   }

@@ -3,7 +3,9 @@
 #include "banner/vertical.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cstdint>
 
 namespace muntal {
 
@@ -40,8 +42,14 @@ void glyph_cell(const GlyphShape& shape, int height, int cols, DotRaster& cell) 
   cell.reset(height, cols);
   const int width = std::min(shape.width, cols);
   for (int r = 0; r < height; ++r) {
-    for (int c = 0; c < width; ++c) {
-      if (shape.dot(r, c)) cell.at(r, c) = kInkDot;
+    uint8_t* row = cell.row(r);
+    for (int k = 0; k * kRowWordDots < width; ++k) {
+      const int n = shape.word_width(k);
+      // Only the ink dots, the rightmost first.
+      for (uint64_t word = shape.word(r, k) << (64 - n); word != 0; word &= word - 1) {
+        const int i = k * kRowWordDots + 63 - std::countr_zero(word);
+        if (i < width) row[i] = kInkDot;
+      }
     }
   }
 }
@@ -67,11 +75,12 @@ void append(VerticalColumn& column, const DotRaster* cell, int rows, int left) {
   dots.rows += rows;
   dots.dots.resize(static_cast<size_t>(dots.rows) * static_cast<size_t>(dots.cols), 0);
   if (cell == nullptr) return;
+  // The cell's dots that fall inside the column, its ink over what is there.
+  const int first = std::max(0, -left), end = std::min(cell->cols, dots.cols - left);
   for (int r = 0; r < cell->rows && r < rows; ++r) {
-    for (int c = 0; c < cell->cols; ++c) {
-      if (left + c < 0 || left + c >= dots.cols) continue;
-      if (cell->at(r, c) != 0) dots.at(top + r, left + c) = cell->at(r, c);
-    }
+    const uint8_t* __restrict from = cell->row(r);
+    uint8_t* __restrict to = dots.row(top + r) + left;
+    for (int c = first; c < end; ++c) to[c] = from[c] != 0 ? from[c] : to[c];
   }
 }
 
@@ -103,7 +112,9 @@ void add_to_column(const BlockLayout& block, const DotScale& scale,
   const Typeface& typeface = *block.typeface;
   const int height = typeface.height();
   widen(column, height);
-  DotRaster cell;
+  // A glyph's cell, and turned; one a thread, their storage reused.
+  thread_local DotRaster cell;
+  thread_local DotRaster turned_cell;
   // ASCII punctuation right after an upright character (Korean text typed
   // with ASCII commas and full stops) stands as its full-width form would;
   // within a run of Latin letters it turns with them.
@@ -153,11 +164,13 @@ void add_to_column(const BlockLayout& block, const DotScale& scale,
       case VerticalTurn::quarter_right: {
         // The glyph's advance becomes its rows, its height its columns.
         glyph_cell(shape, height, std::max(shape.advance, shape.width), cell);
-        DotRaster turned;
+        DotRaster& turned = turned_cell;
         turned.reset(cell.cols, cell.rows);
         room(turned.rows);
-        for (int r = 0; r < cell.rows; ++r) {
-          for (int c = 0; c < cell.cols; ++c) turned.at(c, cell.rows - 1 - r) = cell.at(r, c);
+        const int rows = cell.rows, cols = cell.cols;
+        for (int c = 0; c < cols; ++c) {
+          uint8_t* __restrict out = turned.row(c) + rows - 1;
+          for (int r = 0; r < rows; ++r) out[-r] = cell.row(r)[c];
         }
         append(column, &turned, turned.rows, (column.dots.cols - turned.cols) / 2);
         break;

@@ -277,6 +277,54 @@ void write_text_rows(const BlockLayout& block, const DotRaster& raster, const In
   out.commit(static_cast<size_t>(p - start));
 }
 
+// The text form's rows of a block of raster strips when the ink and the
+// shadow's character (if it has one) are each one byte of one column: each
+// dot one byte, chosen without a branch so that a row goes many dots at a
+// time; then the text items, as write_text_rows lays them out.
+void write_one_byte_rows(const BlockLayout& block, const DotRaster& raster, char ink,
+                         char shadow_ink, long pad, Output& out) {
+  size_t text_bytes = 0;
+  for (const LayoutItem& item : block.items) {
+    if (item.kind == LayoutKind::text) {
+      text_bytes += std::max(item.text_length, static_cast<size_t>(item.columns));
+    }
+  }
+  const size_t cols = static_cast<size_t>(raster.cols);
+  const size_t row_bound = static_cast<size_t>(pad) + cols + text_bytes + 1;
+  char* const start = out.reserve(row_bound * static_cast<size_t>(block.row_count) + 1);
+  char* p = start;
+  const char blank = ' ';
+  for (int r = 0; r < block.row_count; ++r) {
+    std::memset(p, ' ', static_cast<size_t>(pad));
+    p += pad;
+    if (r < raster.rows) {
+      const uint8_t* __restrict dots = raster.row(r);
+      char* __restrict to = p;
+      for (size_t c = 0; c < cols; ++c) {
+        const uint8_t dot = dots[c];
+        const char inked = dot == kShadowDot ? shadow_ink : ink;
+        to[c] = dot == 0 ? blank : inked;
+      }
+    } else {
+      std::memset(p, ' ', cols);
+    }
+    p += cols;
+    for (const LayoutItem& item : block.items) {
+      if (item.kind != LayoutKind::text) continue;
+      if (r == block.text_row) {
+        std::memcpy(p, block.text.data() + item.text_offset, item.text_length);
+        p += item.text_length;
+      } else {
+        std::memset(p, ' ', static_cast<size_t>(item.columns));
+        p += item.columns;
+      }
+    }
+    *p++ = '\n';
+  }
+  *p++ = '\n';
+  out.commit(static_cast<size_t>(p - start));
+}
+
 }  // namespace
 
 void apply_effect(const EffectStep& step, int padding, DotRaster& raster) {
@@ -476,7 +524,14 @@ void DotStage::draw(DotRaster& raster, const std::string& text, Renderer& render
   }
   // The text form draws the shadow's character here; the other forms take it
   // from the block.
-  const bool text_rows = block.has_shadow_ink && options_.output_format == OutputFormat::text;
+  const bool text_form = options_.output_format == OutputFormat::text && !block.half;
+  const bool text_rows = block.has_shadow_ink && text_form;
+  // A one-byte ink (and shadow's character) a byte a dot, straight from the
+  // raster: the strips' bits would only be spread out again.
+  const bool one_byte_rows =
+      text_form && ink_.length == 1 && ink_.columns == 1 &&
+      (!block.has_shadow_ink || (block.shadow_ink.length == 1 && block.shadow_ink.columns == 1));
+  const char shadow_char = block.has_shadow_ink ? block.shadow_ink.bytes[0] : ink_.bytes[0];
   if (!text.empty()) {
     LayoutItem item{LayoutKind::text};
     item.column = block.cursor;
@@ -499,7 +554,9 @@ void DotStage::draw(DotRaster& raster, const std::string& text, Renderer& render
     if (options_.align == Align::center) pad = (width - taken) / 2;
   }
   if (!character_frame) {
-    if (text_rows) {
+    if (one_byte_rows) {
+      write_one_byte_rows(block, raster, ink_.bytes[0], shadow_char, pad, out);
+    } else if (text_rows) {
       write_text_rows(block, raster, ink_, pad, out);
     } else {
       renderer.block(block, pad, out);
@@ -513,7 +570,9 @@ void DotStage::draw(DotRaster& raster, const std::string& text, Renderer& render
     // A small buffer: the block is far smaller than standard output's, and
     // the larger one would be mapped and unmapped for every block.
     Output into(&inner, 4096);
-    if (text_rows) {
+    if (one_byte_rows) {
+      write_one_byte_rows(block, raster, ink_.bytes[0], shadow_char, 0, into);
+    } else if (text_rows) {
       write_text_rows(block, raster, ink_, 0, into);
     } else {
       renderer.block(block, 0, into);

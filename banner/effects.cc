@@ -427,15 +427,20 @@ void limit_raster(DotRaster& raster) {
   if (raster.rows == 0) raster.reset(1, raster.cols);
 }
 
-void RasterTypeface::set(const DotRaster& raster) {
+void RasterTypeface::set(const DotRaster& raster, bool with_dots) {
   set_metrics(raster.rows, raster.rows - 1);
   widths_.clear();
   for (int left = 0; left < raster.cols || left == 0; left += kMaxGlyphWidth) {
     const int width = std::min(kMaxGlyphWidth, raster.cols - left);
     if (strips_.size() <= widths_.size()) strips_.emplace_back();
     PackedDots& strip = strips_[widths_.size()];
-    strip.reset(raster.rows, width);
     widths_.push_back(width);
+    if (!with_dots) {
+      strip.reset(0, width);
+      if (width <= 0) break;
+      continue;
+    }
+    strip.reset(raster.rows, width);
     for (int r = 0; r < raster.rows; ++r) {
       const uint8_t* row =
           raster.dots.data() + static_cast<size_t>(r) * static_cast<size_t>(raster.cols) + left;
@@ -480,7 +485,6 @@ void DotStage::draw(DotRaster& raster, const std::string& text, Renderer& render
   limit_raster(raster);
 
   RasterTypeface& face = face_;
-  face.set(raster);
   // A fresh block but for the storage of its items, inks and text.
   BlockLayout& block = block_;
   {
@@ -501,19 +505,7 @@ void DotStage::draw(DotRaster& raster, const std::string& text, Renderer& render
   block.half = lays_out_half(options_);
   const int down = block.half ? 2 : scale_.down;
   block.row_count = down == 1 ? raster.rows : (raster.rows + down - 1) / down;
-  block.text_row = face.baseline() / down;
   if (!block.half) block.inks.push_back(ink_);
-  long dot = 0;
-  for (int g = 0; g < face.strips(); ++g) {
-    const int width = face.shape(g).width;
-    LayoutItem item{LayoutKind::glyph};
-    item.glyph = g;
-    item.column = scale_.columns_of(dot);
-    item.columns = block.half ? width : scale_.columns_of(dot + width) - item.column;
-    block.items.push_back(item);
-    dot += width;
-  }
-  block.cursor = block.half ? dot : scale_.columns_of(dot);
   // A shadow or a frame drawn in a colour or a character of its own.
   if (options_.shadow_color.kind != ColorKind::none ||
       options_.border_color.kind != ColorKind::none || options_.shadow_ink[0] != '\0') {
@@ -532,6 +524,20 @@ void DotStage::draw(DotRaster& raster, const std::string& text, Renderer& render
       text_form && ink_.length == 1 && ink_.columns == 1 &&
       (!block.has_shadow_ink || (block.shadow_ink.length == 1 && block.shadow_ink.columns == 1));
   const char shadow_char = block.has_shadow_ink ? block.shadow_ink.bytes[0] : ink_.bytes[0];
+  // Written straight from the raster, the strips need no dots.
+  face.set(raster, !one_byte_rows);
+  block.text_row = face.baseline() / down;
+  long dot = 0;
+  for (int g = 0; g < face.strips(); ++g) {
+    const int width = face.strip_width(g);
+    LayoutItem item{LayoutKind::glyph};
+    item.glyph = g;
+    item.column = scale_.columns_of(dot);
+    item.columns = block.half ? width : scale_.columns_of(dot + width) - item.column;
+    block.items.push_back(item);
+    dot += width;
+  }
+  block.cursor = block.half ? dot : scale_.columns_of(dot);
   if (!text.empty()) {
     LayoutItem item{LayoutKind::text};
     item.column = block.cursor;

@@ -37,13 +37,16 @@ class RasterTypeface final : public Typeface {
  public:
   RasterTypeface() : Typeface(0, -1) {}
   explicit RasterTypeface(const DotRaster& raster) : Typeface(0, -1) { set(raster); }
-  // Makes the typeface that of `raster`, the strips' storage reused.
-  void set(const DotRaster& raster);
+  // Makes the typeface that of `raster`, the strips' storage reused;
+  // without `with_dots` the strips are only as wide as the raster's (no
+  // rows), for a block drawn from the raster itself.
+  void set(const DotRaster& raster, bool with_dots = true);
   GlyphId find(char32_t) const override { return kNoGlyph; }
   GlyphShape shape(GlyphId glyph) const override {
     return strips_[static_cast<size_t>(glyph)].shape(widths_[static_cast<size_t>(glyph)]);
   }
   int strips() const { return static_cast<int>(widths_.size()); }
+  int strip_width(int strip) const { return widths_[static_cast<size_t>(strip)]; }
 
  private:
   std::vector<PackedDots> strips_;  // at least strips() of them; those past it are spare

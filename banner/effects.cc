@@ -152,12 +152,22 @@ void quarter_right(DotRaster& raster) {
 void crop(DotRaster& raster) {
   int top = raster.rows, bottom = -1, left = raster.cols, right = -1;
   // Each row's first and last dot, looked for from its ends.
+  // Blank dots are skipped eight at a time (the width held apart, as the
+  // loops read bytes).
+  const int cols = raster.cols;
+  auto blank8 = [](const uint8_t* dots) {
+    uint64_t eight;
+    std::memcpy(&eight, dots, sizeof eight);
+    return eight == 0;
+  };
   for (int r = 0; r < raster.rows; ++r) {
     const uint8_t* row = raster.row(r);
     int first = 0;
-    while (first < raster.cols && row[first] == 0) ++first;
-    if (first == raster.cols) continue;
-    int last = raster.cols - 1;
+    while (first + 8 <= cols && blank8(row + first)) first += 8;
+    while (first < cols && row[first] == 0) ++first;
+    if (first == cols) continue;
+    int last = cols - 1;
+    while (last - 7 > first && blank8(row + last - 7)) last -= 8;
     while (row[last] == 0) --last;
     top = std::min(top, r);
     bottom = r;

@@ -151,28 +151,28 @@ void quarter_right(DotRaster& raster) {
 
 void crop(DotRaster& raster) {
   int top = raster.rows, bottom = -1, left = raster.cols, right = -1;
-  // Each row's first and last dot, looked for from its ends.
-  // Blank dots are skipped eight at a time (the width held apart, as the
-  // loops read bytes).
+  // The rows with ink, and every row's dots or-ed into one, whose first and
+  // last ink are the columns to keep: branch-free passes over whole rows.
   const int cols = raster.cols;
-  auto blank8 = [](const uint8_t* dots) {
-    uint64_t eight;
-    std::memcpy(&eight, dots, sizeof eight);
-    return eight == 0;
-  };
+  thread_local std::vector<uint8_t> columns;
+  columns.assign(static_cast<size_t>(cols), 0);
+  uint8_t* __restrict any = columns.data();
   for (int r = 0; r < raster.rows; ++r) {
-    const uint8_t* row = raster.row(r);
-    int first = 0;
-    while (first + 8 <= cols && blank8(row + first)) first += 8;
-    while (first < cols && row[first] == 0) ++first;
-    if (first == cols) continue;
-    int last = cols - 1;
-    while (last - 7 > first && blank8(row + last - 7)) last -= 8;
-    while (row[last] == 0) --last;
+    const uint8_t* __restrict row = raster.row(r);
+    uint8_t inked = 0;
+    for (int c = 0; c < cols; ++c) {
+      any[c] = static_cast<uint8_t>(any[c] | row[c]);
+      inked = static_cast<uint8_t>(inked | row[c]);
+    }
+    if (inked == 0) continue;
     top = std::min(top, r);
     bottom = r;
-    left = std::min(left, first);
-    right = std::max(right, last);
+  }
+  if (bottom >= 0) {
+    left = 0;
+    while (any[left] == 0) ++left;
+    right = cols - 1;
+    while (any[right] == 0) --right;
   }
   if (bottom < 0) return;  // no ink: nothing to cut round
   DotRaster& to = scratch();

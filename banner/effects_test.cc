@@ -107,6 +107,12 @@ TEST(Effects, EachChangesTheDotsAsItSays) {
       {"rotate 90 of a row", {step(EffectKind::rotate, 1)}, 0, {"@@ "}, {"@", "@"}},
       {"crop", {step(EffectKind::crop)}, 0, {"    ", " @  ", " @@ ", "    "}, {"@", "@@"}},
       {"crop of nothing", {step(EffectKind::crop)}, 0, {"  ", "  "}, {}},
+      {"crop of rows longer than eight dots, the ink in different rows at each end",
+       {step(EffectKind::crop)},
+       0,
+       {"                    ", "          @         ", "   @                ",
+        "                @   ", "                    "},
+       {"       @", "@", "             @"}},
       // Two effects in their order: mirrored then turned is not turned then
       // mirrored.
       {"flop then rotate",
@@ -164,6 +170,30 @@ TEST(Effects, RasterWiderThanAGlyphIsCutIntoStrips) {
   EXPECT_TRUE(face.shape(0).dot(0, 0));
   EXPECT_TRUE(face.shape(1).dot(1, 69));
   EXPECT_FALSE(face.shape(1).dot(0, 69));
+}
+
+TEST(Effects, RasterTypefaceMadeAgainKeepsNoneOfTheLastRaster) {
+  DotRaster wide;
+  wide.reset(3, kMaxGlyphWidth + 10);
+  wide.at(2, kMaxGlyphWidth + 9) = kInkDot;
+  DotRaster narrow = raster_of({" @", "@ "});
+  RasterTypeface face(wide);
+  ASSERT_EQ(face.strips(), 2);
+  face.set(narrow);
+  ASSERT_EQ(face.strips(), 1);
+  EXPECT_EQ(face.height(), 2);
+  EXPECT_EQ(face.baseline(), 1);
+  EXPECT_EQ(face.shape(0).width, 2);
+  EXPECT_EQ(face.strip_width(0), 2);
+  EXPECT_FALSE(face.shape(0).dot(0, 0));
+  EXPECT_TRUE(face.shape(0).dot(0, 1));
+  EXPECT_TRUE(face.shape(0).dot(1, 0));
+  // Without its dots: only the strips' widths.
+  face.set(wide, false);
+  ASSERT_EQ(face.strips(), 2);
+  EXPECT_EQ(face.height(), 3);
+  EXPECT_EQ(face.strip_width(0), kMaxGlyphWidth);
+  EXPECT_EQ(face.strip_width(1), 10);
 }
 
 using Settings = std::function<void(OptionState&)>;

@@ -123,11 +123,33 @@ void flip(DotRaster& raster) {
   }
 }
 
-void flop(DotRaster& raster) {
-  for (int r = 0; r < raster.rows; ++r) {
-    auto row = raster.dots.begin() + static_cast<long>(r) * raster.cols;
-    std::reverse(row, row + raster.cols);
+// Reverses `count` dots in place, eight at a time from each end.
+void reverse_dots(uint8_t* first, size_t count) {
+  uint8_t* last = first + count;
+  while (last - first >= 16) {
+    uint64_t front, back;
+    std::memcpy(&front, first, sizeof front);
+    std::memcpy(&back, last - 8, sizeof back);
+    front = __builtin_bswap64(front);
+    back = __builtin_bswap64(back);
+    std::memcpy(first, &back, sizeof back);
+    std::memcpy(last - 8, &front, sizeof front);
+    first += 8;
+    last -= 8;
   }
+  std::reverse(first, last);
+}
+
+void flop(DotRaster& raster) {
+  for (int r = 0; r < raster.rows; ++r)
+    reverse_dots(raster.row(r), static_cast<size_t>(raster.cols));
+}
+
+// Upside down and mirrored: the rows stored one after the other, so the
+// whole raster reversed.
+void half_turn(DotRaster& raster) {
+  reverse_dots(raster.dots.data(),
+               static_cast<size_t>(raster.rows) * static_cast<size_t>(raster.cols));
 }
 
 void quarter_right(DotRaster& raster) {
@@ -359,8 +381,7 @@ void apply_effect(const EffectStep& step, int padding, DotRaster& raster) {
       return;
     case EffectKind::rotate:
       if (step.first % 4 == 2) {
-        flip(raster);
-        flop(raster);
+        half_turn(raster);
       } else {
         for (int i = 0; i < step.first % 4; ++i) quarter_right(raster);
       }

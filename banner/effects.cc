@@ -323,7 +323,11 @@ void write_one_byte_rows(const BlockLayout& block, const DotRaster& raster, char
   }
   const size_t cols = static_cast<size_t>(raster.cols);
   const size_t row_bound = static_cast<size_t>(pad) + cols + text_bytes + 1;
-  char* const start = out.reserve(row_bound * static_cast<size_t>(block.row_count) + 1);
+  // The last eight dots of a row may be written past its end, where what
+  // follows is written over them.
+  constexpr size_t kSlack = 8;
+  char* const start = out.reserve(row_bound * static_cast<size_t>(block.row_count) + 1 + kSlack);
+  const uint8_t* const dots_end = raster.dots.data() + raster.dots.size();
   char* p = start;
   const char blank = ' ';
   for (int r = 0; r < block.row_count; ++r) {
@@ -332,7 +336,29 @@ void write_one_byte_rows(const BlockLayout& block, const DotRaster& raster, char
     if (r < raster.rows) {
       const uint8_t* __restrict dots = raster.row(r);
       char* __restrict to = p;
-      for (size_t c = 0; c < cols; ++c) {
+      size_t c = 0;
+      // Eight dots at a time (rows of a turned block are short): a byte's
+      // kind is 0 to 3, so bit 0 of (kind | kind >> 1) says ink and bit 0 of
+      // (kind >> 1 & ~kind) says shadow.
+      static_assert(kInkDot == 1 && kShadowDot == 2 && kFrameDot == 3, "kinds of two bits");
+      constexpr uint64_t kLow = 0x0101010101010101ull;
+      const uint64_t blanks = kLow * static_cast<uint8_t>(blank);
+      const uint64_t inks = kLow * static_cast<uint8_t>(ink);
+      const uint64_t shadows = kLow * static_cast<uint8_t>(shadow_ink);
+      // A last part of a row goes as eight too while the raster has eight
+      // more dots to read (the next row's, whose bytes are dropped).
+      size_t whole = cols;
+      const size_t rounded = (cols / 8 + 1) * 8;
+      if (cols % 8 != 0 && rounded <= static_cast<size_t>(dots_end - dots)) whole = rounded;
+      for (; c + 8 <= whole; c += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, dots + c, sizeof eight);
+        const uint64_t inked = ((eight | eight >> 1) & kLow) * 0xFF;
+        const uint64_t shadowed = ((eight >> 1 & ~eight) & kLow) * 0xFF;
+        const uint64_t bytes = blanks ^ ((blanks ^ inks) & inked) ^ ((inks ^ shadows) & shadowed);
+        std::memcpy(to + c, &bytes, sizeof bytes);
+      }
+      for (; c < cols; ++c) {
         const uint8_t dot = dots[c];
         const char inked = dot == kShadowDot ? shadow_ink : ink;
         to[c] = dot == 0 ? blank : inked;

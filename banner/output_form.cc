@@ -13,8 +13,8 @@ namespace muntal {
 
 namespace {
 
-constexpr const char* kColorNameTable[8] = {"black", "red",     "green", "yellow",
-                                            "blue",  "magenta", "cyan",  "white"};
+constexpr const char* const kColorNameTable[8] = {"black", "red",     "green", "yellow",
+                                                  "blue",  "magenta", "cyan",  "white"};
 
 // The xterm palette: the 8 colours, then their bright forms.
 constexpr Rgb kPalette[16] = {
@@ -69,6 +69,10 @@ std::unique_ptr<Renderer> make_html_renderer(const OptionState& options);
 std::unique_ptr<Renderer> make_svg_renderer(const OptionState& options);
 std::unique_ptr<Renderer> make_braille_renderer(const OptionState& options);
 std::unique_ptr<Renderer> make_quadrant_renderer(const OptionState& options);
+std::unique_ptr<Renderer> make_sextant_renderer(const OptionState& options);
+std::unique_ptr<Renderer> make_irc_renderer(const OptionState& options);
+std::unique_ptr<Renderer> make_bbcode_renderer(const OptionState& options);
+std::unique_ptr<Renderer> make_png_renderer(const OptionState& options);
 
 // Marks a help line for the message catalogue (xgettext's keyword N_); the
 // driver translates it where --help shows it.
@@ -92,6 +96,14 @@ constexpr OutputForm OutputFormTable[] = {
      make_braille_renderer, true, false, true, false, false},
     {OutputFormat::quadrant, "quadrant", N_("quadrant blocks, 2x2 dots a character"),
      make_quadrant_renderer, true, false, true, false, false},
+    {OutputFormat::sextant, "sextant", N_("block sextants, 2x3 dots a character"),
+     make_sextant_renderer, true, false, true, false, false},
+    {OutputFormat::irc, "irc", N_("text with mIRC colour codes around the ink"),
+     make_irc_renderer, true, false, true, true, false},
+    {OutputFormat::bbcode, "bbcode", N_("text with BBCode [color] tags around the ink"),
+     make_bbcode_renderer, true, false, true, true, false},
+    {OutputFormat::png, "png", N_("a PNG image, --scale pixels per dot"),
+     make_png_renderer, false, true, true, false, false},
 };
 // clang-format on
 
@@ -125,6 +137,14 @@ std::string output_form_names() {
 bool lays_out_half(const OptionState& options) {
   const OutputForm& form = output_form(options.output_format);
   return form.always_half || (form.honours_half && options.half_height != 0);
+}
+
+std::span<const char* const> color_names() {
+  return kColorNameTable;
+}
+
+std::span<const Rgb> palette() {
+  return kPalette;
 }
 
 bool parse_color(std::string_view given, InkColor& color) {
@@ -187,7 +207,8 @@ Rgb rainbow_at(long column, long width) {
   if (column < 0) column = 0;
   if (column >= width) column = width - 1;
   // Hue 0 (red) to 270 (violet) degrees, full saturation and value.
-  double hue = 270.0 * static_cast<double>(column) / static_cast<double>(width) / 60.0;
+  double hue =
+      double{kRainbowLastHue} * static_cast<double>(column) / static_cast<double>(width) / 60.0;
   int sector = static_cast<int>(hue);
   double f = hue - sector;
   int up = static_cast<int>(255 * f + 0.5);

@@ -59,6 +59,10 @@ inline constexpr const char kColorNames[] =
     "black, red, green, yellow, blue, magenta, cyan, white, bright-NAME of these, "
     "#rrggbb, rainbow, default";
 
+// The 8 colour names, black to white, as --color takes them (and with
+// "bright-" before them).
+std::span<const char* const> color_names();
+
 // Sets `color` from a colour's name, "#rrggbb", "rainbow" or "default" (none),
 // all in any letter case; false for anything else (nothing set).
 bool parse_color(std::string_view text, InkColor& color);
@@ -70,6 +74,12 @@ struct Rgb {
 // The 24-bit value of a named or 24-bit colour (the xterm palette for the 8
 // names and their bright forms).
 Rgb rgb_of(const InkColor& color);
+
+// The xterm palette of the 8 colours and then their bright forms.
+std::span<const Rgb> palette();
+
+// The hue of the rainbow's last column, in degrees (its first is red, 0).
+inline constexpr int kRainbowLastHue = 270;
 
 // The rainbow's colour at `column` of a banner `width` columns wide: hues
 // from red to violet across the width.

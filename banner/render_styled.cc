@@ -20,6 +20,7 @@
 #include "banner/font.h"
 #include "banner/output_form.h"
 #include "banner/renderer.h"
+#include "banner/styled_renderer.h"
 
 namespace muntal {
 
@@ -211,6 +212,8 @@ class StyledRenderer : public Renderer {
   virtual void stop_colour() = 0;
   // Appends text as the form writes it.
   virtual void plain(const char* data, size_t size) = 0;
+  // The colour the form shows for `rgb`.
+  virtual Rgb shown(const Rgb& rgb) { return rgb; }
 
   const OptionState& options_;
   std::string row_;
@@ -307,7 +310,7 @@ class StyledRenderer : public Renderer {
     // Columns from the width on take the colour of the last one.
     long last_key = -1;
     for (long column = 0; column < width; ++column) {
-      const Rgb rgb = rainbow ? rainbow_at(column, options_.banner_width) : rgb_of(colour);
+      const Rgb rgb = shown(rainbow ? rainbow_at(column, options_.banner_width) : rgb_of(colour));
       const long key = rgb.red << 16 | rgb.green << 8 | rgb.blue;
       if (key != last_key) {
         row_.clear();
@@ -772,7 +775,41 @@ class HtmlRenderer : public StyledRenderer {
   bool begun_ = false;
 };
 
+// A form given by its markup alone.
+class MarkupRenderer : public StyledRenderer {
+ public:
+  MarkupRenderer(const OptionState& options, const StyledMarkup& markup)
+      : StyledRenderer(options), markup_(markup) {}
+
+  void finish(Output& out) override {
+    begin(out);
+    out.write(markup_.tail);
+  }
+
+ protected:
+  void begin(Output& out) override {
+    if (begun_) return;
+    begun_ = true;
+    out.write(markup_.head);
+  }
+  void start_colour(const Rgb& rgb) override {
+    markup_.start_colour(options_.ink_color, rgb, row_);
+  }
+  void stop_colour() override { row_ += markup_.stop_colour; }
+  Rgb shown(const Rgb& rgb) override { return markup_.shown ? markup_.shown(rgb) : rgb; }
+  void plain(const char* data, size_t size) override { markup_.plain(options_, data, size, row_); }
+
+ private:
+  const StyledMarkup& markup_;
+  bool begun_ = false;
+};
+
 }  // namespace
+
+std::unique_ptr<Renderer> make_styled_renderer(const OptionState& options,
+                                               const StyledMarkup& markup) {
+  return std::make_unique<MarkupRenderer>(options, markup);
+}
 
 std::unique_ptr<Renderer> make_ansi_renderer(const OptionState& options) {
   return std::make_unique<AnsiRenderer>(options);

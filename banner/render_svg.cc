@@ -27,8 +27,6 @@ namespace {
 // file (before that, as many as SpillBuffer holds).
 constexpr size_t kTextsHeldOnceSpilling = 1 << 16;
 
-// Pixels per dot in the image's default size.
-constexpr int kPixelsPerDot = 4;
 // Where a text's baseline stands within its row of one unit.
 constexpr const char* kBaseline = ".82";
 
@@ -341,7 +339,7 @@ class SvgRenderer : public Renderer {
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                   "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %ld %ld\" "
                   "width=\"%ld\" height=\"%ld\">\n",
-                  width, height, width * kPixelsPerDot, height * kPixelsPerDot);
+                  width, height, width * options_.image_scale, height * options_.image_scale);
     head = buffer;
     const InkColor& colour = options_.ink_color;
     if (colour.kind == ColorKind::rainbow) {
@@ -365,7 +363,15 @@ class SvgRenderer : public Renderer {
       std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", rgb.red, rgb.green, rgb.blue);
       fill = buffer;
     }
-    head += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    if (!options_.background_none) {
+      // White unless --background says otherwise.
+      Rgb paper = {255, 255, 255};
+      if (options_.background.kind != ColorKind::none) paper = rgb_of(options_.background);
+      std::snprintf(buffer, sizeof buffer,
+                    "<rect width=\"100%%\" height=\"100%%\" fill=\"#%02x%02x%02x\"/>\n", paper.red,
+                    paper.green, paper.blue);
+      head += buffer;
+    }
     head += "<g fill=\"" + fill + "\" shape-rendering=\"crispEdges\">\n";
     out.write(head);
     dots_.write_to(out);

@@ -15,13 +15,16 @@
 #include <vector>
 
 #include "banner/canvas.h"
+#include "banner/char_width.h"
 #include "banner/font.h"
 #include "banner/output_form.h"
 #include "banner/renderer.h"
 #include "banner/testing/banner_decode.h"
 #include "banner/testing/compact_decode.h"
+#include "banner/testing/form_decoders.h"
 #include "banner/testing/format_decode.h"
 #include "banner/testing/tokens.h"
+#include "base/text.h"
 
 namespace muntal {
 namespace {
@@ -184,6 +187,86 @@ TEST(Renderers, EveryFormDecodesToTheTextForm) {
   }
 }
 
+std::vector<std::string> glyphs_and_text(const std::string& output);
+
+// Only the ink of a picture: every other character a blank, trailing blanks
+// dropped.
+std::vector<std::string> only_dots(std::vector<std::string> rows) {
+  for (std::string& row : rows) {
+    std::string dots;
+    for (size_t at = 0; at < row.size();) {
+      // A wide character of the text takes two columns.
+      const int n = utf8_sequence_length(row.data() + at, static_cast<long>(row.size() - at));
+      if (n > 1) {
+        dots.append(char_columns(utf8_decode(row.data() + at, n)) == 2 ? 2 : 1, ' ');
+        at += static_cast<size_t>(n);
+        continue;
+      }
+      dots += row[at] == '@' ? '@' : ' ';
+      ++at;
+    }
+    while (!dots.empty() && dots.back() == ' ') dots.pop_back();
+    row = dots;
+  }
+  return without_trailing_empty_rows(rows);
+}
+
+TEST(Renderers, EveryRowOfTheFormsTableReadsBackToTheTextForm) {
+  for (const OutputForm& form : output_forms()) {
+    SCOPED_TRACE(form.name);
+    const FormDecoder* decoder = find_form_decoder(form.name);
+    ASSERT_NE(decoder, nullptr) << "a form without a decoder in banner/testing/form_decoders.cc";
+    for (const Case& c : cases()) {
+      SCOPED_TRACE(c.name);
+      const std::string text = render(OutputFormat::text, c.setup, c.draw);
+      for (ColorKind kind :
+           {ColorKind::none, ColorKind::named, ColorKind::rgb, ColorKind::rainbow}) {
+        if (kind != ColorKind::none && !form.takes_colour) continue;
+        SCOPED_TRACE(static_cast<int>(kind));
+        Settings coloured = [&](OptionState& o) {
+          c.setup(o);
+          o.ink_color.kind = kind;
+          o.ink_color.index = 1;
+          o.ink_color.red = 0x12;
+        };
+        const std::string out = render(form.format, coloured, c.draw);
+        OptionState o;
+        c.setup(o);
+        o.output_format = form.format;
+        // The half form's text is the half-height text form's.
+        Settings as_drawn = [&](OptionState& t) {
+          c.setup(t);
+          if (lays_out_half(o)) t.half_height = 1;
+        };
+        const std::string expected = render(OutputFormat::text, as_drawn, c.draw);
+        switch (decoder->as) {
+          case DecodedAs::text:
+            EXPECT_EQ(decoder->to_text(out), expected);
+            break;
+          case DecodedAs::markup:
+            EXPECT_EQ(decoder->to_text(out), as_markup_text(expected, c.setup));
+            break;
+          case DecodedAs::compact:
+            EXPECT_EQ(glyphs_and_text(decoder->to_text(out)), glyphs_and_text(text));
+            break;
+          case DecodedAs::picture:
+            EXPECT_EQ(without_trailing_empty_rows(decoder->to_picture(out)),
+                      without_trailing_empty_rows(text_picture(as_markup_text(text, c.setup))));
+            break;
+          case DecodedAs::dots:
+            EXPECT_EQ(only_dots(decoder->to_picture(out)),
+                      only_dots(text_picture(as_markup_text(text, c.setup))));
+            break;
+        }
+      }
+    }
+  }
+  // And every decoder is a form's.
+  for (const FormDecoder& decoder : form_decoders()) {
+    EXPECT_NE(find_output_form(decoder.name), nullptr) << decoder.name;
+  }
+}
+
 // The glyphs and texts of an output in order, whatever the blocks they are
 // in and the blanks between them: "g<number>", "t<text>", and the text between
 // blocks as "p<text>".
@@ -208,7 +291,17 @@ std::vector<std::string> glyphs_and_text(const std::string& output) {
 }
 
 std::string compact_to_text(OutputFormat format, const std::string& output) {
-  return format == OutputFormat::braille ? braille_to_text(output) : quadrant_to_text(output);
+  return find_form_decoder(output_form(format).name)->to_text(output);
+}
+
+// The compact forms, by their decoders.
+std::vector<OutputFormat> compact_forms() {
+  std::vector<OutputFormat> forms;
+  for (const OutputForm& form : output_forms()) {
+    const FormDecoder* decoder = find_form_decoder(form.name);
+    if (decoder != nullptr && decoder->as == DecodedAs::compact) forms.push_back(form.format);
+  }
+  return forms;
 }
 
 TEST(Renderers, CompactFormsDrawTheTextFormsGlyphsAndText) {
@@ -216,7 +309,7 @@ TEST(Renderers, CompactFormsDrawTheTextFormsGlyphsAndText) {
     SCOPED_TRACE(c.name);
     const std::string text = render(OutputFormat::text, c.setup, c.draw);
     const std::vector<std::string> expected = glyphs_and_text(text);
-    for (OutputFormat format : {OutputFormat::braille, OutputFormat::quadrant}) {
+    for (OutputFormat format : compact_forms()) {
       SCOPED_TRACE(output_form(format).name);
       const std::string compact = render(format, c.setup, c.draw);
       const std::string decoded = compact_to_text(format, compact);
@@ -263,7 +356,7 @@ TEST(Renderers, CompactFormsDrawEverySyllableAsTheTextFormDoes) {
   };
   const std::string text = render(
       OutputFormat::text, [](OptionState&) {}, every_syllable);
-  for (OutputFormat format : {OutputFormat::braille, OutputFormat::quadrant}) {
+  for (OutputFormat format : compact_forms()) {
     SCOPED_TRACE(output_form(format).name);
     const std::string compact = render(
         format, [](OptionState&) {}, every_syllable);
@@ -281,9 +374,15 @@ size_t columns_of(std::string_view line) {
 TEST(Renderers, CompactFormsKeepTheWidthAndAlignmentInTheirOwnCells) {
   // A width of 40: a glyph is 6 columns and a gap 1, so five syllables fit
   // (34 columns) where the text form holds three.
-  for (OutputFormat format : {OutputFormat::braille, OutputFormat::quadrant}) {
+  for (OutputFormat format : compact_forms()) {
     SCOPED_TRACE(output_form(format).name);
-    const size_t rows = format == OutputFormat::braille ? 3 : 6;
+    const size_t rows = 12 / static_cast<size_t>(make_renderer([&] {
+                                                   OptionState o;
+                                                   o.output_format = format;
+                                                   return o;
+                                                 }())
+                                                     ->cell()
+                                                     .down);
     for (Align align : {Align::left, Align::center, Align::right}) {
       const std::string out = render(
           format,

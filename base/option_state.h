@@ -29,6 +29,10 @@ enum class OutputFormat : uint8_t {
   svg = 4,
   braille = 5,
   quadrant = 6,
+  sextant = 7,
+  irc = 8,
+  bbcode = 9,
+  png = 10,
 };
 
 // The colour of the ink in the coloured forms: none (the default colour), one
@@ -59,6 +63,11 @@ enum class Spacing : uint8_t { font_default = 0, cell = 1, proportional = 2 };
 // not fit (the classic rule), or before the word; `font_default` as above
 // (characters for the classic font, words for the others).
 enum class Wrap : uint8_t { font_default = 0, character = 1, word = 2 };
+
+// Pixels per dot of the image forms that --scale accepts, and the default.
+inline constexpr int kMinImageScale = 1;
+inline constexpr int kMaxImageScale = 64;
+inline constexpr int kDefaultImageScale = 4;
 
 // Capacity of a word parameter (a marker text): 19 characters and a NUL.
 inline constexpr int kWordFieldSize = 20;
@@ -127,6 +136,11 @@ struct OptionState {
   // 0: every input line is text to draw, also one that begins with "//"
   // ("--no-option-lines"); 1: such a line is an option line.
   uint8_t option_lines = 1;
+  // The image forms (svg, png): pixels per dot, and the colour behind the
+  // ink (none: white), or none at all (background_none: transparent).
+  uint8_t image_scale = kDefaultImageScale;
+  InkColor background{};
+  uint8_t background_none = 0;
 };
 
 // The typed setters. Each checks its value against what the setting allows

@@ -199,6 +199,37 @@ SwitchOutcome set_fragment(LongOptionContext& context, const char*) {
   return SwitchOutcome::kApplied;
 }
 
+SwitchOutcome set_scale(LongOptionContext& context, const char* value) {
+  int scale = 0;
+  const char* p = value;
+  for (; *p >= '0' && *p <= '9' && scale <= kMaxImageScale; ++p) scale = scale * 10 + (*p - '0');
+  if (p == value || *p != '\0' || scale < kMinImageScale || scale > kMaxImageScale) {
+    char range[128];
+    std::snprintf(range, sizeof range, _("a number from %d to %d"), kMinImageScale, kMaxImageScale);
+    invalid_value(context, value, range);
+  }
+  context.state.image_scale = static_cast<uint8_t>(scale);
+  context.image_given = context.image_given.empty() ? "--scale" : context.image_given;
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_background(LongOptionContext& context, const char* value) {
+  InkColor colour;
+  if (value_is(value, "none")) {
+    context.state.background_none = 1;
+    context.state.background = InkColor{};
+  } else if (parse_color(value, colour) && colour.kind != ColorKind::rainbow) {
+    context.state.background_none = 0;
+    context.state.background = colour;
+  } else {
+    invalid_value(context, value,
+                  _("black, red, green, yellow, blue, magenta, cyan, white, bright-NAME, "
+                    "#rrggbb, default or none"));
+  }
+  context.image_given = context.image_given.empty() ? "--background" : context.image_given;
+  return SwitchOutcome::kApplied;
+}
+
 // Options that are a classic keyword without a parameter: the keyword's
 // setter with the keyword's value.
 SwitchOutcome set_latin(LongOptionContext& context, const char*) {
@@ -303,12 +334,19 @@ constexpr LongOption LongOptionTable[] = {
      N_("full-height banners of 12 rows (-banf; the default)"), set_full},
     {"format", 0, kValue, "NAME", OptionGroup::drawing, N_("the output form, one of:"), set_format},
     {"color", 0, kValue, "NAME", OptionGroup::drawing,
-     N_("ink colour for ansi, html and svg: black red green\n"
-        "yellow blue magenta cyan white, bright-NAME,\n"
-        "#rrggbb, rainbow, default; alone it means --format=ansi"),
+     N_("ink colour: black red green yellow blue magenta\n"
+        "cyan white, bright-NAME, #rrggbb, rainbow, default;\n"
+        "alone it means --format=ansi; the forms with colour:\n"
+        "%s"),
      set_color},
     {"fragment", 0, kNone, nullptr, OptionGroup::drawing,
      N_("html: only the <pre> block, for pasting into a page"), set_fragment},
+    {"scale", 0, kValue, "N", OptionGroup::drawing,
+     N_("svg and png: pixels per dot, 1 to 64 (default 4)"), set_scale},
+    {"background", 0, kValue, "COLOR", OptionGroup::drawing,
+     N_("svg and png: the colour behind the ink (default\n"
+        "white), or none for a transparent image"),
+     set_background},
     {"list-fonts", 0, kNone, nullptr, OptionGroup::program,
      N_("list the fonts --font takes: name, kind and size,\n"
         "syllables drawn, file"),
@@ -413,7 +451,17 @@ void write_option_help(Output& out, const LongOption& option) {
   } else {
     text += std::string(kHelpColumn - names.size(), ' ');
   }
-  for (const char* p = _(option.help); *p != '\0'; ++p) {
+  std::string help = _(option.help);
+  // The forms that take a colour, from the forms' table.
+  if (option.apply == set_color) {
+    std::string coloured;
+    for (const OutputForm& form : output_forms()) {
+      if (form.takes_colour) coloured += std::string(coloured.empty() ? "" : " ") + form.name;
+    }
+    const size_t at = help.find("%s");
+    if (at != std::string::npos) help.replace(at, 2, coloured);
+  }
+  for (const char* p = help.c_str(); *p != '\0'; ++p) {
     text += *p;
     if (*p == '\n') text += std::string(kHelpColumn, ' ');
   }
@@ -533,6 +581,12 @@ void finish_long_options(LongOptionContext& context) {
                   "with colour: %s)\n"),
                 ("--color=" + echoed(context.color_typed.c_str())).c_str(), format.c_str(),
                 coloured.c_str());
+  }
+  if (!context.image_given.empty() && !form.holds_body) {
+    usage_error(_("muntal: options '%s' and '%s' conflict: only the svg and png forms are "
+                  "images\n"),
+                context.image_given.c_str(),
+                context.format_given ? format.c_str() : "--format=text");
   }
   if (context.half_given && !form.honours_half) {
     usage_error(_("muntal: options '--half' and '%s' conflict: that form has no half height\n"),

@@ -34,8 +34,9 @@ struct LongOptionContext {
   std::string format_typed{};
   std::string color_typed{};
   bool fragment_given = false;
-  bool half_given = false;  // --half (the keyword banh is not checked)
-  FontChoice font{};        // --font, --size, --list-fonts, --sample: acted on after all options
+  bool half_given = false;    // --half (the keyword banh is not checked)
+  std::string image_given{};  // the first of --scale and --background, as given
+  FontChoice font{};          // --font, --size, --list-fonts, --sample: acted on after all options
 };
 
 enum class LongOptionValue : uint8_t { none, required };

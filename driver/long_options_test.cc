@@ -271,7 +271,7 @@ TEST(LongOptions, ConflictsNameBothOptions) {
       help;
   const std::string no_colour =
       " conflict: that form has no colour (the forms with colour: ansi, html, svg, braille, "
-      "quadrant)\n";
+      "quadrant, sextant, irc, bbcode, png)\n";
   struct Case {
     std::vector<const char*> args;
     std::string message;  // empty: no conflict

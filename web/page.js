@@ -8,6 +8,7 @@
 import { decodeText, loadMuntal } from "./muntal_api.js";
 import { htmlRuns, paintDots, svgDots } from "./dots.js";
 import { kLabels, kMessages, kStatic } from "./i18n.js";
+import { kColorNames, kLineLimit as kProgramLineLimit, kPalette, kRainbowLastHue } from "./tables.js";
 
 const $ = (id) => document.getElementById(id);
 
@@ -28,24 +29,22 @@ const FORMS = {
   svg: { words: ["--format=svg"], image: true },
   braille: { words: ["--format=braille"], colour: "ansi" },
   quadrant: { words: ["--format=quadrant"], colour: "ansi" },
+  sextant: null,
+  irc: null,
+  bbcode: null,
+  png: null,
 };
 
 // The forms of the strip, in the table's order.
 export const kForms = Object.entries(FORMS).filter(([, f]) => f !== null).map(([name, f]) => ({ name, ...f }));
 
 // The program's colours (--color=NAME) besides #rrggbb, and its palette for
-// them (the xterm one), with which the page paints the text forms.
-const kColorNames = ["black", "red", "green", "yellow", "blue", "magenta", "cyan", "white"];
-const kPalette = [
-  [0, 0, 0], [205, 0, 0], [0, 205, 0], [205, 205, 0], [0, 0, 238], [205, 0, 205], [0, 205, 205],
-  [229, 229, 229], [127, 127, 127], [255, 0, 0], [0, 255, 0], [255, 255, 0], [92, 92, 255],
-  [255, 0, 255], [0, 255, 255], [255, 255, 255],
-];
+// them (the xterm one), with which the page paints the text forms: from the
+// program's tables (tables.js).
 const kColorChoices = ["", ...kColorNames, ...kColorNames.map((n) => `bright-${n}`), "rainbow", "custom"];
 
-// The longest line the program reads: its line buffer of 8000 bytes holds
-// the line, its line feed and a NUL, and a line that fills it is an error.
-export const kLineLimit = 7997;
+// The longest line the program reads (tables.js).
+export const kLineLimit = kProgramLineLimit;
 // Rows of the text form per element: the elements off screen are not laid
 // out, and a keystroke replaces only the elements whose rows changed.
 const kChunkRows = 24;
@@ -251,7 +250,7 @@ const hex = ([r, g, b]) => "#" + [r, g, b].map((v) => v.toString(16).padStart(2,
 function rainbowAt(column, width) {
   width = Math.max(1, width);
   column = Math.min(Math.max(0, column), width - 1);
-  const hue = (270 * column) / width / 60;
+  const hue = (kRainbowLastHue * column) / width / 60;
   const sector = Math.floor(hue);
   const up = Math.floor(255 * (hue - sector) + 0.5);
   const down = 255 - up;

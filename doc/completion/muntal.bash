@@ -2,12 +2,31 @@
 # classic keywords after a single "-". Installed where bash-completion looks
 # (share/bash-completion/completions/muntal); works without that package too.
 
+# The names muntal --list-fonts gives (its first column, up to two blanks),
+# families only, that begin with $2 (a quote before it dropped), each quoted
+# for the shell after $1 (the "--font=" typed in the same word, or nothing).
+_muntal_fonts() {
+  local prefix=$1 typed=${2#[\'\"]} name
+  COMPREPLY=()
+  while IFS= read -r name; do
+    [[ -z $name || $name == *:* || $name != "$typed"* ]] && continue
+    if [[ $name == *[^A-Za-z0-9_.,+-]* ]]; then
+      COMPREPLY+=("$prefix'$name'")
+    else
+      COMPREPLY+=("$prefix$name")
+    fi
+  done < <(printf 'classic\n'; muntal --list-fonts 2>/dev/null | sed -n '2,$s/  .*//p')
+}
+
 _muntal() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=""
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local long="--align= --all-syllables --color= --encoding= --font= --format= --fragment --full
-    --half --help --ink= --ks-syllables --latin --list-fonts --no-option-lines --sample --size=
-    --spacing= --terminal --termwidth --version --width= --wrap= --ym-roman"
+  # BEGIN made by muntal-lists: long options
+  local long="--align= --all-syllables --background= --color= --encoding= --font= --format=
+    --fragment --full --half --help --ink= --ks-syllables --latin --list-fonts --no-option-lines
+    --sample --scale= --size= --spacing= --terminal --termwidth --version --width= --wrap=
+    --ym-roman"
+  # END made by muntal-lists: long options
   local classic="-? -h -t -w -an -banc= -banf -banh -banw= -capoff -capon -debug1 -debug2
     -debug3 -debug4 -debug5 -delim= -dosv -dump -euckr -inym -jh -jnew -jold -kh -ksoff=
     -kson= -kw -modern -nath= -nomodern -norm -notra -ntrig -nvoice -optdft -optrm -optthru -outym -q -seox
@@ -34,17 +53,16 @@ _muntal() {
   if [[ -n $option ]]; then
     local values=""
     case $option in
-      --align) values="left center right" ;;
+      # BEGIN made by muntal-lists: option values
       --encoding) values="utf8 euckr sjis" ;;
+      --align) values="left center right" ;;
       --spacing) values="cell proportional" ;;
       --wrap) values="char word" ;;
-      --font)
-        # The names muntal --list-fonts gives, one per line in its first column.
-        values="classic $(muntal --list-fonts 2>/dev/null | sed -n '2,$s/ .*//p' | grep -v ':')" ;;
-      --format) values="text half ansi html svg braille quadrant" ;;
-      --color) values="black red green yellow blue magenta cyan white bright-black bright-red
-        bright-green bright-yellow bright-blue bright-magenta bright-cyan bright-white rainbow
-        default" ;;
+      --font) _muntal_fonts "$joined" "$value"; return 0 ;;
+      --format) values="text half ansi html svg braille quadrant sextant irc bbcode png" ;;
+      --color) values="black red green yellow blue magenta cyan white bright-black bright-red bright-green bright-yellow bright-blue bright-magenta bright-cyan bright-white rainbow default" ;;
+      --background) values="white black red green yellow blue magenta cyan none" ;;
+      # END made by muntal-lists: option values
     esac
     local word
     COMPREPLY=()

@@ -1,0 +1,60 @@
+# fish completion for muntal: the long options with their values, and the
+# classic keywords after a single "-". Installed where fish looks
+# (share/fish/vendor_completions.d/muntal.fish).
+
+# The names muntal --list-fonts gives (its first column, up to two blanks),
+# families only; fish quotes them.
+function __muntal_fonts
+    echo classic
+    muntal --list-fonts 2>/dev/null | sed -n '2,$s/  .*//p' | string match -v '*:*'
+end
+
+complete -c muntal -f
+
+# BEGIN made by muntal-lists: long options
+complete -c muntal -l encoding -d 'the text encoding' -x -a 'utf8 euckr sjis'
+complete -c muntal -l latin -d 'keep Latin words Latin'
+complete -c muntal -l ym-roman -d 'read ASCII letters as YM-Roman'
+complete -c muntal -l all-syllables -d 'YM-Roman spells any modern syllable'
+complete -c muntal -l ks-syllables -d 'YM-Roman draws only the 2350 of KS X 1001'
+complete -c muntal -l no-option-lines -d 'draw every input line, also one beginning with //'
+complete -c muntal -l width -s w -d 'banner width, 14 to 256' -x
+complete -c muntal -l terminal -s t -d 'the width of the terminal'
+complete -c muntal -l termwidth -d 'the width of the terminal'
+complete -c muntal -l align -d 'where each block stands' -x -a 'left center right'
+complete -c muntal -l spacing -d 'how characters follow each other' -x -a 'cell proportional'
+complete -c muntal -l wrap -d 'where a block ends' -x -a 'char word'
+complete -c muntal -l font -d 'draw with an installed font' -r -F -a '(__muntal_fonts)'
+complete -c muntal -l size -d 'height of an outline font in dots, 8 to 64' -x
+complete -c muntal -l ink -d 'draw the dots with this character' -x
+complete -c muntal -l half -d 'half-height banners'
+complete -c muntal -l full -d 'full-height banners'
+complete -c muntal -l format -d 'the output form' -x -a 'text half ansi html svg braille quadrant sextant irc bbcode png'
+complete -c muntal -l color -d 'the ink colour' -x -a 'black red green yellow blue magenta cyan white bright-black bright-red bright-green bright-yellow bright-blue bright-magenta bright-cyan bright-white rainbow default'
+complete -c muntal -l fragment -d 'html: only the pre element'
+complete -c muntal -l scale -d 'svg and png: pixels per dot, 1 to 64' -x
+complete -c muntal -l background -d 'svg and png: the colour behind the ink' -x -a 'white black red green yellow blue magenta cyan none'
+complete -c muntal -l list-fonts -d 'list the fonts --font takes'
+complete -c muntal -l sample -d 'with --list-fonts: a sample in each font'
+complete -c muntal -l help -s h -d 'the help'
+complete -c muntal -l version -d 'the version and the licence'
+# END made by muntal-lists: long options
+
+# The classic keywords, after a single "-".
+complete -c muntal -o banc -x -d 'draw the dots with this character'
+complete -c muntal -o banw -x -d 'banner width, 14 to 256'
+complete -c muntal -o banh -d 'half-height banners'
+complete -c muntal -o banf -d 'full-height banners'
+complete -c muntal -o utf8 -d 'the text is UTF-8'
+complete -c muntal -o euckr -d 'the text is EUC-KR'
+complete -c muntal -o sjis -d 'the text is Shift JIS'
+complete -c muntal -o outym -d 'keep Latin words Latin'
+complete -c muntal -o inym -d 'read ASCII letters as YM-Roman'
+complete -c muntal -o capon -d 'capitals begin syllables'
+complete -c muntal -o capoff -d 'read capitals like small letters'
+complete -c muntal -o seox -d 'accept archaic letters'
+complete -c muntal -o modern -d 'YM-Roman spells any modern syllable'
+complete -c muntal -o nomodern -d 'YM-Roman draws the 2350 of KS X 1001'
+complete -c muntal -o notra -d 'copy the text unchanged'
+complete -c muntal -o trans -d 'draw the text'
+complete -c muntal -o silent -d 'write nothing to standard output'

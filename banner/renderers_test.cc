@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "banner/testing/compact_decode.h"
 #include "banner/testing/form_decoders.h"
 #include "banner/testing/format_decode.h"
+#include "banner/testing/png_decode.h"
 #include "banner/testing/tokens.h"
 #include "base/text.h"
 
@@ -492,6 +494,98 @@ TEST(Renderers, HtmlFragmentAndEscapedPlainText) {
   EXPECT_EQ(html.find("<&"), std::string::npos);
   // The byte is read as the text encoding says: Shift JIS's U+FF61.
   EXPECT_NE(html.find("\xEF\xBD\xA1"), std::string::npos);
+}
+
+TEST(Renderers, PngScaleBackgroundAndTransparency) {
+  auto draw = [](Banner& b) { syllable(b, "han"); };
+  struct Case {
+    int scale;
+    InkColor ink;
+    InkColor background;
+    bool none;
+    std::array<int, 4> paper;  // RGBA of a blank pixel
+    std::array<int, 4> dot;    // of an ink pixel
+  } cases[] = {
+      {4, {}, {}, false, {255, 255, 255, 255}, {0, 0, 0, 255}},
+      {1, {ColorKind::named, 1}, {}, false, {255, 255, 255, 255}, {205, 0, 0, 255}},
+      {7,
+       {ColorKind::rgb, 0, 1, 2, 3},
+       {ColorKind::bright, 4},
+       false,
+       {92, 92, 255, 255},
+       {1, 2, 3, 255}},
+      {2, {}, {}, true, {255, 255, 255, 0}, {0, 0, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    const std::string png = render(
+        OutputFormat::png,
+        [&](OptionState& o) {
+          o.image_scale = static_cast<uint8_t>(c.scale);
+          o.ink_color = c.ink;
+          o.background = c.background;
+          o.background_none = c.none;
+        },
+        draw);
+    const PngPixels pixels = decode_png(png);
+    ASSERT_TRUE(pixels.valid);
+    // The glyph's 12 columns and its 12 rows and the empty one under them.
+    EXPECT_EQ(pixels.width, 12 * c.scale);
+    EXPECT_EQ(pixels.height, 13 * c.scale);
+    const std::string text = render(
+        OutputFormat::text, [](OptionState&) {}, draw);
+    const std::vector<std::string> rows = text_picture(text);
+    for (long y = 0; y < pixels.height; ++y) {
+      for (long x = 0; x < pixels.width; ++x) {
+        const size_t r = static_cast<size_t>(y / c.scale);
+        const size_t col = static_cast<size_t>(x / c.scale);
+        const bool ink = r < rows.size() && col < rows[r].size() && rows[r][col] == '@';
+        const unsigned char* p = &pixels.rgba[static_cast<size_t>((y * pixels.width + x) * 4)];
+        const std::array<int, 4> got = {p[0], p[1], p[2], p[3]};
+        ASSERT_EQ(got, ink ? c.dot : c.paper) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(Renderers, PngOfALongInputHeldInTemporaryFiles) {
+  // More dot rows than SpillBuffer holds in memory (2 MiB): the image is
+  // made from the temporary file at the end, every row in its place.
+  constexpr int kLines = 8000;
+  auto draw = [](Banner& b) {
+    for (int i = 0; i < kLines; ++i) {
+      for (int k = 0; k < 6; ++k) syllable(b, i % 2 ? "han" : "ga");
+      b.emit(line_end_token());
+    }
+  };
+  const auto one = [](OptionState& o) { o.image_scale = 1; };
+  const std::vector<std::string> dots = png_picture(render(OutputFormat::png, one, draw), '@', 1);
+  const std::string text = render(OutputFormat::text, one, draw);
+  const std::vector<std::string> expected = only_dots(text_picture(text));
+  const std::vector<std::string> got = only_dots(dots);
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t r = 0; r < got.size(); ++r) ASSERT_EQ(got[r], expected[r]) << "row " << r;
+}
+
+TEST(Renderers, SvgScaleAndBackground) {
+  auto draw = [](Banner& b) { syllable(b, "han"); };
+  const std::string svg = render(
+      OutputFormat::svg,
+      [](OptionState& o) {
+        o.image_scale = 10;
+        o.background = InkColor{ColorKind::rgb, 0, 0x12, 0x34, 0x56};
+      },
+      draw);
+  EXPECT_NE(svg.find("width=\"120\" height=\"130\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<rect width=\"100%\" height=\"100%\" fill=\"#123456\"/>"), std::string::npos);
+  const std::string clear = render(
+      OutputFormat::svg, [](OptionState& o) { o.background_none = 1; }, draw);
+  EXPECT_EQ(clear.find("<rect"), std::string::npos);
+  // The defaults stay as they were: 4 pixels a dot, on white.
+  const std::string plain = render(
+      OutputFormat::svg, [](OptionState&) {}, draw);
+  EXPECT_NE(plain.find("width=\"48\" height=\"52\""), std::string::npos);
+  EXPECT_NE(plain.find("fill=\"#ffffff\""), std::string::npos);
 }
 
 TEST(Renderers, SvgIsOneImageWithItsViewBoxInDots) {

@@ -303,10 +303,49 @@ TEST(LongOptions, ConflictsNameBothOptions) {
       {{"--half", "--format=html"}, ""},
       {{"--half", "--format=ansi"}, ""},
       {{"--format=half", "--half"}, ""},
+      // The image options with the image forms only.
+      {{"--scale=8", "--format=png"}, ""},
+      {{"--format=svg", "--background=none", "--scale=1"}, ""},
+      {{"--scale=8"},
+       "muntal: options '--scale' and '--format=text' conflict: only the svg and png forms are "
+       "images\n" +
+           help},
+      {{"--background=red", "--format=sextant", "--scale=2"},
+       "muntal: options '--background' and '--format=sextant' conflict: only the svg and png "
+       "forms are images\n" +
+           help},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     EXPECT_EQ(parse(c.args).message, c.message);
+  }
+}
+
+TEST(LongOptions, ScaleAndBackground) {
+  const std::string help = "Try 'muntal --help' for more information.\n";
+  Parsed p = parse({"--format=png", "--scale=64", "--background=Bright-Blue"});
+  EXPECT_EQ(p.message, "");
+  EXPECT_EQ(p.state.image_scale, 64);
+  EXPECT_EQ(p.state.background.kind, ColorKind::bright);
+  EXPECT_EQ(p.state.background_none, 0);
+  p = parse({"--format=png", "--background=red", "--background=NONE"});
+  EXPECT_EQ(p.state.background_none, 1);
+  EXPECT_EQ(parse({"--format=png"}).state.image_scale, kDefaultImageScale);
+  for (const char* bad : {"0", "65", "", "4x", "-1", "99999999999"}) {
+    SCOPED_TRACE(bad);
+    const std::string arg = std::string("--scale=") + bad;
+    EXPECT_EQ(parse({"--format=png", arg.c_str()}).message,
+              std::string("muntal: invalid value '") + bad +
+                  "' for --scale: a number from 1 to 64\n" + help);
+  }
+  for (const char* bad : {"rainbow", "transparent", "#12345"}) {
+    SCOPED_TRACE(bad);
+    const std::string arg = std::string("--background=") + bad;
+    EXPECT_EQ(parse({"--format=svg", arg.c_str()}).message,
+              std::string("muntal: invalid value '") + bad +
+                  "' for --background: black, red, green, yellow, blue, magenta, cyan, white, "
+                  "bright-NAME, #rrggbb, default or none\n" +
+                  help);
   }
 }
 

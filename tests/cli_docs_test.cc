@@ -3,6 +3,7 @@
 // against the option table, and the bash completion run by bash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -50,6 +51,7 @@ TEST(CliDocs, EveryLongOptionIsDocumented) {
   const std::string korean_manual = source_file("doc/muntal.ko.1");
   const std::string bash = source_file("doc/completion/muntal.bash");
   const std::string zsh = source_file("doc/completion/_muntal");
+  const std::string fish = source_file("doc/completion/muntal.fish");
   for (const LongOption& option : long_options()) {
     SCOPED_TRACE(option.name);
     std::string roff;
@@ -58,6 +60,7 @@ TEST(CliDocs, EveryLongOptionIsDocumented) {
     EXPECT_NE(manual.find("\\-\\-" + roff), std::string::npos) << "manual page";
     EXPECT_NE(korean_manual.find("\\-\\-" + roff), std::string::npos) << "Korean manual page";
     EXPECT_NE(bash.find(std::string("--") + option.name), std::string::npos) << "bash";
+    EXPECT_NE(fish.find(std::string("-l ") + option.name + " "), std::string::npos) << "fish";
     EXPECT_NE(zsh.find(std::string("--") + option.name), std::string::npos) << "zsh";
   }
 }
@@ -107,10 +110,19 @@ TEST(CliDocs, EveryOutputFormIsListedWhereFormsAreListed) {
   const size_t entry = manual.find(".BI \\-\\-format= NAME\n");
   ASSERT_NE(entry, std::string::npos);
   const std::string format_entry = manual.substr(entry, manual.find(".TP", entry) - entry);
+  const std::string korean_manual = source_file("doc/muntal.ko.1");
+  const size_t korean_entry = korean_manual.find(".BI \\-\\-format= ");
+  ASSERT_NE(korean_entry, std::string::npos);
+  const std::string korean_format_entry = korean_manual.substr(
+      korean_entry, korean_manual.find("\n.TP\n", korean_entry) - korean_entry);
+  const std::string fish = source_file("doc/completion/muntal.fish");
   const std::string help = long_help_text();
   for (const OutputForm& form : output_forms()) {
     EXPECT_NE(format_entry.find(std::string("\n.B ") + form.name + "\n"), std::string::npos)
         << "manual page: " << form.name;
+    EXPECT_NE(korean_format_entry.find(std::string("\n.B ") + form.name + "\n"), std::string::npos)
+        << "Korean manual page: " << form.name;
+    EXPECT_NE(fish.find(std::string(" ") + form.name), std::string::npos) << "fish: " << form.name;
     EXPECT_NE(help.find(std::string(form.name) + "  "), std::string::npos) << "--help";
     EXPECT_NE(help.find(form.help), std::string::npos) << "--help";
   }
@@ -132,6 +144,94 @@ std::string complete(const std::vector<std::string>& words) {
   ProcessResult r = run_process("/bin/bash", {"-c", script}, "", options);
   EXPECT_EQ(r.status, 0) << r.err;
   return r.out;
+}
+
+// A scratch folder with a stand-in muntal on PATH whose --list-fonts lists
+// `fonts` as muntal does (a header, the names in a column of their own), for
+// the completions of --font; shell code that makes it and removes it after.
+std::string fake_font_list(const std::vector<std::string>& fonts) {
+  std::string listing = "FONT                    KIND     SYLLABLES  FILE\n";
+  for (const std::string& font : fonts) {
+    std::string name = font;
+    name.resize(std::max<size_t>(name.size() + 2, 24), ' ');
+    listing += name + "outline          0  /fonts/x.ttf\n";
+  }
+  return "scratch=$(mktemp -d) || exit 1; trap 'rm -r \"$scratch\"' EXIT; mkdir \"$scratch/bin\"; "
+         "cat > \"$scratch/bin/muntal\" <<'END_OF_STUB'\n#!/bin/sh\ncat <<'END_OF_LIST'\n" +
+         listing +
+         "END_OF_LIST\nEND_OF_STUB\n"
+         "chmod +x \"$scratch/bin/muntal\"; PATH=\"$scratch/bin:$PATH\"; ";
+}
+
+const std::vector<std::string> kFakeFonts = {"Noto Sans CJK KR", "Noto Sans CJK KR:style=Bold",
+                                             "Noto Serif", "NanumGothic", "나눔명조"};
+
+std::string source_dir() {
+  const char* dir = std::getenv("MUNTAL_SOURCE_DIR");
+  return dir != nullptr ? dir : MUNTAL_SOURCE_DIR;
+}
+
+// The bash completion of --font, with the fonts of fake_font_list.
+std::string complete_font(const std::vector<std::string>& words) {
+  std::string script = fake_font_list(kFakeFonts) + "source '" + source_dir() +
+                       "/doc/completion/muntal.bash'; COMP_WORDS=(";
+  for (const std::string& w : words) {
+    script += "'";
+    for (char c : w) script += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    script += "' ";
+  }
+  script += "); COMP_CWORD=" + std::to_string(words.size() - 1) +
+            "; _muntal; printf '%s\\n' \"${COMPREPLY[@]}\"";
+  ProcessResult r = run_process("/bin/bash", {"-c", script}, "", SpawnOptions{});
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.out;
+}
+
+TEST(CliDocs, CompletionsOfFontNamesAreQuoted) {
+  if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "no /bin/bash";
+  // One candidate per family, quoted where it holds a blank; styles left out.
+  EXPECT_EQ(complete_font({"muntal", "--font", "=", "Noto"}), "'Noto Sans CJK KR'\n'Noto Serif'\n");
+  EXPECT_EQ(complete_font({"muntal", "--font=Noto S"}),
+            "--font='Noto Sans CJK KR'\n--font='Noto Serif'\n");
+  EXPECT_EQ(complete_font({"muntal", "--font", "'Noto Sans"}), "'Noto Sans CJK KR'\n");
+  EXPECT_EQ(complete_font({"muntal", "--font", "Nanum"}), "NanumGothic\n");
+  EXPECT_EQ(complete_font({"muntal", "--font", "나눔"}), "'나눔명조'\n");
+  EXPECT_EQ(complete_font({"muntal", "--font", "cl"}), "classic\n");
+}
+
+TEST(CliDocs, FishCompletion) {
+  if (access("/usr/bin/fish", X_OK) != 0) GTEST_SKIP() << "no fish (/usr/bin/fish)";
+  auto complete_fish = [](const std::string& line) {
+    const std::string script = fake_font_list(kFakeFonts) + "exec /usr/bin/fish --no-config -c " +
+                               "\"source '" + source_dir() +
+                               "/doc/completion/muntal.fish'; complete -C '" + line + "'\"";
+    ProcessResult r = run_process("/bin/sh", {"-c", script}, "", SpawnOptions{});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
+  EXPECT_EQ(complete_fish("muntal --ali"), "--align\twhere each block stands\n");
+  // Every form, in fish's order.
+  std::vector<std::string> forms, offered;
+  for (const OutputForm& form : output_forms())
+    forms.push_back(std::string("--format=") + form.name);
+  const std::string out = complete_fish("muntal --format=");
+  for (size_t at = 0; at < out.size();) {
+    const size_t eol = out.find('\n', at);
+    offered.push_back(out.substr(at, out.find('\t', at) - at));
+    at = eol + 1;
+  }
+  std::sort(forms.begin(), forms.end());
+  EXPECT_EQ(offered, forms);
+  const std::string fonts = complete_fish("muntal --font=Noto");
+  EXPECT_NE(fonts.find("--font=Noto Sans CJK KR\t"), std::string::npos) << fonts;
+  EXPECT_EQ(fonts.find("style"), std::string::npos) << fonts;
+}
+
+TEST(CliDocs, ZshCompletionParses) {
+  if (access("/usr/bin/zsh", X_OK) != 0) GTEST_SKIP() << "no zsh (/usr/bin/zsh)";
+  ProcessResult r = run_process("/usr/bin/zsh", {"-n", source_dir() + "/doc/completion/_muntal"},
+                                "", SpawnOptions{});
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST(CliDocs, BashCompletion) {

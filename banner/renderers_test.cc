@@ -243,7 +243,8 @@ TEST(Renderers, EveryRowOfTheFormsTableReadsBackToTheTextForm) {
         const std::string expected = render(OutputFormat::text, as_drawn, c.draw);
         switch (decoder->as) {
           case DecodedAs::text:
-            EXPECT_EQ(decoder->to_text(out), expected);
+            EXPECT_EQ(decoder->to_text(out),
+                      decoder->as_written ? decoder->as_written(expected) : expected);
             break;
           case DecodedAs::markup:
             EXPECT_EQ(decoder->to_text(out), as_markup_text(expected, c.setup));

@@ -22,6 +22,16 @@ std::vector<std::string> png_dots(std::string_view png) {
   return png_picture(png, '@');
 }
 
+// Text as the irc form writes it: its formatting codes as "?".
+std::string irc_text(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (std::string_view("\x02\x03\x04\x0f\x11\x16\x1d\x1e\x1f").find(c) != std::string_view::npos)
+      c = '?';
+  }
+  return out;
+}
+
 // The compact forms colour their cells as the ansi form does.
 // clang-format off
 constexpr FormDecoder FormDecoderTable[] = {
@@ -33,7 +43,7 @@ constexpr FormDecoder FormDecoderTable[] = {
     {"braille", DecodedAs::compact, [](std::string_view s) { return braille_to_text(strip_ansi(s)); }, nullptr},
     {"quadrant", DecodedAs::compact, [](std::string_view s) { return quadrant_to_text(strip_ansi(s)); }, nullptr},
     {"sextant", DecodedAs::compact, [](std::string_view s) { return sextant_to_text(strip_ansi(s)); }, nullptr},
-    {"irc", DecodedAs::text, irc_to_text, nullptr},
+    {"irc", DecodedAs::text, irc_to_text, nullptr, irc_text},
     {"bbcode", DecodedAs::text, bbcode_to_text, nullptr},
     {"png", DecodedAs::dots, nullptr, png_dots},
 };

@@ -27,6 +27,9 @@ struct FormDecoder {
   std::string (*to_text)(std::string_view output);
   // For picture and dots: one string per row of dots, a dot as "@".
   std::vector<std::string> (*to_picture)(std::string_view output);
+  // For text: the text form's output as this form writes its text (the
+  // codes it does not pass through), or null for as it is.
+  std::string (*as_written)(std::string_view text) = nullptr;
 };
 
 std::span<const FormDecoder> form_decoders();

@@ -33,25 +33,29 @@ namespace muntal {
 
 namespace {
 
-// The largest side of an image, in pixels: what PNG allows and libpng writes.
-constexpr long kMaxImageSide = 1000000;
+// The largest side of an image, in pixels: what PNG allows (2^31 - 1).
+constexpr long kMaxImageSide = 0x7FFFFFFF;
 
 #ifdef MUNTAL_HAVE_PNG
 
-#define MUNTAL_PNG_FUNCTIONS(X) \
-  X(png_create_write_struct)    \
-  X(png_create_info_struct)     \
-  X(png_destroy_write_struct)   \
-  X(png_set_write_fn)           \
-  X(png_get_io_ptr)             \
-  X(png_set_longjmp_fn)         \
-  X(png_set_IHDR)               \
-  X(png_set_PLTE)               \
-  X(png_set_tRNS)               \
-  X(png_set_compression_level)  \
-  X(png_set_filter)             \
-  X(png_write_info)             \
-  X(png_write_row)              \
+#define MUNTAL_PNG_FUNCTIONS(X)   \
+  X(png_create_write_struct)      \
+  X(png_create_info_struct)       \
+  X(png_destroy_write_struct)     \
+  X(png_set_write_fn)             \
+  X(png_get_io_ptr)               \
+  X(png_set_longjmp_fn)           \
+  X(png_longjmp)                  \
+  X(png_get_error_ptr)            \
+  X(png_set_user_limits)          \
+  X(png_set_IHDR)                 \
+  X(png_set_PLTE)                 \
+  X(png_set_tRNS)                 \
+  X(png_set_compression_level)    \
+  X(png_set_compression_strategy) \
+  X(png_set_filter)               \
+  X(png_write_info)               \
+  X(png_write_row)                \
   X(png_write_end)
 
 struct PngLibrary {
@@ -222,6 +226,14 @@ class PngRenderer : public Renderer {
     }
   }
   static void flush_bytes(png_structp) {}
+  // libpng's warnings are of no use to the user; its error is kept for our
+  // message, and ends the image (longjmp to guarded).
+  static void ignore_warning(png_structp, png_const_charp) {}
+  static void keep_error(png_structp png, png_const_charp message) {
+    const PngLibrary* library = png_library();
+    *static_cast<std::string*>(library->png_get_error_ptr(png)) = message;
+    library->png_longjmp(png, 1);
+  }
 
   void write_image(Output& out, long width, long height, long scale) {
     const PngLibrary* png = png_library();
@@ -249,7 +261,9 @@ class PngRenderer : public Renderer {
     const size_t line_bytes = depth == 1 ? (pixels + 7) / 8 : pixels;
 
     Sink sink{&out};
-    png_structp p = png->png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    std::string error;
+    png_structp p =
+        png->png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, keep_error, ignore_warning);
     if (p == nullptr) fatal_error(1, "muntal: cannot write a PNG image: out of memory\n");
     png_infop info = png->png_create_info_struct(p);
     std::vector<png_byte> line(line_bytes, 0);
@@ -263,6 +277,9 @@ class PngRenderer : public Renderer {
     }
     auto write = [&]() {
       png->png_set_write_fn(p, &sink, write_bytes, flush_bytes);
+      // The largest image PNG allows, not libpng's default limit of a
+      // million rows.
+      png->png_set_user_limits(p, kMaxImageSide, kMaxImageSide);
       png->png_set_IHDR(p, info, static_cast<png_uint_32>(pixels),
                         static_cast<png_uint_32>(height * scale), depth, PNG_COLOR_TYPE_PALETTE,
                         PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -273,8 +290,12 @@ class PngRenderer : public Renderer {
       }
       // Rows repeat `scale` times: the filter that takes the row above
       // makes the repeats runs of zeros.
-      png->png_set_filter(p, 0, scale > 1 ? PNG_FILTER_NONE | PNG_FILTER_UP : PNG_FILTER_NONE);
-      png->png_set_compression_level(p, 6);
+      png->png_set_filter(p, 0, scale > 1 ? PNG_FILTER_UP : PNG_FILTER_NONE);
+      // Runs of one byte are most of the image: zlib's run-length matching
+      // at its fastest level finds them at a fraction of the default's cost
+      // (measured in bench/RESULTS.md).
+      png->png_set_compression_level(p, 1);
+      png->png_set_compression_strategy(p, 3);  // Z_RLE
       png->png_write_info(p, info);
       long next = 0;  // the next image row of dots to write
       auto put = [&](const png_byte* bytes) {
@@ -301,7 +322,7 @@ class PngRenderer : public Renderer {
                                png, p, [](void* arg) { (*static_cast<Write*>(arg))(); }, &write);
     png->png_destroy_write_struct(&p, info != nullptr ? &info : nullptr);
     if (sink.failed) throw sink.error;
-    if (!ok) fatal_error(1, "muntal: cannot write a PNG image\n");
+    if (!ok) fatal_error(1, "muntal: cannot write a PNG image: %s\n", error.c_str());
   }
 
   // A dot row as one line of pixels: palette index 0 the background, 1 the

@@ -216,35 +216,28 @@ bool CellRenderer::classic_patterns(int glyph, int r, unsigned* patterns) const 
   return any != 0;
 }
 
-void CellRenderer::prepare_colours() {
+void CellRenderer::prepare_colours(const BlockLayout& block, long pad) {
   const InkColor& colour = options_.ink_color;
-  const bool rainbow = colour.kind == ColorKind::rainbow;
-  const int width = rainbow ? options_.banner_width + 2 : 1;
-  if (!colours_.empty() && colour.kind == colours_of_.kind && colour.index == colours_of_.index &&
-      colour.red == colours_of_.red && colour.green == colours_of_.green &&
-      colour.blue == colours_of_.blue && width == colours_width_) {
+  // The rainbow's hues run over two columns more than the banner width.
+  const ShadePlan plan =
+      shade_plan(options_, options_.banner_width + 2, block.cursor, block.row_count, pad);
+  if (!colours_.empty() && colour == colours_of_ && plan == plan_ &&
+      options_.color_depth == colours_depth_) {
     return;
   }
   colours_of_ = colour;
-  colours_width_ = width;
-  // Past the banner width the rainbow keeps its last colour.
-  colours_.assign(static_cast<size_t>(std::max(width, 1)), ColumnColour{});
-  for (size_t column = 0; column < colours_.size(); ++column) {
-    const Rgb rgb = rainbow ? rainbow_at(static_cast<long>(column), width) : rgb_of(colour);
-    ColumnColour& made = colours_[column];
+  plan_ = plan;
+  colours_depth_ = options_.color_depth;
+  // Past the plan's end the colours keep the last one.
+  colours_.assign(static_cast<size_t>(plan.count), ColumnColour{});
+  for (size_t i = 0; i < colours_.size(); ++i) {
+    const Rgb rgb = shade_colour(colour, plan, static_cast<long>(i));
+    ColumnColour& made = colours_[i];
     made.key = static_cast<uint32_t>(rgb.red << 16 | rgb.green << 8 | rgb.blue);
-    char escape[32];
-    int length;
-    if (colour.kind == ColorKind::named || colour.kind == ColorKind::bright) {
-      length = std::snprintf(escape, sizeof escape, "\x1b[%dm",
-                             (colour.kind == ColorKind::named ? 30 : 90) + colour.index);
-    } else {
-      length =
-          std::snprintf(escape, sizeof escape, "\x1b[38;2;%d;%d;%dm", rgb.red, rgb.green, rgb.blue);
-    }
-    made.length = static_cast<uint8_t>(length);
+    const std::string escape = ansi_colour_escape(colour, rgb, options_.color_depth);
+    made.length = static_cast<uint8_t>(escape.size());
     std::memcpy(made.bytes, kStop, kStopBytes);
-    std::memcpy(made.bytes + kStopBytes, escape, static_cast<size_t>(length));
+    std::memcpy(made.bytes + kStopBytes, escape.data(), escape.size());
   }
 }
 
@@ -279,15 +272,15 @@ void CellRenderer::draw(const BlockLayout& block, long pad, Output& out) {
   for (int r = 0; r < rows; ++r) {
     at[r] = put_blanks(start + static_cast<size_t>(r) * row_bound, static_cast<size_t>(pad));
   }
-  // Every column has the one colour when it is not the rainbow's.
+  // Every cell has the one colour unless the colour is shaded.
   const bool one_colour = colours_.size() == 1;
   const ColumnColour* const colours = colours_.data();
-  const long last_colour = static_cast<long>(colours_.size()) - 1;
+  const ShadePlan plan = plan_;
   int64_t current[kMaxGlyphHeight];  // per row, the key of the colour in force, or -1
   if (kColour) std::fill(current, current + rows, -1);
   int coloured_rows = 0;  // rows with a colour in force
   auto start_colour = [&](int r, long column, char* p) {
-    const ColumnColour& colour = colours[std::min(column, last_colour)];
+    const ColumnColour& colour = colours[plan.index(r, column)];
     if (colour.key == current[r]) return p;
     const size_t from = current[r] < 0 ? kStopBytes : 0;
     coloured_rows += current[r] < 0;
@@ -387,7 +380,7 @@ void CellRenderer::block(const BlockLayout& block, long pad, Output& out) {
   if (options_.ink_color.kind == ColorKind::none) {
     draw<false>(block, pad, out);
   } else {
-    prepare_colours();
+    prepare_colours(block, pad);
     draw<true>(block, pad, out);
   }
 }

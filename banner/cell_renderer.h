@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "banner/output_form.h"
 #include "banner/renderer.h"
 
 namespace muntal {
@@ -67,9 +68,9 @@ class CellRenderer : public Renderer {
   // Writes each output row r of classic glyph `glyph` at at[r] as
   // put_classic_row does, and moves at[r] to its end.
   void put_classic_glyph(int glyph, char** at) const;
-  // The colour of every column for the ink colour now set, made again when
-  // it or the banner width changes.
-  void prepare_colours();
+  // The colour of every entry of the block's shade plan for the ink colour
+  // now set, made again when it, the plan or the depth changes.
+  void prepare_colours(const BlockLayout& block, long pad);
   // Writes the block, with the colour escapes or without.
   template <bool kColour>
   void draw(const BlockLayout& block, long pad, Output& out);
@@ -107,7 +108,8 @@ class CellRenderer : public Renderer {
   };
   std::vector<ColumnColour> colours_;
   InkColor colours_of_{};  // what colours_ was made for
-  int colours_width_ = -1;
+  ShadePlan plan_;
+  ColorDepth colours_depth_ = ColorDepth::automatic;
 };
 
 }  // namespace muntal

@@ -18,7 +18,7 @@ void plain(const OptionState&, const char* data, size_t size, std::string& out) 
   out.append(data, size);
 }
 
-constexpr StyledMarkup kBbcodeMarkup = {start_colour, "[/color]", plain, nullptr, "", ""};
+constexpr StyledMarkup kBbcodeMarkup = {start_colour, "[/color]", plain, "", ""};
 
 }  // namespace
 

@@ -47,11 +47,6 @@ int nearest_code(const Rgb& rgb) {
   return best;
 }
 
-Rgb shown(const Rgb& rgb) {
-  const int c = kIrcPalette[nearest_code(rgb)];
-  return {c >> 16, c >> 8 & 0xff, c & 0xff};
-}
-
 void start_colour(const InkColor& colour, const Rgb& rgb, std::string& out) {
   int code;
   if (colour.kind == ColorKind::named) {
@@ -90,7 +85,7 @@ void plain(const OptionState&, const char* data, size_t size, std::string& out) 
   }
 }
 
-constexpr StyledMarkup kIrcMarkup = {start_colour, "\x0f", plain, shown, "", ""};
+constexpr StyledMarkup kIrcMarkup = {start_colour, "\x0f", plain, "", ""};
 
 }  // namespace
 

@@ -85,11 +85,14 @@ const PngLibrary* png_library() {
 
 #endif  // MUNTAL_HAVE_PNG
 
-// A kept dot row: its row number, its words, then the words (the leftmost dot
-// in the top bit of the first).
+// A kept dot row: its row number, its words, where its colours come from
+// (its row within its block and the block's plan, banner/output_form.h),
+// then the words (the leftmost dot in the top bit of the first).
 struct RowHead {
   uint64_t y;
   uint64_t words;
+  int64_t r;
+  ShadePlan plan;
 };
 
 // Reads the kept rows back in order as they are written out of the buffer,
@@ -108,7 +111,7 @@ class RowReader : public RawWriter {
       if (pending_.size() - at < bytes) break;
       words_.resize(head.words);
       std::memcpy(words_.data(), pending_.data() + at + sizeof head, head.words * 8);
-      row_(static_cast<long>(head.y), words_);
+      row_(head, words_);
       at += bytes;
     }
     pending_.erase(0, at);
@@ -116,7 +119,7 @@ class RowReader : public RawWriter {
   }
 
  private:
-  std::function<void(long, const std::vector<uint64_t>&)> row_;
+  std::function<void(const RowHead&, const std::vector<uint64_t>&)> row_;
   std::string pending_;
   std::vector<uint64_t> words_;
 };
@@ -134,6 +137,7 @@ class PngRenderer : public Renderer {
     const bool classic = is_classic(typeface);
     const long columns = pad + block.cursor;
     const size_t words = static_cast<size_t>(columns) / 64 + 2;
+    const ShadePlan plan = shade_plan(options_, options_.banner_width, block.cursor, height, pad);
     std::vector<uint64_t>& row = row_bits_;
     for (int r = 0; r < height; ++r) {
       row.assign(words, 0);
@@ -163,7 +167,7 @@ class PngRenderer : public Renderer {
       if (!any) continue;
       size_t used = words;
       while (used > 0 && row[used - 1] == 0) --used;
-      const RowHead head{static_cast<uint64_t>(row_ + r), used};
+      const RowHead head{static_cast<uint64_t>(row_ + r), used, r, plan};
       dots_.append(std::string_view(reinterpret_cast<const char*>(&head), sizeof head));
       dots_.append(std::string_view(reinterpret_cast<const char*>(row.data()), used * 8));
     }
@@ -247,44 +251,48 @@ class PngRenderer : public Renderer {
     const Rgb ink = colour.kind == ColorKind::none ? Rgb{0, 0, 0} : rgb_of(colour);
     const Rgb paper = options_.background.kind == ColorKind::none ? Rgb{255, 255, 255}
                                                                   : rgb_of(options_.background);
-    // One colour: two palette entries, one bit a pixel. The rainbow: a
-    // palette entry per column of the banner width, and the background.
-    std::vector<Rgb> inks;
-    if (rainbow) {
-      const long banner = std::max<long>(options_.banner_width, 1);
-      for (long c = 0; c < banner && c < 255; ++c) inks.push_back(rainbow_at(c, banner));
-    } else {
-      inks.push_back(ink);
-    }
-    const int depth = rainbow ? 8 : 1;
+    // One colour: two palette entries, one bit a pixel. A colour that
+    // changes from dot to dot (the rainbow, a gradient): 8 bits a channel,
+    // with alpha for a transparent image.
+    const bool shaded = rainbow || colour.kind == ColorKind::gradient;
+    const int channels = !shaded ? 0 : transparent ? 4 : 3;
     const size_t pixels = static_cast<size_t>(width * scale);
-    const size_t line_bytes = depth == 1 ? (pixels + 7) / 8 : pixels;
-
+    const size_t line_bytes = !shaded ? (pixels + 7) / 8 : pixels * static_cast<size_t>(channels);
     Sink sink{&out};
     std::string error;
     png_structp p =
         png->png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, keep_error, ignore_warning);
     if (p == nullptr) fatal_error(1, "muntal: cannot write a PNG image: out of memory\n");
     png_infop info = png->png_create_info_struct(p);
-    std::vector<png_byte> line(line_bytes, 0);
     std::vector<png_byte> blank(line_bytes, 0);
-    std::vector<png_color> palette;
-    palette.push_back({static_cast<png_byte>(paper.red), static_cast<png_byte>(paper.green),
-                       static_cast<png_byte>(paper.blue)});
-    for (const Rgb& c : inks) {
-      palette.push_back({static_cast<png_byte>(c.red), static_cast<png_byte>(c.green),
-                         static_cast<png_byte>(c.blue)});
+    if (shaded) {
+      for (size_t i = 0; i < pixels; ++i) {
+        png_byte* px = &blank[i * static_cast<size_t>(channels)];
+        px[0] = static_cast<png_byte>(paper.red);
+        px[1] = static_cast<png_byte>(paper.green);
+        px[2] = static_cast<png_byte>(paper.blue);
+        if (channels == 4) px[3] = 0;
+      }
     }
+    std::vector<png_byte> line(line_bytes, 0);
+    png_color palette[2] = {{static_cast<png_byte>(paper.red), static_cast<png_byte>(paper.green),
+                             static_cast<png_byte>(paper.blue)},
+                            { static_cast<png_byte>(ink.red),
+                              static_cast<png_byte>(ink.green),
+                              static_cast<png_byte>(ink.blue) }};
     auto write = [&]() {
       png->png_set_write_fn(p, &sink, write_bytes, flush_bytes);
       // The largest image PNG allows, not libpng's default limit of a
       // million rows.
       png->png_set_user_limits(p, kMaxImageSide, kMaxImageSide);
+      const int type = !shaded         ? PNG_COLOR_TYPE_PALETTE
+                       : channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA
+                                       : PNG_COLOR_TYPE_RGB;
       png->png_set_IHDR(p, info, static_cast<png_uint_32>(pixels),
-                        static_cast<png_uint_32>(height * scale), depth, PNG_COLOR_TYPE_PALETTE,
+                        static_cast<png_uint_32>(height * scale), shaded ? 8 : 1, type,
                         PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-      png->png_set_PLTE(p, info, palette.data(), static_cast<int>(palette.size()));
-      if (transparent) {
+      if (!shaded) png->png_set_PLTE(p, info, palette, 2);
+      if (transparent && !shaded) {
         png_byte alpha[1] = {0};
         png->png_set_tRNS(p, info, alpha, 1, nullptr);
       }
@@ -301,9 +309,14 @@ class PngRenderer : public Renderer {
       auto put = [&](const png_byte* bytes) {
         for (long s = 0; s < scale; ++s) png->png_write_row(p, const_cast<png_byte*>(bytes));
       };
-      RowReader reader([&](long y, const std::vector<uint64_t>& words) {
-        for (; next < y; ++next) put(blank.data());
-        expand(words, width, scale, depth, static_cast<long>(inks.size()), line);
+      RowReader reader([&](const RowHead& head, const std::vector<uint64_t>& words) {
+        for (const long y = static_cast<long>(head.y); next < y; ++next) put(blank.data());
+        if (shaded) {
+          line = blank;
+          shade(head, words, width, scale, channels, line);
+        } else {
+          expand(words, width, scale, line);
+        }
         put(line.data());
         ++next;
       });
@@ -325,10 +338,10 @@ class PngRenderer : public Renderer {
     if (!ok) fatal_error(1, "muntal: cannot write a PNG image: %s\n", error.c_str());
   }
 
-  // A dot row as one line of pixels: palette index 0 the background, 1 the
-  // ink (one bit a pixel), or 1 + the column's place in the rainbow.
-  static void expand(const std::vector<uint64_t>& words, long width, long scale, int depth,
-                     long inks, std::vector<png_byte>& line) {
+  // A dot row as one line of pixels of one colour: palette index 0 the
+  // background, 1 the ink, one bit a pixel.
+  static void expand(const std::vector<uint64_t>& words, long width, long scale,
+                     std::vector<png_byte>& line) {
     std::fill(line.begin(), line.end(), 0);
     for (size_t w = 0; w < words.size(); ++w) {
       uint64_t u = words[w];
@@ -338,14 +351,33 @@ class PngRenderer : public Renderer {
         const long x = static_cast<long>(w * 64) + lead;
         if (x >= width) return;
         const size_t from = static_cast<size_t>(x * scale);
-        if (depth == 1) {
-          for (long s = 0; s < scale; ++s) {
-            const size_t px = from + static_cast<size_t>(s);
-            line[px / 8] |= static_cast<png_byte>(0x80 >> (px % 8));
-          }
-        } else {
-          const png_byte index = static_cast<png_byte>(1 + std::min(x, inks - 1));
-          std::memset(line.data() + from, index, static_cast<size_t>(scale));
+        for (long s = 0; s < scale; ++s) {
+          const size_t px = from + static_cast<size_t>(s);
+          line[px / 8] |= static_cast<png_byte>(0x80 >> (px % 8));
+        }
+      }
+    }
+  }
+
+  // The ink dots of a row in the colours the plan gives them, onto `line`
+  // (the background already).
+  void shade(const RowHead& head, const std::vector<uint64_t>& words, long width, long scale,
+             int channels, std::vector<png_byte>& line) const {
+    for (size_t w = 0; w < words.size(); ++w) {
+      uint64_t u = words[w];
+      while (u != 0) {
+        const int lead = std::countl_zero(u);
+        u &= ~(uint64_t{1} << (63 - lead));
+        const long x = static_cast<long>(w * 64) + lead;
+        if (x >= width) return;
+        const Rgb rgb = shade_colour(options_.ink_color, head.plan,
+                                     head.plan.index(static_cast<long>(head.r), x));
+        for (long s = 0; s < scale; ++s) {
+          png_byte* px = &line[static_cast<size_t>((x * scale + s) * channels)];
+          px[0] = static_cast<png_byte>(rgb.red);
+          px[1] = static_cast<png_byte>(rgb.green);
+          px[2] = static_cast<png_byte>(rgb.blue);
+          if (channels == 4) px[3] = 255;
         }
       }
     }

@@ -109,7 +109,7 @@ class StyledRenderer : public Renderer {
 
   void block(const BlockLayout& block, long pad, Output& out) override {
     begin(out);
-    prepare(block);
+    prepare(block, pad);
     const int rows = block.row_count;
     const bool half = block.half_height();
     const Typeface& typeface = *block.typeface;
@@ -212,8 +212,6 @@ class StyledRenderer : public Renderer {
   virtual void stop_colour() = 0;
   // Appends text as the form writes it.
   virtual void plain(const char* data, size_t size) = 0;
-  // The colour the form shows for `rgb`.
-  virtual Rgb shown(const Rgb& rgb) { return rgb; }
 
   const OptionState& options_;
   std::string row_;
@@ -234,7 +232,7 @@ class StyledRenderer : public Renderer {
 
   // The markup of the block's inks and text, and of the colours, made before
   // its rows are written.
-  void prepare(const BlockLayout& block) {
+  void prepare(const BlockLayout& block, long pad) {
     if (block.half_height()) {
       if (!half_cells_.made) {
         std::string cells[4];
@@ -262,7 +260,7 @@ class StyledRenderer : public Renderer {
       plain(block.text.data() + item.text_offset, item.text_length);
       texts_[i] = row_;
     }
-    prepare_colours();
+    prepare_colours(block, pad);
   }
 
   void make_cells(const InkCell& ink, Cells& cells) {
@@ -289,15 +287,20 @@ class StyledRenderer : public Renderer {
     cells.made = true;
   }
 
-  // The escapes of the colour in force, or of every column of the rainbow.
-  void prepare_colours() {
+  // The escapes of the colour in force, or of every entry of the plan of a
+  // rainbow or a gradient.
+  void prepare_colours(const BlockLayout& block, long pad) {
     const InkColor& colour = options_.ink_color;
-    const bool rainbow = colour.kind == ColorKind::rainbow;
-    const long width = rainbow ? std::max<long>(options_.banner_width, 1) : 1;
-    if (colours_made_ && same_colour(colour, colour_) && width == colour_width_) return;
+    const ShadePlan plan =
+        shade_plan(options_, options_.banner_width, block.cursor, block.row_count, pad);
+    if (colours_made_ && colour == colour_ && plan == plan_ &&
+        options_.color_depth == colour_depth_) {
+      return;
+    }
     colours_made_ = true;
+    colour_depth_ = options_.color_depth;
     colour_ = colour;
-    colour_width_ = width;
+    plan_ = plan;
     coloured_ = colour.kind != ColorKind::none;
     row_.clear();
     stop_colour();
@@ -307,14 +310,13 @@ class StyledRenderer : public Renderer {
     column_key_.clear();
     escape_bound_ = 0;
     if (!coloured_) return;
-    // Columns from the width on take the colour of the last one.
-    long last_key = -1;
-    for (long column = 0; column < width; ++column) {
-      const Rgb rgb = shown(rainbow ? rainbow_at(column, options_.banner_width) : rgb_of(colour));
-      const long key = rgb.red << 16 | rgb.green << 8 | rgb.blue;
-      if (key != last_key) {
-        row_.clear();
-        start_colour(rgb);
+    // Entries next to each other of the same escape share it.
+    std::string last;
+    for (long i = 0; i < plan.count; ++i) {
+      row_.clear();
+      start_colour(shade_colour(colour, plan, i));
+      if (escapes_.empty() || row_ != last) {
+        last = row_;
         Escape& e = escapes_.emplace_back();
         e.start.set(row_);
         std::string change;
@@ -322,22 +324,16 @@ class StyledRenderer : public Renderer {
         change.append(stop).append(row_);
         e.stop_start.set(change);
         escape_bound_ = std::max(escape_bound_, change.size());
-        last_key = key;
       }
       column_key_.push_back(static_cast<int>(escapes_.size() - 1));
     }
     several_colours_ = escapes_.size() > 1;
   }
 
-  static bool same_colour(const InkColor& a, const InkColor& b) {
-    return a.kind == b.kind && a.index == b.index && a.red == b.red && a.green == b.green &&
-           a.blue == b.blue;
-  }
-
   // Writes in row r what turns ink of the colour at `column` on, where it is
   // not in force.
   char* colour_at(int r, long column, char* p) {
-    const int key = column_key_[static_cast<size_t>(std::min<long>(column, colour_width_ - 1))];
+    const int key = column_key_[static_cast<size_t>(plan_.index(r, column))];
     if (key == current_[r]) return p;
     const Escape& e = escapes_[static_cast<size_t>(key)];
     p = (current_[r] < 0 ? e.start : e.stop_start).put(p);
@@ -684,12 +680,13 @@ class StyledRenderer : public Renderer {
   // The colours.
   bool colours_made_ = false;
   InkColor colour_{};
-  long colour_width_ = 1;
+  ShadePlan plan_;
+  ColorDepth colour_depth_ = ColorDepth::automatic;
   bool coloured_ = false;
   bool several_colours_ = false;
   Piece stop_;
   std::vector<Escape> escapes_;
-  std::vector<int> column_key_;        // escape of every column below colour_width_
+  std::vector<int> column_key_;        // escape of every entry of the plan
   size_t escape_bound_ = 0;            // the longest change of colour
   int current_[kMaxGlyphHeight] = {};  // per row: the escape in force, or -1
   // The classic font at full height in one colour: the rows (bit r) where
@@ -703,15 +700,7 @@ class AnsiRenderer : public StyledRenderer {
 
  protected:
   void start_colour(const Rgb& rgb) override {
-    const InkColor& colour = options_.ink_color;
-    char escape[32];
-    if (colour.kind == ColorKind::named || colour.kind == ColorKind::bright) {
-      std::snprintf(escape, sizeof escape, "\x1b[%dm",
-                    (colour.kind == ColorKind::named ? 30 : 90) + colour.index);
-    } else {
-      std::snprintf(escape, sizeof escape, "\x1b[38;2;%d;%d;%dm", rgb.red, rgb.green, rgb.blue);
-    }
-    row_ += escape;
+    row_ += ansi_colour_escape(options_.ink_color, rgb, options_.color_depth);
   }
   void stop_colour() override { row_ += "\x1b[39m"; }
   // The only escape sequences are the form's own: an ESC, or under UTF-8 a C1
@@ -796,7 +785,6 @@ class MarkupRenderer : public StyledRenderer {
     markup_.start_colour(options_.ink_color, rgb, row_);
   }
   void stop_colour() override { row_ += markup_.stop_colour; }
-  Rgb shown(const Rgb& rgb) override { return markup_.shown ? markup_.shown(rgb) : rgb; }
   void plain(const char* data, size_t size) override { markup_.plain(options_, data, size, row_); }
 
  private:

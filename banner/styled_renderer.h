@@ -22,9 +22,6 @@ struct StyledMarkup {
   const char* stop_colour;
   // Appends text (the ink too) as the form writes it.
   void (*plain)(const OptionState& options, const char* data, size_t size, std::string& out);
-  // The colour the form shows for `rgb` (the nearest of its palette), or
-  // null for every colour as it is: columns of one shown colour share it.
-  Rgb (*shown)(const Rgb& rgb);
   // Before the first block or text, and at the end; either may be empty.
   const char* head;
   const char* tail;

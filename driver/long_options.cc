@@ -128,10 +128,50 @@ SwitchOutcome set_color(LongOptionContext& context, const char* value) {
   if (!parse_color(value, context.state.ink_color)) {
     invalid_value(context, value,
                   _("black, red, green, yellow, blue, magenta, cyan, white, bright-NAME, "
-                    "#rrggbb, rainbow or default"));
+                    "#rrggbb, #rgb, rainbow, default, or a gradient COLOUR:COLOUR[:...] "
+                    "of 2 to 8 colours"));
   }
   context.color_given = true;
   context.color_typed = value;
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_color_depth(LongOptionContext& context, const char* value) {
+  if (value_is(value, "auto")) {
+    context.state.color_depth = ColorDepth::automatic;
+  } else if (value_is(value, "24") || value_is(value, "truecolor")) {
+    context.state.color_depth = ColorDepth::truecolor;
+  } else if (value_is(value, "256")) {
+    context.state.color_depth = ColorDepth::colors256;
+  } else if (value_is(value, "16")) {
+    context.state.color_depth = ColorDepth::colors16;
+  } else {
+    invalid_value(context, value, _("auto, 24, 256 or 16"));
+  }
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_gradient(LongOptionContext& context, const char* value) {
+  if (value_is(value, "horizontal")) {
+    context.state.gradient = GradientDirection::horizontal;
+  } else if (value_is(value, "vertical")) {
+    context.state.gradient = GradientDirection::vertical;
+  } else if (value_is(value, "diagonal")) {
+    context.state.gradient = GradientDirection::diagonal;
+  } else {
+    invalid_value(context, value, _("horizontal, vertical or diagonal"));
+  }
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_gradient_per(LongOptionContext& context, const char* value) {
+  if (value_is(value, "line")) {
+    context.state.gradient_per = GradientSpan::line;
+  } else if (value_is(value, "block")) {
+    context.state.gradient_per = GradientSpan::block;
+  } else {
+    invalid_value(context, value, _("line or block"));
+  }
   return SwitchOutcome::kApplied;
 }
 
@@ -339,6 +379,20 @@ constexpr LongOption LongOptionTable[] = {
         "alone it means --format=ansi; the forms with colour:\n"
         "%s"),
      set_color},
+    {"gradient", 0, kValue, "WAY", OptionGroup::drawing,
+     N_("a gradient's way (--color=COLOUR:COLOUR[:...], 2 to\n"
+        "8 colours): horizontal (the default), vertical,\n"
+        "diagonal"),
+     set_gradient},
+    {"gradient-per", 0, kValue, "SPAN", OptionGroup::drawing,
+     N_("line: a gradient runs across the banner width (the\n"
+        "default); block: across each block's own width"),
+     set_gradient_per},
+    {"color-depth", 0, kValue, "N", OptionGroup::drawing,
+     N_("colours the ANSI escapes may name: 24 (bits), 256,\n"
+        "16; auto (the default): what the terminal shows\n"
+        "($COLORTERM, $TERM), 24 into a pipe or a file"),
+     set_color_depth},
     {"fragment", 0, kNone, nullptr, OptionGroup::drawing,
      N_("html: only the <pre> block, for pasting into a page"), set_fragment},
     {"scale", 0, kValue, "N", OptionGroup::drawing,

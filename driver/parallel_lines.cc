@@ -85,7 +85,8 @@ struct BatchSlot {
   enum class State {
     free,     // being filled or free to be: the caller's
     waiting,  // handed over, not yet taken to be drawn
-    drawing,  // taken by a drawer
+    drawing,  // taken by a drawer on its own thread
+    caller,   // taken by the caller, to draw in turn or with its own drawer
     drawn,    // the drawer is done: the caller's to write
     failed,   // the drawer failed (memory): the caller draws the lines in turn
   };
@@ -196,11 +197,11 @@ class DrawerPool {
       if (!wait) return Step::not_yet;
       if (oldest.state == BatchSlot::State::waiting) {
         // Waiting batches are queued oldest first: this one is at the front.
-        take_locked();
+        take_locked(BatchSlot::State::caller);
         return Step::draw_it;
       }
       if (may_draw_other && queued_ > 0) {
-        *other = take_locked();
+        *other = take_locked(BatchSlot::State::caller);
         return Step::draw_other;
       }
       caller_waiting_ = true;
@@ -215,8 +216,9 @@ class DrawerPool {
     slot.state = state;
   }
 
-  // Drops the waiting batches and waits until no drawer draws one; every
-  // batch is then free.
+  // Drops the waiting batches and waits until no drawer thread draws one;
+  // every batch is then free. A batch the caller took is not waited for: the
+  // caller is here because its drawing or writing failed.
   void drop_all(std::vector<std::unique_ptr<BatchSlot>>& slots) {
     std::unique_lock<std::mutex> lock(mutex_);
     queued_ = 0;
@@ -235,11 +237,11 @@ class DrawerPool {
   }
 
  private:
-  BatchSlot* take_locked() {
+  BatchSlot* take_locked(BatchSlot::State taker) {
     BatchSlot* slot = queue_[queue_first_];
     queue_first_ = (queue_first_ + 1) % queue_.size();
     --queued_;
-    slot->state = BatchSlot::State::drawing;
+    slot->state = taker;
     return slot;
   }
 
@@ -248,7 +250,7 @@ class DrawerPool {
     for (;;) {
       work_.wait(lock, [this] { return stopping_ || queued_ > 0; });
       if (stopping_) return;
-      BatchSlot* slot = take_locked();
+      BatchSlot* slot = take_locked(BatchSlot::State::drawing);
       lock.unlock();
       bool ok = drawers_[i]->draw(*slot, static_cast<int>(i));
       bool lost = false;

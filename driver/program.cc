@@ -79,6 +79,7 @@ class Run {
       }
     }
     finish_long_options(long_context);
+    if (state_.color_depth == ColorDepth::automatic) state_.color_depth = environment_.color_depth;
     reconcile_ks_options(state_, err_);
     if (long_context.font.list) {
       if (long_context.font.sample) {

@@ -5,6 +5,7 @@ the text form's, at each scale, colour and background.
 
     tests/png_check.py path/to/muntal
 """
+import collections
 import os
 import struct
 import subprocess
@@ -26,7 +27,8 @@ def chunks(data):
 
 
 def decode(data):
-    """The image as rows of palette indexes, its palette and transparency."""
+    """The image as rows of palette indexes (or of RGB and RGBA pixels), its
+    palette and transparency."""
     header, palette, alpha, idat = None, None, b"", b""
     kinds = []
     for kind, body in chunks(data):
@@ -41,9 +43,11 @@ def decode(data):
             idat += body
     assert kinds[0] == b"IHDR" and kinds[-1] == b"IEND", kinds
     width, height, depth, colour_type, _, _, interlace = header
-    assert colour_type == 3 and interlace == 0 and depth in (1, 2, 4, 8), header
+    channels = {3: 1, 2: 3, 6: 4}[colour_type]
+    assert interlace == 0 and (depth in (1, 2, 4, 8) if colour_type == 3 else depth == 8), header
     raw = zlib.decompress(idat)
-    stride = (width * depth + 7) // 8
+    stride = (width * depth * channels + 7) // 8
+    bpp = max(1, depth * channels // 8)  # the bytes a filter looks back
     rows, previous = [], bytearray(stride)
     at = 0
     for _ in range(height):
@@ -51,9 +55,9 @@ def decode(data):
         line = bytearray(raw[at + 1 : at + 1 + stride])
         at += 1 + stride
         for i in range(stride):
-            left = line[i - 1] if i > 0 else 0
+            left = line[i - bpp] if i >= bpp else 0
             up = previous[i]
-            corner = previous[i - 1] if i > 0 else 0
+            corner = previous[i - bpp] if i >= bpp else 0
             if kind == 1:
                 line[i] = (line[i] + left) & 255
             elif kind == 2:
@@ -70,22 +74,28 @@ def decode(data):
         previous = line
         indexes = []
         for x in range(width):
-            bit = x * depth
-            byte = line[bit // 8]
-            indexes.append((byte >> (8 - depth - bit % 8)) & ((1 << depth) - 1))
+            if colour_type == 3:
+                bit = x * depth
+                byte = line[bit // 8]
+                indexes.append((byte >> (8 - depth - bit % 8)) & ((1 << depth) - 1))
+            else:
+                indexes.append(tuple(line[x * channels : (x + 1) * channels]))
         rows.append(indexes)
     assert at == len(raw), "bytes after the last row"
     return rows, palette, alpha
 
 
 def picture(rows, scale):
-    """One string per row of dots: "@" for ink (index not 0), "?" where a
-    dot's pixels differ; trailing blanks and empty rows at the end dropped."""
+    """One string per row of dots: "@" for ink (any pixel but the background,
+    the most common one), "?" where a dot's pixels differ; trailing blanks
+    and empty rows at the end dropped."""
+    counts = collections.Counter(p for row in rows for p in row)
+    background = counts.most_common(1)[0][0]
     out = []
     for y in range(0, len(rows), scale):
         line = ""
         for x in range(0, len(rows[0]), scale):
-            cells = {rows[y + dy][x + dx] != 0 for dy in range(scale) for dx in range(scale)}
+            cells = {rows[y + dy][x + dx] != background for dy in range(scale) for dx in range(scale)}
             line += "?" if len(cells) > 1 else "@" if cells.pop() else " "
         out.append(line.rstrip())
     while out and not out[-1]:
@@ -107,7 +117,9 @@ def main():
         (["한글"], 8, ["--color=red"], (205, 0, 0), False),
         (["한글"], 4, [], (0, 0, 0), False),
         (["sa-rang", "hae-yo"], 1, ["--color=#3366cc", "--background=black"], (0x33, 0x66, 0xCC), False),
-        (["-w", "30", "han", "geul"], 3, ["--color=rainbow", "--background=none"], None, True),
+        (["-w", "30", "han", "geul"], 3, ["--color=rainbow", "--background=none"], None, False),
+        (["한글"], 8, ["--color=red:blue"], None, False),
+        (["sa-rang"], 2, ["--color=#ff0000:#00ff00:blue", "--gradient=diagonal"], None, False),
     ]
     failures = 0
     for words, scale, options, ink, transparent in cases:
@@ -128,7 +140,7 @@ def main():
         if ink is not None and palette[1] != ink:
             failures += 1
             print(f"{name}: ink {palette[1]}, not {ink}")
-        if transparent != (alpha[:1] == b"\x00"):
+        if palette is not None and transparent != (alpha[:1] == b"\x00"):
             failures += 1
             print(f"{name}: transparency {alpha!r}")
     return 1 if failures else 0

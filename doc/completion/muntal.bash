@@ -22,10 +22,10 @@ _muntal() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=""
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
   # BEGIN made by muntal-lists: long options
-  local long="--align= --all-syllables --background= --color= --encoding= --font= --format=
-    --fragment --full --half --help --ink= --ks-syllables --latin --list-fonts --no-option-lines
-    --sample --scale= --size= --spacing= --terminal --termwidth --version --width= --wrap=
-    --ym-roman"
+  local long="--align= --all-syllables --background= --color-depth= --color= --encoding= --font=
+    --format= --fragment --full --gradient-per= --gradient= --half --help --ink= --ks-syllables
+    --latin --list-fonts --no-option-lines --sample --scale= --size= --spacing= --terminal
+    --termwidth --version --width= --wrap= --ym-roman"
   # END made by muntal-lists: long options
   local classic="-? -h -t -w -an -banc= -banf -banh -banw= -capoff -capon -debug1 -debug2
     -debug3 -debug4 -debug5 -delim= -dosv -dump -euckr -inym -jh -jnew -jold -kh -ksoff=
@@ -47,7 +47,7 @@ _muntal() {
     option=$prev value=""
   elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
     option=${COMP_WORDS[COMP_CWORD - 2]} value=$cur
-  elif [[ $prev == --* && $prev != *=* && " $long " == *" $prev= "* ]]; then
+  elif [[ $prev == --* && $prev != *=* && " ${long//$'\n'/ } " == *" $prev= "* ]]; then
     option=$prev value=$cur
   fi
   if [[ -n $option ]]; then
@@ -61,6 +61,9 @@ _muntal() {
       --font) _muntal_fonts "$joined" "$value"; return 0 ;;
       --format) values="text half ansi html svg braille quadrant sextant irc bbcode png" ;;
       --color) values="black red green yellow blue magenta cyan white bright-black bright-red bright-green bright-yellow bright-blue bright-magenta bright-cyan bright-white rainbow default" ;;
+      --gradient) values="horizontal vertical diagonal" ;;
+      --gradient-per) values="line block" ;;
+      --color-depth) values="auto 24 256 16" ;;
       --background) values="white black red green yellow blue magenta cyan none" ;;
       # END made by muntal-lists: option values
     esac

@@ -15,9 +15,12 @@ namespace muntal {
 
 class Renderer;
 
-// One output form. A new form is one renderer file (banner/render_NAME.cc),
-// its decoder in banner/testing/ and one row of OutputFormTable (with its value
-// in OutputFormat).
+// One output form. A new form is its renderer file (banner/render_NAME.cc,
+// listed in banner/CMakeLists.txt), its value in OutputFormat, one row of
+// OutputFormTable, its decoder (a row of banner/testing/form_decoders.cc) and
+// the Korean of its help line in po/ko.po; the lists of forms elsewhere are
+// made from the table (driver/lists.h) or read it. It takes the options of
+// its run (colour, width, encoding, scale) as its renderer is made.
 struct OutputForm {
   OutputFormat format;
   const char* name;  // as --format=NAME takes it

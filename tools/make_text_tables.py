@@ -47,7 +47,7 @@ import glyph_geometry as geometry  # noqa: E402
 SYLLABLES = geometry.SYLLABLES
 LETTERS = geometry.LETTERS
 SYMBOLS = geometry.SYMBOLS
-CELLS_PER_ROW = 94
+CELLS_PER_ROW = geometry.CELLS_PER_ROW
 
 libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
 libc.iconv_open.restype = ctypes.c_void_p
@@ -106,24 +106,7 @@ def shift_jis(row, cell):
 def symbol_keys(root):
     """The key bytes of SymbolKeyTable, read from banner/font.cc."""
     text = open(os.path.join(root, "banner", "font.cc"), encoding="utf-8").read()
-    body = text[text.index("SymbolKeyTable[kSymbolCount + 1] = {") :]
-    body = body[: body.index("nullptr")]
-    body = "\n".join(line.split("//")[0] for line in body.splitlines()[1:])
-    keys = []
-    for literal in re.findall(r'"((?:[^"\\]|\\.)*)"', body):
-        data = bytearray()
-        j = 0
-        while j < len(literal):
-            if literal.startswith("\\x", j):
-                data.append(int(literal[j + 2 : j + 4], 16))
-                j += 4
-            elif literal[j] == "\\":
-                data.append(ord(literal[j + 1]))
-                j += 2
-            else:
-                data.append(ord(literal[j]))
-                j += 1
-        keys.append(bytes(data))
+    keys = geometry.cxx_string_table(text, "SymbolKeyTable")
     if len(keys) != SYMBOLS:
         sys.exit(f"read {len(keys)} symbol keys from banner/font.cc, expected {SYMBOLS}")
     return keys

@@ -70,8 +70,7 @@ def decode(data, charset):
         out_ptr = ctypes.c_char_p(ctypes.addressof(outbuf))
         in_left = ctypes.c_size_t(len(data))
         out_left = ctypes.c_size_t(64)
-        r = libc.iconv(cd, ctypes.byref(in_ptr), ctypes.byref(in_left), ctypes.byref(out_ptr),
-                       ctypes.byref(out_left))
+        r = libc.iconv(cd, ctypes.byref(in_ptr), ctypes.byref(in_left), ctypes.byref(out_ptr), ctypes.byref(out_left))
         if r == ctypes.c_size_t(-1).value or in_left.value != 0:
             return None
         out = outbuf.raw[: 64 - out_left.value]
@@ -230,15 +229,16 @@ def main():
     out.append("// U+1100-U+11FF standing alone, or -1; from the Unicode database.")
     out.append("constexpr int8_t ConjoiningLetterTable[256] = {")
     for i in range(0, 0x100, 16):
-        out.append("    " + " ".join(f"{n}," for n in conjoining[i : i + 16])
-                   + f"  // U+{0x1100 + i:04X}")
+        out.append("    " + " ".join(f"{n}," for n in conjoining[i : i + 16]) + f"  // U+{0x1100 + i:04X}")
     out.append("};")
     out.append("")
     out.append("// clang-format on")
     with open(output, "w", encoding="utf-8") as f:
         f.write("\n".join(out) + "\n")
-    print(f"wrote {output}: {len(chars)} symbol characters, {len(euc)} KS X 1001 symbols, "
-          f"{sum(n >= 0 for n in conjoining)} conjoining jamo with a letter")
+    print(
+        f"wrote {output}: {len(chars)} symbol characters, {len(euc)} KS X 1001 symbols, "
+        f"{sum(n >= 0 for n in conjoining)} conjoining jamo with a letter"
+    )
 
 
 if __name__ == "__main__":

@@ -12,14 +12,16 @@ export function shown(value) {
 
 export const kStatic = {
   ko: {
-    "intro": "12&times;12 점으로 된 한글 배너 글자를 한글이나 YM-Roman 글에서 그립니다. 명령 줄의 " +
+    intro:
+      "12&times;12 점으로 된 한글 배너 글자를 한글이나 YM-Roman 글에서 그립니다. 명령 줄의 " +
       "프로그램(<code>muntal --encoding=utf8</code>)이 이 페이지 안에서 돌면서 입력하는 대로 그립니다.",
     "text-label": "한글이나 YM-Roman 글",
-    "text-help": "줄마다 배너가 하나씩 그려집니다. YM-Roman에서 <code>han-geul</code>은 한글이고, " +
+    "text-help":
+      "줄마다 배너가 하나씩 그려집니다. YM-Roman에서 <code>han-geul</code>은 한글이고, " +
       "<code>-</code>는 음절을 끊으며, <code>[USA]</code>는 쓴 그대로 남습니다. <code>//</code>로 " +
       "시작하는 줄은 프로그램 입력에서처럼 옵션 줄입니다.",
     "banner-heading": "배너",
-    "copy": "글 복사",
+    copy: "글 복사",
     "copy-html": "HTML 복사",
     "copy-image": "그림 복사",
     "download-txt": ".txt 내려받기",
@@ -41,14 +43,17 @@ export const kStatic = {
     "color-pick-label": "고른 색",
     "latin-label": "라틴 문자 단어는 그대로",
     "modern-label": "현대 한글 음절 모두",
-    "reset": "기본값으로",
+    reset: "기본값으로",
     "ink-help": "문자 하나입니다. 한처럼 넓은 문자를 쓰면 점 하나가 두 칸을 차지합니다.",
-    "modern-help": "YM-Roman으로 현대 한글 음절 11,172자를 모두 쓸 수 있습니다. 예를 들어 " +
+    "modern-help":
+      "YM-Roman으로 현대 한글 음절 11,172자를 모두 쓸 수 있습니다. 예를 들어 " +
       "<code>ttom</code>은 똠입니다. 끄면 KS X 1001의 2,350자만 그립니다.",
     "align-help": "정렬은 배너의 각 덩어리를 너비 안에서 어디에 둘지 정합니다.",
-    "color-help": "점의 색입니다. 흰 종이 위에 그리고, 밝은 색은 어두운 종이 위에 그립니다. " +
+    "color-help":
+      "점의 색입니다. 흰 종이 위에 그리고, 밝은 색은 어두운 종이 위에 그립니다. " +
       "내려받기와 복사에도 같은 색이 들어갑니다.",
-    "footer": "글꼴은 백묵 굴림 12(한글)와 시노노메 고딕 12(기호, 숫자, 라틴 문자)로 만들었습니다. " +
+    footer:
+      "글꼴은 백묵 굴림 12(한글)와 시노노메 고딕 12(기호, 숫자, 라틴 문자)로 만들었습니다. " +
       "기본값과 다른 글과 설정은 이 페이지 주소의 <code>#</code> 뒤에 남으므로 링크로 배너를 " +
       "나눌 수 있습니다. 아무것도 어디로 보내지 않습니다.",
   },
@@ -65,11 +70,17 @@ export const kLabels = {
     "color-": "default",
     "color-rainbow": "rainbow",
     "color-custom": "chosen colour",
-    "bright": (name) => `bright ${name}`,
-    "black": "black", "red": "red", "green": "green", "yellow": "yellow", "blue": "blue",
-    "magenta": "magenta", "cyan": "cyan", "white": "white",
+    bright: (name) => `bright ${name}`,
+    black: "black",
+    red: "red",
+    green: "green",
+    yellow: "yellow",
+    blue: "blue",
+    magenta: "magenta",
+    cyan: "cyan",
+    white: "white",
     "banner-of": (text) => `Banner of the text: ${text}`,
-    "switch": "한국어",
+    switch: "한국어",
   },
   ko: {
     "form-text": "보통 높이",
@@ -80,19 +91,24 @@ export const kLabels = {
     "color-": "기본",
     "color-rainbow": "무지개",
     "color-custom": "고른 색",
-    "bright": (name) => `밝은 ${name}`,
-    "black": "검정", "red": "빨강", "green": "초록", "yellow": "노랑", "blue": "파랑",
-    "magenta": "자홍", "cyan": "청록", "white": "흰색",
+    bright: (name) => `밝은 ${name}`,
+    black: "검정",
+    red: "빨강",
+    green: "초록",
+    yellow: "노랑",
+    blue: "파랑",
+    magenta: "자홍",
+    cyan: "청록",
+    white: "흰색",
     "banner-of": (text) => `글의 배너: ${text}`,
-    "switch": "English",
+    switch: "English",
   },
 };
 
 // The messages the page writes.
 export const kMessages = {
   en: {
-    meter: (line, bytes, limit) =>
-      `Line ${number("en", line)}: ${number("en", bytes)} of ${number("en", limit)} bytes`,
+    meter: (line, bytes, limit) => `Line ${number("en", line)}: ${number("en", bytes)} of ${number("en", limit)} bytes`,
     meterOver: (line, bytes, limit) =>
       `Line ${number("en", line)}: ${number("en", bytes)} bytes, over the limit of ${number("en", limit)}`,
     tooLong: (line, bytes, limit) =>
@@ -115,18 +131,22 @@ export const kMessages = {
     linkChoice: (key, v) => `The link's ${key} “${shown(v)}” is not offered here; the default is used.`,
     copied: (what) => `Copied the ${what}.`,
     notCopied: (what) => `Could not copy the ${what}.`,
-    noImageClipboard: "This browser does not let the page put an image on the clipboard; " +
-      "Download .png gives the same picture.",
+    noImageClipboard:
+      "This browser does not let the page put an image on the clipboard; " + "Download .png gives the same picture.",
     what: { text: "banner text", html: "banner as HTML", image: "banner as an image", link: "link" },
     reset: "Settings are back to the defaults; the text is kept.",
-    startNoScript: "The page could not start: muntal.js, the loader of the banner program, did not load. " +
+    startNoScript:
+      "The page could not start: muntal.js, the loader of the banner program, did not load. " +
       "Whoever runs this site: build the page with web/build and serve muntal.js and muntal.wasm beside " +
       "index.html.",
-    startFile: "The page could not start: browsers do not load WebAssembly (muntal.wasm) from a file: " +
+    startFile:
+      "The page could not start: browsers do not load WebAssembly (muntal.wasm) from a file: " +
       "address. Serve the folder over HTTP, for example python3 -m http.server -d web 8000, " +
       "and open http://localhost:8000/.",
-    startWasm: (status) => "The page could not start: the banner program muntal.wasm did not load" +
-      (status ? ` (the server answered ${status})` : "") + ". Whoever runs this site: build it with " +
+    startWasm: (status) =>
+      "The page could not start: the banner program muntal.wasm did not load" +
+      (status ? ` (the server answered ${status})` : "") +
+      ". Whoever runs this site: build it with " +
       "web/build and serve muntal.wasm beside index.html, as application/wasm. " +
       "The text and settings are kept in the address, so the link works once it is served.",
     startOther: (why) => `The page could not start the banner program: ${why}.`,
@@ -156,18 +176,22 @@ export const kMessages = {
     linkChoice: (key, v) => `링크의 ${key} 값 ‘${shown(v)}’은(는) 여기에 없어 기본값을 씁니다.`,
     copied: (what) => `${what}을(를) 복사했습니다.`,
     notCopied: (what) => `${what}을(를) 복사하지 못했습니다.`,
-    noImageClipboard: "이 브라우저는 페이지가 클립보드에 그림을 넣지 못하게 합니다. " +
-      ".png 내려받기로 같은 그림을 얻을 수 있습니다.",
+    noImageClipboard:
+      "이 브라우저는 페이지가 클립보드에 그림을 넣지 못하게 합니다. " + ".png 내려받기로 같은 그림을 얻을 수 있습니다.",
     what: { text: "배너 글", html: "배너 HTML", image: "배너 그림", link: "링크" },
     reset: "설정을 기본값으로 되돌렸습니다. 글은 그대로 둡니다.",
-    startNoScript: "페이지를 시작하지 못했습니다. 배너 프로그램을 불러오는 muntal.js를 읽지 못했습니다. " +
+    startNoScript:
+      "페이지를 시작하지 못했습니다. 배너 프로그램을 불러오는 muntal.js를 읽지 못했습니다. " +
       "사이트를 운영하는 분은 web/build로 페이지를 빌드하고 muntal.js와 muntal.wasm을 index.html 옆에 " +
       "두고 제공하세요.",
-    startFile: "페이지를 시작하지 못했습니다. 브라우저는 file: 주소에서 WebAssembly(muntal.wasm)를 " +
+    startFile:
+      "페이지를 시작하지 못했습니다. 브라우저는 file: 주소에서 WebAssembly(muntal.wasm)를 " +
       "불러오지 않습니다. 폴더를 HTTP로 제공하세요. 예: python3 -m http.server -d web 8000 후 " +
       "http://localhost:8000/ 열기.",
-    startWasm: (status) => "페이지를 시작하지 못했습니다. 배너 프로그램 muntal.wasm을 불러오지 못했습니다" +
-      (status ? `(서버 응답 ${status})` : "") + ". 사이트를 운영하는 분은 web/build로 빌드하고 " +
+    startWasm: (status) =>
+      "페이지를 시작하지 못했습니다. 배너 프로그램 muntal.wasm을 불러오지 못했습니다" +
+      (status ? `(서버 응답 ${status})` : "") +
+      ". 사이트를 운영하는 분은 web/build로 빌드하고 " +
       "muntal.wasm을 index.html 옆에 application/wasm 형식으로 제공하세요. 글과 설정은 주소에 " +
       "남아 있어서 제공되면 링크가 그대로 동작합니다.",
     startOther: (why) => `페이지가 배너 프로그램을 시작하지 못했습니다: ${why}.`,

@@ -116,8 +116,13 @@ TEST(CliDocs, EveryOutputFormIsListedWhereFormsAreListed) {
   const std::string korean_format_entry = korean_manual.substr(
       korean_entry, korean_manual.find("\n.TP\n", korean_entry) - korean_entry);
   const std::string fish = source_file("doc/completion/muntal.fish");
+  const std::string readme = source_file("README.md");
+  const std::string korean_readme = source_file("README.ko.md");
   const std::string help = long_help_text();
   for (const OutputForm& form : output_forms()) {
+    const std::string quoted = std::string("`") + form.name + "`";
+    EXPECT_NE(readme.find(quoted), std::string::npos) << "README.md: " << form.name;
+    EXPECT_NE(korean_readme.find(quoted), std::string::npos) << "README.ko.md: " << form.name;
     EXPECT_NE(format_entry.find(std::string("\n.B ") + form.name + "\n"), std::string::npos)
         << "manual page: " << form.name;
     EXPECT_NE(korean_format_entry.find(std::string("\n.B ") + form.name + "\n"), std::string::npos)

@@ -141,15 +141,21 @@ CellRenderer::CellRenderer(const OptionState& options, int across, int down,
 
 CellRenderer::~CellRenderer() = default;
 
-void CellRenderer::dot_rows(const GlyphShape& shape, int height, int r, uint64_t* rows) const {
-  for (int d = 0; d < down_; ++d) {
-    const int dot_row = r * down_ + d;
-    rows[d] = dot_row >= height || shape.width == 0 ? 0 : shape.row(dot_row) << (64 - shape.width);
+void CellRenderer::dot_rows(const GlyphShape& shape, int height, int r, int words,
+                            uint64_t* rows) const {
+  const int inked = shape.words();
+  for (int w = 0; w < words; ++w) {
+    const int dots = w < inked ? shape.word_width(w) : 0;
+    for (int d = 0; d < down_; ++d) {
+      const int dot_row = r * down_ + d;
+      rows[w * kMaxDown + d] =
+          dot_row >= height || dots == 0 ? 0 : shape.word(dot_row, w) << (64 - dots);
+    }
   }
 }
 
 void CellRenderer::row_patterns(const uint64_t* rows, long cells, uint8_t* patterns) const {
-  static_assert(kCellsOfARow * 2 == kMaxGlyphWidth);
+  static_assert(kCellsOfARow * 2 == kRowWordDots);
   // Four cells at a time: each row's 8 dots spread one cell to a byte, row d
   // at bits 2d of each byte.
   for (long k = 0; k < cells; k += 4) {
@@ -321,10 +327,15 @@ void CellRenderer::draw(const BlockLayout& block, long pad, Output& out) {
   }
   // The rows are written side by side, an item at a time into all of them,
   // each into a stretch of row_bound bytes, and then closed up.
+  // The background stands behind the block's columns, from the first to the last.
+  const std::string& background = background_start_;
+  row_bound += background.size() + (background.empty() ? 0 : kStopBytes);
   char* const start = out.reserve(row_bound * static_cast<size_t>(rows) + 1);
   char* at[kMaxGlyphHeight];
   for (int r = 0; r < rows; ++r) {
     at[r] = put_blanks(start + static_cast<size_t>(r) * row_bound, static_cast<size_t>(pad));
+    std::memcpy(at[r], background.data(), background.size());
+    at[r] += background.size();
   }
   // Every cell has the one colour unless the colour is shaded.
   const bool one_colour = colours_.size() == 1;
@@ -349,9 +360,9 @@ void CellRenderer::draw(const BlockLayout& block, long pad, Output& out) {
     --coloured_rows;
     return p + kStopBytes;
   };
-  uint64_t dots[8];
+  uint64_t dots[kMaxDown * kMaxRowWords];
   unsigned patterns[kGlyphColumns / 2];
-  uint8_t row[kCellsOfARow + 3];
+  uint8_t row[kCellsOfARow * kMaxRowWords + 3];
   const char* text = block.text.data();
   for (const LayoutItem& item : block.items) {
     switch (item.kind) {
@@ -384,13 +395,22 @@ void CellRenderer::draw(const BlockLayout& block, long pad, Output& out) {
         }
         const GlyphShape shape = is_classic(typeface) ? classic_typeface().shape(item.glyph)
                                                       : typeface.shape(item.glyph);
-        const bool by_bytes = across_ == 2 && item.columns <= kCellsOfARow;
+        // The words the glyph's cells cover (its advance may reach past its ink).
+        const long cells = std::min(item.columns, kCellsOfARow * kMaxRowWords);
+        const int words = static_cast<int>(
+            std::min<long>((cells * across_ + kRowWordDots - 1) / kRowWordDots, kMaxRowWords));
+        const bool by_bytes = across_ == 2;
         for (int r = 0; r < rows; ++r) {
-          dot_rows(shape, typeface.height(), r, dots);
-          if (by_bytes) row_patterns(dots, item.columns, row);
+          dot_rows(shape, typeface.height(), r, words, dots);
+          if (by_bytes) {
+            for (int w = 0; w < words; ++w) {
+              row_patterns(dots + w * kMaxDown, std::min(kCellsOfARow, cells - w * kCellsOfARow),
+                           row + w * kCellsOfARow);
+            }
+          }
           char* p = at[r];
           for (long k = 0; k < item.columns; ++k) {
-            const unsigned index = by_bytes ? row[k] : slices(dots, k);
+            const unsigned index = !by_bytes ? slices(dots, k) : k < cells ? row[k] : 0;
             if (kColour && index != 0) p = start_colour(r, pad + item.column + k, p);
             std::memcpy(p, by_slices_[index].bytes, sizeof by_slices_[index].bytes);
             p += by_slices_[index].length;
@@ -420,6 +440,10 @@ void CellRenderer::draw(const BlockLayout& block, long pad, Output& out) {
   char* p = start;
   for (int r = 0; r < rows; ++r) {
     if (kColour) at[r] = stop_colour(r, at[r]);
+    if (!background.empty()) {
+      std::memcpy(at[r], kAnsiBackgroundStop, kStopBytes);
+      at[r] += kStopBytes;
+    }
     *at[r]++ = '\n';
     const char* row = start + static_cast<size_t>(r) * row_bound;
     const size_t length = static_cast<size_t>(at[r] - row);
@@ -431,6 +455,7 @@ void CellRenderer::draw(const BlockLayout& block, long pad, Output& out) {
 }
 
 void CellRenderer::block(const BlockLayout& block, long pad, Output& out) {
+  background_start_ = ansi_background_escape(options_.background, options_.color_depth);
   if (options_.ink_color.kind == ColorKind::none) {
     draw<false>(block, pad, out);
   } else {

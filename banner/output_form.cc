@@ -347,6 +347,18 @@ Rgb shade_colour(const InkColor& colour, const ShadePlan& plan, long i) {
   return rgb_of(colour);
 }
 
+std::string ansi_background_escape(const InkColor& colour, ColorDepth depth) {
+  if (colour.kind == ColorKind::none) return {};
+  // The foreground's escape, turned: 3x to 4x, 9x to 10x, 38 to 48.
+  std::string escape = ansi_colour_escape(colour, rgb_of(colour), depth);
+  if (escape[2] == '3') {
+    escape[2] = '4';
+  } else if (escape[2] == '9') {
+    escape.replace(2, 1, "10");
+  }
+  return escape;
+}
+
 Rgb rainbow_at(long column, long width) {
   if (width < 1) width = 1;
   if (column < 0) column = 0;

@@ -120,6 +120,12 @@ Rgb shade_colour(const InkColor& colour, const ShadePlan& plan, long i);
 // its last), its colours evenly spaced.
 Rgb gradient_at(const InkColor& gradient, double position);
 
+// The SGR escape that gives blank and ink cells `colour` behind them at
+// `depth` (ansi_colour_escape's choice, as a background), and the one that
+// ends it; empty for no background colour.
+std::string ansi_background_escape(const InkColor& colour, ColorDepth depth);
+inline constexpr const char* kAnsiBackgroundStop = "\x1b[49m";
+
 // The rainbow's colour at `column` of a banner `width` columns wide: hues
 // from red to violet across the width.
 Rgb rainbow_at(long column, long width);

@@ -1,8 +1,9 @@
 // The IRC form: text rows with mIRC colour codes around the ink, for pasting
 // into a chat. A colour starts with ^C and two digits (always two, so that an
-// ink digit after it is not read as part of the number) and ends with ^O.
+// ink digit after it is not read as part of the number).
 // The 8 colour names and their bright forms take mIRC's 16 colours; a 24-bit
-// colour and the rainbow the nearest of its 99.
+// colour and the rainbow the nearest of its 99. The ink's colour ends with
+// ^C99 (the default foreground), a --background with ^O.
 #include <cstdio>
 
 #include "banner/styled_renderer.h"
@@ -47,6 +48,23 @@ int nearest_code(const Rgb& rgb) {
   return best;
 }
 
+int code_of(const InkColor& colour, const Rgb& rgb) {
+  if (colour.kind == ColorKind::named) return kNamedCodes[colour.index & 7];
+  if (colour.kind == ColorKind::bright) return kBrightCodes[colour.index & 7];
+  return nearest_code(rgb);
+}
+
+// A background with the default foreground (99), so that the ink's colour
+// starts and ends within it.
+void start_background(const InkColor& colour, std::string& out) {
+  char escape[12];
+  std::snprintf(escape, sizeof escape,
+                "\x03"
+                "99,%02d",
+                code_of(colour, rgb_of(colour)));
+  out += escape;
+}
+
 void start_colour(const InkColor& colour, const Rgb& rgb, std::string& out) {
   int code;
   if (colour.kind == ColorKind::named) {
@@ -85,7 +103,16 @@ void plain(const OptionState&, const char* data, size_t size, std::string& out) 
   }
 }
 
-constexpr StyledMarkup kIrcMarkup = {start_colour, "\x0f", plain, "", ""};
+// The ink ends with the default foreground (^C99), which keeps a background
+// in force; the background with ^O.
+constexpr StyledMarkup kIrcMarkup = {start_colour,
+                                     "\x03"
+                                     "99",
+                                     start_background,
+                                     "\x0f",
+                                     plain,
+                                     "",
+                                     ""};
 
 }  // namespace
 

@@ -115,10 +115,12 @@ class StyledRenderer : public Renderer {
     const Typeface& typeface = *block.typeface;
     // The classic font's rows are read directly, with no call through the interface.
     const bool classic = is_classic(typeface);
-    if (classic && !half && one_colour_block(block, pad, out)) return;
+    const bool background = background_start_.length > 0;
+    if (classic && !half && !background && one_colour_block(block, pad, out)) return;
     // The most bytes any row can take: the rows are written side by side, an
     // item at a time, each into a stretch of this size, and then closed up.
-    size_t bound = static_cast<size_t>(pad) + stop_.length + 1 + kPieceBytes;
+    size_t bound = static_cast<size_t>(pad) + stop_.length + 1 + kPieceBytes +
+                   background_start_.length + background_stop_.length;
     for (const LayoutItem& item : block.items) {
       switch (item.kind) {
         case LayoutKind::glyph: {
@@ -142,6 +144,8 @@ class StyledRenderer : public Renderer {
       at[r] = start + static_cast<size_t>(r) * bound;
       if (pad > 0) std::memset(at[r], ' ', static_cast<size_t>(pad));
       at[r] += pad;
+      // The background stands behind the block's columns, from the first to the last.
+      if (background) at[r] = background_start_.put(at[r]);
       current_[r] = -1;
     }
     unstarted_ = ~0u;
@@ -175,7 +179,8 @@ class StyledRenderer : public Renderer {
           }
           // Plain text keeps the default colour.
           char* p = end_colour(text_row, at[text_row]);
-          unstarted_ |= 1u << text_row;
+          // (only the classic font's rows, fewer than 32, are counted)
+          if (text_row < 32) unstarted_ |= 1u << text_row;
           const std::string& text = texts_[&item - block.items.data()];
           std::memcpy(p, text.data(), text.size());
           at[text_row] = p + text.size();
@@ -188,6 +193,7 @@ class StyledRenderer : public Renderer {
     for (int r = 0; r < rows; ++r) {
       char* row = start + static_cast<size_t>(r) * bound;
       char* end = end_colour(r, at[r]);
+      if (background) end = background_stop_.put(end);
       *end++ = '\n';
       const size_t n = static_cast<size_t>(end - row);
       if (p != row) std::memmove(p, row, n);
@@ -210,6 +216,9 @@ class StyledRenderer : public Renderer {
   // Appends to row_ the markup that starts ink of `colour` and ends it.
   virtual void start_colour(const Rgb& colour) = 0;
   virtual void stop_colour() = 0;
+  // Appends to row_ the markup that puts `colour` behind the cells, and ends it.
+  virtual void start_background(const InkColor& colour) = 0;
+  virtual void stop_background() = 0;
   // Appends text as the form writes it.
   virtual void plain(const char* data, size_t size) = 0;
 
@@ -294,9 +303,10 @@ class StyledRenderer : public Renderer {
     const ShadePlan plan =
         shade_plan(options_, options_.banner_width, block.cursor, block.row_count, pad);
     if (colours_made_ && colour == colour_ && plan == plan_ &&
-        options_.color_depth == colour_depth_) {
+        options_.color_depth == colour_depth_ && options_.background == background_) {
       return;
     }
+    background_ = options_.background;
     colours_made_ = true;
     colour_depth_ = options_.color_depth;
     colour_ = colour;
@@ -306,6 +316,12 @@ class StyledRenderer : public Renderer {
     stop_colour();
     stop_.set(row_);
     const std::string stop = row_;
+    row_.clear();
+    if (options_.background.kind != ColorKind::none) start_background(options_.background);
+    background_start_.set(row_);
+    row_.clear();
+    if (options_.background.kind != ColorKind::none) stop_background();
+    background_stop_.set(row_);
     escapes_.clear();
     column_key_.clear();
     escape_bound_ = 0;
@@ -482,16 +498,25 @@ class StyledRenderer : public Renderer {
     const Cells& cells = half ? half_cells_ : cells_[item.ink];
     const int cell_columns = half ? 1 : cells.columns;
     const long column = pad + item.column;
-    auto dots = [&](int row) -> uint64_t { return row >= typeface.height() ? 0 : shape.row(row); };
+    // A row's words; the last one's dots end at bit 0.
+    const int words = shape.words();
+    auto dots = [&](int row, uint64_t* out) {
+      for (int k = 0; k < words; ++k) out[k] = row >= typeface.height() ? 0 : shape.word(row, k);
+    };
+    const int last_word_dots = words == 0 ? 0 : shape.word_width(words - 1);
+    uint64_t upper[kMaxRowWords] = {};
+    uint64_t lower[kMaxRowWords] = {};
     for (int r = 0; r < rows; ++r) {
-      const uint64_t upper = dots(half ? 2 * r : r);
-      const uint64_t lower = half ? dots(2 * r + 1) : 0;
+      dots(half ? 2 * r : r, upper);
+      if (half) dots(2 * r + 1, lower);
       char* p = at[r];
       for (int c = 0; c < shape.advance; ++c) {
-        const int bit = shape.width - 1 - c;
-        const int cell = bit < 0 ? 0
-                         : half ? static_cast<int>(((upper >> bit) & 1) << 1 | ((lower >> bit) & 1))
-                                : static_cast<int>((upper >> bit) & 1);
+        const int k = c / kRowWordDots;
+        const int bit = (k == words - 1 ? last_word_dots : kRowWordDots) - 1 - c % kRowWordDots;
+        const int cell =
+            c >= shape.width ? 0
+            : half ? static_cast<int>(((upper[k] >> bit) & 1) << 1 | ((lower[k] >> bit) & 1))
+                   : static_cast<int>((upper[k] >> bit) & 1);
         if (cell == 0) {
           p = put_blanks(p, cell_columns);
           continue;
@@ -681,6 +706,9 @@ class StyledRenderer : public Renderer {
   bool colours_made_ = false;
   InkColor colour_{};
   ShadePlan plan_;
+  InkColor background_;
+  Piece background_start_;  // empty without a background
+  Piece background_stop_;
   ColorDepth colour_depth_ = ColorDepth::automatic;
   bool coloured_ = false;
   bool several_colours_ = false;
@@ -703,6 +731,10 @@ class AnsiRenderer : public StyledRenderer {
     row_ += ansi_colour_escape(options_.ink_color, rgb, options_.color_depth);
   }
   void stop_colour() override { row_ += "\x1b[39m"; }
+  void start_background(const InkColor& colour) override {
+    row_ += ansi_background_escape(colour, options_.color_depth);
+  }
+  void stop_background() override { row_ += kAnsiBackgroundStop; }
   // The only escape sequences are the form's own: an ESC, or under UTF-8 a C1
   // control, of text passed through is written as "?" (drawn text and the ink
   // have none left, banner/canvas.h).
@@ -756,6 +788,14 @@ class HtmlRenderer : public StyledRenderer {
     row_ += span;
   }
   void stop_colour() override { row_ += "</span>"; }
+  void start_background(const InkColor& colour) override {
+    const Rgb rgb = rgb_of(colour);
+    char span[48];
+    std::snprintf(span, sizeof span, "<span style=\"background-color:#%02x%02x%02x\">", rgb.red,
+                  rgb.green, rgb.blue);
+    row_ += span;
+  }
+  void stop_background() override { row_ += "</span>"; }
   void plain(const char* data, size_t size) override {
     append_escaped(row_, options_.text_encoding, data, size);
   }
@@ -785,6 +825,8 @@ class MarkupRenderer : public StyledRenderer {
     markup_.start_colour(options_.ink_color, rgb, row_);
   }
   void stop_colour() override { row_ += markup_.stop_colour; }
+  void start_background(const InkColor& colour) override { markup_.start_background(colour, row_); }
+  void stop_background() override { row_ += markup_.stop_background; }
   void plain(const char* data, size_t size) override { markup_.plain(options_, data, size, row_); }
 
  private:

@@ -291,7 +291,10 @@ class SvgRenderer : public Renderer {
             runs.add(x, glyph_row(GlyphFont[item.glyph], r), kGlyphColumns);
           } else {
             const GlyphShape shape = typeface.shape(item.glyph);
-            runs.add(x, shape.row(r), shape.width);
+            for (int k = 0; k < shape.words(); ++k) {
+              runs.add(x + static_cast<long>(k) * kRowWordDots, shape.word(r, k),
+                       shape.word_width(k));
+            }
           }
         }
         p = runs.close();
@@ -372,8 +375,8 @@ class SvgRenderer : public Renderer {
   }
 
   void finish(Output& out) override {
-    // After a failed temporary file the body is not whole: no image at all.
-    if (dots_.failed() || texts_.failed()) return;
+    // After a failed temporary file the image holds what was appended
+    // before the failure, which the buffers still have whole.
     if (column_ > 0) new_line();
     const long width = width_ > 0 ? width_ : 1;
     const long height = row_ > 0 ? row_ : 1;
@@ -408,14 +411,15 @@ class SvgRenderer : public Renderer {
       std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", rgb.red, rgb.green, rgb.blue);
       fill = buffer;
     }
-    if (!options_.background_none) {
-      // White unless --background says otherwise.
-      Rgb paper = {255, 255, 255};
-      if (options_.background.kind != ColorKind::none) paper = rgb_of(options_.background);
+    // White paper unless the background is another colour, or none at all.
+    if (options_.background.kind != ColorKind::none) {
+      const Rgb paper = rgb_of(options_.background);
       std::snprintf(buffer, sizeof buffer,
                     "<rect width=\"100%%\" height=\"100%%\" fill=\"#%02x%02x%02x\"/>\n", paper.red,
                     paper.green, paper.blue);
       head += buffer;
+    } else if (!options_.background_none) {
+      head += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     }
     head += "<g fill=\"" + fill + "\" shape-rendering=\"crispEdges\">\n";
     out.write(head);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -871,6 +872,69 @@ TEST(Renderers, GradientsInEachForm) {
       }
     }
   }
+}
+
+// A background stands behind every row of a block, from its first column to
+// its last (after the alignment's padding), in every form that takes colour;
+// none takes the image's paper away.
+TEST(Renderers, BackgroundBehindEveryRow) {
+  auto draw = [](Banner& b) {
+    syllable(b, "han");
+    plain(b, "A1,");
+    line_end(b);
+  };
+  struct Case {
+    OutputFormat format;
+    ColorDepth depth;
+    const char* start;
+    const char* stop;
+  } cases[] = {
+      {OutputFormat::ansi, ColorDepth::truecolor, "\x1b[48;2;16;32;48m", "\x1b[49m"},
+      {OutputFormat::ansi, ColorDepth::colors256, "\x1b[48;5;234m", "\x1b[49m"},
+      {OutputFormat::braille, ColorDepth::truecolor, "\x1b[48;2;16;32;48m", "\x1b[49m"},
+      {OutputFormat::quadrant, ColorDepth::colors16, "\x1b[40m", "\x1b[49m"},
+      {OutputFormat::html, ColorDepth::truecolor, "<span style=\"background-color:#102030\">",
+       "</span>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(output_form(c.format).name) + " " +
+                 std::to_string(static_cast<int>(c.depth)));
+    Settings setup = [&](OptionState& o) {
+      o.background = {ColorKind::rgb, 0, 0x10, 0x20, 0x30};
+      o.ink_color = {ColorKind::named, 1};
+      o.color_depth = c.depth;
+      o.align = Align::center;
+      o.half_height = c.format == OutputFormat::ansi ? 1 : 0;
+    };
+    const std::string out = render(c.format, setup, draw);
+    int rows = 0;
+    for (size_t at = 0; at < out.size();) {
+      size_t end = out.find('\n', at);
+      if (end == std::string::npos) end = out.size();
+      const std::string row = out.substr(at, end - at);
+      at = end + 1;
+      const size_t start = row.find(c.start);
+      if (start == std::string::npos) continue;
+      ++rows;
+      EXPECT_EQ(row.find_first_not_of(' '), start) << "padding outside the background: " << row;
+      EXPECT_EQ(row.substr(row.size() - std::strlen(c.stop)), c.stop) << row;
+    }
+    const int expected = c.format == OutputFormat::ansi      ? 6
+                         : c.format == OutputFormat::braille ? 3
+                         : c.format == OutputFormat::html    ? 12
+                                                             : 6;
+    EXPECT_EQ(rows, expected);
+  }
+  Settings none = [](OptionState& o) { o.background_none = 1; };
+  Settings grey = [](OptionState& o) { o.background = {ColorKind::rgb, 0, 0x10, 0x20, 0x30}; };
+  EXPECT_EQ(render(OutputFormat::svg, none, draw).find("<rect"), std::string::npos);
+  EXPECT_NE(render(OutputFormat::svg, grey, draw)
+                .find("<rect width=\"100%\" height=\"100%\" fill=\"#102030\"/>"),
+            std::string::npos);
+  EXPECT_NE(render(
+                OutputFormat::svg, [](OptionState&) {}, draw)
+                .find("fill=\"#ffffff\""),
+            std::string::npos);
 }
 
 // A gradient: 2 to 8 colours, each a name or a 24-bit colour.

@@ -20,6 +20,10 @@ struct StyledMarkup {
   void (*start_colour)(const InkColor& colour, const Rgb& rgb, std::string& out);
   // What ends the colour in force.
   const char* stop_colour;
+  // Appends what puts `colour` (--background) behind the cells, and what
+  // ends it.
+  void (*start_background)(const InkColor& colour, std::string& out);
+  const char* stop_background;
   // Appends text (the ink too) as the form writes it.
   void (*plain)(const OptionState& options, const char* data, size_t size, std::string& out);
   // Before the first block or text, and at the end; either may be empty.

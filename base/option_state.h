@@ -154,6 +154,11 @@ struct OptionState {
   OutputFormat output_format = OutputFormat::text;
   InkColor ink_color;
   ColorDepth color_depth = ColorDepth::automatic;  // of the ANSI escapes
+  // The colour of the blank dots of each block: none for the form's own (the
+  // terminal's, the page's; white in an image); `background_none` for no
+  // background at all (a transparent image).
+  InkColor background;
+  uint8_t background_none = 0;
   GradientDirection gradient = GradientDirection::horizontal;
   GradientSpan gradient_per = GradientSpan::line;
   uint8_t html_fragment = 0;  // 1: the HTML form is a fragment, not a whole page
@@ -165,11 +170,8 @@ struct OptionState {
   // 0: every input line is text to draw, also one that begins with "//"
   // ("--no-option-lines"); 1: such a line is an option line.
   uint8_t option_lines = 1;
-  // The image forms (svg, png): pixels per dot, and the colour behind the
-  // ink (none: white), or none at all (background_none: transparent).
+  // Pixels per dot of the image forms (svg, png).
   uint8_t image_scale = kDefaultImageScale;
-  InkColor background{};
-  uint8_t background_none = 0;
 };
 
 // The typed setters. Each checks its value against what the setting allows

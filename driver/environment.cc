@@ -185,6 +185,15 @@ RunEnvironment process_environment() {
   environment.locale_encoding = locale_text_encoding();
   environment.terminal_columns = terminal_columns(STDOUT_FILENO, std::getenv("COLUMNS"));
   environment.font_path = std::getenv("MUNTAL_FONT_PATH");
+  // As the XDG base directories say: an absolute $XDG_CACHE_HOME, else
+  // $HOME/.cache.
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  if (cache != nullptr && cache[0] == '/') {
+    environment.cache_home = cache;
+  } else if (home != nullptr && home[0] == '/') {
+    environment.cache_home = std::string(home) + "/.cache";
+  }
   environment.input_terminal = ::isatty(STDIN_FILENO) == 1;
   environment.errors_terminal = ::isatty(STDERR_FILENO) == 1;
   environment.output_terminal = ::isatty(STDOUT_FILENO) == 1;
@@ -204,6 +213,7 @@ RunEnvironment process_environment() {
     }
   }
   environment.processors = usable_processors();
+  environment.catch_stop_signals = true;
   struct stat st;
   bool regular_file = ::fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode);
   environment.line_drawers = line_drawers_for(environment.processors, regular_file);

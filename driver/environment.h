@@ -4,6 +4,8 @@
 // that no machine's locale or terminal changes what they see.
 #pragma once
 
+#include <string>
+
 #include "base/option_state.h"
 
 namespace muntal {
@@ -31,6 +33,9 @@ struct RunEnvironment {
   // Folders of fonts searched before the X11 font folders, colon-separated
   // ($MUNTAL_FONT_PATH); null for none.
   const char* font_path = nullptr;
+  // The user's folder of caches ($XDG_CACHE_HOME, or ~/.cache); empty when
+  // neither is set.
+  std::string cache_home;
   // Whether standard input and standard error are terminals: a person is
   // there, and a few hints on standard error help (never into a pipe or a
   // file).
@@ -39,6 +44,10 @@ struct RunEnvironment {
   // Whether standard output is a terminal: the control characters of drawn
   // text are then shown as "?", so that input cannot drive the terminal.
   bool output_terminal = false;
+  // Whether SIGTERM and SIGINT may be caught to close a page or an image
+  // before the process ends (driver/stop_signals.h): the process's own run
+  // only, never one in a test's or the fuzzer's process.
+  bool catch_stop_signals = false;
   // The colour depth of the ANSI escapes that the surroundings ask for
   // (color_depth_of); automatic writes 24-bit colours.
   ColorDepth color_depth = ColorDepth::automatic;

@@ -151,6 +151,26 @@ SwitchOutcome set_color_depth(LongOptionContext& context, const char* value) {
   return SwitchOutcome::kApplied;
 }
 
+SwitchOutcome set_background(LongOptionContext& context, const char* value) {
+  InkColor colour;
+  if (value_is(value, "none")) {
+    context.state.background = InkColor{};
+    context.state.background_none = 1;
+    return SwitchOutcome::kApplied;
+  }
+  if (!parse_color(value, colour) || colour.kind == ColorKind::rainbow ||
+      colour.kind == ColorKind::gradient) {
+    invalid_value(context, value,
+                  _("black, red, green, yellow, blue, magenta, cyan, white, bright-NAME, "
+                    "#rrggbb, #rgb, default or none"));
+  }
+  context.state.background = colour;
+  context.state.background_none = 0;
+  context.background_given = colour.kind != ColorKind::none;
+  context.background_typed = value;
+  return SwitchOutcome::kApplied;
+}
+
 SwitchOutcome set_gradient(LongOptionContext& context, const char* value) {
   if (value_is(value, "horizontal")) {
     context.state.gradient = GradientDirection::horizontal;
@@ -249,24 +269,7 @@ SwitchOutcome set_scale(LongOptionContext& context, const char* value) {
     invalid_value(context, value, range);
   }
   context.state.image_scale = static_cast<uint8_t>(scale);
-  context.image_given = context.image_given.empty() ? "--scale" : context.image_given;
-  return SwitchOutcome::kApplied;
-}
-
-SwitchOutcome set_background(LongOptionContext& context, const char* value) {
-  InkColor colour;
-  if (value_is(value, "none")) {
-    context.state.background_none = 1;
-    context.state.background = InkColor{};
-  } else if (parse_color(value, colour) && colour.kind != ColorKind::rainbow) {
-    context.state.background_none = 0;
-    context.state.background = colour;
-  } else {
-    invalid_value(context, value,
-                  _("black, red, green, yellow, blue, magenta, cyan, white, bright-NAME, "
-                    "#rrggbb, default or none"));
-  }
-  context.image_given = context.image_given.empty() ? "--background" : context.image_given;
+  context.image_given = "--scale";
   return SwitchOutcome::kApplied;
 }
 
@@ -361,7 +364,7 @@ constexpr LongOption LongOptionTable[] = {
         "the built-in 12-dot font"),
      set_font},
     {"size", 0, kValue, "PX", OptionGroup::drawing,
-     N_("height of an outline font in dots, 8 to 64 (default\n"
+     N_("height of an outline font in dots, 8 to 256 (default\n"
         "16); a bitmap font has its own"),
      set_size},
     {"ink", 0, kValue, "C", OptionGroup::drawing,
@@ -379,6 +382,11 @@ constexpr LongOption LongOptionTable[] = {
         "alone it means --format=ansi; the forms with colour:\n"
         "%s"),
      set_color},
+    {"background", 0, kValue, "COLOUR", OptionGroup::drawing,
+     N_("the colour behind each block's dots in ansi, html,\n"
+        "svg and the compact forms; none: no background, a\n"
+        "transparent image (default: the form's own)"),
+     set_background},
     {"gradient", 0, kValue, "WAY", OptionGroup::drawing,
      N_("a gradient's way (--color=COLOUR:COLOUR[:...], 2 to\n"
         "8 colours): horizontal (the default), vertical,\n"
@@ -397,10 +405,6 @@ constexpr LongOption LongOptionTable[] = {
      N_("html: only the <pre> block, for pasting into a page"), set_fragment},
     {"scale", 0, kValue, "N", OptionGroup::drawing,
      N_("svg and png: pixels per dot, 1 to 64 (default 4)"), set_scale},
-    {"background", 0, kValue, "COLOR", OptionGroup::drawing,
-     N_("svg and png: the colour behind the ink (default\n"
-        "white), or none for a transparent image"),
-     set_background},
     {"list-fonts", 0, kNone, nullptr, OptionGroup::program,
      N_("list the fonts --font takes: name, kind and size,\n"
         "syllables drawn, file"),
@@ -626,15 +630,18 @@ void finish_long_options(LongOptionContext& context) {
     usage_error(_("muntal: option '--fragment' needs --format=html\n"));
   }
   const OutputForm& form = output_form(state.output_format);
-  if (context.color_given && context.format_given && !form.takes_colour) {
+  if ((context.color_given || context.background_given) && context.format_given &&
+      !form.takes_colour) {
     std::string coloured;
     for (const OutputForm& other : output_forms()) {
       if (other.takes_colour) coloured += std::string(coloured.empty() ? "" : ", ") + other.name;
     }
+    const std::string option = context.color_given
+                                   ? "--color=" + echoed(context.color_typed.c_str())
+                                   : "--background=" + echoed(context.background_typed.c_str());
     usage_error(_("muntal: options '%s' and '%s' conflict: that form has no colour (the forms "
                   "with colour: %s)\n"),
-                ("--color=" + echoed(context.color_typed.c_str())).c_str(), format.c_str(),
-                coloured.c_str());
+                option.c_str(), format.c_str(), coloured.c_str());
   }
   if (!context.image_given.empty() && !form.holds_body) {
     usage_error(_("muntal: options '%s' and '%s' conflict: only the svg and png forms are "
@@ -647,7 +654,9 @@ void finish_long_options(LongOptionContext& context) {
                 format.c_str());
   }
   // A colour alone asks for the coloured text form.
-  if (context.color_given && !context.format_given) state.output_format = OutputFormat::ansi;
+  if ((context.color_given || context.background_given) && !context.format_given) {
+    state.output_format = OutputFormat::ansi;
+  }
 }
 
 void write_long_help(Output& out) {

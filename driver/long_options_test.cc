@@ -311,7 +311,7 @@ TEST(LongOptions, ConflictsNameBothOptions) {
        "images\n" +
            help},
       {{"--background=red", "--format=sextant", "--scale=2"},
-       "muntal: options '--background' and '--format=sextant' conflict: only the svg and png "
+       "muntal: options '--scale' and '--format=sextant' conflict: only the svg and png "
        "forms are images\n" +
            help},
   };
@@ -344,7 +344,7 @@ TEST(LongOptions, ScaleAndBackground) {
     EXPECT_EQ(parse({"--format=svg", arg.c_str()}).message,
               std::string("muntal: invalid value '") + bad +
                   "' for --background: black, red, green, yellow, blue, magenta, cyan, white, "
-                  "bright-NAME, #rrggbb, default or none\n" +
+                  "bright-NAME, #rrggbb, #rgb, default or none\n" +
                   help);
   }
 }

@@ -38,7 +38,7 @@ constexpr OptionValues OptionValuesTable[] = {
     {"gradient-per", "what a gradient spans", kWords, "line block"},
     {"fragment", "html: only the pre element", kNone, ""},
     {"scale", "svg and png: pixels per dot, 1 to 64", kFree, ""},
-    {"background", "svg and png: the colour behind the ink", kWords,
+    {"background", "the colour behind the dots", kWords,
      "white black red green yellow blue magenta cyan none"},
     {"list-fonts", "list the fonts --font takes", kNone, ""},
     {"sample", "with --list-fonts: a sample in each font", kNone, ""},

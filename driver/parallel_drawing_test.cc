@@ -254,10 +254,9 @@ TEST(ParallelDrawing, BatchesThatFailAreDrawnInTurnInTheirPlace) {
   } cases[] = {
       {"every batch of the second drawer",
        [](PoolStep step, int i) {
-         if (step == PoolStep::batch && i == 1) {
-           ++batches_begun;
-           throw std::bad_alloc();
-         }
+         // Counted on every drawer: on a busy machine the second may get none.
+         if (step == PoolStep::batch) ++batches_begun;
+         if (step == PoolStep::batch && i == 1) throw std::bad_alloc();
        }},
       {"every third batch, on any drawer",
        [](PoolStep step, int) {

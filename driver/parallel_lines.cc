@@ -5,6 +5,7 @@
 #include "driver/parallel_lines.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -22,16 +23,18 @@ namespace muntal {
 
 namespace {
 
-PoolStartHook pool_start_hook = nullptr;
+// Read by the drawers' threads of every run in the process (libmuntal may
+// have several at once), so set and read atomically.
+std::atomic<PoolStartHook> pool_start_hook{nullptr};
 
 void before_pool_step(PoolStep step, int drawer) {
-  if (pool_start_hook != nullptr) pool_start_hook(step, drawer);
+  if (PoolStartHook hook = pool_start_hook.load(std::memory_order_acquire)) hook(step, drawer);
 }
 
 }  // namespace
 
 void set_pool_start_hook_for_testing(PoolStartHook hook) {
-  pool_start_hook = hook;
+  pool_start_hook.store(hook, std::memory_order_release);
 }
 
 bool settings_allow_parallel_lines(const OptionState& s) {

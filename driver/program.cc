@@ -24,6 +24,7 @@
 #include "driver/long_options.h"
 #include "driver/options.h"
 #include "driver/parallel_lines.h"
+#include "driver/stop_signals.h"
 #include "driver/translation.h"
 #include "scanner/line_scanner.h"
 #include "scanner/text_table.h"
@@ -53,6 +54,7 @@ class Run {
     state_.text_encoding = environment_.locale_encoding;
     LongOptionContext long_context{state_, run_state_, environment_, out_, err_};
     long_context.font.folders = font_path_folders(environment_.font_path);
+    long_context.font.cache_home = environment_.cache_home;
     bool words_only = false;  // after "--"
     for (int i = 1; i < argc; ++i) {
       const char* arg = argv[i];
@@ -95,6 +97,13 @@ class Run {
     state_.option_line_mode = OptionLineMode::drop;
 
     long lines_read = 0;
+    // A page or an image ended by SIGTERM or SIGINT is closed as after a
+    // fatal error; the text forms have nothing to close and keep the signals'
+    // default action.
+    if (environment_.catch_stop_signals &&
+        (state_.output_format == OutputFormat::html || state_.output_format == OutputFormat::svg)) {
+      in_.stop_on(catch_stop_signals());
+    }
     try {
       if (command_length_ > 0) {
         hint_reading(command_text_, command_length_);
@@ -107,7 +116,8 @@ class Run {
         lines_read = run_state_.line_number - 1;
       }
     } catch (const FatalError&) {
-      // The banners before the error are written as a whole page or image.
+      // The banners before the error are written as a whole page or image;
+      // an error before the first line still leaves an empty one.
       banner_.end_after_error();
       throw;
     }
@@ -411,6 +421,10 @@ int run_program(int argc, const char* const* argv, Input& in, Output& out, Outpu
   }
   if (message != nullptr) write_message(err, "%s", message);
   err.flush();  // traces still buffered; errors there are ignored
+  // A run whose messages (the help, a note, the traces) could not all be
+  // written has failed, as coreutils' programs fail then, though there is
+  // nowhere left to say so.
+  if (status == 0 && err.failure() != 0) status = 1;
   return status;
 }
 

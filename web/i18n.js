@@ -137,7 +137,7 @@ export const kMessages = {
     reset: "Settings are back to the defaults; the text is kept.",
     startNoScript:
       "The page could not start: muntal.js, the loader of the banner program, did not load. " +
-      "Whoever runs this site: build the page with web/build and serve muntal.js and muntal.wasm beside " +
+      "Whoever runs this site: build the page with web/build and serve muntal.js, muntal.mjs and muntal.wasm beside " +
       "index.html.",
     startFile:
       "The page could not start: browsers do not load WebAssembly (muntal.wasm) from a file: " +
@@ -182,7 +182,7 @@ export const kMessages = {
     reset: "설정을 기본값으로 되돌렸습니다. 글은 그대로 둡니다.",
     startNoScript:
       "페이지를 시작하지 못했습니다. 배너 프로그램을 불러오는 muntal.js를 읽지 못했습니다. " +
-      "사이트를 운영하는 분은 web/build로 페이지를 빌드하고 muntal.js와 muntal.wasm을 index.html 옆에 " +
+      "사이트를 운영하는 분은 web/build로 페이지를 빌드하고 muntal.js, muntal.mjs, muntal.wasm 파일을 index.html 옆에 " +
       "두고 제공하세요.",
     startFile:
       "페이지를 시작하지 못했습니다. 브라우저는 file: 주소에서 WebAssembly(muntal.wasm)를 " +

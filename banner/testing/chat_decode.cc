@@ -43,23 +43,27 @@ std::string irc_to_text(std::string_view irc) {
 }
 
 std::string bbcode_to_text(std::string_view bbcode) {
-  constexpr std::string_view kOpen = "[color=#";
-  constexpr std::string_view kClose = "[/color]";
   std::string text;
   for (size_t i = 0; i < bbcode.size(); ++i) {
-    if (bbcode.substr(i, kClose.size()) == kClose) {
-      i += kClose.size() - 1;
-      continue;
-    }
-    if (bbcode.substr(i, kOpen.size()) == kOpen && i + kOpen.size() + 7 <= bbcode.size()) {
-      bool hex = bbcode[i + kOpen.size() + 6] == ']';
-      for (size_t k = 0; k < 6; ++k) hex = hex && is_hex(bbcode[i + kOpen.size() + k]);
-      if (hex) {
-        i += kOpen.size() + 6;
-        continue;
+    bool tag = false;
+    for (std::string_view close : {"[/color]", "[/bgcolor]"}) {
+      if (!tag && bbcode.substr(i, close.size()) == close) {
+        i += close.size() - 1;
+        tag = true;
       }
     }
-    text += bbcode[i];
+    for (std::string_view open : {"[color=#", "[bgcolor=#"}) {
+      if (tag || bbcode.substr(i, open.size()) != open || i + open.size() + 7 > bbcode.size()) {
+        continue;
+      }
+      bool hex = bbcode[i + open.size() + 6] == ']';
+      for (size_t k = 0; k < 6; ++k) hex = hex && is_hex(bbcode[i + open.size() + k]);
+      if (hex) {
+        i += open.size() + 6;
+        tag = true;
+      }
+    }
+    if (!tag) text += bbcode[i];
   }
   return text;
 }

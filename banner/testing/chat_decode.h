@@ -10,7 +10,7 @@ namespace muntal {
 // IRC: the text without ^C (with its colour numbers) and ^O.
 std::string irc_to_text(std::string_view irc);
 
-// BBCode: the text without [color=#rrggbb] and [/color].
+// BBCode: the text without [color=#rrggbb], [bgcolor=#rrggbb] and their ends.
 std::string bbcode_to_text(std::string_view bbcode);
 
 }  // namespace muntal

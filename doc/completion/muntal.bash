@@ -61,10 +61,10 @@ _muntal() {
       --font) _muntal_fonts "$joined" "$value"; return 0 ;;
       --format) values="text half ansi html svg braille quadrant sextant irc bbcode png" ;;
       --color) values="black red green yellow blue magenta cyan white bright-black bright-red bright-green bright-yellow bright-blue bright-magenta bright-cyan bright-white rainbow default" ;;
+      --background) values="white black red green yellow blue magenta cyan none" ;;
       --gradient) values="horizontal vertical diagonal" ;;
       --gradient-per) values="line block" ;;
       --color-depth) values="auto 24 256 16" ;;
-      --background) values="white black red green yellow blue magenta cyan none" ;;
       # END made by muntal-lists: option values
     esac
     local word

@@ -25,6 +25,9 @@ struct OutputForm {
   OutputFormat format;
   const char* name;  // as --format=NAME takes it
   const char* help;  // its line in --help
+  // Its entry in the manual pages and the READMEs, a few sentences; a word in
+  // backquotes (`--scale`) is set in bold. Translated as the help line is.
+  const char* about;
   // The renderer, which reads `options` for the colour, width and encoding as
   // it writes.
   std::unique_ptr<Renderer> (*make_renderer)(const OptionState& options);

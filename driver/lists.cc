@@ -322,16 +322,58 @@ std::string roff(const std::string& text) {
   return out;
 }
 
-// The forms, one entry each with its help line, in `language` ("" for the
-// English of the table).
-std::string manual_forms(const std::string& root, const char* language) {
+// A form's entry (OutputForm::about) in `language` ("" for the English of the
+// table), from the catalogue of root/po.
+std::vector<std::string> form_entries(const std::string& root, const char* language) {
   std::map<std::string, std::string> translated;
   if (*language != '\0') translated = catalogue(root + "/po/" + language + ".po");
-  std::string out = ".RS\n";
+  std::vector<std::string> entries;
   for (const OutputForm& form : output_forms()) {
-    const auto found = translated.find(form.help);
-    out += ".TP 10\n.B " + roff(form.name) + "\n" +
-           roff(found != translated.end() ? found->second : form.help) + "\n";
+    const auto found = translated.find(form.about);
+    entries.push_back(found != translated.end() ? found->second : form.about);
+  }
+  return entries;
+}
+
+// An entry for roff: the words in backquotes bold, the lines cut at blanks
+// before 80 columns.
+std::string roff_entry(const std::string& entry) {
+  std::vector<std::string> words;
+  std::string word;
+  bool bold = false;
+  for (char c : entry + " ") {
+    if (c == '`') {
+      word += bold ? "\\fR" : "\\fB";
+      bold = !bold;
+    } else if (c == ' ') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else if (c == '-' || c == '\\') {
+      word += '\\';
+      word += c;
+    } else {
+      word += c;
+    }
+  }
+  std::string out;
+  std::string line;
+  for (const std::string& w : words) {
+    if (!line.empty() && line.size() + 1 + w.size() > 79) {
+      out += (line[0] == '.' || line[0] == '\'' ? "\\&" : "") + line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + w;
+  }
+  if (!line.empty()) out += (line[0] == '.' || line[0] == '\'' ? "\\&" : "") + line + "\n";
+  return out;
+}
+
+// The forms of the manual page, one tagged paragraph each.
+std::string manual_forms(const std::string& root, const char* language) {
+  const std::vector<std::string> entries = form_entries(root, language);
+  std::string out = ".RS\n";
+  for (size_t i = 0; i < entries.size(); ++i) {
+    out += ".TP 10\n.B " + roff(output_forms()[i].name) + "\n" + roff_entry(entries[i]);
   }
   return out + ".RE\n";
 }
@@ -344,9 +386,29 @@ std::string korean_forms(const std::string& root) {
   return manual_forms(root, "ko");
 }
 
+// The forms of a README, one item each, the name in code.
+std::string readme_forms(const std::string& root, const char* language) {
+  const std::vector<std::string> entries = form_entries(root, language);
+  std::string out;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    out += std::string("- `") + output_forms()[i].name + "`: " + entries[i] + "\n";
+  }
+  return out;
+}
+
+std::string english_readme_forms(const std::string& root) {
+  return readme_forms(root, "");
+}
+
+std::string korean_readme_forms(const std::string& root) {
+  return readme_forms(root, "ko");
+}
+
 constexpr MadeList MadeListTable[] = {
     {"doc/muntal.1", "forms", english_forms},
     {"doc/muntal.ko.1", "forms", korean_forms},
+    {"README.md", "forms", english_readme_forms},
+    {"README.ko.md", "forms", korean_readme_forms},
     {"doc/completion/muntal.bash", "long options", bash_long},
     {"doc/completion/muntal.bash", "option values", bash_values},
     {"doc/completion/_muntal", "long options", zsh_arguments},
@@ -361,14 +423,29 @@ std::span<const MadeList> made_lists() {
   return MadeListTable;
 }
 
+namespace {
+
+// Where the marker line "WHAT made by muntal-lists: NAME" is in `text` from
+// `from` (the name ends the line, or a blank follows it: "-->" of a comment).
+size_t marker(const std::string& text, const std::string& mark, size_t from) {
+  for (size_t at = text.find(mark, from); at != std::string::npos;
+       at = text.find(mark, at + 1)) {
+    const size_t after = at + mark.size();
+    if (after < text.size() && (text[after] == '\n' || text[after] == ' ')) return at;
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
 std::optional<std::string> with_block(const std::string& text, const char* name,
                                       const std::string& content) {
-  const std::string begin = std::string("BEGIN made by muntal-lists: ") + name + "\n";
-  const std::string end = std::string("END made by muntal-lists: ") + name + "\n";
-  const size_t b = text.find(begin);
+  const size_t b = marker(text, std::string("BEGIN made by muntal-lists: ") + name, 0);
   if (b == std::string::npos) return std::nullopt;
-  const size_t from = b + begin.size();
-  const size_t e = text.find(end, from);
+  const size_t begin_end = text.find('\n', b);
+  if (begin_end == std::string::npos) return std::nullopt;
+  const size_t from = begin_end + 1;
+  const size_t e = marker(text, std::string("END made by muntal-lists: ") + name, from);
   if (e == std::string::npos) return std::nullopt;
   // The end marker's line begins with its comment mark.
   const size_t to = text.rfind('\n', e);

@@ -1,10 +1,13 @@
 // The lists that readers and other programs need, made from the program's
 // tables (the long options, driver/long_options.h and option_values.h; the
 // output forms and colours, banner/output_form.h): the completions of bash,
-// zsh and fish, the page's table of forms and colours (web/tables.js), the
-// fuzz dictionary. Each goes between two marker lines of a file of the tree,
-// "BEGIN made by muntal-lists: NAME" and "END made by muntal-lists: NAME", or
-// is the whole file; the rest of the file is written by hand. muntal-lists
+// zsh and fish, the forms of both manual pages and both READMEs (the Korean
+// ones from po/ko.po), the page's table of forms and colours
+// (web/tables.js), the fuzz dictionary. Each goes between two marker lines
+// of a file of the tree, "BEGIN made by muntal-lists: NAME" and "END made by
+// muntal-lists: NAME" (the name ends the line or a blank follows it, as
+// before the "-->" of a comment), or is the whole file; the rest of the file
+// is written by hand. muntal-lists
 // (driver/lists_main.cc) writes them (cmake --build build --target lists)
 // and checks them (a test).
 #pragma once

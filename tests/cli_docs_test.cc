@@ -94,27 +94,37 @@ TEST(CliDocs, EveryOutputFormIsListedWhereFormsAreListed) {
   EXPECT_EQ(words_between(source_file("doc/completion/muntal.bash"), "--format) values=\"", "\""),
             names)
       << "bash completion";
-  // The page's table of forms: one "name:" line each, in the table's order.
-  const std::string page = source_file("web/page.js");
-  const size_t forms = page.find("const FORMS = {");
-  ASSERT_NE(forms, std::string::npos) << "web/page.js";
+  // The page's table of forms (web/tables.js, made from the program's): one
+  // "{ name: ..." line each, in the table's order.
+  const std::string tables = source_file("web/tables.js");
   std::vector<std::string> listed;
-  for (size_t at = page.find('\n', forms) + 1; page.compare(at, 2, "};") != 0;
-       at = page.find('\n', at) + 1) {
-    const size_t colon = page.find(':', at);
-    listed.push_back(page.substr(at + 2, colon - at - 2));
+  for (size_t at = tables.find("  { name: \""); at != std::string::npos;
+       at = tables.find("  { name: \"", at + 1)) {
+    const size_t from = at + 11;
+    listed.push_back(tables.substr(from, tables.find('"', from) - from));
   }
-  EXPECT_EQ(listed, names) << "web/page.js";
-  // The manual page's entry of --format names each form in bold.
+  EXPECT_EQ(listed, names) << "web/tables.js";
+  // The forms the page offers are forms of the table, whose order it takes.
+  const std::string page = source_file("web/page.js");
+  const size_t offered = page.find("const kOffered = {");
+  ASSERT_NE(offered, std::string::npos) << "web/page.js";
+  for (size_t at = page.find('\n', offered) + 1; page.compare(at, 2, "};") != 0;
+       at = page.find('\n', at) + 1) {
+    const std::string name = page.substr(at + 2, page.find(':', at) - at - 2);
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << "web/page.js: " << name;
+  }
+  // The manual page's entry of --format names each form in bold, in its list
+  // of forms.
+  const std::string end_of_forms = ".\\\" END made by muntal-lists: forms\n";
   const std::string manual = source_file("doc/muntal.1");
   const size_t entry = manual.find(".BI \\-\\-format= NAME\n");
   ASSERT_NE(entry, std::string::npos);
-  const std::string format_entry = manual.substr(entry, manual.find(".TP", entry) - entry);
+  const std::string format_entry = manual.substr(entry, manual.find(end_of_forms, entry) - entry);
   const std::string korean_manual = source_file("doc/muntal.ko.1");
   const size_t korean_entry = korean_manual.find(".BI \\-\\-format= ");
   ASSERT_NE(korean_entry, std::string::npos);
   const std::string korean_format_entry = korean_manual.substr(
-      korean_entry, korean_manual.find("\n.TP\n", korean_entry) - korean_entry);
+      korean_entry, korean_manual.find(end_of_forms, korean_entry) - korean_entry);
   const std::string fish = source_file("doc/completion/muntal.fish");
   const std::string readme = source_file("README.md");
   const std::string korean_readme = source_file("README.ko.md");

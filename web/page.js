@@ -7,7 +7,7 @@
 
 import { htmlRuns, paintDots, svgDots } from "./dots.js";
 import { kLabels, kMessages, kStatic } from "./i18n.js";
-import { kColorNames, kLineLimit as kProgramLineLimit, kPalette, kRainbowLastHue } from "./tables.js";
+import { kColorNames, kFormTable, kLineLimit as kProgramLineLimit, kPalette, kRainbowLastHue } from "./tables.js";
 
 // The banner program is the npm package's module (web/npm/muntal.js, copied
 // beside this page by web/build), imported when the page starts.
@@ -16,31 +16,23 @@ const decodeText = (bytes) => decoder.decode(bytes);
 
 const $ = (id) => document.getElementById(id);
 
-// Every output form of `muntal --format`, one line each in the order of the
-// program's table (a test holds this list against it), and how the page
-// offers it: the words that choose it in the strip of forms (`image`: shown
-// as a picture; `colour: "ansi"`: a form that colours its own cells, whose
-// colours the page reads from its SGR escapes), or null for a form that is no
-// choice of its own here (the
-// text forms take their colours from the page, so ansi and html are not
-// shown). A new form is one line; one that the WebAssembly build refuses is
-// left out of the strip.
-const FORMS = {
+// The output forms the page offers in its strip, by their names in the
+// program's table (kFormTable of tables.js, made from it), and how: the words
+// that choose it (`image`: shown as a picture; `colour: "ansi"`: a form that
+// colours its own cells, whose colours the page reads from its SGR escapes).
+// The other forms are no choice of their own here (the text forms take their
+// colours from the page, so ansi and html are not offered); a form that the
+// WebAssembly build refuses is left out of the strip.
+const kOffered = {
   text: { words: [] },
   half: { words: ["--half"] },
-  ansi: null,
-  html: null,
   svg: { words: ["--format=svg"], image: true },
   braille: { words: ["--format=braille"], colour: "ansi" },
   quadrant: { words: ["--format=quadrant"], colour: "ansi" },
-  sextant: null,
-  irc: null,
-  bbcode: null,
-  png: null,
 };
 
 // The forms of the strip, in the table's order.
-export const kForms = Object.entries(FORMS).filter(([, f]) => f !== null).map(([name, f]) => ({ name, ...f }));
+export const kForms = kFormTable.filter((f) => f.name in kOffered).map((f) => ({ name: f.name, ...kOffered[f.name] }));
 
 // The program's colours (--color=NAME) besides #rrggbb, and its palette for
 // them (the xterm one), with which the page paints the text forms: from the

@@ -16,13 +16,13 @@ namespace muntal {
 class Renderer;
 
 // One output form. A new form is its renderer file (banner/render_NAME.cc,
-// listed in banner/CMakeLists.txt), its value in OutputFormat, one row of
-// OutputFormTable, its decoder (a row of banner/testing/form_decoders.cc) and
-// the Korean of its help line in po/ko.po; the lists of forms elsewhere are
-// made from the table (driver/lists.h) or read it. It takes the options of
-// its run (colour, width, encoding, scale) as its renderer is made.
+// which the build finds by its name), one row of the forms' table in
+// output_form.cc, its decoder (banner/testing/NAME_decode.cc and a row of
+// banner/testing/form_decoders.cc) and the Korean of its help line and its
+// entry in po/ko.po; the lists of forms elsewhere are made from the table
+// (driver/lists.h) or read it. It takes the options of its run (colour,
+// width, encoding, scale) as its renderer is made.
 struct OutputForm {
-  OutputFormat format;
   const char* name;  // as --format=NAME takes it
   const char* help;  // its line in --help
   // Its entry in the manual pages and the READMEs, a few sentences; a word in
@@ -42,6 +42,8 @@ struct OutputForm {
   // --half); `always_half` forms draw every block at half height.
   bool honours_half;
   bool always_half;
+  // Its row's position in the table, which numbers the rows itself.
+  OutputFormat format = OutputFormat::text;
 };
 
 // Every output form, the default (text) first, in the order the help lists them.

@@ -36,6 +36,13 @@ namespace {
 using Settings = std::function<void(OptionState&)>;
 using Draw = std::function<void(Banner&)>;
 
+// The format of the form named `name`, which has no name in OutputFormat.
+OutputFormat format_named(const char* name) {
+  const OutputForm* form = find_output_form(name);
+  EXPECT_NE(form, nullptr) << name;
+  return form != nullptr ? form->format : OutputFormat::text;
+}
+
 std::string render(OutputFormat format, const Settings& setup, const Draw& draw) {
   OptionState options;
   setup(options);
@@ -522,7 +529,7 @@ TEST(Renderers, PngScaleBackgroundAndTransparency) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scale);
     const std::string png = render(
-        OutputFormat::png,
+        format_named("png"),
         [&](OptionState& o) {
           o.image_scale = static_cast<uint8_t>(c.scale);
           o.ink_color = c.ink;
@@ -562,7 +569,7 @@ TEST(Renderers, PngOfALongInputHeldInTemporaryFiles) {
     }
   };
   const auto one = [](OptionState& o) { o.image_scale = 1; };
-  const std::vector<std::string> dots = png_picture(render(OutputFormat::png, one, draw), '@', 1);
+  const std::vector<std::string> dots = png_picture(render(format_named("png"), one, draw), '@', 1);
   const std::string text = render(OutputFormat::text, one, draw);
   const std::vector<std::string> expected = only_dots(text_picture(text));
   const std::vector<std::string> got = only_dots(dots);

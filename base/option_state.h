@@ -19,8 +19,10 @@ enum class TextEncoding : uint8_t { sjis = 0, utf8 = 1, euc_kr = 2 };
 // Where each block stands within the banner width.
 enum class Align : uint8_t { left = 0, center = 1, right = 2 };
 
-// How the banner is written; each value is a row of the forms' table
-// (banner/output_form.h), where the names and renderers are.
+// How the banner is written: the position of its row in the forms' table
+// (banner/output_form.h), where the names and renderers are. The forms that
+// code names are named here (the table checks that each is at its row); any
+// other form is its row's position alone.
 enum class OutputFormat : uint8_t {
   text = 0,
   half = 1,
@@ -29,10 +31,6 @@ enum class OutputFormat : uint8_t {
   svg = 4,
   braille = 5,
   quadrant = 6,
-  sextant = 7,
-  irc = 8,
-  bbcode = 9,
-  png = 10,
 };
 
 // The colour of the ink in the coloured forms: none (the default colour), one

@@ -86,7 +86,7 @@ std::string bash_values(const std::string&) {
 // ---- zsh
 
 // Text in single quotes for zsh and fish: ' as '\''.
-std::string quoted(const std::string& text) {
+std::string single_quoted(const std::string& text) {
   std::string out = "'";
   for (char c : text) {
     if (c == '\'') {
@@ -147,7 +147,7 @@ std::string zsh_arguments(const std::string&) {
     if (takes) spec += "=";
     spec += "[" + summary + "]";
     spec += action;
-    out += "  " + quoted(spec) + "\n";
+    out += "  " + single_quoted(spec) + "\n";
     if (option.short_name != 0) {
       std::string other = alone ? "(- *)" : "(--";
       if (!alone) {
@@ -159,7 +159,7 @@ std::string zsh_arguments(const std::string&) {
       if (takes) other += "+";
       other += "[" + summary + "]";
       other += action;
-      out += "  " + quoted(other) + "\n";
+      out += "  " + single_quoted(other) + "\n";
     }
   }
   return out;
@@ -173,13 +173,13 @@ std::string fish_completions(const std::string&) {
     const OptionValues& values = values_of(option);
     std::string line = "complete -c muntal -l " + std::string(option.name);
     if (option.short_name != 0) line += std::string(" -s ") + option.short_name;
-    line += " -d " + quoted(values.summary);
+    line += " -d " + single_quoted(values.summary);
     if (option.value == LongOptionValue::required) {
       if (values.kind == ValueKind::fonts) {
         line += " -r -F -a '(__muntal_fonts)'";
       } else {
         const std::vector<std::string> words = completed_values(values);
-        line += words.empty() ? " -x" : " -x -a " + quoted(joined(words));
+        line += words.empty() ? " -x" : " -x -a " + single_quoted(joined(words));
       }
     }
     out += line + "\n";
@@ -404,6 +404,16 @@ std::string korean_readme_forms(const std::string& root) {
   return readme_forms(root, "ko");
 }
 
+// The npm package's type of the format option, its comment naming the forms.
+std::string typescript_forms(const std::string&) {
+  std::string names;
+  for (const OutputForm& form : output_forms()) {
+    names += std::string(names.empty() ? "" : ", ") + "\"" + form.name + "\"";
+  }
+  return "  /** The output form, one of " + names + "; \"text\" is the default. */\n" +
+         "  format?: string;\n";
+}
+
 constexpr MadeList MadeListTable[] = {
     {"doc/muntal.1", "forms", english_forms},
     {"doc/muntal.ko.1", "forms", korean_forms},
@@ -415,6 +425,7 @@ constexpr MadeList MadeListTable[] = {
     {"doc/completion/muntal.fish", "long options", fish_completions},
     {"fuzz/muntal.dict", "long options", dictionary},
     {"web/tables.js", nullptr, web_tables},
+    {"web/npm/muntal.d.ts", "forms", typescript_forms},
 };
 
 }  // namespace
@@ -428,8 +439,7 @@ namespace {
 // Where the marker line "WHAT made by muntal-lists: NAME" is in `text` from
 // `from` (the name ends the line, or a blank follows it: "-->" of a comment).
 size_t marker(const std::string& text, const std::string& mark, size_t from) {
-  for (size_t at = text.find(mark, from); at != std::string::npos;
-       at = text.find(mark, at + 1)) {
+  for (size_t at = text.find(mark, from); at != std::string::npos; at = text.find(mark, at + 1)) {
     const size_t after = at + mark.size();
     if (after < text.size() && (text[after] == '\n' || text[after] == ' ')) return at;
   }

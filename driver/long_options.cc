@@ -124,6 +124,16 @@ SwitchOutcome set_format(LongOptionContext& context, const char* value) {
   return SwitchOutcome::kApplied;
 }
 
+// The names of the forms that are images (their body held to the end), from
+// the forms' table, `between` each two.
+std::string image_form_names(const char* between) {
+  std::string names;
+  for (const OutputForm& form : output_forms()) {
+    if (form.holds_body) names += std::string(names.empty() ? "" : between) + form.name;
+  }
+  return names;
+}
+
 SwitchOutcome set_color(LongOptionContext& context, const char* value) {
   if (!parse_color(value, context.state.ink_color)) {
     invalid_value(context, value,
@@ -404,7 +414,9 @@ constexpr LongOption LongOptionTable[] = {
     {"fragment", 0, kNone, nullptr, OptionGroup::drawing,
      N_("html: only the <pre> block, for pasting into a page"), set_fragment},
     {"scale", 0, kValue, "N", OptionGroup::drawing,
-     N_("svg and png: pixels per dot, 1 to 64 (default 4)"), set_scale},
+     N_("pixels per dot of an image, 1 to 64 (default 4);\n"
+        "the forms that are images: %s"),
+     set_scale},
     {"list-fonts", 0, kNone, nullptr, OptionGroup::program,
      N_("list the fonts --font takes: name, kind and size,\n"
         "syllables drawn, file"),
@@ -510,14 +522,16 @@ void write_option_help(Output& out, const LongOption& option) {
     text += std::string(kHelpColumn - names.size(), ' ');
   }
   std::string help = _(option.help);
-  // The forms that take a colour, from the forms' table.
-  if (option.apply == set_color) {
-    std::string coloured;
+  // The forms that take a colour, or that are images, from the forms' table.
+  if (option.apply == set_color || option.apply == set_scale) {
+    std::string forms;
     for (const OutputForm& form : output_forms()) {
-      if (form.takes_colour) coloured += std::string(coloured.empty() ? "" : " ") + form.name;
+      if (option.apply == set_color ? form.takes_colour : form.holds_body) {
+        forms += std::string(forms.empty() ? "" : " ") + form.name;
+      }
     }
     const size_t at = help.find("%s");
-    if (at != std::string::npos) help.replace(at, 2, coloured);
+    if (at != std::string::npos) help.replace(at, 2, forms);
   }
   for (const char* p = help.c_str(); *p != '\0'; ++p) {
     text += *p;
@@ -644,10 +658,11 @@ void finish_long_options(LongOptionContext& context) {
                 option.c_str(), format.c_str(), coloured.c_str());
   }
   if (!context.image_given.empty() && !form.holds_body) {
-    usage_error(_("muntal: options '%s' and '%s' conflict: only the svg and png forms are "
-                  "images\n"),
+    usage_error(_("muntal: options '%s' and '%s' conflict: that form is no image (the images: "
+                  "%s)\n"),
                 context.image_given.c_str(),
-                context.format_given ? format.c_str() : "--format=text");
+                context.format_given ? format.c_str() : "--format=text",
+                image_form_names(", ").c_str());
   }
   if (context.half_given && !form.honours_half) {
     usage_error(_("muntal: options '--half' and '%s' conflict: that form has no half height\n"),

@@ -307,12 +307,12 @@ TEST(LongOptions, ConflictsNameBothOptions) {
       {{"--scale=8", "--format=png"}, ""},
       {{"--format=svg", "--background=none", "--scale=1"}, ""},
       {{"--scale=8"},
-       "muntal: options '--scale' and '--format=text' conflict: only the svg and png forms are "
-       "images\n" +
+       "muntal: options '--scale' and '--format=text' conflict: that form is no image (the "
+       "images: svg, png)\n" +
            help},
       {{"--background=red", "--format=sextant", "--scale=2"},
-       "muntal: options '--scale' and '--format=sextant' conflict: only the svg and png "
-       "forms are images\n" +
+       "muntal: options '--scale' and '--format=sextant' conflict: that form is no image (the "
+       "images: svg, png)\n" +
            help},
   };
   for (const Case& c : cases) {

@@ -37,7 +37,7 @@ constexpr OptionValues OptionValuesTable[] = {
     {"gradient", "which way a gradient runs", kWords, "horizontal vertical diagonal"},
     {"gradient-per", "what a gradient spans", kWords, "line block"},
     {"fragment", "html: only the pre element", kNone, ""},
-    {"scale", "svg and png: pixels per dot, 1 to 64", kFree, ""},
+    {"scale", "pixels per dot of an image, 1 to 64", kFree, ""},
     {"background", "the colour behind the dots", kWords,
      "white black red green yellow blue magenta cyan none"},
     {"list-fonts", "list the fonts --font takes", kNone, ""},

@@ -36,7 +36,7 @@ complete -c muntal -l gradient -d 'which way a gradient runs' -x -a 'horizontal 
 complete -c muntal -l gradient-per -d 'what a gradient spans' -x -a 'line block'
 complete -c muntal -l color-depth -d 'colours the ANSI escapes may name' -x -a 'auto 24 256 16'
 complete -c muntal -l fragment -d 'html: only the pre element'
-complete -c muntal -l scale -d 'svg and png: pixels per dot, 1 to 64' -x
+complete -c muntal -l scale -d 'pixels per dot of an image, 1 to 64' -x
 complete -c muntal -l list-fonts -d 'list the fonts --font takes'
 complete -c muntal -l sample -d 'with --list-fonts: a sample in each font'
 complete -c muntal -l help -s h -d 'the help'

@@ -27,7 +27,7 @@ constexpr OptionValues OptionValuesTable[] = {
     {"spacing", "how characters follow each other", kWords, "cell proportional"},
     {"wrap", "where a block ends", kWords, "char word"},
     {"font", "draw with an installed font", ValueKind::fonts, ""},
-    {"size", "height of an outline font in dots, 8 to 64", kFree, ""},
+    {"size", "height of an outline font in dots, 8 to 256", kFree, ""},
     {"ink", "draw the dots with this character", kFree, ""},
     {"half", "half-height banners", kNone, ""},
     {"full", "full-height banners", kNone, ""},

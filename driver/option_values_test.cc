@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/fatal.h"
 #include "base/run_state.h"
@@ -44,6 +45,34 @@ TEST(OptionValues, EveryCompletedValueIsAccepted) {
       } catch (const FatalError& e) {
         ADD_FAILURE() << e.message;
       }
+    }
+  }
+}
+
+// The "N to M" ranges of a text, in order.
+std::vector<std::string> ranges(const std::string& text) {
+  std::vector<std::string> found;
+  for (size_t at = text.find(" to "); at != std::string::npos; at = text.find(" to ", at + 1)) {
+    size_t from = at;
+    while (from > 0 && text[from - 1] >= '0' && text[from - 1] <= '9') --from;
+    size_t to = at + 4;
+    while (to < text.size() && text[to] >= '0' && text[to] <= '9') ++to;
+    if (from < at && to > at + 4) found.push_back(text.substr(from, to - from));
+  }
+  return found;
+}
+
+TEST(OptionValues, SummariesGiveTheRangesOfTheHelp) {
+  // A limit the completion menu gives is the one --help gives (and the
+  // option checks).
+  for (const LongOption& option : long_options()) {
+    const OptionValues* values = find_option_values(option);
+    if (values == nullptr) continue;
+    std::string help = option.help;
+    for (char& c : help) c = c == '\n' ? ' ' : c;
+    for (const std::string& range : ranges(values->summary)) {
+      EXPECT_NE(help.find(range), std::string::npos)
+          << "--" << option.name << ": \"" << range << "\" is not in its help line";
     }
   }
 }

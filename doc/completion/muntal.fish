@@ -25,7 +25,7 @@ complete -c muntal -l align -d 'where each block stands' -x -a 'left center righ
 complete -c muntal -l spacing -d 'how characters follow each other' -x -a 'cell proportional'
 complete -c muntal -l wrap -d 'where a block ends' -x -a 'char word'
 complete -c muntal -l font -d 'draw with an installed font' -r -F -a '(__muntal_fonts)'
-complete -c muntal -l size -d 'height of an outline font in dots, 8 to 64' -x
+complete -c muntal -l size -d 'height of an outline font in dots, 8 to 256' -x
 complete -c muntal -l ink -d 'draw the dots with this character' -x
 complete -c muntal -l half -d 'half-height banners'
 complete -c muntal -l full -d 'full-height banners'

@@ -136,23 +136,40 @@ class Run {
       fatal_error(1, _("muntal: the bitmap font 'classic' has no size %d: it has %d\n"),
                   choice.size, kGlyphRows);
     }
-    if (state_.spacing == Spacing::font_default) {
-      state_.spacing = classic ? Spacing::cell : Spacing::proportional;
-    }
-    if (state_.wrap == Wrap::font_default) state_.wrap = classic ? Wrap::character : Wrap::word;
+    settle_layout(state_, classic);
     const Typeface* base = &classic_typeface();
     if (!classic) {
-      auto installed = std::make_unique<InstalledTypeface>(open_chosen_font(choice));
-      const int cell = installed->cell_width();
-      base = installed.get();
-      installed_ = std::move(installed);
-      if (state_.spacing == Spacing::cell) spaced_ = std::make_unique<CellTypeface>(*base, cell);
+      installed_ = std::make_unique<InstalledTypeface>(open_chosen_font(choice));
+      base = installed_.get();
     }
-    if (state_.spacing == Spacing::proportional) {
-      spaced_ = std::make_unique<ProportionalTypeface>(*base);
-    }
+    spaced_ = spaced_typeface(state_, *base, installed_.get());
     typeface_ = spaced_ ? spaced_.get() : base;
     banner_.set_typeface(*typeface_);
+  }
+
+  // The spacing and wrap the options left to the font: cells and breaks
+  // between characters for the classic font, the font's own advances and
+  // breaks between words for the others.
+  static void settle_layout(OptionState& settings, bool classic) {
+    if (settings.spacing == Spacing::font_default) {
+      settings.spacing = classic ? Spacing::cell : Spacing::proportional;
+    }
+    if (settings.wrap == Wrap::font_default) {
+      settings.wrap = classic ? Wrap::character : Wrap::word;
+    }
+  }
+
+  // The typeface `base` is seen through under the spacing: its own advances
+  // (proportional), or cells as wide as an installed font's widest syllable;
+  // none for the classic font in cells.
+  static std::unique_ptr<Typeface> spaced_typeface(const OptionState& settings,
+                                                   const Typeface& base,
+                                                   const InstalledTypeface* installed) {
+    if (settings.spacing == Spacing::proportional) {
+      return std::make_unique<ProportionalTypeface>(base);
+    }
+    if (installed != nullptr) return std::make_unique<CellTypeface>(base, installed->cell_width());
+    return nullptr;
   }
 
   // --sample: "한글 Aa" in the font of one listing line, with the settings
@@ -167,16 +184,8 @@ class Run {
       installed = std::make_unique<InstalledTypeface>(std::move(font));
     }
     const Typeface& base = classic ? static_cast<const Typeface&>(classic_typeface()) : *installed;
-    if (settings.spacing == Spacing::font_default) {
-      settings.spacing = classic ? Spacing::cell : Spacing::proportional;
-    }
-    if (settings.wrap == Wrap::font_default) settings.wrap = classic ? Wrap::character : Wrap::word;
-    std::unique_ptr<Typeface> spaced;
-    if (settings.spacing == Spacing::proportional) {
-      spaced = std::make_unique<ProportionalTypeface>(base);
-    } else if (!classic) {
-      spaced = std::make_unique<CellTypeface>(base, installed->cell_width());
-    }
+    settle_layout(settings, classic);
+    std::unique_ptr<Typeface> spaced = spaced_typeface(settings, base, installed.get());
     Banner banner(settings, out_, err_);
     banner.set_output_terminal(environment_.output_terminal);
     banner.set_typeface(spaced ? *spaced : base);

@@ -143,6 +143,43 @@ TEST(CliDocs, EveryOutputFormIsListedWhereFormsAreListed) {
   }
 }
 
+TEST(CliDocs, ColourNamesAndTheFormsWithoutColourAsTheTablesHaveThem) {
+  // The forms without colour, as the manual pages and the READMEs name them.
+  std::vector<std::string> plain;
+  for (const OutputForm& form : output_forms()) {
+    if (!form.takes_colour) plain.push_back(form.name);
+  }
+  ASSERT_EQ(plain.size(), 2u) << "the docs say \"every form but text and half\"";
+  const struct {
+    const char* path;
+    bool manual;        // a manual page: the entry runs to the next .TP, not to the line end
+    const char* entry;  // where the --color entry begins
+    std::string but;    // how it names the forms without colour
+  } docs[] = {
+      {"doc/muntal.1", true, ".BI \\-\\-color= NAME\n",
+       "every form but " + plain[0] + " and " + plain[1]},
+      {"doc/muntal.ko.1", true, ".BI \\-\\-color= ",
+       plain[0] + "\xec\x99\x80 " + plain[1] + "\xeb\xa5\xbc \xeb\xba\x80"},  // "와 ...를 뺀"
+      {"README.md", false, "| `--color=NAME`",
+       "every form but `" + plain[0] + "` and `" + plain[1] + "`"},
+      {"README.ko.md", false, "| `--color=NAME`",
+       "`" + plain[0] + "`\xec\x99\x80 `" + plain[1] + "`\xeb\xa5\xbc \xeb\xba\x80"},
+  };
+  for (const auto& doc : docs) {
+    SCOPED_TRACE(doc.path);
+    const std::string text = source_file(doc.path);
+    const size_t at = text.find(doc.entry);
+    ASSERT_NE(at, std::string::npos);
+    const std::string entry = text.substr(at, text.find(doc.manual ? "\n.TP" : "\n", at + 1) - at);
+    EXPECT_NE(entry.find(doc.but), std::string::npos) << entry;
+    if (!doc.manual) continue;
+    // The manual pages name each colour in bold.
+    for (const char* name : color_names()) {
+      EXPECT_NE(entry.find(std::string("\n.BR ") + name + " ,\n"), std::string::npos) << name;
+    }
+  }
+}
+
 // The bash completion, run by bash on the words bash would hand it, in a
 // scratch folder that holds a file named "-q" (which the pattern "-?" would match).
 std::string complete(const std::vector<std::string>& words) {

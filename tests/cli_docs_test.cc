@@ -63,6 +63,29 @@ TEST(CliDocs, EveryLongOptionIsDocumented) {
     EXPECT_NE(fish.find(std::string("-l ") + option.name + " "), std::string::npos) << "fish";
     EXPECT_NE(zsh.find(std::string("--") + option.name), std::string::npos) << "zsh";
   }
+  // And every long option the manual pages name is one (--name=value stands
+  // for any).
+  for (const std::string* page : {&manual, &korean_manual}) {
+    for (size_t at = page->find("\\-\\-"); at != std::string::npos;
+         at = page->find("\\-\\-", at + 1)) {
+      std::string name;
+      for (size_t i = at + 4; i < page->size(); ++i) {
+        const char c = (*page)[i];
+        if (c >= 'a' && c <= 'z') {
+          name += c;
+        } else if (page->compare(i, 2, "\\-") == 0 && i + 2 < page->size() &&
+                   (*page)[i + 2] >= 'a' && (*page)[i + 2] <= 'z') {
+          name += '-';
+          ++i;
+        } else {
+          break;
+        }
+      }
+      if (name.empty() || name == "name") continue;
+      EXPECT_NE(find_long_option(name.c_str(), name.size()), nullptr)
+          << (page == &manual ? "manual page" : "Korean manual page") << ": --" << name;
+    }
+  }
 }
 
 // The words of `text` between `open` and the first `close` after it.

@@ -5,8 +5,10 @@
 // plain text keeps its columns and rows blank, as an image has no letters
 // but the banner's. The image's height is known only at the end, so its dot
 // rows are kept until then, in memory up to a few MiB and in temporary files
-// beyond (base/spill_buffer.h). libpng is loaded when the first image is
-// written (dlopen), so that no other run pays for it.
+// beyond (base/spill_buffer.h). libpng writes the image's chunks and zlib
+// deflates its pixel rows, in pieces on several threads; both are loaded
+// when the first image is written (dlopen), so that no other run pays for
+// them.
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -14,8 +16,11 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "banner/canvas.h"
@@ -27,6 +32,7 @@
 
 #ifdef MUNTAL_HAVE_PNG
 #include <png.h>
+#include <zlib.h>
 #endif
 
 namespace muntal {
@@ -38,25 +44,21 @@ constexpr long kMaxImageSide = 0x7FFFFFFF;
 
 #ifdef MUNTAL_HAVE_PNG
 
-#define MUNTAL_PNG_FUNCTIONS(X)   \
-  X(png_create_write_struct)      \
-  X(png_create_info_struct)       \
-  X(png_destroy_write_struct)     \
-  X(png_set_write_fn)             \
-  X(png_get_io_ptr)               \
-  X(png_set_longjmp_fn)           \
-  X(png_longjmp)                  \
-  X(png_get_error_ptr)            \
-  X(png_set_user_limits)          \
-  X(png_set_IHDR)                 \
-  X(png_set_PLTE)                 \
-  X(png_set_tRNS)                 \
-  X(png_set_compression_level)    \
-  X(png_set_compression_strategy) \
-  X(png_set_filter)               \
-  X(png_write_info)               \
-  X(png_write_row)                \
-  X(png_write_end)
+#define MUNTAL_PNG_FUNCTIONS(X) \
+  X(png_create_write_struct)    \
+  X(png_create_info_struct)     \
+  X(png_destroy_write_struct)   \
+  X(png_set_write_fn)           \
+  X(png_get_io_ptr)             \
+  X(png_set_longjmp_fn)         \
+  X(png_longjmp)                \
+  X(png_get_error_ptr)          \
+  X(png_set_user_limits)        \
+  X(png_set_IHDR)               \
+  X(png_set_PLTE)               \
+  X(png_set_tRNS)               \
+  X(png_write_info)             \
+  X(png_write_chunk)
 
 struct PngLibrary {
 #define MUNTAL_PNG_POINTER(name) decltype(&::name) name = nullptr;
@@ -83,20 +85,187 @@ const PngLibrary* png_library() {
   return library.loaded ? &library : nullptr;
 }
 
-#endif  // MUNTAL_HAVE_PNG
+// zlib, which libpng itself needs, for the image data: deflated here in
+// pieces on several threads, which libpng's one row at a time cannot.
+#define MUNTAL_Z_FUNCTIONS(X) \
+  X(deflateInit2_)            \
+  X(deflate)                  \
+  X(deflateEnd)               \
+  X(adler32)                  \
+  X(adler32_combine)
 
-// A kept dot row: its row number, its words, where its colours come from
-// (its row within its block and the block's plan, banner/output_form.h),
-// then the words (the leftmost dot in the top bit of the first).
-struct RowHead {
-  uint64_t y;
-  uint64_t words;
-  int64_t r;
-  ShadePlan plan;
+struct ZLibrary {
+#define MUNTAL_Z_POINTER(name) decltype(&::name) name = nullptr;
+  MUNTAL_Z_FUNCTIONS(MUNTAL_Z_POINTER)
+#undef MUNTAL_Z_POINTER
+  bool loaded = false;
 };
 
+const ZLibrary* z_library() {
+  static const ZLibrary library = [] {
+    ZLibrary made;
+    void* handle = dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) return made;
+    bool all = true;
+#define MUNTAL_Z_LOAD(name)                                              \
+  made.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name)); \
+  all = all && made.name != nullptr;
+    MUNTAL_Z_FUNCTIONS(MUNTAL_Z_LOAD)
+#undef MUNTAL_Z_LOAD
+    made.loaded = all;
+    return made;
+  }();
+  return library.loaded ? &library : nullptr;
+}
+
+// The image data (the zlib stream of the filtered pixel rows) as IDAT
+// chunks: the rows gathered into pieces of kPiece bytes, each deflated on a
+// thread of its own (up to `threads` at once, in order) and ended with a
+// sync flush, so that the pieces joined are one stream; the stream's
+// checksum combined from the pieces'. A row is its filter byte and its
+// pixels; a repeated row is written with the filter "up", all zeros.
+class ImageData {
+ public:
+  static constexpr size_t kPiece = size_t{1} << 20;
+
+  ImageData(const ZLibrary* z, const PngLibrary* png, png_structp p, unsigned threads)
+      : z_(z), png_(png), p_(p), threads_(threads) {
+    raw_.reserve(kPiece + (kPiece >> 4));
+  }
+  ~ImageData() {
+    for (std::future<Piece>& piece : pending_) {
+      if (piece.valid()) piece.wait();
+    }
+  }
+
+  void row(const png_byte* pixels, size_t size) {
+    raw_.push_back(0);  // filter: none
+    raw_.insert(raw_.end(), pixels, pixels + size);
+    if (raw_.size() >= kPiece) send(false);
+  }
+  void repeat(size_t size) {
+    raw_.push_back(2);  // filter: up, the row above again
+    raw_.resize(raw_.size() + size, 0);
+    if (raw_.size() >= kPiece) send(false);
+  }
+  // The last piece and the checksum; false when zlib could not deflate.
+  bool finish() {
+    send(true);
+    while (!pending_.empty()) write_oldest();
+    const png_byte sum[4] = {static_cast<png_byte>(adler_ >> 24),
+                             static_cast<png_byte>(adler_ >> 16),
+                             static_cast<png_byte>(adler_ >> 8), static_cast<png_byte>(adler_)};
+    chunk(sum, sizeof sum);
+    return ok_;
+  }
+
+ private:
+  struct Piece {
+    std::vector<png_byte> raw;  // given back to be filled again
+    std::vector<png_byte> deflated;
+    uLong adler = 1;
+    bool ok = false;
+  };
+
+  static Piece deflated(const ZLibrary* z, std::vector<png_byte> raw, std::vector<png_byte> out,
+                        bool last) {
+    Piece piece;
+    piece.adler = z->adler32(z->adler32(0, nullptr, 0), raw.data(), static_cast<uInt>(raw.size()));
+    z_stream stream{};
+    // Raw deflate (the stream's header and checksum are written here), at
+    // the fastest level with run-length matching: runs of one byte are
+    // most of the image (measured in bench/RESULTS.md).
+    if (z->deflateInit2_(&stream, 1, Z_DEFLATED, -15, 8, Z_RLE, ZLIB_VERSION,
+                         static_cast<int>(sizeof stream)) == Z_OK) {
+      // Room for the worst case, stored blocks (5 bytes each of up to 64 KiB).
+      out.resize(raw.size() + raw.size() / 4096 + 64);
+      stream.next_in = raw.data();
+      stream.avail_in = static_cast<uInt>(raw.size());
+      stream.next_out = out.data();
+      stream.avail_out = static_cast<uInt>(out.size());
+      const int result = z->deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+      piece.ok =
+          result == (last ? Z_STREAM_END : Z_OK) && stream.avail_in == 0 && stream.avail_out > 0;
+      out.resize(stream.total_out);
+      z->deflateEnd(&stream);
+    }
+    piece.raw = std::move(raw);
+    piece.deflated = std::move(out);
+    return piece;
+  }
+
+  void send(bool last) {
+    if (pending_.size() >= threads_) write_oldest();
+    std::vector<png_byte> out;
+    if (!spare_out_.empty()) {
+      out = std::move(spare_out_.back());
+      spare_out_.pop_back();
+    }
+    const size_t length = raw_.size();
+    pending_.push_back(
+        std::async(std::launch::async, deflated, z_, std::move(raw_), std::move(out), last));
+    lengths_.push_back(length);
+    raw_ = std::vector<png_byte>();
+    if (!spare_raw_.empty()) {
+      raw_ = std::move(spare_raw_.back());
+      spare_raw_.pop_back();
+    }
+    raw_.clear();
+    if (!last) raw_.reserve(kPiece + (kPiece >> 4));
+  }
+
+  void write_oldest() {
+    Piece piece = pending_.front().get();
+    pending_.pop_front();
+    const size_t length = lengths_.front();
+    lengths_.pop_front();
+    ok_ = ok_ && piece.ok;
+    if (first_) {
+      // The zlib header: deflate with a 32 KiB window, the fastest level.
+      const png_byte header[2] = {0x78, 0x01};
+      chunk(header, sizeof header);
+      first_ = false;
+    }
+    adler_ = z_->adler32_combine(adler_, piece.adler, static_cast<z_off_t>(length));
+    chunk(piece.deflated.data(), piece.deflated.size());
+    spare_raw_.push_back(std::move(piece.raw));
+    spare_out_.push_back(std::move(piece.deflated));
+  }
+
+  void chunk(const png_byte* data, size_t size) {
+    if (size == 0) return;
+    png_->png_write_chunk(p_, reinterpret_cast<png_const_bytep>("IDAT"), data, size);
+  }
+
+  const ZLibrary* z_;
+  const PngLibrary* png_;
+  png_structp p_;
+  unsigned threads_;
+  std::vector<png_byte> raw_;
+  std::deque<std::future<Piece>> pending_;
+  std::deque<size_t> lengths_;  // of the pending pieces' rows
+  std::vector<std::vector<png_byte>> spare_raw_, spare_out_;
+  uLong adler_ = 1;
+  bool first_ = true;
+  bool ok_ = true;
+};
+
+#endif  // MUNTAL_HAVE_PNG
+
+// A kept dot row: its row number, its words and its row within its block,
+// then the words (the leftmost dot in the top bit of the first). When the
+// colour is shaded, each block's rows follow a head of kPlanRecord words
+// and the block's plan (banner/output_form.h), where their colours come from.
+struct RowHead {
+  uint64_t y;
+  uint32_t words;
+  int32_t r;
+};
+constexpr uint32_t kPlanRecord = 0xFFFFFFFF;
+
 // Reads the kept rows back in order as they are written out of the buffer,
-// in pieces of any size, and hands each whole one to `row`.
+// in pieces of any size, and hands each whole one to `row` with the plan of
+// its block.
 class RowReader : public RawWriter {
  public:
   template <typename F>
@@ -107,11 +276,16 @@ class RowReader : public RawWriter {
     while (pending_.size() - at >= sizeof(RowHead)) {
       RowHead head;
       std::memcpy(&head, pending_.data() + at, sizeof head);
-      const size_t bytes = sizeof head + head.words * 8;
+      const size_t body = head.words == kPlanRecord ? sizeof(ShadePlan) : head.words * size_t{8};
+      const size_t bytes = sizeof head + body;
       if (pending_.size() - at < bytes) break;
-      words_.resize(head.words);
-      std::memcpy(words_.data(), pending_.data() + at + sizeof head, head.words * 8);
-      row_(head, words_);
+      if (head.words == kPlanRecord) {
+        std::memcpy(&plan_, pending_.data() + at + sizeof head, sizeof plan_);
+      } else {
+        words_.resize(head.words);
+        std::memcpy(words_.data(), pending_.data() + at + sizeof head, body);
+        row_(head, plan_, words_);
+      }
       at += bytes;
     }
     pending_.erase(0, at);
@@ -119,10 +293,17 @@ class RowReader : public RawWriter {
   }
 
  private:
-  std::function<void(const RowHead&, const std::vector<uint64_t>&)> row_;
+  std::function<void(const RowHead&, const ShadePlan&, const std::vector<uint64_t>&)> row_;
   std::string pending_;
   std::vector<uint64_t> words_;
+  ShadePlan plan_;
 };
+
+// Whether the ink's colour changes from dot to dot (the rainbow, a gradient).
+bool shaded_ink(const OptionState& options) {
+  return options.ink_color.kind == ColorKind::rainbow ||
+         options.ink_color.kind == ColorKind::gradient;
+}
 
 class PngRenderer : public Renderer {
  public:
@@ -137,7 +318,12 @@ class PngRenderer : public Renderer {
     const bool classic = is_classic(typeface);
     const long columns = pad + block.cursor;
     const size_t words = static_cast<size_t>(columns) / 64 + 2;
-    const ShadePlan plan = shade_plan(options_, options_.banner_width, block.cursor, height, pad);
+    if (shaded_ink(options_)) {
+      const ShadePlan plan = shade_plan(options_, options_.banner_width, block.cursor, height, pad);
+      const RowHead head{0, kPlanRecord, 0};
+      dots_.append(std::string_view(reinterpret_cast<const char*>(&head), sizeof head));
+      dots_.append(std::string_view(reinterpret_cast<const char*>(&plan), sizeof plan));
+    }
     std::vector<uint64_t>& row = row_bits_;
     for (int r = 0; r < height; ++r) {
       row.assign(words, 0);
@@ -167,7 +353,7 @@ class PngRenderer : public Renderer {
       if (!any) continue;
       size_t used = words;
       while (used > 0 && row[used - 1] == 0) --used;
-      const RowHead head{static_cast<uint64_t>(row_ + r), used, r, plan};
+      const RowHead head{static_cast<uint64_t>(row_ + r), static_cast<uint32_t>(used), r};
       dots_.append(std::string_view(reinterpret_cast<const char*>(&head), sizeof head));
       dots_.append(std::string_view(reinterpret_cast<const char*>(row.data()), used * 8));
     }
@@ -245,8 +431,11 @@ class PngRenderer : public Renderer {
       fatal_error(1,
                   "muntal: cannot write a PNG image: libpng (libpng16.so.16) is not installed\n");
     }
+    const ZLibrary* z = z_library();
+    if (z == nullptr) {
+      fatal_error(1, "muntal: cannot write a PNG image: zlib (libz.so.1) is not installed\n");
+    }
     const InkColor& colour = options_.ink_color;
-    const bool rainbow = colour.kind == ColorKind::rainbow;
     const bool transparent = options_.background_none != 0;
     const Rgb ink = colour.kind == ColorKind::none ? Rgb{0, 0, 0} : rgb_of(colour);
     const Rgb paper = options_.background.kind == ColorKind::none ? Rgb{255, 255, 255}
@@ -254,7 +443,7 @@ class PngRenderer : public Renderer {
     // One colour: two palette entries, one bit a pixel. A colour that
     // changes from dot to dot (the rainbow, a gradient): 8 bits a channel,
     // with alpha for a transparent image.
-    const bool shaded = rainbow || colour.kind == ColorKind::gradient;
+    const bool shaded = shaded_ink(options_);
     const int channels = !shaded ? 0 : transparent ? 4 : 3;
     const size_t pixels = static_cast<size_t>(width * scale);
     const size_t line_bytes = !shaded ? (pixels + 7) / 8 : pixels * static_cast<size_t>(channels);
@@ -264,6 +453,9 @@ class PngRenderer : public Renderer {
         png->png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, keep_error, ignore_warning);
     if (p == nullptr) fatal_error(1, "muntal: cannot write a PNG image: out of memory\n");
     png_infop info = png->png_create_info_struct(p);
+    const unsigned processors = std::thread::hardware_concurrency();
+    ImageData data(z, png, p, std::clamp(processors, 1u, 8u));
+    bool deflated = true;
     std::vector<png_byte> blank(line_bytes, 0);
     if (shaded) {
       for (size_t i = 0; i < pixels; ++i) {
@@ -274,7 +466,25 @@ class PngRenderer : public Renderer {
         if (channels == 4) px[3] = 0;
       }
     }
-    std::vector<png_byte> line(line_bytes, 0);
+    // The line has room for the pixels of 8 dots past its end, which
+    // expand writes in whole bytes.
+    std::vector<png_byte> line(line_bytes + static_cast<size_t>(scale), 0);
+    // One colour: the `scale` bytes of pixels that each byte of 8 dots
+    // makes, a dot `scale` bits.
+    std::vector<png_byte> spread;
+    if (!shaded) {
+      spread.assign(256 * static_cast<size_t>(scale), 0);
+      for (size_t b = 0; b < 256; ++b) {
+        for (size_t dot = 0; dot < 8; ++dot) {
+          if ((b & (0x80u >> dot)) == 0) continue;
+          for (size_t px = dot * static_cast<size_t>(scale);
+               px < (dot + 1) * static_cast<size_t>(scale); ++px) {
+            spread[b * static_cast<size_t>(scale) + px / 8] |=
+                static_cast<png_byte>(0x80u >> (px % 8));
+          }
+        }
+      }
+    }
     png_color palette[2] = {{static_cast<png_byte>(paper.red), static_cast<png_byte>(paper.green),
                              static_cast<png_byte>(paper.blue)},
                             { static_cast<png_byte>(ink.red),
@@ -296,30 +506,25 @@ class PngRenderer : public Renderer {
         png_byte alpha[1] = {0};
         png->png_set_tRNS(p, info, alpha, 1, nullptr);
       }
-      // Rows repeat `scale` times: the filter that takes the row above
-      // makes the repeats runs of zeros.
-      png->png_set_filter(p, 0, scale > 1 ? PNG_FILTER_UP : PNG_FILTER_NONE);
-      // Runs of one byte are most of the image: zlib's run-length matching
-      // at its fastest level finds them at a fraction of the default's cost
-      // (measured in bench/RESULTS.md).
-      png->png_set_compression_level(p, 1);
-      png->png_set_compression_strategy(p, 3);  // Z_RLE
       png->png_write_info(p, info);
       long next = 0;  // the next image row of dots to write
+      // A row of dots is `scale` rows of pixels, all but the first a repeat.
       auto put = [&](const png_byte* bytes) {
-        for (long s = 0; s < scale; ++s) png->png_write_row(p, const_cast<png_byte*>(bytes));
+        data.row(bytes, line_bytes);
+        for (long s = 1; s < scale; ++s) data.repeat(line_bytes);
       };
-      RowReader reader([&](const RowHead& head, const std::vector<uint64_t>& words) {
-        for (const long y = static_cast<long>(head.y); next < y; ++next) put(blank.data());
-        if (shaded) {
-          line = blank;
-          shade(head, words, width, scale, channels, line);
-        } else {
-          expand(words, width, scale, line);
-        }
-        put(line.data());
-        ++next;
-      });
+      RowReader reader(
+          [&](const RowHead& head, const ShadePlan& plan, const std::vector<uint64_t>& words) {
+            for (const long y = static_cast<long>(head.y); next < y; ++next) put(blank.data());
+            if (shaded) {
+              line = blank;
+              shade(head, plan, words, width, scale, channels, line);
+            } else {
+              expand(words, width, scale, spread, line);
+            }
+            put(line.data());
+            ++next;
+          });
       {
         Output rows(&reader, 1 << 16);
         rows.write_from_this_thread();
@@ -327,7 +532,8 @@ class PngRenderer : public Renderer {
         rows.flush();
       }
       for (; next < height; ++next) put(blank.data());
-      png->png_write_end(p, info);
+      deflated = data.finish();
+      png->png_write_chunk(p, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
     };
     using Write = decltype(write);
     const bool ok =
@@ -336,33 +542,35 @@ class PngRenderer : public Renderer {
     png->png_destroy_write_struct(&p, info != nullptr ? &info : nullptr);
     if (sink.failed) throw sink.error;
     if (!ok) fatal_error(1, "muntal: cannot write a PNG image: %s\n", error.c_str());
+    if (!deflated) fatal_error(1, "muntal: cannot write a PNG image: out of memory\n");
   }
 
   // A dot row as one line of pixels of one colour: palette index 0 the
   // background, 1 the ink, one bit a pixel.
+  // 8 dots at a time: each byte of them makes `scale` whole bytes of pixels
+  // (`spread`); dots past `width` are left out.
   static void expand(const std::vector<uint64_t>& words, long width, long scale,
-                     std::vector<png_byte>& line) {
+                     const std::vector<png_byte>& spread, std::vector<png_byte>& line) {
     std::fill(line.begin(), line.end(), 0);
+    const size_t step = static_cast<size_t>(scale);
     for (size_t w = 0; w < words.size(); ++w) {
-      uint64_t u = words[w];
-      while (u != 0) {
-        const int lead = std::countl_zero(u);
-        u &= ~(uint64_t{1} << (63 - lead));
-        const long x = static_cast<long>(w * 64) + lead;
+      const uint64_t u = words[w];
+      if (u == 0) continue;
+      for (size_t k = 0; k < 8; ++k) {
+        const long x = static_cast<long>(w * 64 + k * 8);
         if (x >= width) return;
-        const size_t from = static_cast<size_t>(x * scale);
-        for (long s = 0; s < scale; ++s) {
-          const size_t px = from + static_cast<size_t>(s);
-          line[px / 8] |= static_cast<png_byte>(0x80 >> (px % 8));
-        }
+        unsigned b = static_cast<unsigned>(u >> (56 - 8 * k)) & 0xFF;
+        if (width - x < 8) b &= 0xFFu << (8 - (width - x));
+        if (b == 0) continue;
+        std::memcpy(&line[(w * 8 + k) * step], &spread[b * step], step);
       }
     }
   }
 
   // The ink dots of a row in the colours the plan gives them, onto `line`
   // (the background already).
-  void shade(const RowHead& head, const std::vector<uint64_t>& words, long width, long scale,
-             int channels, std::vector<png_byte>& line) const {
+  void shade(const RowHead& head, const ShadePlan& plan, const std::vector<uint64_t>& words,
+             long width, long scale, int channels, std::vector<png_byte>& line) const {
     for (size_t w = 0; w < words.size(); ++w) {
       uint64_t u = words[w];
       while (u != 0) {
@@ -370,8 +578,8 @@ class PngRenderer : public Renderer {
         u &= ~(uint64_t{1} << (63 - lead));
         const long x = static_cast<long>(w * 64) + lead;
         if (x >= width) return;
-        const Rgb rgb = shade_colour(options_.ink_color, head.plan,
-                                     head.plan.index(static_cast<long>(head.r), x));
+        const Rgb rgb =
+            shade_colour(options_.ink_color, plan, plan.index(static_cast<long>(head.r), x));
         for (long s = 0; s < scale; ++s) {
           png_byte* px = &line[static_cast<size_t>((x * scale + s) * channels)];
           px[0] = static_cast<png_byte>(rgb.red);

@@ -13,12 +13,15 @@
 
 #include <algorithm>
 #include <bit>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -118,18 +121,67 @@ const ZLibrary* z_library() {
   return library.loaded ? &library : nullptr;
 }
 
+// Threads that run the tasks given them, in turn; each task's result comes
+// through its future. Joined when it ends, after the tasks given.
+class TaskThreads {
+ public:
+  explicit TaskThreads(unsigned count) {
+    for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { run(); });
+  }
+  ~TaskThreads() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      ending_ = true;
+    }
+    ready_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+  template <typename Result>
+  std::future<Result> give(std::function<Result()> task) {
+    auto packaged = std::make_shared<std::packaged_task<Result()>>(std::move(task));
+    std::future<Result> result = packaged->get_future();
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      tasks_.push_back([packaged] { (*packaged)(); });
+    }
+    ready_.notify_one();
+    return result;
+  }
+
+ private:
+  void run() {
+    for (;;) {
+      std::function<void()> task;
+      {
+        std::unique_lock<std::mutex> hold(lock_);
+        ready_.wait(hold, [this] { return ending_ || !tasks_.empty(); });
+        if (tasks_.empty()) return;
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      task();
+    }
+  }
+
+  std::mutex lock_;
+  std::condition_variable ready_;
+  std::deque<std::function<void()>> tasks_;
+  bool ending_ = false;
+  std::vector<std::thread> threads_;
+};
+
 // The image data (the zlib stream of the filtered pixel rows) as IDAT
-// chunks: the rows gathered into pieces of kPiece bytes, each deflated on a
-// thread of its own (up to `threads` at once, in order) and ended with a
-// sync flush, so that the pieces joined are one stream; the stream's
-// checksum combined from the pieces'. A row is its filter byte and its
-// pixels; a repeated row is written with the filter "up", all zeros.
+// chunks: the rows gathered into pieces of kPiece bytes, each deflated by
+// one of `threads` threads (as many pieces at once, written in order) and
+// ended with a sync flush, so that the pieces joined are one stream; the
+// stream's checksum combined from the pieces'. A row is its filter byte and
+// its pixels; a repeated row is written with the filter "up", all zeros.
 class ImageData {
  public:
-  static constexpr size_t kPiece = size_t{1} << 20;
+  static constexpr size_t kPiece = size_t{1} << 19;
 
   ImageData(const ZLibrary* z, const PngLibrary* png, png_structp p, unsigned threads)
-      : z_(z), png_(png), p_(p), threads_(threads) {
+      : z_(z), png_(png), p_(p), threads_(threads), workers_(threads) {
     raw_.reserve(kPiece + (kPiece >> 4));
   }
   ~ImageData() {
@@ -202,8 +254,11 @@ class ImageData {
       spare_out_.pop_back();
     }
     const size_t length = raw_.size();
-    pending_.push_back(
-        std::async(std::launch::async, deflated, z_, std::move(raw_), std::move(out), last));
+    auto raw = std::make_shared<std::vector<png_byte>>(std::move(raw_));
+    auto room = std::make_shared<std::vector<png_byte>>(std::move(out));
+    const ZLibrary* z = z_;
+    pending_.push_back(workers_.give<Piece>(
+        [z, raw, room, last] { return deflated(z, std::move(*raw), std::move(*room), last); }));
     lengths_.push_back(length);
     raw_ = std::vector<png_byte>();
     if (!spare_raw_.empty()) {
@@ -242,6 +297,7 @@ class ImageData {
   png_structp p_;
   unsigned threads_;
   std::vector<png_byte> raw_;
+  TaskThreads workers_;
   std::deque<std::future<Piece>> pending_;
   std::deque<size_t> lengths_;  // of the pending pieces' rows
   std::vector<std::vector<png_byte>> spare_raw_, spare_out_;

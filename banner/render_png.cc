@@ -93,6 +93,7 @@ const PngLibrary* png_library() {
 #define MUNTAL_Z_FUNCTIONS(X) \
   X(deflateInit2_)            \
   X(deflate)                  \
+  X(deflateReset)             \
   X(deflateEnd)               \
   X(adler32)                  \
   X(adler32_combine)
@@ -176,9 +177,11 @@ class TaskThreads {
 // ended with a sync flush, so that the pieces joined are one stream; the
 // stream's checksum combined from the pieces'. A row is its filter byte and
 // its pixels; a repeated row is written with the filter "up", all zeros.
+// Pieces of 64 KiB: the memory held stays small, and zlib's cost per piece
+// (a reset and a flush) is a small part of deflating it.
 class ImageData {
  public:
-  static constexpr size_t kPiece = size_t{1} << 19;
+  static constexpr size_t kPiece = size_t{1} << 16;
 
   ImageData(const ZLibrary* z, const PngLibrary* png, png_structp p, unsigned threads)
       : z_(z), png_(png), p_(p), threads_(threads), workers_(threads) {
@@ -219,16 +222,33 @@ class ImageData {
     bool ok = false;
   };
 
+  // A thread's deflater, made once and reset for each piece: raw deflate
+  // (the stream's header and checksum are written by ImageData), at the
+  // fastest level with run-length matching, as runs of one byte are most of
+  // the image (measured in bench/RESULTS.md).
+  struct Deflater {
+    const ZLibrary* z = nullptr;
+    z_stream stream{};
+    bool made = false;
+    ~Deflater() {
+      if (made) z->deflateEnd(&stream);
+    }
+    bool ready(const ZLibrary* library) {
+      if (made) return z->deflateReset(&stream) == Z_OK;
+      z = library;
+      made = z->deflateInit2_(&stream, 1, Z_DEFLATED, -15, 6, Z_RLE, ZLIB_VERSION,
+                              static_cast<int>(sizeof stream)) == Z_OK;
+      return made;
+    }
+  };
+
   static Piece deflated(const ZLibrary* z, std::vector<png_byte> raw, std::vector<png_byte> out,
                         bool last) {
+    thread_local Deflater deflater;
     Piece piece;
     piece.adler = z->adler32(z->adler32(0, nullptr, 0), raw.data(), static_cast<uInt>(raw.size()));
-    z_stream stream{};
-    // Raw deflate (the stream's header and checksum are written here), at
-    // the fastest level with run-length matching: runs of one byte are
-    // most of the image (measured in bench/RESULTS.md).
-    if (z->deflateInit2_(&stream, 1, Z_DEFLATED, -15, 8, Z_RLE, ZLIB_VERSION,
-                         static_cast<int>(sizeof stream)) == Z_OK) {
+    if (deflater.ready(z)) {
+      z_stream& stream = deflater.stream;
       // Room for the worst case, stored blocks (5 bytes each of up to 64 KiB).
       out.resize(raw.size() + raw.size() / 4096 + 64);
       stream.next_in = raw.data();
@@ -238,8 +258,7 @@ class ImageData {
       const int result = z->deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
       piece.ok =
           result == (last ? Z_STREAM_END : Z_OK) && stream.avail_in == 0 && stream.avail_out > 0;
-      out.resize(stream.total_out);
-      z->deflateEnd(&stream);
+      out.resize(out.size() - stream.avail_out);
     }
     piece.raw = std::move(raw);
     piece.deflated = std::move(out);
@@ -510,7 +529,9 @@ class PngRenderer : public Renderer {
     if (p == nullptr) fatal_error(1, "muntal: cannot write a PNG image: out of memory\n");
     png_infop info = png->png_create_info_struct(p);
     const unsigned processors = std::thread::hardware_concurrency();
-    ImageData data(z, png, p, std::clamp(processors, 1u, 8u));
+    // Up to 4 threads: each holds a deflater and two pieces, and 4 keep the
+    // peak memory within 8 MiB (bench/RESULTS.md).
+    ImageData data(z, png, p, std::clamp(processors, 1u, 4u));
     bool deflated = true;
     std::vector<png_byte> blank(line_bytes, 0);
     if (shaded) {

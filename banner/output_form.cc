@@ -131,8 +131,9 @@ constexpr OutputForm kFormRows[] = {
      make_bbcode_renderer, true, false, true, true, false},
     {"png", N_("a PNG image, --scale pixels per dot"),
      N_("A PNG image of `--scale` pixels per dot, the ink in its colour on white, on the "
-        "`--background` colour or transparent; plain text keeps its place blank; libpng is loaded "
-        "when the image is written, at the end of the input."),
+        "`--background` colour or transparent; plain text keeps its place blank. It is written at "
+        "the end of the input: libpng and zlib are loaded then, and its rows deflated on up to 4 "
+        "threads."),
      make_png_renderer, false, true, true, false, false},
 };
 // clang-format on

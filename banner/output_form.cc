@@ -87,54 +87,55 @@ namespace {
 constexpr OutputForm kFormRows[] = {
     // name, help,
     //   about (the manual's entry),
-    //   renderer, lines apart, holds body, takes colour, honours half, always half
+    //   renderer, lines apart, holds body, takes colour, honours half, always half, UTF-8 cells
     {"text", N_("the classic text rows (the default)"),
      N_("The classic text rows (the default)."),
-     make_text_renderer, true, false, false, true, false},
+     make_text_renderer, true, false, false, true, false, false},
     {"half", N_("half-height block characters, as --half"),
-     N_("Half-height block characters, as `-banh`."),
-     make_text_renderer, true, false, false, true, true},
+     N_("Half-height block characters, as `-banh`; with `--color` or `--background` the ansi "
+        "form at half height."),
+     make_text_renderer, true, false, false, true, true, true},
     {"ansi", N_("text with ANSI colour escapes around the ink"),
      N_("Text with SGR colour escapes around the ink; plain text keeps the terminal's default "
         "colour, and `-banh` works here too."),
-     make_ansi_renderer, true, false, true, true, false},
+     make_ansi_renderer, true, false, true, true, false, false},
     {"html", N_("an HTML page, the banner in a <pre>"),
      N_("A complete UTF-8 HTML page with the banner in a `<pre>`, every character of plain text "
         "escaped; with `--fragment` only the `<pre>`."),
-     make_html_renderer, false, false, true, true, false},
+     make_html_renderer, false, false, true, true, false, false},
     {"svg", N_("an SVG image, one unit per dot"),
      N_("A scalable image, one unit per dot, the ink as one path per block and plain text as "
         "`<text>` in its columns; a wide ink does not widen the dots, and half height is not used."),
-     make_svg_renderer, false, true, true, false, false},
+     make_svg_renderer, false, true, true, false, false, false},
     {"braille", N_("braille patterns, 2x4 dots a character"),
      N_("Unicode Braille Patterns (U+2800 to U+28FF), 2 dots across and 4 down in a character, so "
         "that a glyph is 6 columns by 3 rows; a cell of a glyph without ink is U+2800, the blank "
         "pattern."),
-     make_braille_renderer, true, false, true, false, false},
+     make_braille_renderer, true, false, true, false, false, true},
     {"quadrant", N_("quadrant blocks, 2x2 dots a character"),
      N_("The quadrant block characters, 2 by 2 dots in a character, so that a glyph is 6 columns "
         "by 6 rows."),
-     make_quadrant_renderer, true, false, true, false, false},
+     make_quadrant_renderer, true, false, true, false, false, true},
     {"sextant", N_("block sextants, 2x3 dots a character"),
      N_("The block sextants of Unicode 13 (U+1FB00 to U+1FB3B), 2 dots across and 3 down in a "
         "character, so that a glyph is 6 columns by 4 rows."),
-     make_sextant_renderer, true, false, true, false, false},
+     make_sextant_renderer, true, false, true, false, false, true},
     {"irc", N_("text with mIRC colour codes around the ink"),
      N_("Text with mIRC colour codes around the ink, for pasting into a chat: a colour starts with "
         "^C and two digits and ends with ^C99, a `--background` with ^O; the 8 colour names and "
         "their bright forms take mIRC's 16 colours, a 24-bit colour and the rainbow the nearest of "
         "its 99; formatting codes of text passed through are written as `?`."),
-     make_irc_renderer, true, false, true, true, false},
+     make_irc_renderer, true, false, true, true, false, false},
     {"bbcode", N_("text with BBCode [color] tags around the ink"),
      N_("Text with `[color=#rrggbb]` and `[/color]` around the ink, for a forum post; a "
         "`--background` as `[bgcolor=#rrggbb]`."),
-     make_bbcode_renderer, true, false, true, true, false},
+     make_bbcode_renderer, true, false, true, true, false, false},
     {"png", N_("a PNG image, --scale pixels per dot"),
      N_("A PNG image of `--scale` pixels per dot, the ink in its colour on white, on the "
         "`--background` colour or transparent; plain text keeps its place blank. It is written at "
         "the end of the input: libpng and zlib are loaded then, and its rows deflated on up to 4 "
         "threads."),
-     make_png_renderer, false, true, true, false, false},
+     make_png_renderer, false, true, true, false, false, false},
 };
 // clang-format on
 

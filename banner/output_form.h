@@ -42,6 +42,8 @@ struct OutputForm {
   // --half); `always_half` forms draw every block at half height.
   bool honours_half;
   bool always_half;
+  // Its dots are block or braille characters of UTF-8, which EUC-KR lacks.
+  bool utf8_cells;
   // Its row's position in the table, which numbers the rows itself.
   OutputFormat format = OutputFormat::text;
 };

@@ -314,7 +314,7 @@ class SvgRenderer : public Renderer {
     // the text form's rows are in a terminal of that width: the image spans
     // it, so that a centred block has its blank on both sides.
     if (options_.align != Align::left) widen(options_.banner_width);
-    row_ += height + 1;  // the rows and the empty line under them
+    row_ += height + block.gap_rows;  // the rows and the blank rows under them
   }
 
   // A linearGradient over the block whose colours fall on the dots as the

@@ -51,7 +51,7 @@ SpillBuffer::~SpillBuffer() {
 void SpillBuffer::fail(const char* what, int error) {
   failed_ = true;
   fatal_error(1, "muntal: cannot %s a temporary file in %s: %s\n", what, directory_.c_str(),
-              std::strerror(error));
+              english_error_text(error));
 }
 
 void SpillBuffer::spill() {

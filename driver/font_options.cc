@@ -27,28 +27,52 @@ constexpr char32_t kLastFullWidth = 0xFF5D;
 constexpr char32_t kFullWidthReverseSolidus = 0xFF3C;
 constexpr char32_t kFullWidthOffset = 0xFF01 - 0x21;  // from ASCII
 
-// The terminal columns of UTF-8 text; a byte that does not begin a
-// character counts one.
-size_t columns_of(const std::string& text) {
-  size_t columns = 0;
-  for (size_t at = 0; at < text.size();) {
-    const int length = utf8_sequence_length(text.data() + at, static_cast<long>(text.size() - at));
-    if (length <= 0) {
-      ++columns;
-      ++at;
-      continue;
-    }
-    columns +=
-        static_cast<size_t>(std::max(char_columns(utf8_decode(text.data() + at, length)), 0));
-    at += static_cast<size_t>(length);
-  }
-  return columns;
-}
-
 std::string joined(const std::vector<std::string>& names, const char* separator) {
   std::string out;
   for (const std::string& name : names) out += (out.empty() ? "" : separator) + name;
   return out;
+}
+
+// The terminal columns of `text`: in well-formed UTF-8 each character takes
+// its columns; any other text (the EUC-KR of a translation under an EUC-KR
+// locale, whose pairs can look like UTF-8 here and there) one a byte, as an
+// EUC-KR terminal shows a pair in two.
+int columns_of(const std::string& text) {
+  int used = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++used;
+      ++i;
+      continue;
+    }
+    int n = utf8_sequence_length(text.data() + i, static_cast<long>(text.size() - i));
+    if (n == 0) return static_cast<int>(text.size());
+    used += std::max(char_columns(utf8_decode(text.data() + i, n)), 0);
+    i += static_cast<size_t>(n);
+  }
+  return used;
+}
+
+// `text` with spaces after it (or before it, `right`) up to `columns`.
+std::string padded(const std::string& text, int columns, bool right = false) {
+  int used = columns_of(text);
+  if (used >= columns) return text;
+  std::string spaces(static_cast<size_t>(columns - used), ' ');
+  return right ? spaces + text : text + spaces;
+}
+
+// Why a font file could not be read, in the user's language: the system's
+// text for an error number, else the font reader's own English reason.
+const char* unreadable_reason(const FontProblem& problem) {
+  if (problem.error != 0) return system_error_text(problem.error);
+  static constexpr const char* kReasonTable[] = {
+      N_("not a font file that FreeType reads"),
+      N_("FreeType cannot scale it"),
+  };
+  for (const char* reason : kReasonTable) {
+    if (problem.detail == reason) return _(reason);
+  }
+  return problem.detail.c_str();
 }
 
 }  // namespace
@@ -137,7 +161,8 @@ std::unique_ptr<InstalledFont> open_chosen_font(const FontChoice& choice) {
                   others.c_str());
     }
     case FontProblemKind::unreadable:
-      fatal_error(1, _("muntal: cannot read the font '%s': %s\n"), name, problem.detail.c_str());
+      fatal_error(1, _("muntal: cannot read the font '%s': %s\n"), name,
+                  unreadable_reason(problem));
     case FontProblemKind::directory:
       fatal_error(1, _("muntal: cannot read the font '%s': it is a directory, not a font file\n"),
                   name);
@@ -173,29 +198,35 @@ void list_fonts(const FontChoice& choice, Output& out,
   classic.bitmap = true;
   classic.size = 12;
   classic.syllables = 11172;
-  classic.file = "(built in)";
+  classic.file = _("(built in)");
   fonts.push_back(classic);
   FontProblem problem;
   const std::string cache =
       choice.cache_home.empty() ? "" : choice.cache_home + "/muntal/folder-fonts";
   bool listed = list_installed_fonts(choice.folders, ks_code_of_character, jis_code_of_character,
                                      fonts, problem, cache);
-  // The names padded to the widest of them as the terminal shows them (a
-  // Korean name takes two columns a syllable).
-  size_t name_columns = 36;
+  // The columns: the name, padded to the widest name as the terminal shows
+  // it (36 at least; a Korean name takes two columns a syllable), the kind,
+  // the syllables it draws (right-aligned), the file; in the C locale with
+  // names of at most 36 columns exactly as printf's %-36s %-10s %9s would.
+  int name_columns = 36;
   for (const FontListing& font : fonts)
     name_columns = std::max(name_columns, columns_of(font.name));
-  auto padded = [&](const std::string& name) {
-    return name + std::string(name_columns - std::min(name_columns, columns_of(name)), ' ');
-  };
-  out.printf("%s %-10s %9s  %s\n", padded("FONT").c_str(), "KIND", "SYLLABLES", "FILE");
+  out.printf("%s %s %s  %s\n", padded(_("FONT"), name_columns).c_str(),
+             padded(_("KIND"), 10).c_str(), padded(_("SYLLABLES"), 9, true).c_str(), _("FILE"));
   for (const FontListing& font : fonts) {
-    std::string kind = font.bitmap ? "bitmap " + std::to_string(font.size) : "outline";
-    out.printf("%s %-10s %9d  %s\n", padded(font.name).c_str(), kind.c_str(), font.syllables,
-               font.file.c_str());
+    char kind[64];
+    if (font.bitmap) {
+      std::snprintf(kind, sizeof kind, _("bitmap %d"), font.size);
+    } else {
+      std::snprintf(kind, sizeof kind, "%s", _("outline"));
+    }
+    out.printf("%s %s %9d  %s\n", padded(font.name, name_columns).c_str(), padded(kind, 10).c_str(),
+               font.syllables, font.file.c_str());
     // The same face's other files, each taken by --font as a file.
     for (const std::string& file : font.alternatives) {
-      out.printf("%s %-10s %9s  %s\n", padded("").c_str(), "", "", file.c_str());
+      out.printf("%s %s %9s  %s\n", padded("", name_columns).c_str(), padded("", 10).c_str(), "",
+                 file.c_str());
     }
     if (sample) sample(font);
   }

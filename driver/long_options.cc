@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "banner/output_form.h"
 #include "base/fatal.h"
@@ -105,9 +107,11 @@ SwitchOutcome set_encoding(LongOptionContext& context, const char* value) {
 }
 
 SwitchOutcome set_ink(LongOptionContext& context, const char* value) {
-  // One character: one byte, or one whole UTF-8 character.
+  // One character: one byte, one whole UTF-8 character, or one EUC-KR
+  // character (a pair of bytes 0xA1-0xFE, as an EUC-KR terminal types it).
   size_t length = std::strlen(value);
   int sequence = utf8_sequence_length(value, static_cast<long>(length));
+  if (sequence == 0 && length == 2 && is_euc_kr_pair(value)) sequence = 2;
   if (length == 0 || length != static_cast<size_t>(sequence == 0 ? 1 : sequence)) {
     invalid_value(context, value, _("one character"));
   }
@@ -122,6 +126,13 @@ SwitchOutcome set_format(LongOptionContext& context, const char* value) {
   context.format_given = true;
   context.format_typed = value;
   return SwitchOutcome::kApplied;
+}
+
+// Whether --color and --background may go with the form: those that colour
+// their ink, and half, which is then the ansi form at half height (as --half
+// --color is).
+bool takes_a_colour(const OutputForm& form) {
+  return form.takes_colour || form.format == OutputFormat::half;
 }
 
 // The names of the forms that are images (their body held to the end), from
@@ -223,6 +234,45 @@ SwitchOutcome set_size(LongOptionContext& context, const char* value) {
     invalid_value(context, value, range);
   }
   context.font.size = size;
+  return SwitchOutcome::kApplied;
+}
+
+// A whole number from `low` to `high`, with an optional sign; false for
+// anything else.
+bool read_number(const char* value, int low, int high, int& number) {
+  const char* p = value;
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  long n = 0;
+  const char* digits = p;
+  for (; *p >= '0' && *p <= '9' && n <= 100000; ++p) n = n * 10 + (*p - '0');
+  if (p == digits || *p != '\0') return false;
+  if (negative) n = -n;
+  if (n < low || n > high) return false;
+  number = static_cast<int>(n);
+  return true;
+}
+
+SwitchOutcome set_letter_spacing(LongOptionContext& context, const char* value) {
+  int dots = 0;
+  if (!read_number(value, -kMaxLetterSpacing, kMaxLetterSpacing, dots)) {
+    char range[128];
+    std::snprintf(range, sizeof range, _("a number of dots from %d to %d"), -kMaxLetterSpacing,
+                  kMaxLetterSpacing);
+    invalid_value(context, value, range);
+  }
+  context.state.letter_spacing = static_cast<int16_t>(dots);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_line_gap(LongOptionContext& context, const char* value) {
+  int rows = 0;
+  if (!read_number(value, 0, kMaxLineGap, rows)) {
+    char range[128];
+    std::snprintf(range, sizeof range, _("a number of rows from %d to %d"), 0, kMaxLineGap);
+    invalid_value(context, value, range);
+  }
+  context.state.line_gap = static_cast<int16_t>(rows);
   return SwitchOutcome::kApplied;
 }
 
@@ -357,14 +407,25 @@ constexpr LongOption LongOptionTable[] = {
      set_align},
     {"spacing", 0, kValue, "HOW", OptionGroup::layout,
      N_("cell: every character in a cell as wide as the font's\n"
-        "widest syllable; proportional: each as wide as itself,\n"
-        "one blank column between (default: cell for the\n"
-        "classic font, proportional for the others)"),
+        "widest character (CJK and Hangul: the em), centred in\n"
+        "it; proportional: the font's own advances and kerning\n"
+        "(default: cell for the classic font, proportional for\n"
+        "the others)"),
      set_spacing},
+    {"letter-spacing", 0, kValue, "N", OptionGroup::layout,
+     N_("N dots more between two characters; a negative N\n"
+        "sets them closer (the classic font: down to no gap;\n"
+        "default 0)"),
+     set_letter_spacing},
+    {"line-gap", 0, kValue, "N", OptionGroup::layout,
+     N_("N blank rows between two banner lines (default: one\n"
+        "empty line under each, and the input's line end)"),
+     set_line_gap},
     {"wrap", 0, kValue, "HOW", OptionGroup::layout,
-     N_("char: a block ends before the character that does\n"
-        "not fit; word: before the word (default: char for the\n"
-        "classic font, word for the others)"),
+     N_("char: a line ends before the character that does not\n"
+        "fit; word: where the Unicode line breaking rules allow,\n"
+        "Korean between words (default: word, but char for the\n"
+        "classic font in the C locale)"),
      set_wrap},
     {"font", 0, kValue, "NAME", OptionGroup::drawing,
      N_("draw with an installed font: a fontconfig family\n"
@@ -379,7 +440,7 @@ constexpr LongOption LongOptionTable[] = {
      set_size},
     {"ink", 0, kValue, "C", OptionGroup::drawing,
      N_("draw the dots with the character C (-banc; default @);\n"
-        "any one character when the text is UTF-8"),
+        "any one character when the text is UTF-8 or EUC-KR"),
      set_ink},
     {"half", 0, kNone, nullptr, OptionGroup::drawing,
      N_("half height: 6 rows of block characters (-banh)"), set_half},
@@ -387,10 +448,9 @@ constexpr LongOption LongOptionTable[] = {
      N_("full-height banners of 12 rows (-banf; the default)"), set_full},
     {"format", 0, kValue, "NAME", OptionGroup::drawing, N_("the output form, one of:"), set_format},
     {"color", 0, kValue, "NAME", OptionGroup::drawing,
-     N_("ink colour: black red green yellow blue magenta\n"
-        "cyan white, bright-NAME, #rrggbb, rainbow, default;\n"
-        "alone it means --format=ansi; the forms with colour:\n"
-        "%s"),
+     N_("ink colour of every form but %s: black red green\n"
+        "yellow blue magenta cyan white, bright-NAME, #rrggbb,\n"
+        "rainbow, default; alone it means --format=ansi"),
      set_color},
     {"background", 0, kValue, "COLOUR", OptionGroup::drawing,
      N_("the colour behind each block's dots in ansi, html,\n"
@@ -522,12 +582,14 @@ void write_option_help(Output& out, const LongOption& option) {
     text += std::string(kHelpColumn - names.size(), ' ');
   }
   std::string help = _(option.help);
-  // The forms that take a colour, or that are images, from the forms' table.
+  // The forms without colour, or those that are images, from the forms'
+  // table.
   if (option.apply == set_color || option.apply == set_scale) {
     std::string forms;
     for (const OutputForm& form : output_forms()) {
-      if (option.apply == set_color ? form.takes_colour : form.holds_body) {
-        forms += std::string(forms.empty() ? "" : " ") + form.name;
+      if (option.apply == set_color ? !takes_a_colour(form) : form.holds_body) {
+        const char* between = option.apply == set_color ? ", " : " ";
+        forms += std::string(forms.empty() ? "" : between) + form.name;
       }
     }
     const size_t at = help.find("%s");
@@ -551,6 +613,35 @@ void write_form_list(Output& out) {
   }
 }
 
+// The edit distance of `a` and `b` with a swap of two neighbours as one edit
+// (optimal string alignment): "widht" is one edit from "width".
+size_t edit_distance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    for (size_t j = 1; j <= b.size(); ++j) {
+      size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// toilet's options that muntal spells otherwise, and what muntal calls them.
+struct ForeignOption {
+  const char* name;
+  const char* ours;
+};
+constexpr ForeignOption ForeignOptionTable[] = {
+    {"export", "'--format=NAME'"}, {"html", "'--format=html'"},
+    {"irc", "'--format=ansi'"},    {"gay", "'--color=rainbow'"},
+    {"metal", "'--color=NAME'"},   {"filter", "'--format=NAME', '--color=NAME'"},
+};
+
 // The option in `arg` (after its "--"), with or without its "=value".
 const LongOption* named_option(const char* name, size_t length, const char* arg) {
   const LongOption* option = find_long_option(name, length);
@@ -561,6 +652,25 @@ const LongOption* named_option(const char* name, size_t length, const char* arg)
   for (const LongOption& candidate : long_options()) {
     if (length == 0 || std::strncmp(candidate.name, name, length) != 0) continue;
     guesses += std::string(guesses.empty() ? "" : ", ") + "'--" + candidate.name + "'";
+  }
+  std::string_view typed(name, length);
+  for (const ForeignOption& foreign : ForeignOptionTable) {
+    if (typed != foreign.name) continue;
+    usage_error(_("muntal: unknown option '%s' (toilet's); in muntal: %s\n"), echoed(arg).c_str(),
+                foreign.ours);
+  }
+  // Else the names a slip away, the nearest only: one letter for a short
+  // name, two for a name of five letters or more.
+  if (guesses.empty() && length >= 3) {
+    const size_t most = length < 5 ? 1 : 2;
+    size_t nearest = most + 1;
+    for (const LongOption& candidate : long_options()) {
+      nearest = std::min(nearest, edit_distance(typed, candidate.name));
+    }
+    for (const LongOption& candidate : long_options()) {
+      if (nearest > most || edit_distance(typed, candidate.name) != nearest) continue;
+      guesses += std::string(guesses.empty() ? "" : ", ") + "'--" + candidate.name + "'";
+    }
   }
   if (!guesses.empty()) {
     usage_error(_("muntal: unknown option '%s'; did you mean %s?\n"), echoed(arg).c_str(),
@@ -643,12 +753,22 @@ void finish_long_options(LongOptionContext& context) {
     }
     usage_error(_("muntal: option '--fragment' needs --format=html\n"));
   }
+  // The half form is the text form at half height; with a colour or a
+  // background it is the coloured one at half height, as --half --color is.
+  if ((context.color_given || context.background_given) &&
+      state.output_format == OutputFormat::half) {
+    state.output_format = OutputFormat::ansi;
+    set_half_height(state, true);
+  }
+  if (context.font.sample && !context.font.list) {
+    usage_error(_("muntal: option '--sample' needs --list-fonts\n"));
+  }
   const OutputForm& form = output_form(state.output_format);
   if ((context.color_given || context.background_given) && context.format_given &&
       !form.takes_colour) {
     std::string coloured;
     for (const OutputForm& other : output_forms()) {
-      if (other.takes_colour) coloured += std::string(coloured.empty() ? "" : ", ") + other.name;
+      if (takes_a_colour(other)) coloured += std::string(coloured.empty() ? "" : ", ") + other.name;
     }
     const std::string option = context.color_given
                                    ? "--color=" + echoed(context.color_typed.c_str())

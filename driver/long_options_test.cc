@@ -221,9 +221,9 @@ TEST(LongOptions, BadOnesAreFatal) {
   } cases[] = {
       {{"--foo"}, "muntal: unknown option '--foo'\n" + help},
       {{"--foo=1"}, "muntal: unknown option '--foo=1'\n" + help},
-      {{"---help"}, "muntal: unknown option '---help'\n" + help},
+      {{"---help"}, "muntal: unknown option '---help'; did you mean '--help'?\n" + help},
       {{"--=x"}, "muntal: unknown option '--=x'\n" + help},
-      {{"--Help"}, "muntal: unknown option '--Help'\n" + help},
+      {{"--Help"}, "muntal: unknown option '--Help'; did you mean '--help'?\n" + help},
       {{"--hel"}, "muntal: unknown option '--hel'; did you mean '--help'?\n" + help},
       {{"--term"},
        "muntal: unknown option '--term'; did you mean '--terminal', '--termwidth'?\n" + help},
@@ -270,8 +270,8 @@ TEST(LongOptions, ConflictsNameBothOptions) {
       "fragment\n" +
       help;
   const std::string no_colour =
-      " conflict: that form has no colour (the forms with colour: ansi, html, svg, braille, "
-      "quadrant, sextant, irc, bbcode, png)\n";
+      " conflict: that form has no colour (the forms with colour: half, ansi, html, svg, "
+      "braille, quadrant, sextant, irc, bbcode, png)\n";
   struct Case {
     std::vector<const char*> args;
     std::string message;  // empty: no conflict
@@ -286,8 +286,6 @@ TEST(LongOptions, ConflictsNameBothOptions) {
            help},
       {{"--color=red", "--format=text"},
        "muntal: options '--color=red' and '--format=text'" + no_colour + help},
-      {{"--format=half", "--color=Bright-Red"},
-       "muntal: options '--color=Bright-Red' and '--format=half'" + no_colour + help},
       {{"--half", "--format=svg"},
        "muntal: options '--half' and '--format=svg' conflict: that form has no half height\n" +
            help},
@@ -314,6 +312,10 @@ TEST(LongOptions, ConflictsNameBothOptions) {
        "muntal: options '--scale' and '--format=sextant' conflict: that form is no image (the "
        "images: svg, png)\n" +
            help},
+      // The half form is the text form at half height, and takes a colour
+      // as --half does.
+      {{"--format=half", "--color=Bright-Red"}, ""},
+      {{"--format=half", "--background=blue"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -25,6 +25,8 @@ constexpr OptionValues OptionValuesTable[] = {
     {"termwidth", "the width of the terminal", kNone, ""},
     {"align", "where each block stands", kWords, "left center right"},
     {"spacing", "how characters follow each other", kWords, "cell proportional"},
+    {"letter-spacing", "dots more between two characters", kFree, ""},
+    {"line-gap", "blank rows between two banner lines", kFree, ""},
     {"wrap", "where a block ends", kWords, "char word"},
     {"font", "draw with an installed font", ValueKind::fonts, ""},
     {"size", "height of an outline font in dots, 8 to 256", kFree, ""},

@@ -366,6 +366,37 @@ TEST(ParallelDrawing, WriteErrorAmidTheBatchesInFlight) {
   }
 }
 
+// A write that fails while the caller draws a batch in turn that no drawer
+// took (every drawer lost for want of memory) ends the run with the write
+// error, as drawing in turn does: the batch the caller held is not waited
+// for as if a drawer drew it.
+TEST(ParallelDrawing, WriteErrorWhileTheCallerDrawsABatchInTurn) {
+  std::string input;
+  for (int i = 0; i < 40000; ++i) input += "han-geul kkul jjaeng " + std::to_string(i) + "\n";
+  // Where the first batches go to the drawers depends on how quickly they
+  // draw; of these rooms, the later ones fail well after that.
+  bool drawn_apart = false;
+  for (size_t room : {size_t{1} << 20, size_t{3} << 20, size_t{6} << 20}) {
+    SCOPED_TRACE("room " + std::to_string(room));
+    batches_begun = 0;
+    set_pool_start_hook_for_testing([](PoolStep step, int) {
+      if (step == PoolStep::batch) {
+        ++batches_begun;
+        throw std::bad_alloc();
+      }
+      if (step == PoolStep::drawer && batches_begun > 0) throw std::bad_alloc();
+    });
+    FailingWriter writer(room, EPIPE);
+    const RunResult r = run_into(writer, input, 4);
+    set_pool_start_hook_for_testing(nullptr);
+    drawn_apart = drawn_apart || batches_begun > 0;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("muntal: write error: ") + std::strerror(EPIPE) + "\n");
+    EXPECT_EQ(r.out.size(), room);
+  }
+  EXPECT_TRUE(drawn_apart) << "no batch was drawn apart";
+}
+
 // A write that fails at any point while the drawers hold batches, the caller
 // drawing some of them itself because the drawers are slow: the run ends with
 // the write error, never waits for ever. A watchdog aborts the test program

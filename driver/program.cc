@@ -93,6 +93,7 @@ class Run {
       return 0;
     }
     choose_font(long_context.font);
+    refuse_forms_the_terminal_cannot_show();
     // Only inline option lines choose how option lines are handled.
     state_.option_line_mode = OptionLineMode::drop;
 
@@ -127,6 +128,31 @@ class Run {
   }
 
  private:
+  // The block and braille characters of half height and of the compact
+  // forms are written in UTF-8, and EUC-KR has none of them: at a terminal of
+  // an EUC-KR locale that is said plainly before anything is drawn, instead
+  // of bytes that the terminal shows as nonsense. Into a pipe or a file they
+  // are written as always. (The html form and the images are UTF-8 documents
+  // or binary files that say what they are themselves.)
+  void refuse_forms_the_terminal_cannot_show() {
+    if (!environment_.output_terminal || environment_.locale_encoding != TextEncoding::euc_kr) {
+      return;
+    }
+    const OutputForm& chosen = output_form(state_.output_format);
+    const char* form = nullptr;
+    if (chosen.utf8_cells) {
+      form = chosen.name;
+    } else if (chosen.format != OutputFormat::html && !chosen.holds_body && lays_out_half(state_)) {
+      form = output_form(OutputFormat::half).name;
+    }
+    if (form == nullptr) return;
+    fatal_error(1,
+                _("muntal: the %s form writes UTF-8 characters that EUC-KR lacks, which this "
+                  "EUC-KR terminal cannot show; run muntal in a UTF-8 terminal "
+                  "(LANG=ko_KR.UTF-8), or send the output to a file\n"),
+                form);
+  }
+
   // The font of --font and --size: the classic one, which has one size, or
   // an installed one (a problem with it is fatal); seen through the spacing,
   // whose default, like the wrap's, is the font's own.
@@ -147,24 +173,27 @@ class Run {
     banner_.set_typeface(*typeface_);
   }
 
-  // The spacing and wrap the options left to the font: cells and breaks
-  // between characters for the classic font, the font's own advances and
-  // breaks between words for the others.
-  static void settle_layout(OptionState& settings, bool classic) {
+  // The spacing and wrap the options left to the font: cells for the classic
+  // font, the font's own advances for the others; under a UTF-8 or EUC-KR
+  // locale lines break between words for every font, else between characters
+  // for the classic font (its classic bytes) and between words for the others.
+  void settle_layout(OptionState& settings, bool classic) const {
     if (settings.spacing == Spacing::font_default) {
       settings.spacing = classic ? Spacing::cell : Spacing::proportional;
     }
     if (settings.wrap == Wrap::font_default) {
-      settings.wrap = classic ? Wrap::character : Wrap::word;
+      const bool modern = environment_.locale_encoding != TextEncoding::sjis;
+      settings.wrap = classic && !modern ? Wrap::character : Wrap::word;
     }
   }
 
-  // The typeface `base` is seen through under the spacing: its own advances
-  // (proportional), or cells as wide as an installed font's widest syllable;
-  // none for the classic font in cells.
+  // The typeface `base` is seen through under the spacing: none for a font
+  // that is shaped (the banner spaces its glyphs itself) or for the classic
+  // font in cells.
   static std::unique_ptr<Typeface> spaced_typeface(const OptionState& settings,
                                                    const Typeface& base,
                                                    const InstalledTypeface* installed) {
+    if (base.shaper() != nullptr) return nullptr;
     if (settings.spacing == Spacing::proportional) {
       return std::make_unique<ProportionalTypeface>(base);
     }
@@ -393,7 +422,7 @@ class Run {
 // Writes the write error on `out` to `err`. A closed pipe reaches this only
 // when SIGPIPE is ignored; otherwise the signal has already ended the run.
 int report_write_error(const WriteError& e, Output& err) {
-  write_message(err, _("muntal: write error: %s\n"), std::strerror(e.error));
+  write_message(err, _("muntal: write error: %s\n"), system_error_text(e.error));
   return 1;
 }
 

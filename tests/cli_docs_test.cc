@@ -166,27 +166,88 @@ TEST(CliDocs, EveryOutputFormIsListedWhereFormsAreListed) {
   }
 }
 
-TEST(CliDocs, ColourNamesAndTheFormsWithoutColourAsTheTablesHaveThem) {
-  // The forms without colour, as the manual pages and the READMEs name them.
-  std::vector<std::string> plain;
-  for (const OutputForm& form : output_forms()) {
-    if (!form.takes_colour) plain.push_back(form.name);
+// Typed Hangul in the C locale (a container, a cron job) is read the classic
+// way and not drawn: the first screen of both READMEs and both manual pages
+// say what to set.
+TEST(CliDocs, WhatToSetForHangulInTheCLocale) {
+  for (const char* readme : {"README.md", "README.ko.md"}) {
+    const std::string text = source_file(readme);
+    const std::string first_screen = text.substr(0, text.find("\n## "));
+    EXPECT_NE(first_screen.find("LANG=C.UTF-8"), std::string::npos) << readme;
   }
-  ASSERT_EQ(plain.size(), 2u) << "the docs say \"every form but text and half\"";
+  for (const char* manual : {"doc/muntal.1", "doc/muntal.ko.1"}) {
+    EXPECT_NE(source_file(manual).find("LANG=C.UTF\\-8"), std::string::npos) << manual;
+  }
+}
+
+// A tag of the Korean manual page (the line after .TP) is the option alone:
+// a particle there ("--list-fonts이") is joined to the option when rendered.
+TEST(CliDocs, KoreanManualTagsCarryNoParticle) {
+  const std::string manual = source_file("doc/muntal.ko.1");
+  for (size_t at = manual.find("\n.TP\n"); at != std::string::npos;
+       at = manual.find("\n.TP\n", at + 1)) {
+    const size_t start = at + 5;
+    const std::string tag = manual.substr(start, manual.find('\n', start) - start);
+    for (const char* particle : {" 이", " 가", " 은", " 는", " 을", " 를", " 와", " 과", " 로"}) {
+      const std::string ending(particle);
+      EXPECT_FALSE(tag.size() >= ending.size() &&
+                   tag.compare(tag.size() - ending.size(), ending.size(), ending) == 0)
+          << tag;
+    }
+  }
+}
+
+// In the running text of the Korean manual page a particle follows its word
+// at once: a line that begins with one after a line of .B or .BI ("--color"
+// then "와 같이") renders as "--color 와 같이". (.BR joins them: ".BR --color 와".)
+TEST(CliDocs, KoreanManualParticlesJoinTheirWords) {
+  const std::string manual = source_file("doc/muntal.ko.1");
+  const std::vector<std::string> particles = {"가", "은",   "는",   "을",   "를",   "와", "과",
+                                              "로", "의",   "에",   "에서", "처럼", "만", "도",
+                                              "나", "이나", "이면", "이고", "이며", "인"};
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < manual.size();) {
+    const size_t end = manual.find('\n', at);
+    lines.push_back(manual.substr(at, end - at));
+    at = end == std::string::npos ? manual.size() : end + 1;
+  }
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const std::string& before = lines[i - 1];
+    if (before.rfind(".B ", 0) != 0 && before.rfind(".BI ", 0) != 0 &&
+        before.rfind(".I ", 0) != 0) {
+      continue;
+    }
+    for (const std::string& particle : particles) {
+      const std::string& line = lines[i];
+      if (line.rfind(particle, 0) != 0) continue;
+      const char next = line.size() > particle.size() ? line[particle.size()] : ' ';
+      EXPECT_EQ(std::string(" ,.:;)").find(next), std::string::npos)
+          << "line " << i + 1 << ": " << before << " / " << line;
+    }
+  }
+}
+
+TEST(CliDocs, ColourNamesAndTheFormsWithoutColourAsTheTablesHaveThem) {
+  // The forms without colour, as the manual pages and the READMEs name them
+  // ("every form but text"; in Korean "text를 뺀").
+  std::string plain, plain_code;
+  for (const OutputForm& form : output_forms()) {
+    if (form.takes_colour || form.format == OutputFormat::half)
+      continue;  // half: as --half --color
+    plain += std::string(plain.empty() ? "" : ", ") + form.name;
+    plain_code += std::string(plain_code.empty() ? "" : ", ") + "`" + form.name + "`";
+  }
+  const std::string without = "\xeb\xa5\xbc \xeb\xba\x80";  // "를 뺀"
   const struct {
     const char* path;
     bool manual;        // a manual page: the entry runs to the next .TP, not to the line end
     const char* entry;  // where the --color entry begins
     std::string but;    // how it names the forms without colour
   } docs[] = {
-      {"doc/muntal.1", true, ".BI \\-\\-color= NAME\n",
-       "every form but " + plain[0] + " and " + plain[1]},
-      {"doc/muntal.ko.1", true, ".BI \\-\\-color= ",
-       plain[0] + "\xec\x99\x80 " + plain[1] + "\xeb\xa5\xbc \xeb\xba\x80"},  // "와 ...를 뺀"
-      {"README.md", false, "| `--color=NAME`",
-       "every form but `" + plain[0] + "` and `" + plain[1] + "`"},
-      {"README.ko.md", false, "| `--color=NAME`",
-       "`" + plain[0] + "`\xec\x99\x80 `" + plain[1] + "`\xeb\xa5\xbc \xeb\xba\x80"},
+      {"doc/muntal.1", true, ".BI \\-\\-color= NAME\n", "every form but " + plain + ":"},
+      {"doc/muntal.ko.1", true, ".BI \\-\\-color= ", plain + without},
+      {"README.md", false, "| `--color=NAME`", "every form but " + plain_code + ";"},
+      {"README.ko.md", false, "| `--color=NAME`", plain_code + without},
   };
   for (const auto& doc : docs) {
     SCOPED_TRACE(doc.path);

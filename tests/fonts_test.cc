@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -416,15 +417,37 @@ TEST(Fonts, ABitmapFontDrawsWhatItLacksFromAFallback) {
   }
 }
 
+// The rows of a one-block banner without the columns that are blank in
+// every row on either side: a glyph's dots, wherever the layout put them.
+std::vector<std::string> ink_of(const std::string& out) {
+  std::vector<std::string> rows;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line) && !line.empty();) rows.push_back(line);
+  size_t left = std::string::npos, right = 0;
+  for (const std::string& row : rows) {
+    size_t first = row.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    left = std::min(left, first);
+    right = std::max(right, row.find_last_not_of(' ') + 1);
+  }
+  for (std::string& row : rows) {
+    row = left == std::string::npos ? "" : row.substr(std::min(left, row.size()), right - left);
+    row.resize(right > left ? right - left : 0, ' ');
+  }
+  return rows;
+}
+
 TEST(Fonts, AKsEncodedBitmapFontDrawsTheSameSyllables) {
   REQUIRE_FONT_LIBRARIES();
   REQUIRE_FILE("/usr/share/fonts/X11/75dpi/gulim12.pcf.gz");
   // The classic font's syllables were made from Baekmuk Gulim 12, whose PCF
-  // is in KS X 1001: cut to their ink, both draw 한글서울 alike.
-  ProcessResult pcf = run_utf8({"--font=gulim12", "--spacing=proportional", "한글서울"});
-  ProcessResult classic = run_utf8({"--spacing=proportional", "한글서울"});
-  ASSERT_EQ(pcf.status, 0) << pcf.err;
-  EXPECT_EQ(pcf.out, classic.out);
+  // is in KS X 1001: each of 한글서울 has the same dots in both.
+  for (const char* syllable : {"한", "글", "서", "울"}) {
+    ProcessResult pcf = run_utf8({"--font=gulim12", syllable});
+    ProcessResult classic = run_utf8({syllable});
+    ASSERT_EQ(pcf.status, 0) << pcf.err;
+    EXPECT_EQ(ink_of(pcf.out), ink_of(classic.out)) << syllable;
+  }
 }
 
 TEST(Fonts, AJisEncodedBitmapFontDrawsTheSameSymbols) {
@@ -433,10 +456,12 @@ TEST(Fonts, AJisEncodedBitmapFontDrawsTheSameSymbols) {
   // The classic font's symbols, digits and Latin letters were made from
   // Shinonome Gothic 12, whose PCF is in JIS X 0208 (but for the few glyphs
   // the program writes down itself, such as "A" and "0").
-  ProcessResult pcf = run_utf8({"--font=shnmk12", "--latin", "--spacing=proportional", "bcz19?&"});
-  ProcessResult classic = run_utf8({"--latin", "--spacing=proportional", "bcz19?&"});
-  ASSERT_EQ(pcf.status, 0) << pcf.err;
-  EXPECT_EQ(pcf.out, classic.out);
+  for (const char* symbol : {"b", "c", "z", "1", "9", "?", "&"}) {
+    ProcessResult pcf = run_utf8({"--font=shnmk12", "--latin", symbol});
+    ProcessResult classic = run_utf8({"--latin", symbol});
+    ASSERT_EQ(pcf.status, 0) << pcf.err;
+    EXPECT_EQ(ink_of(pcf.out), ink_of(classic.out)) << symbol;
+  }
 }
 
 TEST(Fonts, UnifontAtHalfHeight) {

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include "base/fatal.h"
 #include "typeface/font_file.h"
 #include "typeface/font_finder.h"
 #include "typeface/font_libraries.h"
@@ -167,7 +168,10 @@ bool new_face(const FontLibraries& lib, Face& face, FontProblem& problem) {
                    : fault == FontFileFault::not_regular   ? FontProblemKind::special_file
                    : fault == FontFileFault::out_of_memory ? FontProblemKind::no_memory
                                                            : FontProblemKind::unreadable;
-    if (fault == FontFileFault::system) problem.detail = std::strerror(error);
+    if (fault == FontFileFault::system) {
+      problem.error = error;
+      problem.detail = english_error_text(error);
+    }
     return false;
   }
   const bool inflated = inflate_file(face.path, face.inflated);
@@ -315,6 +319,10 @@ struct InstalledFont::Impl {
       int index = 0;
       if (lib->FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
       if (lib->FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch) continue;
+      // Colour fonts (Noto Color Emoji) have no dots to draw: what only they
+      // have is left to the plain-text rule, which a terminal shows in colour.
+      FcBool colour = FcFalse;
+      if (lib->FcPatternGetBool(font, FC_COLOR, 0, &colour) == FcResultMatch && colour) continue;
       lib->FcPatternGetInteger(font, FC_INDEX, 0, &index);
       Face face;
       face.path = reinterpret_cast<const char*>(file);
@@ -857,6 +865,45 @@ bool list_installed_fonts(const std::vector<std::string>& folders, KsCodeOf ks_c
   return true;
 }
 
+int InstalledFont::face_number(char32_t character) {
+  if (character > kLastCharacter) return -1;
+  Face* face = nullptr;
+  FT_UInt index = 0;
+  if (!impl_->find(character, face, index)) return -1;
+  return static_cast<int>(face - impl_->faces.data());
+}
+
+void* InstalledFont::face_handle(int face) {
+  if (face < 0 || static_cast<size_t>(face) >= impl_->faces.size()) return nullptr;
+  Face& f = impl_->faces[static_cast<size_t>(face)];
+  return impl_->open_face(f) ? f.face : nullptr;
+}
+
+bool InstalledFont::face_draws(int face, char32_t character) {
+  if (face < 0 || static_cast<size_t>(face) >= impl_->faces.size()) return false;
+  Face& f = impl_->faces[static_cast<size_t>(face)];
+  if (f.charset != nullptr && !impl_->lib->FcCharSetHasChar(f.charset, character)) return false;
+  return impl_->open_face(f) && impl_->index_in(f, character) != 0;
+}
+
+unsigned InstalledFont::face_glyph_index(int face, char32_t character) {
+  if (face_handle(face) == nullptr) return 0;
+  return impl_->index_in(impl_->faces[static_cast<size_t>(face)], character);
+}
+
+bool InstalledFont::face_file(int face, std::string& path, int& index) const {
+  if (face < 0 || static_cast<size_t>(face) >= impl_->faces.size()) return false;
+  path = impl_->faces[static_cast<size_t>(face)].path;
+  index = impl_->faces[static_cast<size_t>(face)].index;
+  return true;
+}
+
+bool InstalledFont::face_in_unicode(int face) {
+  if (face_handle(face) == nullptr) return false;
+  const Face& f = impl_->faces[static_cast<size_t>(face)];
+  return !f.ks && !f.jis;
+}
+
 #else  // no FreeType and fontconfig in this build
 
 struct InstalledFont::Impl {};
@@ -877,6 +924,24 @@ const InstalledGlyph* InstalledFont::glyph(char32_t) {
 }
 int InstalledFont::syllables_covered() {
   return 0;
+}
+int InstalledFont::face_number(char32_t) {
+  return -1;
+}
+void* InstalledFont::face_handle(int) {
+  return nullptr;
+}
+bool InstalledFont::face_draws(int, char32_t) {
+  return false;
+}
+unsigned InstalledFont::face_glyph_index(int, char32_t) {
+  return 0;
+}
+bool InstalledFont::face_in_unicode(int) {
+  return false;
+}
+bool InstalledFont::face_file(int, std::string&, int&) const {
+  return false;
 }
 
 bool list_installed_fonts(const std::vector<std::string>&, KsCodeOf, JisCodeOf,

@@ -24,8 +24,8 @@ _muntal() {
   # BEGIN made by muntal-lists: long options
   local long="--align= --all-syllables --background= --color-depth= --color= --encoding= --font=
     --format= --fragment --full --gradient-per= --gradient= --half --help --ink= --ks-syllables
-    --latin --list-fonts --no-option-lines --sample --scale= --size= --spacing= --terminal
-    --termwidth --version --width= --wrap= --ym-roman"
+    --latin --letter-spacing= --line-gap= --list-fonts --no-option-lines --sample --scale= --size=
+    --spacing= --terminal --termwidth --version --width= --wrap= --ym-roman"
   # END made by muntal-lists: long options
   local classic="-? -h -t -w -an -banc= -banf -banh -banw= -capoff -capon -debug1 -debug2
     -debug3 -debug4 -debug5 -delim= -dosv -dump -euckr -inym -jh -jnew -jold -kh -ksoff=

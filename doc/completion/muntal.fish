@@ -23,6 +23,8 @@ complete -c muntal -l terminal -s t -d 'the width of the terminal'
 complete -c muntal -l termwidth -d 'the width of the terminal'
 complete -c muntal -l align -d 'where each block stands' -x -a 'left center right'
 complete -c muntal -l spacing -d 'how characters follow each other' -x -a 'cell proportional'
+complete -c muntal -l letter-spacing -d 'dots more between two characters' -x
+complete -c muntal -l line-gap -d 'blank rows between two banner lines' -x
 complete -c muntal -l wrap -d 'where a block ends' -x -a 'char word'
 complete -c muntal -l font -d 'draw with an installed font' -r -F -a '(__muntal_fonts)'
 complete -c muntal -l size -d 'height of an outline font in dots, 8 to 256' -x

@@ -35,6 +35,7 @@ bool set_banner_ink(OptionState& state, const char* text) {
 
 void set_text_encoding(OptionState& state, TextEncoding encoding) {
   state.text_encoding = encoding;
+  state.encoding_chosen = 1;
 }
 
 void set_half_height(OptionState& state, bool half) {

@@ -82,7 +82,17 @@ inline constexpr int kBannerFitMargin = 2;
 // font's widest syllable (the classic layout), or each as wide as itself with
 // one blank column between; `font_default` is the font's own choice (cells
 // for the classic font, proportional for the others).
-enum class Spacing : uint8_t { font_default = 0, cell = 1, proportional = 2 };
+// A FIGlet font also smushes: `smush` by its rules (universal smushing when
+// it has none), `overlap` by universal smushing; other fonts take both as
+// proportional. With a FIGlet font `cell` is full width and `proportional`
+// is fitting (kerning).
+enum class Spacing : uint8_t {
+  font_default = 0,
+  cell = 1,
+  proportional = 2,
+  smush = 3,
+  overlap = 4
+};
 // Where a block ends when the width runs out: before the character that does
 // not fit (the classic rule), or before the word; `font_default` as above
 // (characters for the classic font, words for the others).
@@ -181,6 +191,9 @@ struct OptionState {
   uint8_t option_lines = 1;
   // Pixels per dot of the image forms (svg, png).
   uint8_t image_scale = kDefaultImageScale;
+  // 1 once an option chose the reading (set_text_encoding); the locale's
+  // reading is taken without it.
+  uint8_t encoding_chosen = 0;
 };
 
 // The typed setters. Each checks its value against what the setting allows

@@ -14,6 +14,7 @@
 #include "driver/diagnostics.h"
 #include "driver/translation.h"
 #include "scanner/text_table.h"
+#include "typeface/font_finder.h"
 
 namespace muntal {
 
@@ -179,6 +180,17 @@ std::unique_ptr<InstalledFont> open_chosen_font(const FontChoice& choice) {
   fatal_error(1, _("muntal: the font '%s' draws none of the characters muntal draws\n"), name);
 }
 
+std::shared_ptr<const FigletFont> open_figlet_font(const FontChoice& choice,
+                                                   const std::string& name) {
+  const std::string path = find_figlet_font(name, figlet_font_folders(choice));
+  if (path.empty()) return nullptr;
+  std::string problem;
+  std::shared_ptr<const FigletFont> font = FigletFont::open(path, problem);
+  if (font) return font;
+  fatal_error(1, _("muntal: cannot read the FIGlet font '%s' (%s): %s\n"),
+              echoed(name.c_str()).c_str(), echoed(path.c_str()).c_str(), problem.c_str());
+}
+
 std::unique_ptr<InstalledFont> open_listed_font(const FontChoice& choice,
                                                 const FontListing& listing) {
   FontRequest request;
@@ -229,6 +241,26 @@ void list_fonts(const FontChoice& choice, Output& out,
                  file.c_str());
     }
     if (sample) sample(font);
+  }
+  // The FIGlet and TOIlet fonts, with their height.
+  for (const FolderFont& file : figlet_folder_fonts(figlet_font_folders(choice))) {
+    std::string problem;
+    std::unique_ptr<FigletFont> font = FigletFont::open(file.path, problem);
+    if (!font) continue;
+    int syllables = 0;
+    for (int64_t code : font->codes()) syllables += code >= 0xAC00 && code <= 0xD7A3;
+    std::string kind = "figlet " + std::to_string(font->height());
+    out.printf("%-36s %-10s %9d  %s\n", file.stem.c_str(), kind.c_str(), syllables,
+               file.path.c_str());
+    if (sample) {
+      FontListing listing;
+      listing.name = file.stem;
+      listing.figlet = true;
+      listing.size = font->height();
+      listing.syllables = syllables;
+      listing.file = file.path;
+      sample(listing);
+    }
   }
   if (!listed) {
     out.printf("%s\n",

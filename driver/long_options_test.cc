@@ -200,7 +200,13 @@ TEST(LongOptions, ArgumentsTaken) {
       {"-h with more is classic", {"-hx"}, {0}},
       {"-t with more is classic", {"-t40"}, {0}},
       {"-w and letters is classic", {"-wabc"}, {0}},
-      {"-W is classic", {"-W", "40"}, {0}},
+      {"-W is figlet's full width", {"-W", "40"}, {1, 0}},
+      {"-f takes the next argument", {"-f", "slant", "x"}, {2, 0}},
+      {"-k with more is classic", {"-kw"}, {0}},
+      {"-c with more is classic", {"-capon"}, {0}},
+      {"-d with more is classic", {"-delim=x"}, {0}},
+      {"-q is classic", {"-q"}, {0}},
+      {"-I attached takes one", {"-I2"}, {1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -125,11 +125,13 @@ TEST(CliLongOptions, LongOptions) {
        "muntal: unknown option '--sise=20'; did you mean '--size'?\n" + kTryHelp,
        1,
        true},
-      {"toilet's --export",
-       {"--export=html"},
+      {"toilet's --export, with a form muntal lacks",
+       {"--export=irc"},
        "",
        "",
-       "muntal: unknown option '--export=html' (toilet's); in muntal: '--format=NAME'\n" + kTryHelp,
+       "muntal: invalid value 'irc' for --export: utf8, ansi, html, svg or list (muntal -E "
+       "list)\n" +
+           kTryHelp,
        1,
        true},
       {"toilet's --html",
@@ -160,13 +162,11 @@ TEST(CliLongOptions, LongOptions) {
        "muntal: unknown option '--metal' (toilet's); in muntal: '--color=NAME'\n" + kTryHelp,
        1,
        true},
-      {"toilet's --filter",
+      {"toilet's --filter, with a filter muntal lacks",
        {"--filter=crop"},
        "",
        "",
-       "muntal: unknown option '--filter=crop' (toilet's); in muntal: '--format=NAME', "
-       "'--color=NAME'\n" +
-           kTryHelp,
+       "muntal: invalid value 'crop' for --filter: gay or list (muntal -F list)\n" + kTryHelp,
        1,
        true},
       {"--sample alone",

@@ -81,7 +81,7 @@ TEST(Fonts, BadFontsAreOneMessageAndStatusOne) {
        "muntal: invalid value '' for --font: a font's name or file (muntal --list-fonts)\n" +
            kTryHelp},
       {{"--spacing=wide", "x"},
-       "muntal: invalid value 'wide' for --spacing: cell or proportional\n" + kTryHelp},
+       "muntal: invalid value 'wide' for --spacing: cell, proportional or smush\n" + kTryHelp},
       {{"--wrap=line", "x"}, "muntal: invalid value 'line' for --wrap: char or word\n" + kTryHelp},
   };
   for (const Case& c : cases) {

@@ -161,9 +161,10 @@ class InstalledFont {
 struct FontListing {
   std::string name;  // what --font takes
   bool bitmap = false;
-  int size = 0;       // bitmap: its height in dots
-  int syllables = 0;  // of the 11172 modern syllables
-  std::string file;   // the file --font=name opens
+  int size = 0;         // bitmap: its height in dots
+  int syllables = 0;    // of the 11172 modern syllables
+  std::string file;     // the file --font=name opens
+  bool figlet = false;  // a FIGlet or TOIlet font (size: its height)
   // Other files of the same face (the same family and style in another
   // format: .otf, .pfb, .t1), which --font takes by their file.
   std::vector<std::string> alternatives;

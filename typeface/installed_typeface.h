@@ -43,6 +43,9 @@ class InstalledTypeface final : public Typeface {
   int space_width() const;
   // The cell of --spacing=cell: the font's widest syllable.
   int cell_width() const;
+  // The font's file and family (fixed when it was opened).
+  const std::string& file() const { return font_->file(); }
+  const std::string& family() const { return font_->family(); }
 
   // The glyphs kept now and their bytes; the glyphs let go and not yet freed.
   size_t kept_glyphs() const;

@@ -22,10 +22,14 @@ _muntal() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=""
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
   # BEGIN made by muntal-lists: long options
-  local long="--align= --all-syllables --background= --color-depth= --color= --encoding= --font=
-    --format= --fragment --full --gradient-per= --gradient= --half --help --ink= --ks-syllables
-    --latin --letter-spacing= --line-gap= --list-fonts --no-option-lines --sample --scale= --size=
-    --spacing= --terminal --termwidth --version --width= --wrap= --ym-roman"
+  local long="--align= --all-syllables --background= --center --color-depth= --color=
+    --control-file= --direction-align --encoding= --export-chars= --export-font= --export=
+    --fallback-font= --filter= --font-dir= --font-direction --font-layout --font= --format=
+    --fragment --full --full-width --gradient-per= --gradient= --half --help --info= --ink= --kern
+    --ks-syllables --latin --layout-mode= --left --left-to-right --letter-spacing= --line-gap=
+    --list-fonts --no-option-lines --no-paragraph --overlap --paragraph --right --right-to-left
+    --sample --scale= --size= --smush --spacing= --terminal --termwidth --version --width= --wrap=
+    --ym-roman"
   # END made by muntal-lists: long options
   local classic="-? -h -t -w -an -banc= -banf -banh -banw= -capoff -capon -debug1 -debug2
     -debug3 -debug4 -debug5 -delim= -dosv -dump -euckr -inym -jh -jnew -jold -kh -ksoff=
@@ -55,16 +59,22 @@ _muntal() {
     case $option in
       # BEGIN made by muntal-lists: option values
       --encoding) values="utf8 euckr sjis" ;;
+      --control-file) values="utf8" ;;
       --align) values="left center right" ;;
-      --spacing) values="cell proportional" ;;
+      --spacing) values="cell proportional smush" ;;
       --wrap) values="char word" ;;
       --font) _muntal_fonts "$joined" "$value"; return 0 ;;
+      --fallback-font) _muntal_fonts "$joined" "$value"; return 0 ;;
       --format) values="text half ansi html svg braille quadrant sextant irc bbcode png" ;;
       --color) values="black red green yellow blue magenta cyan white bright-black bright-red bright-green bright-yellow bright-blue bright-magenta bright-cyan bright-white rainbow default" ;;
       --background) values="white black red green yellow blue magenta cyan none" ;;
       --gradient) values="horizontal vertical diagonal" ;;
       --gradient-per) values="line block" ;;
       --color-depth) values="auto 24 256 16" ;;
+      --export-font) values="flf tlf" ;;
+      --info) values="0 1 2 3 4 5" ;;
+      --filter) values="gay list" ;;
+      --export) values="utf8 ansi html svg list" ;;
       # END made by muntal-lists: option values
     esac
     local word

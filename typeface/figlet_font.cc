@@ -6,7 +6,12 @@
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+// zlib's header, where the build has it (the WebAssembly build has none:
+// there zipped fonts are not read).
+#if __has_include(<zlib.h>)
 #include <zlib.h>
+#define MUNTAL_HAVE_ZLIB_HEADER 1
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -116,6 +121,7 @@ bool parse_code(std::string_view text, int64_t& value, size_t* used = nullptr) {
   return true;
 }
 
+#ifdef MUNTAL_HAVE_ZLIB_HEADER
 // zlib, loaded when a zipped font is first opened.
 struct Zlib {
   decltype(&inflateInit2_) init = nullptr;
@@ -138,6 +144,7 @@ const Zlib* zlib() {
   }();
   return loaded.init ? &loaded : nullptr;
 }
+#endif  // MUNTAL_HAVE_ZLIB_HEADER
 
 uint32_t le16(const unsigned char* p) {
   return p[0] | p[1] << 8;
@@ -170,6 +177,10 @@ bool unzip_first_member(std::string_view archive, std::string& out, std::string&
     problem = "the zip archive's first member is neither stored nor deflated";
     return false;
   }
+#ifndef MUNTAL_HAVE_ZLIB_HEADER
+  problem = "this muntal was built without zlib, which inflates zipped fonts";
+  return false;
+#else
   const Zlib* z = zlib();
   if (z == nullptr) {
     problem = "zlib (libz.so.1), which inflates zipped fonts, cannot be loaded";
@@ -199,6 +210,7 @@ bool unzip_first_member(std::string_view archive, std::string& out, std::string&
     return false;
   }
   return true;
+#endif  // MUNTAL_HAVE_ZLIB_HEADER
 }
 
 bool looks_like_figlet_font(std::string_view bytes) {

@@ -125,6 +125,8 @@ Banner::~Banner() {
 Renderer& Banner::renderer() {
   if (!renderer_) {
     renderer_ = make_renderer(options_);
+    if (body_only_) renderer_->body_only();
+    renderer_->set_threads(threads_);
     dots_are_characters_ = renderer_->dots_are_characters();
     cell_ = renderer_->cell();
     controls_shown_ = output_terminal_ || options_.output_format == OutputFormat::ansi;

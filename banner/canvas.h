@@ -89,6 +89,26 @@ class Banner : public TokenSink {
   // meaning; text passed through stays as it is). The ANSI form does the same
   // wherever it goes. Set before anything is drawn.
   void set_output_terminal(bool terminal) { output_terminal_ = terminal; }
+  // The threads its renderer may draw with (Renderer::set_threads). Set
+  // before anything is drawn.
+  void set_threads(int threads) { threads_ = threads; }
+
+  // Writes the start of the form's document (a page's header) now, unless
+  // written already: before the line workers' bytes, which hold none.
+  void start_document() {
+    if (options_.output_enabled) renderer().start_document(out_);
+  }
+  // This banner draws a part of a document's body (a line worker's drawer):
+  // its renderer never writes the document's start. Set before anything is
+  // drawn.
+  void set_body_only() { body_only_ = true; }
+  // A body_only banner's part of the body ends here (Renderer::end_part).
+  void end_part() {
+    if (renderer_) renderer_->end_part(out_);
+  }
+  // Writes a part of the body drawn by a body_only banner, where this
+  // banner's body has come to (Renderer::write_part).
+  void write_part(const char* data, size_t size) { renderer().write_part(data, size, out_); }
 
   // Ends the output after a fatal error part-way through the text: a page or
   // an image is closed with what was written before (the block under
@@ -265,6 +285,7 @@ class Banner : public TokenSink {
   Output& err_;
   BlockLayout block_;
   std::unique_ptr<Renderer> renderer_;  // made when first needed
+  bool body_only_ = false;
   InkCell ink_;
   uint64_t ink_key_ = ~uint64_t{0};  // the ink setting ink_ was made for
   // The ink of the block's last glyph: its key and its index in block_.inks.
@@ -273,6 +294,7 @@ class Banner : public TokenSink {
   bool dots_are_characters_ = true;  // of the renderer
   Renderer::Cell cell_;              // of the renderer
   bool output_terminal_ = false;
+  int threads_ = 1;
   bool controls_shown_ = false;  // control characters drawn as "?"
 };
 

@@ -1,6 +1,7 @@
 // Output form and colour names, colour values, markup escaping.
 #include "banner/output_form.h"
 
+#include "banner/classic_typeface.h"
 #include "banner/renderer.h"
 
 #include <array>
@@ -102,11 +103,11 @@ constexpr OutputForm kFormRows[] = {
     {"html", N_("an HTML page, the banner in a <pre>"),
      N_("A complete UTF-8 HTML page with the banner in a `<pre>`, every character of plain text "
         "escaped; with `--fragment` only the `<pre>`."),
-     make_html_renderer, false, false, true, true, false, false},
+     make_html_renderer, true, false, true, true, false, false},
     {"svg", N_("an SVG image, one unit per dot"),
      N_("A scalable image, one unit per dot, the ink as one path per block and plain text as "
         "`<text>` in its columns; a wide ink does not widen the dots, and half height is not used."),
-     make_svg_renderer, false, true, true, false, false, false},
+     make_svg_renderer, true, true, true, false, false, false},
     {"braille", N_("braille patterns, 2x4 dots a character"),
      N_("Unicode Braille Patterns (U+2800 to U+28FF), 2 dots across and 4 down in a character, so "
         "that a glyph is 6 columns by 3 rows; a cell of a glyph without ink is U+2800, the blank "
@@ -190,6 +191,12 @@ std::string output_form_names() {
     names += form.name;
   }
   return names;
+}
+
+bool draws_lines_apart(const OptionState& options, const Typeface& typeface) {
+  if (!output_form(options.output_format).lines_apart) return false;
+  if (options.output_format != OutputFormat::svg) return true;
+  return is_classic(typeface) && options.ink_color.kind != ColorKind::gradient;
 }
 
 bool lays_out_half(const OptionState& options) {

@@ -320,6 +320,8 @@ void Banner::set_paragraph() {
       std::vector<size_t>& order = t.order;
       order.resize(made.glyphs.size());
       for (size_t g = 0; g < order.size(); ++g) order[g] = g;
+      // At most one cluster a glyph: the clusters take one allocation.
+      made.clusters.reserve(order.size());
       std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return made.glyphs[a].cluster < made.glyphs[b].cluster;
       });

@@ -116,6 +116,7 @@ std::unique_ptr<InstalledFont> open_chosen_font(const FontChoice& choice) {
   request.folders = choice.folders;
   request.ks_code_of = ks_code_of_character;
   request.jis_code_of = jis_code_of_character;
+  if (!choice.cache_home.empty()) request.cache_folder = choice.cache_home + "/muntal";
   FontProblem problem;
   std::unique_ptr<InstalledFont> font = InstalledFont::open(request, problem);
   if (font) return font;

@@ -49,6 +49,9 @@ class Run {
         sink_(banner_),
         scanner_(state_, run_state_, sink_, err) {
     banner_.set_output_terminal(environment.output_terminal);
+    // The line workers' threads are idle by the end, when a form that keeps
+    // its body may draw it with as many.
+    banner_.set_threads(environment.line_drawers);
   }
 
   // Returns the exit status; FatalError and WriteError pass through.
@@ -549,7 +552,7 @@ class Run {
     }
     if (parallel_ && !parallel_->available()) return false;
     if (bytes_read_ < environment_.parallel_after) return false;
-    return settings_allow_parallel_lines(state_);
+    return settings_allow_parallel_lines(state_, *typeface_);
   }
 
   bool is_option_line(const char* text) const {
@@ -573,7 +576,10 @@ class Run {
     if (!parallel_) {
       try {
         parallel_ = std::make_unique<ParallelLines>(
-            environment_.line_drawers, DrawerSetup{environment_.output_terminal, typeface_});
+            environment_.line_drawers, DrawerSetup{environment_.output_terminal, typeface_},
+            banner_);
+        // The drawers draw only the body: its start comes first, from here.
+        banner_.start_document();
       } catch (const std::bad_alloc&) {
         // No room for the batch: the lines are read and drawn in turn.
         parallel_off_ = true;

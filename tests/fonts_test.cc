@@ -301,6 +301,58 @@ TEST(Fonts, ListingShowsEachFaceOnceAlignedAndRemembersFolderFonts) {
   EXPECT_EQ(changed.find("\n굴림체 "), std::string::npos) << changed;
 }
 
+// A gzipped font draws the same bytes, silently, whatever the cache of
+// inflated fonts holds: nothing yet, the entry of the last run, a damaged
+// entry, an entry of the font file before it changed, or no cache at all
+// because its folder cannot be made.
+TEST(Fonts, AGzippedFontDrawsTheSameWhateverItsCacheHolds) {
+  REQUIRE_FONT_LIBRARIES();
+  if (std::system("gzip --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no gzip";
+  const std::string dir = testing::TempDir() + "inflated/";
+  const std::string font = dir + "fixture.bdf.gz";
+  const std::string unicode = source_path("typeface/testdata/fixture8.bdf");
+  const std::string ks = source_path("typeface/testdata/fixture8-ksc.bdf");
+  ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "' && touch '" + dir +
+                         "file' && gzip -c '" + unicode + "' > '" + font + "'")
+                            .c_str()),
+            0);
+  const std::vector<std::string> words = {"han-geul AB"};
+  auto drawn = [&](const std::string& file, const std::string& cache) {
+    SpawnOptions options;
+    options.environment = {"XDG_CACHE_HOME=" + cache};
+    std::vector<std::string> args = {"--font=" + file};
+    args.insert(args.end(), words.begin(), words.end());
+    ProcessResult r = run_muntal(args, "", options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    return r.out;
+  };
+  const std::string expected = drawn(unicode, dir + "cache");
+  ASSERT_NE(expected, "");
+  const std::string entries = dir + "cache/muntal/inflated/";
+  auto one_entry = [&] {
+    return std::system(("test $(ls -A '" + entries + "' | wc -l) -eq 1").c_str()) == 0;
+  };
+  EXPECT_EQ(drawn(font, dir + "cache"), expected) << "no cache yet";
+  EXPECT_TRUE(one_entry()) << "one entry written";
+  EXPECT_EQ(drawn(font, dir + "cache"), expected) << "the entry of the last run";
+  ASSERT_EQ(std::system(("for f in '" + entries +
+                         "'*; do head -c 100 \"$f\" > \"$f.cut\" && mv "
+                         "\"$f.cut\" \"$f\"; done")
+                            .c_str()),
+            0);
+  EXPECT_EQ(drawn(font, dir + "cache"), expected) << "a damaged entry";
+  EXPECT_EQ(drawn(font, dir + "cache"), expected) << "the entry written again";
+  // The font file changed to another font: that font is drawn.
+  const std::string other = drawn(ks, dir + "cache");
+  ASSERT_NE(other, expected);
+  ASSERT_EQ(std::system(("sleep 0.02 && gzip -c '" + ks + "' > '" + font + "'").c_str()), 0);
+  EXPECT_EQ(drawn(font, dir + "cache"), other) << "an entry of the font before it changed";
+  EXPECT_EQ(drawn(font, dir + "cache"), other) << "its entry written again";
+  EXPECT_TRUE(one_entry());
+  EXPECT_EQ(drawn(font, dir + "file"), other) << "a cache folder that cannot be made";
+}
+
 TEST(Fonts, SampleDrawsEachFontUnderItsLine) {
   REQUIRE_FONT_LIBRARIES();
   SpawnOptions options;

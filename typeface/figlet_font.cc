@@ -1,16 +1,15 @@
 // Reading FIGfont 2 and TOIlet fonts: the header line, the comment lines, the
 // 102 required FIGcharacters (ASCII 32-126 and the seven Deutsch ones), then
 // the code-tagged ones up to the end; the endmarks cut from every line as
-// figlet cuts them. Zipped fonts go through zlib, loaded with dlopen.
+// figlet cuts them. Zipped fonts go through zlib, loaded with dlopen (a build
+// without zlib's header, such as the WebAssembly one, reads only stored ones).
 #include "typeface/figlet_font.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
-// zlib's header, where the build has it (the WebAssembly build has none:
-// there zipped fonts are not read).
 #if __has_include(<zlib.h>)
 #include <zlib.h>
-#define MUNTAL_HAVE_ZLIB_HEADER 1
+#define MUNTAL_HAVE_ZLIB 1
 #endif
 
 #include <algorithm>
@@ -121,7 +120,7 @@ bool parse_code(std::string_view text, int64_t& value, size_t* used = nullptr) {
   return true;
 }
 
-#ifdef MUNTAL_HAVE_ZLIB_HEADER
+#ifdef MUNTAL_HAVE_ZLIB
 // zlib, loaded when a zipped font is first opened.
 struct Zlib {
   decltype(&inflateInit2_) init = nullptr;
@@ -144,7 +143,7 @@ const Zlib* zlib() {
   }();
   return loaded.init ? &loaded : nullptr;
 }
-#endif  // MUNTAL_HAVE_ZLIB_HEADER
+#endif
 
 uint32_t le16(const unsigned char* p) {
   return p[0] | p[1] << 8;
@@ -177,8 +176,8 @@ bool unzip_first_member(std::string_view archive, std::string& out, std::string&
     problem = "the zip archive's first member is neither stored nor deflated";
     return false;
   }
-#ifndef MUNTAL_HAVE_ZLIB_HEADER
-  problem = "this muntal was built without zlib, which inflates zipped fonts";
+#ifndef MUNTAL_HAVE_ZLIB
+  problem = "this build of muntal cannot inflate zipped fonts (it was built without zlib)";
   return false;
 #else
   const Zlib* z = zlib();
@@ -210,7 +209,7 @@ bool unzip_first_member(std::string_view archive, std::string& out, std::string&
     return false;
   }
   return true;
-#endif  // MUNTAL_HAVE_ZLIB_HEADER
+#endif
 }
 
 bool looks_like_figlet_font(std::string_view bytes) {

@@ -20,6 +20,7 @@
 #include "typeface/font_file.h"
 #include "typeface/font_finder.h"
 #include "typeface/font_libraries.h"
+#include "typeface/inflated_cache.h"
 
 namespace muntal {
 
@@ -57,6 +58,7 @@ struct Face {
   // A gzipped font's bytes, inflated once: FreeType's own reader of gzip
   // would inflate the file again from its start for every glyph it loads.
   InflatedFont inflated;
+  CachedFont cached;                   // or the same bytes from the cache of inflated fonts
   const FcCharSet* charset = nullptr;  // a fallback's, from fontconfig; null for the chosen font
   FT_Face face = nullptr;
   bool opened = false;
@@ -81,9 +83,18 @@ bool is_ks_registry(const char* registry) {
 // zlib cannot read) is left to FreeType's own reader.
 constexpr size_t kMostInflated = size_t{64} << 20;
 
-// The bytes of the gzipped file `path` inflated into `bytes`; false when it
-// is not gzipped or cannot be inflated whole.
-bool inflate_file(const std::string& path, InflatedFont& bytes) {
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// The bytes of the gzipped file `path` inflated: mapped from the cache in
+// `cache_folder` (none when empty) into `cached` when it holds them for this
+// very file, else inflated into `bytes` and kept in the cache for the next
+// run. False when the file is not gzipped or cannot be inflated whole.
+bool inflate_file(const std::string& path, const std::string& cache_folder, InflatedFont& bytes,
+                  CachedFont& cached) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st;
@@ -94,6 +105,10 @@ bool inflate_file(const std::string& path, InflatedFont& bytes) {
       pread(fd, trailer, 4, st.st_size - 4) != 4) {
     ::close(fd);
     return false;
+  }
+  if (!cache_folder.empty() && read_inflated_cache(cache_folder, path, st, cached)) {
+    ::close(fd);
+    return true;
   }
   const GzipLibrary* gzip = gzip_library();
   void* file = gzip != nullptr ? gzip->gzdopen(fd, "rb") : nullptr;
@@ -125,11 +140,16 @@ bool inflate_file(const std::string& path, InflatedFont& bytes) {
     whole = whole && at == expected;
     bytes.size = at;
   }
+  // Kept only when the file did not change while it was read.
+  struct stat after;
+  const bool unchanged = whole && fstat(fd, &after) == 0 && same_file(st, after);
   gzip->gzclose(file);  // closes fd
   if (!whole) {
     bytes = InflatedFont{};
     return false;
   }
+  if (unchanged && !cache_folder.empty())
+    write_inflated_cache(cache_folder, path, st, bytes.data.get(), bytes.size);
   return true;
 }
 
@@ -157,10 +177,12 @@ void read_encoding(const FontLibraries& lib, Face& face) {
 
 // Opens face `face.index` of `face.path` from its bytes, in memory: FreeType
 // never opens the path itself (font_file.h says why). A gzipped file's bytes
-// are inflated once into face.inflated, any other file is mapped. FreeType
-// makes and frees faces of one library one at a time in the process. False,
-// with `problem` filled in, when the font cannot be opened.
-bool new_face(const FontLibraries& lib, Face& face, FontProblem& problem) {
+// are inflated once into face.inflated (or mapped from the cache of inflated
+// fonts in `cache_folder`, none when empty), any other file is mapped.
+// FreeType makes and frees faces of one library one at a time in the
+// process. False, with `problem` filled in, when the font cannot be opened.
+bool new_face(const FontLibraries& lib, Face& face, const std::string& cache_folder,
+              FontProblem& problem) {
   FontFileFault fault;
   int error;
   if (!face.file.open(face.path, fault, error)) {
@@ -174,17 +196,18 @@ bool new_face(const FontLibraries& lib, Face& face, FontProblem& problem) {
     }
     return false;
   }
-  const bool inflated = inflate_file(face.path, face.inflated);
-  if (inflated) face.file = FontFile();
+  const unsigned char* bytes = face.file.data();
+  size_t size = face.file.size();
+  if (inflate_file(face.path, cache_folder, face.inflated, face.cached)) {
+    face.file = FontFile();
+    bytes = face.cached.empty() ? face.inflated.data.get() : face.cached.data();
+    size = face.cached.empty() ? face.inflated.size : face.cached.size();
+  }
   FT_Error status;
   {
     std::lock_guard<std::mutex> lock(lib.faces);
-    status = inflated ? lib.FT_New_Memory_Face(lib.freetype, face.inflated.data.get(),
-                                               static_cast<FT_Long>(face.inflated.size), face.index,
-                                               &face.face)
-                      : lib.FT_New_Memory_Face(lib.freetype, face.file.data(),
-                                               static_cast<FT_Long>(face.file.size()), face.index,
-                                               &face.face);
+    status = lib.FT_New_Memory_Face(lib.freetype, bytes, static_cast<FT_Long>(size), face.index,
+                                    &face.face);
   }
   if (status != 0) {
     face.face = nullptr;
@@ -236,8 +259,9 @@ struct InstalledFont::Impl {
   const FontLibraries* lib = nullptr;
   KsCodeOf ks_code_of = nullptr;
   JisCodeOf jis_code_of = nullptr;
-  int size = 0;             // the pixel size of outline faces
-  std::vector<Face> faces;  // faces[0] is the chosen font
+  int size = 0;              // the pixel size of outline faces
+  std::string cache_folder;  // of inflated fonts; empty for none
+  std::vector<Face> faces;   // faces[0] is the chosen font
   FcFontSet* fallbacks = nullptr;
   std::string fallback_family;
   bool fallbacks_sorted = false;
@@ -276,7 +300,7 @@ struct InstalledFont::Impl {
     if (face.opened) return !face.failed;
     face.opened = true;
     FontProblem ignored;
-    if (!new_face(*lib, face, ignored)) {
+    if (!new_face(*lib, face, cache_folder, ignored)) {
       face.failed = true;
       return false;
     }
@@ -519,6 +543,7 @@ std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest& request,
   impl->ks_code_of = request.ks_code_of;
   impl->jis_code_of = request.jis_code_of;
   impl->size = request.size != 0 ? request.size : kDefaultFontSize;
+  impl->cache_folder = request.cache_folder;
   Face face;
   std::string stem;  // of a font of the folders
   std::vector<FolderFont> folder;
@@ -542,7 +567,7 @@ std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest& request,
       return nullptr;
     }
   }
-  if (!new_face(*lib, face, problem)) return nullptr;
+  if (!new_face(*lib, face, impl->cache_folder, problem)) return nullptr;
   face.opened = true;
   FT_Face f = face.face;
   read_encoding(*lib, face);

@@ -57,6 +57,10 @@ struct FontRequest {
   // Whether a bitmap font's box is measured over all its glyphs when it is
   // opened (a listing, which draws nothing, needs only its own height).
   bool measure_box = true;
+  // muntal's folder of caches ($XDG_CACHE_HOME/muntal): a gzipped font's
+  // inflated bytes are kept there for the next run (typeface/inflated_cache.h);
+  // empty for none.
+  std::string cache_folder;
 };
 
 // Why a font cannot be drawn.

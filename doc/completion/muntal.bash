@@ -22,14 +22,15 @@ _muntal() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=""
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
   # BEGIN made by muntal-lists: long options
-  local long="--align= --all-syllables --background= --center --color-depth= --color=
-    --control-file= --direction-align --encoding= --export-chars= --export-font= --export=
-    --fallback-font= --filter= --font-dir= --font-direction --font-layout --font= --format=
-    --fragment --full --full-width --gradient-per= --gradient= --half --help --info= --ink= --kern
-    --ks-syllables --latin --layout-mode= --left --left-to-right --letter-spacing= --line-gap=
-    --list-fonts --no-option-lines --no-paragraph --overlap --paragraph --right --right-to-left
-    --sample --scale= --size= --smush --spacing= --terminal --termwidth --version --width= --wrap=
-    --ym-roman"
+  local long="--align= --all-syllables --background= --bold --border --border-color= --center
+    --color-depth= --color= --control-file= --crop --direction-align --encoding= --export-chars=
+    --export-font= --export= --fallback-font= --filter= --flip --flop --font-dir= --font-direction
+    --font-layout --font= --format= --fragment --full --full-width --gradient-per= --gradient=
+    --half --help --horizontal --info= --ink= --kern --ks-syllables --latin --layout-mode= --left
+    --left-to-right --letter-spacing= --line-gap= --list-fonts --no-option-lines --no-paragraph
+    --outline --overlap --padding= --paragraph --right --right-to-left --rotate= --sample --scale=
+    --shadow --shadow-color= --shadow-ink= --size= --smush --spacing= --terminal --termwidth
+    --version --vertical --width= --wrap= --ym-roman"
   # END made by muntal-lists: long options
   local classic="-? -h -t -w -an -banc= -banf -banh -banw= -capoff -capon -debug1 -debug2
     -debug3 -debug4 -debug5 -delim= -dosv -dump -euckr -inym -jh -jnew -jold -kh -ksoff=
@@ -71,6 +72,7 @@ _muntal() {
       --gradient) values="horizontal vertical diagonal" ;;
       --gradient-per) values="line block" ;;
       --color-depth) values="auto 24 256 16" ;;
+      --rotate) values="90 180 270" ;;
       --export-font) values="flf tlf" ;;
       --info) values="0 1 2 3 4 5" ;;
       --filter) values="gay list" ;;

@@ -55,6 +55,20 @@ complete -c muntal -l background -d 'the colour behind the dots' -x -a 'white bl
 complete -c muntal -l gradient -d 'which way a gradient runs' -x -a 'horizontal vertical diagonal'
 complete -c muntal -l gradient-per -d 'what a gradient spans' -x -a 'line block'
 complete -c muntal -l color-depth -d 'colours the ANSI escapes may name' -x -a 'auto 24 256 16'
+complete -c muntal -l border -d 'a frame round each banner line'
+complete -c muntal -l padding -d 'blank dots between the frame and the letters' -x
+complete -c muntal -l shadow -d 'the dots repeated behind, DX,DY'
+complete -c muntal -l shadow-ink -d 'the character of the shadow'\''s dots' -x
+complete -c muntal -l shadow-color -d 'the colour of the shadow'\''s dots' -x
+complete -c muntal -l border-color -d 'the colour of the frame'\''s dots' -x
+complete -c muntal -l outline -d 'only the dots on the edge of the ink'
+complete -c muntal -l bold -d 'the ink one dot wider'
+complete -c muntal -l flip -d 'upside down'
+complete -c muntal -l flop -d 'mirrored'
+complete -c muntal -l rotate -d 'turned to the right' -x -a '90 180 270'
+complete -c muntal -l crop -d 'no blank rows or columns round the ink'
+complete -c muntal -l vertical -d 'each line a column'
+complete -c muntal -l horizontal -d 'each line across'
 complete -c muntal -l fragment -d 'html: only the pre element'
 complete -c muntal -l scale -d 'pixels per dot of an image, 1 to 64' -x
 complete -c muntal -l list-fonts -d 'list the fonts --font takes'

@@ -8,6 +8,7 @@
 #include "banner/font.h"
 #include "base/fatal.h"
 #include "base/ks_code.h"
+#include "base/text.h"
 #include "driver/diagnostics.h"
 #include "driver/translation.h"
 #include "scanner/text_table.h"
@@ -24,9 +25,12 @@ constexpr char32_t kLastFullWidth = 0xFF5D;
 constexpr char32_t kFullWidthReverseSolidus = 0xFF3C;
 constexpr char32_t kFullWidthOffset = 0xFF01 - 0x21;  // from ASCII
 
+// The names of fonts in a message, echoed as a typed value is: they come
+// from the fonts and the file system, which may hold anything.
 std::string joined(const std::vector<std::string>& names, const char* separator) {
   std::string out;
-  for (const std::string& name : names) out += (out.empty() ? "" : separator) + name;
+  for (const std::string& name : names)
+    out += (out.empty() ? "" : separator) + echoed(name.c_str());
   return out;
 }
 
@@ -76,6 +80,8 @@ std::unique_ptr<InstalledFont> open_chosen_font(const FontChoice& choice) {
   // The name as typed, as every message of a long option echoes a value.
   const std::string shown = echoed(choice.name.c_str());
   const char* name = shown.c_str();
+  // The detail may hold a file's name or a library's message.
+  const std::string detail = escape_terminal_controls(problem.detail);
   switch (problem.kind) {
     case FontProblemKind::not_built:
       fatal_error(1,
@@ -87,7 +93,7 @@ std::unique_ptr<InstalledFont> open_chosen_font(const FontChoice& choice) {
       fatal_error(1,
                   _("muntal: cannot draw the font '%s': FreeType and fontconfig cannot be "
                     "loaded (%s); install libfreetype6 and libfontconfig1\n"),
-                  name, problem.detail.c_str());
+                  name, detail.c_str());
     case FontProblemKind::unknown_name:
       if (problem.choices.empty()) {
         fatal_error(
@@ -116,7 +122,7 @@ std::unique_ptr<InstalledFont> open_chosen_font(const FontChoice& choice) {
                   others.c_str());
     }
     case FontProblemKind::unreadable:
-      fatal_error(1, _("muntal: cannot read the font '%s': %s\n"), name, problem.detail.c_str());
+      fatal_error(1, _("muntal: cannot read the font '%s': %s\n"), name, detail.c_str());
     case FontProblemKind::no_glyphs:
       break;
   }
@@ -134,7 +140,7 @@ std::unique_ptr<InstalledFont> open_listed_font(const FontChoice& choice,
   return InstalledFont::open(request, problem);
 }
 
-void list_fonts(const FontChoice& choice, Output& out,
+void list_fonts(const FontChoice& choice, Output& out, bool output_terminal,
                 const std::function<void(const FontListing&)>& sample) {
   std::vector<FontListing> fonts;
   FontListing classic;
@@ -150,16 +156,20 @@ void list_fonts(const FontChoice& choice, Output& out,
   out.printf("%-36s %-10s %9s  %s\n", "FONT", "KIND", "SYLLABLES", "FILE");
   for (const FontListing& font : fonts) {
     std::string kind = font.bitmap ? "bitmap " + std::to_string(font.size) : "outline";
-    out.printf("%-36s %-10s %9d  %s\n", font.name.c_str(), kind.c_str(), font.syllables,
-               font.file.c_str());
+    const std::string name = output_terminal ? escape_terminal_controls(font.name) : font.name;
+    const std::string file = output_terminal ? escape_terminal_controls(font.file) : font.file;
+    out.printf("%-36s %-10s %9d  %s\n", name.c_str(), kind.c_str(), font.syllables, file.c_str());
     if (sample) sample(font);
   }
   if (!listed) {
-    out.printf("%s\n",
-               problem.kind == FontProblemKind::not_built
-                   ? _("(this muntal was built without FreeType and fontconfig: only the "
-                       "classic font)")
-                   : (_("(installed fonts cannot be read: ") + problem.detail + ")").c_str());
+    out.printf(
+        "%s\n",
+        problem.kind == FontProblemKind::not_built
+            ? _("(this muntal was built without FreeType and fontconfig: only the "
+                "classic font)")
+            : (_("(installed fonts cannot be read: ") +
+               (output_terminal ? escape_terminal_controls(problem.detail) : problem.detail) + ")")
+                  .c_str());
   }
 }
 

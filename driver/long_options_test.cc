@@ -333,6 +333,11 @@ TEST(LongOptions, MessagesEchoControlsAndCutLongText) {
         "1m"},
        "muntal: invalid value '\\302\\2331m'" + align},
       {{"--align=a\tb\x7f"}, "muntal: invalid value 'a\tb\\177'" + align},
+      // A raw C1 byte, an overlong ESC and a bidirectional control, each as
+      // one character; the characters around them whole.
+      {{"--align=\x9B"
+        "2J\xC0\x9B\xE2\x80\xAE\xED\x95\x9C"},
+       "muntal: invalid value '\\2332J\xC0\\233\\342\\200\\256\xED\x95\x9C'" + align},
       {{"--format=\x1b"},
        "muntal: invalid value '\\033' for --format: one of: " + output_form_names() + "\n" + help},
       {{"--encoding=\r"},

@@ -82,10 +82,10 @@ class Run {
     reconcile_ks_options(state_, err_);
     if (long_context.font.list) {
       if (long_context.font.sample) {
-        list_fonts(long_context.font, out_,
+        list_fonts(long_context.font, out_, environment_.output_terminal,
                    [&](const FontListing& listing) { draw_sample(long_context.font, listing); });
       } else {
-        list_fonts(long_context.font, out_);
+        list_fonts(long_context.font, out_, environment_.output_terminal);
       }
       return 0;
     }

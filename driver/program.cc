@@ -44,6 +44,7 @@ class Run {
         banner_(state_, out, err),
         scanner_(state_, run_state_, banner_, err) {
     banner_.set_output_terminal(environment.output_terminal);
+    run_state_.errors_terminal = environment.errors_terminal ? 1 : 0;
   }
 
   // Returns the exit status; FatalError and WriteError pass through.

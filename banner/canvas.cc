@@ -481,11 +481,15 @@ const InkCell& Banner::refresh_ink(uint64_t key) {
     if (n > 0 && candidate[n] == '\0') {
       int w = char_columns(utf8_decode(candidate, n));
       // A character of no width (a combining mark) would leave the ink
-      // columns narrower than the blanks between them.
+      // columns narrower than the blanks between them. Its first byte alone,
+      // the banner character the classic keyword made of it, is no UTF-8:
+      // then "?" stands for it.
       if (w > 0) {
         std::memcpy(ink.bytes, candidate, static_cast<size_t>(n));
         ink.length = static_cast<uint8_t>(n);
         ink.columns = static_cast<uint8_t>(w);
+      } else if (static_cast<unsigned char>(ink.bytes[0]) >= 0x80) {
+        ink.bytes[0] = '?';
       }
     } else if (candidate[0] != '\0' && candidate[1] == '\0' &&
                static_cast<unsigned char>(candidate[0]) < 0x80) {

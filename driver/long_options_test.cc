@@ -317,6 +317,8 @@ TEST(LongOptions, MessagesEchoControlsAndCutLongText) {
       " for --color: black, red, green, yellow, blue, magenta, cyan, white, bright-NAME, "
       "#rrggbb, rainbow or default\n" +
       help;
+  const std::string no_width =
+      " for --ink: one character that takes a column (this one has no width)\n" + help;
   const std::string sixty_four(64, 'x');
   std::string hangul;  // 70 syllables of three bytes
   for (int i = 0; i < 70; ++i) hangul += "\xED\x95\x9C";
@@ -343,6 +345,11 @@ TEST(LongOptions, MessagesEchoControlsAndCutLongText) {
       {{"--encoding=\r"},
        "muntal: invalid value '\\015' for --encoding: utf8, euckr or sjis\n" + help},
       {{"--ink=\x1b\x1b"}, "muntal: invalid value '\\033\\033' for --ink: one character\n" + help},
+      // An ink of no width: a zero-width space, a combining mark, a direction
+      // control (escaped as every echoed one is).
+      {{"--ink=\xE2\x80\x8B"}, "muntal: invalid value '\xE2\x80\x8B'" + no_width},
+      {{"--ink=\xCC\x81"}, "muntal: invalid value '\xCC\x81'" + no_width},
+      {{"--ink=\xE2\x80\xAE"}, "muntal: invalid value '\\342\\200\\256'" + no_width},
       {{"-w", "4\x1b"}, "muntal: invalid value '4\\033' for -w: a number from 14 to 256\n" + help},
       {{"--x\x1b]0;t\a"}, "muntal: unknown option '--x\\033]0;t\\007'\n" + help},
       {{long_value.c_str()}, "muntal: invalid value '" + sixty_four + "...'" + align},

@@ -64,6 +64,7 @@ Banner::Banner(const OptionState& options, Output& out, Output& err, const Typef
 }
 
 void Banner::set_typeface(const Typeface& typeface) {
+  let_go();
   typeface_ = &typeface;
   advance_glyph_ = kNoGlyph;
   classic_ = is_classic(typeface);
@@ -77,7 +78,9 @@ void Banner::set_typeface(const Typeface& typeface) {
   }
 }
 
-Banner::~Banner() = default;
+Banner::~Banner() {
+  let_go();
+}
 
 Renderer& Banner::renderer() {
   if (!renderer_) {
@@ -162,7 +165,7 @@ void Banner::emit(const Token& token) {
 
 void Banner::draw_syllable(const Token& token) {
   const GlyphId glyph = classic_ ? glyph_number(syllable_glyph(token.index))
-                                 : typeface_->find(syllable_code_point(token.index));
+                                 : held().find(syllable_code_point(token.index));
   if (glyph == kNoGlyph) {
     // Like a syllable the program has no glyph for: its spelling.
     fit(static_cast<long>(token.length));
@@ -194,7 +197,7 @@ void Banner::draw_glyph_or_text(GlyphId glyph, const char* text, size_t length) 
 void Banner::draw_letter(const Token& token) {
   const GlyphId glyph = token.code == 0 ? kNoGlyph
                         : classic_      ? glyph_number(jamo_glyph(token.code))
-                                        : typeface_->find(letter_code_point(token.code));
+                                        : held().find(letter_code_point(token.code));
   if (glyph != kNoGlyph) {
     fit(glyph_columns(glyph));
     draw_glyph(glyph);
@@ -255,13 +258,16 @@ void Banner::draw_plain(const char* p, const char* end) {
 }
 
 void Banner::end_after_error() {
-  if (!options_.output_enabled || !renderer_) return;
+  if (!options_.output_enabled) return;
   block_.items.clear();
   block_.text.clear();
   block_.inks.clear();
   block_.cursor = 0;
   block_.has_content = false;
-  renderer_->finish(out_);
+  let_go();
+  // Before the first line the renderer is made here: the form's empty
+  // document, as for an empty input.
+  renderer().finish(out_);
 }
 
 void Banner::flush_banner() {
@@ -272,6 +278,9 @@ void Banner::flush_banner() {
       if (options_.align == Align::right) pad = width - block_.cursor;
       if (options_.align == Align::center) pad = (width - block_.cursor) / 2;
     }
+    // Held while drawn, though no glyph was laid out since the last block
+    // (a word carried over by the wrap).
+    if (!classic_) held();
     renderer().block(block_, pad, out_);
   }
   block_.items.clear();
@@ -282,6 +291,7 @@ void Banner::flush_banner() {
   break_item_ = -1;
   word_item_ = 0;
   last_was_glyph_ = false;
+  let_go();
 }
 
 bool Banner::fit_blank(long width) {
@@ -518,6 +528,7 @@ BannerCanvas Banner::canvas() const {
   std::string drawn;
   {
     Output out(&drawn);
+    if (!classic_) held();
     make_text_renderer()->block(block_, 0, out);
   }
   size_t at = 0;

@@ -88,8 +88,9 @@ class Banner : public TokenSink {
 
   // Ends the output after a fatal error part-way through the text: a page or
   // an image is closed with what was written before (the block under
-  // construction is dropped, as in the text form). Nothing when nothing was
-  // drawn yet.
+  // construction is dropped, as in the text form). Before anything was drawn
+  // it is the form's empty document, as for an empty input (nothing for the
+  // text forms).
   void end_after_error();
 
   // Prints the block, if anything was laid out, and empties it.
@@ -150,7 +151,21 @@ class Banner : public TokenSink {
   // The typeface's glyph for a symbol 0..166, or kNoGlyph.
   GlyphId symbol_glyph_of(int symbol) const {
     if (classic_) return glyph_number(symbol_glyph(symbol));
-    return typeface_->find(symbol_code_point(symbol));
+    return held().find(symbol_code_point(symbol));
+  }
+  // The typeface, held from the block's first glyph until the block is drawn
+  // (Typeface::hold): one that lets its glyphs go keeps the block's.
+  const Typeface& held() const {
+    if (!holding_) {
+      hold_token_ = typeface_->hold();
+      holding_ = true;
+    }
+    return *typeface_;
+  }
+  void let_go() {
+    if (!holding_) return;
+    holding_ = false;
+    typeface_->release(hold_token_);
   }
   long columns_of_advance(long advance);
   // A glyph's advance; the fit test and the drawing ask for the same glyph
@@ -159,7 +174,7 @@ class Banner : public TokenSink {
     if (classic_) return kGlyphColumns;
     if (glyph != advance_glyph_) {
       advance_glyph_ = glyph;
-      advance_ = typeface_->shape(glyph).advance;
+      advance_ = held().shape(glyph).advance;
     }
     return advance_;
   }
@@ -180,6 +195,8 @@ class Banner : public TokenSink {
 
   const OptionState& options_;
   const Typeface* typeface_;
+  mutable bool holding_ = false;  // held() was called and let_go() not yet
+  mutable uint64_t hold_token_ = 0;
   bool classic_;  // the classic font: glyph numbers are places in GlyphFont
   int space_width_ = kBlankColumns;
   // Where the block may break under word wrap: the first of the blank items

@@ -121,15 +121,21 @@ CellRenderer::CellRenderer(const OptionState& options, int across, int down,
 
 CellRenderer::~CellRenderer() = default;
 
-void CellRenderer::dot_rows(const GlyphShape& shape, int height, int r, uint64_t* rows) const {
-  for (int d = 0; d < down_; ++d) {
-    const int dot_row = r * down_ + d;
-    rows[d] = dot_row >= height || shape.width == 0 ? 0 : shape.row(dot_row) << (64 - shape.width);
+void CellRenderer::dot_rows(const GlyphShape& shape, int height, int r, int words,
+                            uint64_t* rows) const {
+  const int inked = shape.words();
+  for (int w = 0; w < words; ++w) {
+    const int dots = w < inked ? shape.word_width(w) : 0;
+    for (int d = 0; d < down_; ++d) {
+      const int dot_row = r * down_ + d;
+      rows[w * kMaxDown + d] =
+          dot_row >= height || dots == 0 ? 0 : shape.word(dot_row, w) << (64 - dots);
+    }
   }
 }
 
 void CellRenderer::row_patterns(const uint64_t* rows, long cells, uint8_t* patterns) const {
-  static_assert(kCellsOfARow * 2 == kMaxGlyphWidth);
+  static_assert(kCellsOfARow * 2 == kRowWordDots);
   // Four cells at a time: each row's 8 dots spread one cell to a byte, row d
   // at bits 2d of each byte.
   for (long k = 0; k < cells; k += 4) {
@@ -216,35 +222,28 @@ bool CellRenderer::classic_patterns(int glyph, int r, unsigned* patterns) const 
   return any != 0;
 }
 
-void CellRenderer::prepare_colours() {
+void CellRenderer::prepare_colours(const BlockLayout& block, long pad) {
   const InkColor& colour = options_.ink_color;
-  const bool rainbow = colour.kind == ColorKind::rainbow;
-  const int width = rainbow ? options_.banner_width + 2 : 1;
-  if (!colours_.empty() && colour.kind == colours_of_.kind && colour.index == colours_of_.index &&
-      colour.red == colours_of_.red && colour.green == colours_of_.green &&
-      colour.blue == colours_of_.blue && width == colours_width_) {
+  // The rainbow's hues run over two columns more than the banner width.
+  const ShadePlan plan =
+      shade_plan(options_, options_.banner_width + 2, block.cursor, block.row_count, pad);
+  if (!colours_.empty() && colour == colours_of_ && plan == plan_ &&
+      options_.color_depth == colours_depth_) {
     return;
   }
   colours_of_ = colour;
-  colours_width_ = width;
-  // Past the banner width the rainbow keeps its last colour.
-  colours_.assign(static_cast<size_t>(std::max(width, 1)), ColumnColour{});
-  for (size_t column = 0; column < colours_.size(); ++column) {
-    const Rgb rgb = rainbow ? rainbow_at(static_cast<long>(column), width) : rgb_of(colour);
-    ColumnColour& made = colours_[column];
+  plan_ = plan;
+  colours_depth_ = options_.color_depth;
+  // Past the plan's end the colours keep the last one.
+  colours_.assign(static_cast<size_t>(plan.count), ColumnColour{});
+  for (size_t i = 0; i < colours_.size(); ++i) {
+    const Rgb rgb = shade_colour(colour, plan, static_cast<long>(i));
+    ColumnColour& made = colours_[i];
     made.key = static_cast<uint32_t>(rgb.red << 16 | rgb.green << 8 | rgb.blue);
-    char escape[32];
-    int length;
-    if (colour.kind == ColorKind::named || colour.kind == ColorKind::bright) {
-      length = std::snprintf(escape, sizeof escape, "\x1b[%dm",
-                             (colour.kind == ColorKind::named ? 30 : 90) + colour.index);
-    } else {
-      length =
-          std::snprintf(escape, sizeof escape, "\x1b[38;2;%d;%d;%dm", rgb.red, rgb.green, rgb.blue);
-    }
-    made.length = static_cast<uint8_t>(length);
+    const std::string escape = ansi_colour_escape(colour, rgb, options_.color_depth);
+    made.length = static_cast<uint8_t>(escape.size());
     std::memcpy(made.bytes, kStop, kStopBytes);
-    std::memcpy(made.bytes + kStopBytes, escape, static_cast<size_t>(length));
+    std::memcpy(made.bytes + kStopBytes, escape.data(), escape.size());
   }
 }
 
@@ -274,20 +273,25 @@ void CellRenderer::draw(const BlockLayout& block, long pad, Output& out) {
   }
   // The rows are written side by side, an item at a time into all of them,
   // each into a stretch of row_bound bytes, and then closed up.
+  // The background stands behind the block's columns, from the first to the last.
+  const std::string& background = background_start_;
+  row_bound += background.size() + (background.empty() ? 0 : kStopBytes);
   char* const start = out.reserve(row_bound * static_cast<size_t>(rows) + 1);
   char* at[kMaxGlyphHeight];
   for (int r = 0; r < rows; ++r) {
     at[r] = put_blanks(start + static_cast<size_t>(r) * row_bound, static_cast<size_t>(pad));
+    std::memcpy(at[r], background.data(), background.size());
+    at[r] += background.size();
   }
-  // Every column has the one colour when it is not the rainbow's.
+  // Every cell has the one colour unless the colour is shaded.
   const bool one_colour = colours_.size() == 1;
   const ColumnColour* const colours = colours_.data();
-  const long last_colour = static_cast<long>(colours_.size()) - 1;
+  const ShadePlan plan = plan_;
   int64_t current[kMaxGlyphHeight];  // per row, the key of the colour in force, or -1
   if (kColour) std::fill(current, current + rows, -1);
   int coloured_rows = 0;  // rows with a colour in force
   auto start_colour = [&](int r, long column, char* p) {
-    const ColumnColour& colour = colours[std::min(column, last_colour)];
+    const ColumnColour& colour = colours[plan.index(r, column)];
     if (colour.key == current[r]) return p;
     const size_t from = current[r] < 0 ? kStopBytes : 0;
     coloured_rows += current[r] < 0;
@@ -302,9 +306,9 @@ void CellRenderer::draw(const BlockLayout& block, long pad, Output& out) {
     --coloured_rows;
     return p + kStopBytes;
   };
-  uint64_t dots[8];
+  uint64_t dots[kMaxDown * kMaxRowWords];
   unsigned patterns[kGlyphColumns / 2];
-  uint8_t row[kCellsOfARow + 3];
+  uint8_t row[kCellsOfARow * kMaxRowWords + 3];
   const char* text = block.text.data();
   for (const LayoutItem& item : block.items) {
     switch (item.kind) {
@@ -337,13 +341,22 @@ void CellRenderer::draw(const BlockLayout& block, long pad, Output& out) {
         }
         const GlyphShape shape = is_classic(typeface) ? classic_typeface().shape(item.glyph)
                                                       : typeface.shape(item.glyph);
-        const bool by_bytes = across_ == 2 && item.columns <= kCellsOfARow;
+        // The words the glyph's cells cover (its advance may reach past its ink).
+        const long cells = std::min(item.columns, kCellsOfARow * kMaxRowWords);
+        const int words = static_cast<int>(
+            std::min<long>((cells * across_ + kRowWordDots - 1) / kRowWordDots, kMaxRowWords));
+        const bool by_bytes = across_ == 2;
         for (int r = 0; r < rows; ++r) {
-          dot_rows(shape, typeface.height(), r, dots);
-          if (by_bytes) row_patterns(dots, item.columns, row);
+          dot_rows(shape, typeface.height(), r, words, dots);
+          if (by_bytes) {
+            for (int w = 0; w < words; ++w) {
+              row_patterns(dots + w * kMaxDown, std::min(kCellsOfARow, cells - w * kCellsOfARow),
+                           row + w * kCellsOfARow);
+            }
+          }
           char* p = at[r];
           for (long k = 0; k < item.columns; ++k) {
-            const unsigned index = by_bytes ? row[k] : slices(dots, k);
+            const unsigned index = !by_bytes ? slices(dots, k) : k < cells ? row[k] : 0;
             if (kColour && index != 0) p = start_colour(r, pad + item.column + k, p);
             std::memcpy(p, by_slices_[index].bytes, sizeof by_slices_[index].bytes);
             p += by_slices_[index].length;
@@ -373,6 +386,10 @@ void CellRenderer::draw(const BlockLayout& block, long pad, Output& out) {
   char* p = start;
   for (int r = 0; r < rows; ++r) {
     if (kColour) at[r] = stop_colour(r, at[r]);
+    if (!background.empty()) {
+      std::memcpy(at[r], kAnsiBackgroundStop, kStopBytes);
+      at[r] += kStopBytes;
+    }
     *at[r]++ = '\n';
     const char* row = start + static_cast<size_t>(r) * row_bound;
     const size_t length = static_cast<size_t>(at[r] - row);
@@ -384,10 +401,11 @@ void CellRenderer::draw(const BlockLayout& block, long pad, Output& out) {
 }
 
 void CellRenderer::block(const BlockLayout& block, long pad, Output& out) {
+  background_start_ = ansi_background_escape(options_.background, options_.color_depth);
   if (options_.ink_color.kind == ColorKind::none) {
     draw<false>(block, pad, out);
   } else {
-    prepare_colours();
+    prepare_colours(block, pad);
     draw<true>(block, pad, out);
   }
 }

@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "banner/output_form.h"
 #include "banner/renderer.h"
 
 namespace muntal {
@@ -33,27 +35,37 @@ class CellRenderer : public Renderer {
   void text(const char* data, size_t size, Output& out) override { out.write(data, size); }
 
  private:
-  // The pattern of cell `k` in the dot rows `rows` (each left-aligned in 64
-  // bits), as an index of by_slices_.
+  // The pattern of cell `k` in the dot rows `rows` (as dot_rows gives
+  // them), as an index of by_slices_.
   unsigned slices(const uint64_t* rows, long k) const {
     unsigned index = 0;
-    const int shift = 64 - across_ * static_cast<int>(k + 1);
-    if (shift < 0) return 0;
+    const long first = across_ * k;  // the cell's first dot column
+    const long w = first / kRowWordDots;
+    const int offset = static_cast<int>(first % kRowWordDots);
+    if (w >= kMaxRowWords) return 0;
     for (int d = 0; d < down_; ++d) {
-      index |= static_cast<unsigned>((rows[d] >> shift) & across_mask_) << (d * across_);
+      uint64_t dots = rows[w * kMaxDown + d] << offset;
+      // A cell across two words takes its last dots from the next.
+      if (offset + across_ > kRowWordDots && w + 1 < kMaxRowWords) {
+        dots |= rows[(w + 1) * kMaxDown + d] >> (kRowWordDots - offset);
+      }
+      index |= static_cast<unsigned>((dots >> (64 - across_)) & across_mask_) << (d * across_);
     }
     return index;
   }
-  // The most cells of one glyph row: kMaxGlyphWidth dots, 2 a cell.
+  // The most dot rows of one cell.
+  static constexpr int kMaxDown = 8;
+  // The cells of one word of a glyph row: 64 dots, 2 a cell.
   static constexpr long kCellsOfARow = 32;
   // The patterns of the first `cells` cells of dot rows `rows` (each
-  // left-aligned in 64 bits), as slices() gives them, for 2 dots across and
-  // cells <= kCellsOfARow; written four at a time, so `patterns` has room
-  // for 3 more.
+  // left-aligned in 64 bits, one after the other), as slices() gives them,
+  // for 2 dots across and cells <= kCellsOfARow; written four at a time, so
+  // `patterns` has room for 3 more.
   void row_patterns(const uint64_t* rows, long cells, uint8_t* patterns) const;
   // The dot rows of a glyph of `shape` in a font `height` rows high for
-  // output row r, each left-aligned in 64 bits.
-  void dot_rows(const GlyphShape& shape, int height, int r, uint64_t* rows) const;
+  // output row r, its first `words` words: word w of the row down_ * r + d,
+  // left-aligned in 64 bits, at rows[w * kMaxDown + d].
+  void dot_rows(const GlyphShape& shape, int height, int r, int words, uint64_t* rows) const;
   // The 6 cells' patterns (indexes of by_slices_) of classic glyph `glyph`'s
   // output row r; whether any has ink.
   bool classic_patterns(int glyph, int r, unsigned* patterns) const;
@@ -67,9 +79,9 @@ class CellRenderer : public Renderer {
   // Writes each output row r of classic glyph `glyph` at at[r] as
   // put_classic_row does, and moves at[r] to its end.
   void put_classic_glyph(int glyph, char** at) const;
-  // The colour of every column for the ink colour now set, made again when
-  // it or the banner width changes.
-  void prepare_colours();
+  // The colour of every entry of the block's shade plan for the ink colour
+  // now set, made again when it, the plan or the depth changes.
+  void prepare_colours(const BlockLayout& block, long pad);
   // Writes the block, with the colour escapes or without.
   template <bool kColour>
   void draw(const BlockLayout& block, long pad, Output& out);
@@ -107,7 +119,9 @@ class CellRenderer : public Renderer {
   };
   std::vector<ColumnColour> colours_;
   InkColor colours_of_{};  // what colours_ was made for
-  int colours_width_ = -1;
+  ShadePlan plan_;
+  std::string background_start_;  // the escape of the background colour, if any
+  ColorDepth colours_depth_ = ColorDepth::automatic;
 };
 
 }  // namespace muntal

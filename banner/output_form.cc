@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "banner/text_decode.h"
 #include "base/text.h"
@@ -142,10 +143,34 @@ bool parse_color(std::string_view given, InkColor& color) {
     color = InkColor{};
     return true;
   }
-  if (text.size() == 7 && text[0] == '#') {
+  if (text.find(':') != std::string_view::npos) {
+    // A gradient: two or more colours, each a name or a 24-bit colour.
+    InkColor gradient{ColorKind::gradient};
+    for (size_t start = 0; start <= text.size();) {
+      size_t end = text.find(':', start);
+      if (end == std::string_view::npos) end = text.size();
+      InkColor stop;
+      if (gradient.stop_count == kMaxGradientStops ||
+          !parse_color(text.substr(start, end - start), stop) || stop.kind == ColorKind::none ||
+          stop.kind == ColorKind::rainbow || stop.kind == ColorKind::gradient) {
+        return false;
+      }
+      const Rgb rgb = rgb_of(stop);
+      gradient.stops[gradient.stop_count++] = {static_cast<uint8_t>(rgb.red),
+                                               static_cast<uint8_t>(rgb.green),
+                                               static_cast<uint8_t>(rgb.blue)};
+      start = end + 1;
+    }
+    if (gradient.stop_count < 2) return false;
+    color = gradient;
+    return true;
+  }
+  if ((text.size() == 7 || text.size() == 4) && text[0] == '#') {
+    // #rrggbb, or #rgb for #rrggbb with each digit twice.
+    const bool short_form = text.size() == 4;
     int v[6];
     for (int i = 0; i < 6; ++i) {
-      v[i] = hex_digit(text[static_cast<size_t>(i) + 1]);
+      v[i] = hex_digit(text[static_cast<size_t>(short_form ? i / 2 : i) + 1]);
       if (v[i] < 0) return false;
     }
     color = InkColor{ColorKind::rgb};
@@ -180,6 +205,138 @@ Rgb rgb_of(const InkColor& color) {
     default:
       return {0, 0, 0};
   }
+}
+
+namespace {
+
+int distance(const Rgb& a, const Rgb& b) {
+  const int r = a.red - b.red, g = a.green - b.green, b2 = a.blue - b.blue;
+  return r * r + g * g + b2 * b2;
+}
+
+// xterm's palette of 256: the 16 standard colours, a 6x6x6 cube of these
+// levels and 24 greys from 8 to 238.
+constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
+
+int nearest_cube_level(int value) {
+  int best = 0;
+  for (int i = 1; i < 6; ++i) {
+    if (std::abs(kCubeLevels[i] - value) < std::abs(kCubeLevels[best] - value)) best = i;
+  }
+  return best;
+}
+
+// The nearest of xterm's colours 16-255 (the 16 standard ones are left out:
+// terminals let users change them).
+int nearest_of_256(const Rgb& rgb) {
+  const int r = nearest_cube_level(rgb.red), g = nearest_cube_level(rgb.green),
+            b = nearest_cube_level(rgb.blue);
+  const Rgb cube{kCubeLevels[r], kCubeLevels[g], kCubeLevels[b]};
+  int grey = (rgb.red + rgb.green + rgb.blue) / 3;
+  int step = grey < 8 ? 0 : (grey - 8 + 5) / 10;
+  if (step > 23) step = 23;
+  const int level = 8 + 10 * step;
+  const Rgb grey_rgb{level, level, level};
+  if (distance(grey_rgb, rgb) < distance(cube, rgb)) return 232 + step;
+  return 16 + 36 * r + 6 * g + b;
+}
+
+int nearest_of_16(const Rgb& rgb) {
+  int best = 0;
+  for (int i = 1; i < 16; ++i) {
+    if (distance(kPalette[i], rgb) < distance(kPalette[best], rgb)) best = i;
+  }
+  return best;
+}
+
+}  // namespace
+
+std::string ansi_colour_escape(const InkColor& colour, const Rgb& rgb, ColorDepth depth) {
+  char escape[32];
+  if (colour.kind == ColorKind::named || colour.kind == ColorKind::bright) {
+    std::snprintf(escape, sizeof escape, "\x1b[%dm",
+                  (colour.kind == ColorKind::named ? 30 : 90) + colour.index);
+  } else if (depth == ColorDepth::colors256) {
+    std::snprintf(escape, sizeof escape, "\x1b[38;5;%dm", nearest_of_256(rgb));
+  } else if (depth == ColorDepth::colors16) {
+    const int index = nearest_of_16(rgb);
+    std::snprintf(escape, sizeof escape, "\x1b[%dm", (index < 8 ? 30 : 90 - 8) + index);
+  } else {
+    std::snprintf(escape, sizeof escape, "\x1b[38;2;%d;%d;%dm", rgb.red, rgb.green, rgb.blue);
+  }
+  return escape;
+}
+
+Rgb gradient_at(const InkColor& gradient, double position) {
+  const int stops = gradient.stop_count;
+  if (stops == 0) return {0, 0, 0};
+  if (stops == 1 || position <= 0) {
+    const ColorStop& s = gradient.stops[0];
+    return {s.red, s.green, s.blue};
+  }
+  if (position >= 1) {
+    const ColorStop& s = gradient.stops[stops - 1];
+    return {s.red, s.green, s.blue};
+  }
+  const double scaled = position * (stops - 1);
+  const int from = std::min(static_cast<int>(scaled), stops - 2);
+  const double f = scaled - from;
+  const ColorStop& a = gradient.stops[from];
+  const ColorStop& b = gradient.stops[from + 1];
+  auto mix = [f](int x, int y) { return static_cast<int>(x + (y - x) * f + 0.5); };
+  return {mix(a.red, b.red), mix(a.green, b.green), mix(a.blue, b.blue)};
+}
+
+ShadePlan shade_plan(const OptionState& options, long banner_width, long width, int rows,
+                     long pad) {
+  const InkColor& colour = options.ink_color;
+  ShadePlan plan;
+  if (colour.kind == ColorKind::rainbow) {
+    plan.column_step = 1;
+    plan.count = std::max<long>(banner_width, 1);
+    return plan;
+  }
+  if (colour.kind != ColorKind::gradient) return plan;
+  const bool per_block = options.gradient_per == GradientSpan::block;
+  const long across = std::max<long>(per_block ? width : options.banner_width, 1);
+  plan.origin = per_block ? pad : 0;
+  switch (options.gradient) {
+    case GradientDirection::horizontal:
+      plan.column_step = 1;
+      plan.count = across;
+      break;
+    case GradientDirection::vertical:
+      plan.row_step = 1;
+      plan.count = std::max(rows, 1);
+      break;
+    case GradientDirection::diagonal:
+      plan.column_step = 1;
+      plan.row_step = 2;
+      plan.count = across + 2L * std::max(rows, 1);
+      break;
+  }
+  return plan;
+}
+
+Rgb shade_colour(const InkColor& colour, const ShadePlan& plan, long i) {
+  if (colour.kind == ColorKind::rainbow) return rainbow_at(i, plan.count);
+  if (colour.kind == ColorKind::gradient) {
+    // Each entry takes the colour at its middle.
+    return gradient_at(colour, (static_cast<double>(i) + 0.5) / static_cast<double>(plan.count));
+  }
+  return rgb_of(colour);
+}
+
+std::string ansi_background_escape(const InkColor& colour, ColorDepth depth) {
+  if (colour.kind == ColorKind::none) return {};
+  // The foreground's escape, turned: 3x to 4x, 9x to 10x, 38 to 48.
+  std::string escape = ansi_colour_escape(colour, rgb_of(colour), depth);
+  if (escape[2] == '3') {
+    escape[2] = '4';
+  } else if (escape[2] == '9') {
+    escape.replace(2, 1, "10");
+  }
+  return escape;
 }
 
 Rgb rainbow_at(long column, long width) {

@@ -71,6 +71,48 @@ struct Rgb {
 // names and their bright forms).
 Rgb rgb_of(const InkColor& color);
 
+// The SGR escape that starts `colour` (whose 24-bit value at this dot is
+// `rgb`: a rainbow's changes) at `depth`: the 8 names and their bright forms
+// as the 16 standard colours at every depth; any other colour as itself in
+// 24 bits (and at automatic), else as the nearest colour of xterm's 256 (the
+// 6x6x6 cube and the 24 greys) or of the 16.
+std::string ansi_colour_escape(const InkColor& colour, const Rgb& rgb, ColorDepth depth);
+
+// Where the cells of a block take their colours from a table of `count`:
+// cell (r, column) takes entry column_step * (column - origin) + row_step * r,
+// within the table. One colour has one entry; the rainbow one per column of
+// the banner width; a gradient runs across the banner width or the block's
+// (horizontal), down its rows (vertical), or both, an output row counting as
+// two columns, as a character cell is twice as tall as it is wide (diagonal).
+struct ShadePlan {
+  long origin = 0;
+  long column_step = 0;
+  long row_step = 0;
+  long count = 1;
+  long index(long r, long column) const {
+    const long i = column_step * (column - origin) + row_step * r;
+    return i < 0 ? 0 : i >= count ? count - 1 : i;
+  }
+  bool operator==(const ShadePlan&) const = default;
+};
+
+// The plan for a block `width` columns wide and `rows` output rows tall,
+// `pad` columns in; `banner_width` is the rainbow's width in columns.
+ShadePlan shade_plan(const OptionState& options, long banner_width, long width, int rows, long pad);
+
+// The colour of entry `i` of the plan's table.
+Rgb shade_colour(const InkColor& colour, const ShadePlan& plan, long i);
+
+// A gradient's colour `position` of the way along it (0 its first colour, 1
+// its last), its colours evenly spaced.
+Rgb gradient_at(const InkColor& gradient, double position);
+
+// The SGR escape that gives blank and ink cells `colour` behind them at
+// `depth` (ansi_colour_escape's choice, as a background), and the one that
+// ends it; empty for no background colour.
+std::string ansi_background_escape(const InkColor& colour, ColorDepth depth);
+inline constexpr const char* kAnsiBackgroundStop = "\x1b[49m";
+
 // The rainbow's colour at `column` of a banner `width` columns wide: hues
 // from red to violet across the width.
 Rgb rainbow_at(long column, long width);

@@ -78,3 +78,49 @@ TEST(MarkupText, EucKrAndShiftJisTextBecomesUtf8) {
 
 }  // namespace
 }  // namespace muntal
+
+namespace muntal {
+namespace {
+
+// Each depth writes a 24-bit colour as the nearest it has: xterm's 6x6x6
+// cube or its greys at 256, the 16 standard colours at 16; the names are the
+// standard colours at every depth.
+TEST(AnsiColourEscape, TheNearestColourOfEachDepth) {
+  const InkColor rgb{ColorKind::rgb};
+  const InkColor red{ColorKind::named, 1};
+  const InkColor bright_cyan{ColorKind::bright, 6};
+  struct Case {
+    InkColor colour;
+    Rgb value;
+    ColorDepth depth;
+    const char* escape;
+  } cases[] = {
+      {rgb, {255, 128, 0}, ColorDepth::truecolor, "\x1b[38;2;255;128;0m"},
+      {rgb, {255, 128, 0}, ColorDepth::automatic, "\x1b[38;2;255;128;0m"},
+      {rgb, {255, 0, 0}, ColorDepth::colors256, "\x1b[38;5;196m"},
+      {rgb, {95, 135, 175}, ColorDepth::colors256, "\x1b[38;5;67m"},
+      {rgb, {100, 140, 170}, ColorDepth::colors256, "\x1b[38;5;67m"},
+      // Greys: nearer one of the 24 than any grey of the cube.
+      {rgb, {128, 128, 128}, ColorDepth::colors256, "\x1b[38;5;244m"},
+      {rgb, {3, 3, 3}, ColorDepth::colors256, "\x1b[38;5;16m"},
+      {rgb, {250, 250, 250}, ColorDepth::colors256, "\x1b[38;5;231m"},
+      {rgb, {8, 8, 8}, ColorDepth::colors256, "\x1b[38;5;232m"},
+      {rgb, {200, 10, 10}, ColorDepth::colors16, "\x1b[31m"},
+      {rgb, {250, 10, 10}, ColorDepth::colors16, "\x1b[91m"},
+      {rgb, {255, 128, 0}, ColorDepth::colors16, "\x1b[33m"},
+      {rgb, {130, 130, 130}, ColorDepth::colors16, "\x1b[90m"},
+      {rgb, {0, 0, 0}, ColorDepth::colors16, "\x1b[30m"},
+      {red, {205, 0, 0}, ColorDepth::truecolor, "\x1b[31m"},
+      {red, {205, 0, 0}, ColorDepth::colors256, "\x1b[31m"},
+      {bright_cyan, {0, 255, 255}, ColorDepth::colors16, "\x1b[96m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.value.red) + "," + std::to_string(c.value.green) + "," +
+                 std::to_string(c.value.blue) + " at depth " +
+                 std::to_string(static_cast<int>(c.depth)));
+    EXPECT_EQ(ansi_colour_escape(c.colour, c.value, c.depth), c.escape);
+  }
+}
+
+}  // namespace
+}  // namespace muntal

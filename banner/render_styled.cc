@@ -109,16 +109,18 @@ class StyledRenderer : public Renderer {
 
   void block(const BlockLayout& block, long pad, Output& out) override {
     begin(out);
-    prepare(block);
+    prepare(block, pad);
     const int rows = block.row_count;
     const bool half = block.half_height();
     const Typeface& typeface = *block.typeface;
     // The classic font's rows are read directly, with no call through the interface.
     const bool classic = is_classic(typeface);
-    if (classic && !half && one_colour_block(block, pad, out)) return;
+    const bool background = background_start_.length > 0;
+    if (classic && !half && !background && one_colour_block(block, pad, out)) return;
     // The most bytes any row can take: the rows are written side by side, an
     // item at a time, each into a stretch of this size, and then closed up.
-    size_t bound = static_cast<size_t>(pad) + stop_.length + 1 + kPieceBytes;
+    size_t bound = static_cast<size_t>(pad) + stop_.length + 1 + kPieceBytes +
+                   background_start_.length + background_stop_.length;
     for (const LayoutItem& item : block.items) {
       switch (item.kind) {
         case LayoutKind::glyph: {
@@ -142,6 +144,8 @@ class StyledRenderer : public Renderer {
       at[r] = start + static_cast<size_t>(r) * bound;
       if (pad > 0) std::memset(at[r], ' ', static_cast<size_t>(pad));
       at[r] += pad;
+      // The background stands behind the block's columns, from the first to the last.
+      if (background) at[r] = background_start_.put(at[r]);
       current_[r] = -1;
     }
     unstarted_ = ~0u;
@@ -175,7 +179,8 @@ class StyledRenderer : public Renderer {
           }
           // Plain text keeps the default colour.
           char* p = end_colour(text_row, at[text_row]);
-          unstarted_ |= 1u << text_row;
+          // (only the classic font's rows, fewer than 32, are counted)
+          if (text_row < 32) unstarted_ |= 1u << text_row;
           const std::string& text = texts_[&item - block.items.data()];
           std::memcpy(p, text.data(), text.size());
           at[text_row] = p + text.size();
@@ -188,6 +193,7 @@ class StyledRenderer : public Renderer {
     for (int r = 0; r < rows; ++r) {
       char* row = start + static_cast<size_t>(r) * bound;
       char* end = end_colour(r, at[r]);
+      if (background) end = background_stop_.put(end);
       *end++ = '\n';
       const size_t n = static_cast<size_t>(end - row);
       if (p != row) std::memmove(p, row, n);
@@ -210,6 +216,9 @@ class StyledRenderer : public Renderer {
   // Appends to row_ the markup that starts ink of `colour` and ends it.
   virtual void start_colour(const Rgb& colour) = 0;
   virtual void stop_colour() = 0;
+  // Appends to row_ the markup that puts `colour` behind the cells, and ends it.
+  virtual void start_background(const InkColor& colour) = 0;
+  virtual void stop_background() = 0;
   // Appends text as the form writes it.
   virtual void plain(const char* data, size_t size) = 0;
 
@@ -232,7 +241,7 @@ class StyledRenderer : public Renderer {
 
   // The markup of the block's inks and text, and of the colours, made before
   // its rows are written.
-  void prepare(const BlockLayout& block) {
+  void prepare(const BlockLayout& block, long pad) {
     if (block.half_height()) {
       if (!half_cells_.made) {
         std::string cells[4];
@@ -260,7 +269,7 @@ class StyledRenderer : public Renderer {
       plain(block.text.data() + item.text_offset, item.text_length);
       texts_[i] = row_;
     }
-    prepare_colours();
+    prepare_colours(block, pad);
   }
 
   void make_cells(const InkCell& ink, Cells& cells) {
@@ -287,32 +296,43 @@ class StyledRenderer : public Renderer {
     cells.made = true;
   }
 
-  // The escapes of the colour in force, or of every column of the rainbow.
-  void prepare_colours() {
+  // The escapes of the colour in force, or of every entry of the plan of a
+  // rainbow or a gradient.
+  void prepare_colours(const BlockLayout& block, long pad) {
     const InkColor& colour = options_.ink_color;
-    const bool rainbow = colour.kind == ColorKind::rainbow;
-    const long width = rainbow ? std::max<long>(options_.banner_width, 1) : 1;
-    if (colours_made_ && same_colour(colour, colour_) && width == colour_width_) return;
+    const ShadePlan plan =
+        shade_plan(options_, options_.banner_width, block.cursor, block.row_count, pad);
+    if (colours_made_ && colour == colour_ && plan == plan_ &&
+        options_.color_depth == colour_depth_ && options_.background == background_) {
+      return;
+    }
+    background_ = options_.background;
     colours_made_ = true;
+    colour_depth_ = options_.color_depth;
     colour_ = colour;
-    colour_width_ = width;
+    plan_ = plan;
     coloured_ = colour.kind != ColorKind::none;
     row_.clear();
     stop_colour();
     stop_.set(row_);
     const std::string stop = row_;
+    row_.clear();
+    if (options_.background.kind != ColorKind::none) start_background(options_.background);
+    background_start_.set(row_);
+    row_.clear();
+    if (options_.background.kind != ColorKind::none) stop_background();
+    background_stop_.set(row_);
     escapes_.clear();
     column_key_.clear();
     escape_bound_ = 0;
     if (!coloured_) return;
-    // Columns from the width on take the colour of the last one.
-    long last_key = -1;
-    for (long column = 0; column < width; ++column) {
-      const Rgb rgb = rainbow ? rainbow_at(column, options_.banner_width) : rgb_of(colour);
-      const long key = rgb.red << 16 | rgb.green << 8 | rgb.blue;
-      if (key != last_key) {
-        row_.clear();
-        start_colour(rgb);
+    // Entries next to each other of the same escape share it.
+    std::string last;
+    for (long i = 0; i < plan.count; ++i) {
+      row_.clear();
+      start_colour(shade_colour(colour, plan, i));
+      if (escapes_.empty() || row_ != last) {
+        last = row_;
         Escape& e = escapes_.emplace_back();
         e.start.set(row_);
         std::string change;
@@ -320,22 +340,16 @@ class StyledRenderer : public Renderer {
         change.append(stop).append(row_);
         e.stop_start.set(change);
         escape_bound_ = std::max(escape_bound_, change.size());
-        last_key = key;
       }
       column_key_.push_back(static_cast<int>(escapes_.size() - 1));
     }
     several_colours_ = escapes_.size() > 1;
   }
 
-  static bool same_colour(const InkColor& a, const InkColor& b) {
-    return a.kind == b.kind && a.index == b.index && a.red == b.red && a.green == b.green &&
-           a.blue == b.blue;
-  }
-
   // Writes in row r what turns ink of the colour at `column` on, where it is
   // not in force.
   char* colour_at(int r, long column, char* p) {
-    const int key = column_key_[static_cast<size_t>(std::min<long>(column, colour_width_ - 1))];
+    const int key = column_key_[static_cast<size_t>(plan_.index(r, column))];
     if (key == current_[r]) return p;
     const Escape& e = escapes_[static_cast<size_t>(key)];
     p = (current_[r] < 0 ? e.start : e.stop_start).put(p);
@@ -484,16 +498,25 @@ class StyledRenderer : public Renderer {
     const Cells& cells = half ? half_cells_ : cells_[item.ink];
     const int cell_columns = half ? 1 : cells.columns;
     const long column = pad + item.column;
-    auto dots = [&](int row) -> uint64_t { return row >= typeface.height() ? 0 : shape.row(row); };
+    // A row's words; the last one's dots end at bit 0.
+    const int words = shape.words();
+    auto dots = [&](int row, uint64_t* out) {
+      for (int k = 0; k < words; ++k) out[k] = row >= typeface.height() ? 0 : shape.word(row, k);
+    };
+    const int last_word_dots = words == 0 ? 0 : shape.word_width(words - 1);
+    uint64_t upper[kMaxRowWords] = {};
+    uint64_t lower[kMaxRowWords] = {};
     for (int r = 0; r < rows; ++r) {
-      const uint64_t upper = dots(half ? 2 * r : r);
-      const uint64_t lower = half ? dots(2 * r + 1) : 0;
+      dots(half ? 2 * r : r, upper);
+      if (half) dots(2 * r + 1, lower);
       char* p = at[r];
       for (int c = 0; c < shape.advance; ++c) {
-        const int bit = shape.width - 1 - c;
-        const int cell = bit < 0 ? 0
-                         : half ? static_cast<int>(((upper >> bit) & 1) << 1 | ((lower >> bit) & 1))
-                                : static_cast<int>((upper >> bit) & 1);
+        const int k = c / kRowWordDots;
+        const int bit = (k == words - 1 ? last_word_dots : kRowWordDots) - 1 - c % kRowWordDots;
+        const int cell =
+            c >= shape.width ? 0
+            : half ? static_cast<int>(((upper[k] >> bit) & 1) << 1 | ((lower[k] >> bit) & 1))
+                   : static_cast<int>((upper[k] >> bit) & 1);
         if (cell == 0) {
           p = put_blanks(p, cell_columns);
           continue;
@@ -682,12 +705,16 @@ class StyledRenderer : public Renderer {
   // The colours.
   bool colours_made_ = false;
   InkColor colour_{};
-  long colour_width_ = 1;
+  ShadePlan plan_;
+  InkColor background_;
+  Piece background_start_;  // empty without a background
+  Piece background_stop_;
+  ColorDepth colour_depth_ = ColorDepth::automatic;
   bool coloured_ = false;
   bool several_colours_ = false;
   Piece stop_;
   std::vector<Escape> escapes_;
-  std::vector<int> column_key_;        // escape of every column below colour_width_
+  std::vector<int> column_key_;        // escape of every entry of the plan
   size_t escape_bound_ = 0;            // the longest change of colour
   int current_[kMaxGlyphHeight] = {};  // per row: the escape in force, or -1
   // The classic font at full height in one colour: the rows (bit r) where
@@ -701,17 +728,13 @@ class AnsiRenderer : public StyledRenderer {
 
  protected:
   void start_colour(const Rgb& rgb) override {
-    const InkColor& colour = options_.ink_color;
-    char escape[32];
-    if (colour.kind == ColorKind::named || colour.kind == ColorKind::bright) {
-      std::snprintf(escape, sizeof escape, "\x1b[%dm",
-                    (colour.kind == ColorKind::named ? 30 : 90) + colour.index);
-    } else {
-      std::snprintf(escape, sizeof escape, "\x1b[38;2;%d;%d;%dm", rgb.red, rgb.green, rgb.blue);
-    }
-    row_ += escape;
+    row_ += ansi_colour_escape(options_.ink_color, rgb, options_.color_depth);
   }
   void stop_colour() override { row_ += "\x1b[39m"; }
+  void start_background(const InkColor& colour) override {
+    row_ += ansi_background_escape(colour, options_.color_depth);
+  }
+  void stop_background() override { row_ += kAnsiBackgroundStop; }
   // The only escape sequences are the form's own: an ESC or a C1 control of
   // text passed through (a UTF-8 C1 character, a byte 0x80-0x9F that no
   // character of the encoding holds) is written as "?" (drawn text and the
@@ -770,6 +793,14 @@ class HtmlRenderer : public StyledRenderer {
     row_ += span;
   }
   void stop_colour() override { row_ += "</span>"; }
+  void start_background(const InkColor& colour) override {
+    const Rgb rgb = rgb_of(colour);
+    char span[48];
+    std::snprintf(span, sizeof span, "<span style=\"background-color:#%02x%02x%02x\">", rgb.red,
+                  rgb.green, rgb.blue);
+    row_ += span;
+  }
+  void stop_background() override { row_ += "</span>"; }
   void plain(const char* data, size_t size) override {
     append_escaped(row_, options_.text_encoding, data, size);
   }

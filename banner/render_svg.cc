@@ -256,8 +256,12 @@ class SvgRenderer : public Renderer {
     const bool classic = is_classic(typeface);
     // Runs are at most one per two columns of a row, and one more.
     const long columns = pad + block.cursor;
-    static constexpr std::string_view kPathStart = "<path d=\"";
+    static constexpr std::string_view kPlainPathStart = "<path d=\"";
     static constexpr std::string_view kPathEnd = "\"/>\n";
+    // A gradient is drawn over each block's path from a gradient of its own.
+    const std::string shaded =
+        options_.ink_color.kind == ColorKind::gradient ? gradient_path_start(block, pad) : "";
+    const std::string_view kPathStart = shaded.empty() ? kPlainPathStart : shaded;
     const size_t bound =
         kPathStart.size() +
         static_cast<size_t>(height) * (static_cast<size_t>(columns) / 2 + 2) * kRunBytes +
@@ -289,7 +293,10 @@ class SvgRenderer : public Renderer {
             runs.add(x, glyph_row(GlyphFont[item.glyph], r), kGlyphColumns);
           } else {
             const GlyphShape shape = typeface.shape(item.glyph);
-            runs.add(x, shape.row(r), shape.width);
+            for (int k = 0; k < shape.words(); ++k) {
+              runs.add(x + static_cast<long>(k) * kRowWordDots, shape.word(r, k),
+                       shape.word_width(k));
+            }
           }
         }
         p = runs.close();
@@ -312,6 +319,47 @@ class SvgRenderer : public Renderer {
     row_ += height + 1;  // the rows and the empty line under them
   }
 
+  // A linearGradient over the block whose colours fall on the dots as the
+  // other forms give them (banner/output_form.h, ShadePlan), and the start
+  // of a path drawn with it.
+  std::string gradient_path_start(const BlockLayout& block, long pad) {
+    const int height = block.typeface->height();
+    const ShadePlan plan = shade_plan(options_, options_.banner_width, block.cursor, height, pad);
+    // Where position 0 and position 1 of the gradient lie.
+    double x1 = static_cast<double>(plan.origin), y1 = static_cast<double>(row_);
+    double x2 = x1, y2 = y1;
+    const double length = static_cast<double>(plan.count);
+    if (plan.row_step == 0) {
+      x2 = x1 + length;
+    } else if (plan.column_step == 0) {
+      y2 = y1 + length;
+    } else {
+      // Along (1, 2), so that a dot's position is (x + 2y) / length; a dot's
+      // middle then falls where the other forms take its colour.
+      x1 += 1;
+      x2 = x1 + length / 5;
+      y2 = y1 + 2 * length / 5;
+    }
+    const InkColor& colour = options_.ink_color;
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer,
+                  "<linearGradient id=\"g%ld\" gradientUnits=\"userSpaceOnUse\" x1=\"%g\" "
+                  "y1=\"%g\" x2=\"%g\" y2=\"%g\">",
+                  gradients_, x1, y1, x2, y2);
+    std::string start = buffer;
+    for (int s = 0; s < colour.stop_count; ++s) {
+      const ColorStop& stop = colour.stops[s];
+      std::snprintf(buffer, sizeof buffer, "<stop offset=\"%g\" stop-color=\"#%02x%02x%02x\"/>",
+                    colour.stop_count > 1 ? static_cast<double>(s) / (colour.stop_count - 1) : 0.0,
+                    stop.red, stop.green, stop.blue);
+      start += buffer;
+    }
+    std::snprintf(buffer, sizeof buffer, "</linearGradient>\n<path fill=\"url(#g%ld)\" d=\"",
+                  gradients_);
+    ++gradients_;
+    return start + buffer;
+  }
+
   void text(const char* data, size_t size, Output&) override {
     const char* end = data + size;
     while (data < end) {
@@ -329,8 +377,8 @@ class SvgRenderer : public Renderer {
   }
 
   void finish(Output& out) override {
-    // After a failed temporary file the body is not whole: no image at all.
-    if (dots_.failed() || texts_.failed()) return;
+    // After a failed temporary file the image holds what was appended
+    // before the failure, which the buffers still have whole.
     if (column_ > 0) new_line();
     const long width = width_ > 0 ? width_ : 1;
     const long height = row_ > 0 ? row_ : 1;
@@ -365,7 +413,16 @@ class SvgRenderer : public Renderer {
       std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", rgb.red, rgb.green, rgb.blue);
       fill = buffer;
     }
-    head += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    // White paper unless the background is another colour, or none at all.
+    if (options_.background.kind != ColorKind::none) {
+      const Rgb paper = rgb_of(options_.background);
+      std::snprintf(buffer, sizeof buffer,
+                    "<rect width=\"100%%\" height=\"100%%\" fill=\"#%02x%02x%02x\"/>\n", paper.red,
+                    paper.green, paper.blue);
+      head += buffer;
+    } else if (!options_.background_none) {
+      head += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    }
     head += "<g fill=\"" + fill + "\" shape-rendering=\"crispEdges\">\n";
     out.write(head);
     dots_.write_to(out);
@@ -451,9 +508,10 @@ class SvgRenderer : public Renderer {
   bool texts_held_less_ = false;
   std::vector<uint64_t> rows_;  // a block's dot rows (lay_classic_rows)
   size_t row_words_ = 0;
-  long row_ = 0;     // the next row
-  long column_ = 0;  // the column on that row after text between blocks
-  long width_ = 0;   // the widest row so far
+  long row_ = 0;        // the next row
+  long gradients_ = 0;  // linearGradient elements written
+  long column_ = 0;     // the column on that row after text between blocks
+  long width_ = 0;      // the widest row so far
 };
 
 }  // namespace

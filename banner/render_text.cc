@@ -171,6 +171,59 @@ class TextRenderer : public Renderer {
     return p + item.columns;
   }
 
+  // Every dot is a fixed-size copy of up to this many bytes.
+  static constexpr size_t kDotStoreBytes = 4;
+
+  // The `width` dots (at most 64) of `upper` and `lower` (the leftmost in
+  // bit width - 1) as cells of half height.
+  static char* put_half_dots(char* p, uint64_t upper, uint64_t lower, int width) {
+    for (int c = width - 1; c >= 0; --c) {
+      const int cell = static_cast<int>(((upper >> c) & 1) << 1 | ((lower >> c) & 1));
+      std::memcpy(p, kHalfCells[cell], kDotStoreBytes);
+      p += kHalfCellBytes[cell];
+    }
+    return p;
+  }
+
+  // The `width` dots (at most 64) of `value` (the leftmost in bit width - 1)
+  // in the ink of `table`.
+  static char* put_dots(char* p, const InkTable& table, uint64_t value, int width) {
+    if (table.one_byte) {
+      // Twelve dots at a time as one 16-byte store of a whole row's cells
+      // where the table has them, then six at a time, each an 8-byte store.
+      int c = width;
+      if (table.rows) {
+        for (; c >= kGlyphColumns; c -= kGlyphColumns) {
+          std::memcpy(p, table.rows[(value >> (c - kGlyphColumns)) & (kRowValues - 1)].cells,
+                      kRowStoreBytes);
+          p += kGlyphColumns;
+        }
+      }
+      for (; c >= kHalfRowDots; c -= kHalfRowDots) {
+        std::memcpy(p, &table.narrow[(value >> (c - kHalfRowDots)) & (kHalfRowValues - 1)],
+                    sizeof(uint64_t));
+        p += kHalfRowDots;
+      }
+      if (c > 0) {
+        std::memcpy(p, &table.narrow[(value << (kHalfRowDots - c)) & (kHalfRowValues - 1)],
+                    sizeof(uint64_t));
+        p += c;
+      }
+      return p;
+    }
+    const InkCell& ink = table.ink;
+    for (int c = width - 1; c >= 0; --c) {
+      if ((value >> c) & 1) {
+        std::memcpy(p, ink.bytes, kDotStoreBytes);
+        p += ink.length;
+      } else {
+        std::memcpy(p, kBlankPiece, kDotStoreBytes);
+        p += ink.columns;  // a blank dot is as wide as an ink dot
+      }
+    }
+    return p;
+  }
+
   void any_block(const BlockLayout& block, const InkTable* const* tables, long pad, Output& out) {
     const Typeface& typeface = *block.typeface;
     const bool classic = is_classic(typeface);
@@ -179,7 +232,6 @@ class TextRenderer : public Renderer {
     const int height = typeface.height();
     // The most bytes any row can take; every dot is a fixed-size copy of up
     // to kDotStoreBytes.
-    constexpr size_t kDotStoreBytes = 4;
     static_assert(kHalfCellMaxBytes <= kDotStoreBytes && sizeof(InkCell::bytes) <= kDotStoreBytes);
     size_t row_bound = static_cast<size_t>(pad) + kCopySlack + 1;
     // Each glyph's shape, asked for once per block rather than once per row.
@@ -226,57 +278,36 @@ class TextRenderer : public Renderer {
               }
               break;
             }
-            if (half) {
-              const uint64_t upper = dots(2 * r);
-              const uint64_t lower = dots(2 * r + 1);
-              for (int c = width - 1; c >= 0; --c) {
-                const int cell = static_cast<int>(((upper >> c) & 1) << 1 | ((lower >> c) & 1));
-                std::memcpy(p, kHalfCells[cell], kDotStoreBytes);
-                p += kHalfCellBytes[cell];
+            if (width > kRowWordDots) {
+              // A row wider than one word, a word at a time.
+              const InkTable* table = half ? nullptr : tables[item.ink];
+              for (int k = 0; k < shape.words(); ++k) {
+                auto word = [&](int row) -> uint64_t {
+                  return row >= height ? 0 : shape.word(row, k);
+                };
+                const int dots_in_word = shape.word_width(k);
+                p = half ? put_half_dots(p, word(2 * r), word(2 * r + 1), dots_in_word)
+                         : put_dots(p, *table, word(r), dots_in_word);
               }
+              const size_t blanks =
+                  static_cast<size_t>(shape.advance - width) * (half ? 1 : table->ink.columns);
+              std::memset(p, ' ', blanks);
+              p += blanks;
+              break;
+            }
+            if (half) {
+              p = put_half_dots(p, dots(2 * r), dots(2 * r + 1), width);
               std::memset(p, ' ', static_cast<size_t>(shape.advance - width));
               p += shape.advance - width;
               break;
             }
             const InkTable& table = *tables[item.ink];
-            const InkCell& ink = table.ink;
-            const uint64_t value = dots(r);
+            p = put_dots(p, table, dots(r), width);
             if (table.one_byte) {
-              // Twelve dots at a time as one 16-byte store of a whole row's
-              // cells where the table has them, then six at a time, each an
-              // 8-byte store.
-              int c = width;
-              if (table.rows) {
-                for (; c >= kGlyphColumns; c -= kGlyphColumns) {
-                  std::memcpy(p,
-                              table.rows[(value >> (c - kGlyphColumns)) & (kRowValues - 1)].cells,
-                              kRowStoreBytes);
-                  p += kGlyphColumns;
-                }
-              }
-              for (; c >= kHalfRowDots; c -= kHalfRowDots) {
-                std::memcpy(p, &table.narrow[(value >> (c - kHalfRowDots)) & (kHalfRowValues - 1)],
-                            sizeof(uint64_t));
-                p += kHalfRowDots;
-              }
-              if (c > 0) {
-                std::memcpy(p, &table.narrow[(value << (kHalfRowDots - c)) & (kHalfRowValues - 1)],
-                            sizeof(uint64_t));
-                p += c;
-              }
               p = sloppy_blanks(p, static_cast<size_t>(shape.advance - width));
               break;
             }
-            for (int c = width - 1; c >= 0; --c) {
-              if ((value >> c) & 1) {
-                std::memcpy(p, ink.bytes, kDotStoreBytes);
-                p += ink.length;
-              } else {
-                std::memcpy(p, kBlankPiece, kDotStoreBytes);
-                p += ink.columns;  // a blank dot is as wide as an ink dot
-              }
-            }
-            const size_t blanks = static_cast<size_t>(shape.advance - width) * ink.columns;
+            const size_t blanks = static_cast<size_t>(shape.advance - width) * table.ink.columns;
             std::memset(p, ' ', blanks);
             p += blanks;
             break;

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -490,25 +492,47 @@ TEST(Renderers, ColoursInEachForm) {
 }
 
 // Where the escapes of the ANSI form stand: each ink cell in the colour of
-// its column, the colour started only where it is not already in force (so a
-// colour is never started twice in a row), and closed before plain text and at
-// every row's end. Checked cell by cell on ASCII rows of the default ink.
+// its column (or, for a gradient, of its place along the gradient's way), the
+// colour started only where it is not already in force (so a colour is never
+// started twice in a row), and closed before plain text and at every row's
+// end. Checked cell by cell on ASCII rows of the default ink. The gradient
+// from black to white gives each cell the grey of its place: in the middle of
+// its column across the banner width, of its row down the block, or of both
+// (a row counting as two columns) along the diagonal.
 TEST(Renderers, AnsiColourOfEveryInkCell) {
-  for (ColorKind kind : {ColorKind::named, ColorKind::rgb, ColorKind::rainbow}) {
+  struct Kind {
+    ColorKind kind;
+    GradientDirection way;
+  } kinds[] = {{ColorKind::named, GradientDirection::horizontal},
+               {ColorKind::rgb, GradientDirection::horizontal},
+               {ColorKind::rainbow, GradientDirection::horizontal},
+               {ColorKind::gradient, GradientDirection::horizontal},
+               {ColorKind::gradient, GradientDirection::vertical},
+               {ColorKind::gradient, GradientDirection::diagonal}};
+  for (const Kind& k : kinds) {
+    const ColorKind kind = k.kind;
     for (bool half : {false, true}) {
       for (const Case& c : cases()) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + " colour " + std::to_string(static_cast<int>(kind)) +
+                     " way " + std::to_string(static_cast<int>(k.way)) + (half ? " half" : ""));
         OptionState options;
         c.setup(options);
+        InkColor colour{kind, 1, 0x12, 0x34, 0x56};
+        if (kind == ColorKind::gradient) {
+          colour.stop_count = 2;
+          colour.stops[1] = {255, 255, 255};
+        }
         Settings coloured = [&](OptionState& o) {
           c.setup(o);
-          o.ink_color = {kind, 1, 0x12, 0x34, 0x56};
+          o.ink_color = colour;
+          o.gradient = k.way;
           o.half_height = half ? 1 : 0;
         };
         const std::string ansi = render(OutputFormat::ansi, coloured, c.draw);
-        const InkColor colour{kind, 1, 0x12, 0x34, 0x56};
         size_t at = 0;
         int checked = 0;
+        long block_row = 0;  // the row within its block
+        const long block_rows = half ? 6 : 12;
         while (at < ansi.size()) {
           const size_t end = ansi.find('\n', at);
           // The block characters of half height as one byte, '#'.
@@ -523,6 +547,8 @@ TEST(Renderers, AnsiColourOfEveryInkCell) {
             }
           }
           at = end + 1;
+          const long r = block_row;
+          block_row = row.empty() ? 0 : block_row + 1;
           bool ascii = true;
           for (char b : row) ascii = ascii && static_cast<unsigned char>(b) < 0x80;
           if (!ascii) continue;  // not one byte per column
@@ -546,8 +572,19 @@ TEST(Renderers, AnsiColourOfEveryInkCell) {
             }
             if (row[i] == '@' || row[i] == '#') {
               ++checked;
-              const Rgb rgb = kind == ColorKind::rainbow ? rainbow_at(column, options.banner_width)
-                                                         : rgb_of(colour);
+              Rgb rgb = kind == ColorKind::rainbow ? rainbow_at(column, options.banner_width)
+                                                   : rgb_of(colour);
+              if (kind == ColorKind::gradient) {
+                const double width = options.banner_width;
+                const double place =
+                    k.way == GradientDirection::horizontal ? (column + 0.5) / width
+                    : k.way == GradientDirection::vertical
+                        ? (r + 0.5) / block_rows
+                        : (std::min(column + 2.0 * r, width + 2.0 * block_rows - 1) + 0.5) /
+                              (width + 2.0 * block_rows);
+                const int grey = static_cast<int>(std::lround(255 * std::min(place, 1.0)));
+                rgb = {grey, grey, grey};
+              }
               char want[32];
               if (kind == ColorKind::named) {
                 std::snprintf(want, sizeof want, "\x1b[31m");
@@ -566,6 +603,181 @@ TEST(Renderers, AnsiColourOfEveryInkCell) {
       }
     }
   }
+}
+
+// The colours of the ink cells of an ANSI or HTML output in order: the
+// escape or span in force at each '@' as its 24-bit colour.
+std::vector<std::string> ink_colours(const std::string& out, bool html) {
+  std::vector<std::string> colours;
+  std::string in_force;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (html && out.compare(i, 19, "<span style=\"color:") == 0) {
+      in_force = out.substr(i + 19, 7);
+      i = out.find('>', i);
+    } else if (html && out.compare(i, 7, "</span>") == 0) {
+      in_force.clear();
+      i += 6;
+    } else if (!html && out.compare(i, 6, "\x1b[38;2") == 0) {
+      int r = 0, g = 0, b = 0;
+      std::sscanf(out.c_str() + i, "\x1b[38;2;%d;%d;%dm", &r, &g, &b);
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "#%02x%02x%02x", r, g, b);
+      in_force = hex;
+      i = out.find('m', i);
+    } else if (!html && out.compare(i, 5, "\x1b[39m") == 0) {
+      in_force.clear();
+      i += 4;
+    } else if (out[i] == '@') {
+      colours.push_back(in_force);
+    }
+  }
+  return colours;
+}
+
+// A gradient gives every dot the same colour in the ANSI form and in the page,
+// each way and span; the image takes a gradient of its own for each block,
+// over the same width and rows.
+TEST(Renderers, GradientsInEachForm) {
+  auto draw = [](Banner& b) {
+    syllable(b, "han");
+    syllable(b, "keul");
+    line_end(b);
+    syllable(b, "kkul");
+    line_end(b);
+  };
+  InkColor gradient;
+  ASSERT_TRUE(parse_color("#ff5f6d:#ffc371:#2080ff", gradient));
+  for (GradientDirection way :
+       {GradientDirection::horizontal, GradientDirection::vertical, GradientDirection::diagonal}) {
+    for (GradientSpan span : {GradientSpan::line, GradientSpan::block}) {
+      SCOPED_TRACE("way " + std::to_string(static_cast<int>(way)) + " span " +
+                   std::to_string(static_cast<int>(span)));
+      Settings setup = [&](OptionState& o) {
+        o.ink_color = gradient;
+        o.gradient = way;
+        o.gradient_per = span;
+        o.align = Align::center;
+      };
+      const std::vector<std::string> ansi =
+          ink_colours(render(OutputFormat::ansi, setup, draw), false);
+      EXPECT_EQ(ink_colours(render(OutputFormat::html, setup, draw), true), ansi);
+      // Never an ink cell without a colour, and more than one colour.
+      EXPECT_EQ(std::find(ansi.begin(), ansi.end(), ""), ansi.end()) << "an uncoloured cell";
+      std::vector<std::string> distinct = ansi;
+      std::sort(distinct.begin(), distinct.end());
+      EXPECT_GT(std::unique(distinct.begin(), distinct.end()) - distinct.begin(), 3);
+      const std::string svg = render(OutputFormat::svg, setup, draw);
+      EXPECT_NE(svg.find("<linearGradient id=\"g0\""), std::string::npos);
+      EXPECT_NE(svg.find("<linearGradient id=\"g1\""), std::string::npos);
+      EXPECT_NE(svg.find("<path fill=\"url(#g1)\" d=\"M"), std::string::npos);
+      EXPECT_NE(svg.find("stop-color=\"#2080ff\""), std::string::npos);
+      // The second block's gradient starts on its own first row.
+      if (way == GradientDirection::vertical) {
+        EXPECT_NE(svg.find("id=\"g1\" gradientUnits=\"userSpaceOnUse\" x1=\""), std::string::npos);
+        EXPECT_NE(svg.find("y1=\"14\" x2="), std::string::npos) << svg.substr(0, 400);
+      }
+    }
+  }
+}
+
+// A background stands behind every row of a block, from its first column to
+// its last (after the alignment's padding), in every form that takes colour;
+// none takes the image's paper away.
+TEST(Renderers, BackgroundBehindEveryRow) {
+  auto draw = [](Banner& b) {
+    syllable(b, "han");
+    plain(b, "A1,");
+    line_end(b);
+  };
+  struct Case {
+    OutputFormat format;
+    ColorDepth depth;
+    const char* start;
+    const char* stop;
+  } cases[] = {
+      {OutputFormat::ansi, ColorDepth::truecolor, "\x1b[48;2;16;32;48m", "\x1b[49m"},
+      {OutputFormat::ansi, ColorDepth::colors256, "\x1b[48;5;234m", "\x1b[49m"},
+      {OutputFormat::braille, ColorDepth::truecolor, "\x1b[48;2;16;32;48m", "\x1b[49m"},
+      {OutputFormat::quadrant, ColorDepth::colors16, "\x1b[40m", "\x1b[49m"},
+      {OutputFormat::html, ColorDepth::truecolor, "<span style=\"background-color:#102030\">",
+       "</span>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(output_form(c.format).name) + " " +
+                 std::to_string(static_cast<int>(c.depth)));
+    Settings setup = [&](OptionState& o) {
+      o.background = {ColorKind::rgb, 0, 0x10, 0x20, 0x30};
+      o.ink_color = {ColorKind::named, 1};
+      o.color_depth = c.depth;
+      o.align = Align::center;
+      o.half_height = c.format == OutputFormat::ansi ? 1 : 0;
+    };
+    const std::string out = render(c.format, setup, draw);
+    int rows = 0;
+    for (size_t at = 0; at < out.size();) {
+      size_t end = out.find('\n', at);
+      if (end == std::string::npos) end = out.size();
+      const std::string row = out.substr(at, end - at);
+      at = end + 1;
+      const size_t start = row.find(c.start);
+      if (start == std::string::npos) continue;
+      ++rows;
+      EXPECT_EQ(row.find_first_not_of(' '), start) << "padding outside the background: " << row;
+      EXPECT_EQ(row.substr(row.size() - std::strlen(c.stop)), c.stop) << row;
+    }
+    const int expected = c.format == OutputFormat::ansi      ? 6
+                         : c.format == OutputFormat::braille ? 3
+                         : c.format == OutputFormat::html    ? 12
+                                                             : 6;
+    EXPECT_EQ(rows, expected);
+  }
+  Settings none = [](OptionState& o) { o.background_none = 1; };
+  Settings grey = [](OptionState& o) { o.background = {ColorKind::rgb, 0, 0x10, 0x20, 0x30}; };
+  EXPECT_EQ(render(OutputFormat::svg, none, draw).find("<rect"), std::string::npos);
+  EXPECT_NE(render(OutputFormat::svg, grey, draw)
+                .find("<rect width=\"100%\" height=\"100%\" fill=\"#102030\"/>"),
+            std::string::npos);
+  EXPECT_NE(render(
+                OutputFormat::svg, [](OptionState&) {}, draw)
+                .find("fill=\"#ffffff\""),
+            std::string::npos);
+}
+
+// A gradient: 2 to 8 colours, each a name or a 24-bit colour.
+TEST(OutputFormNames, Gradients) {
+  struct Case {
+    const char* text;
+    std::vector<ColorStop> stops;  // empty: refused
+  } cases[] = {
+      {"#ff5f6d:#ffc371", {{255, 95, 109}, {255, 195, 113}}},
+      {"Red:#00f:bright-white", {{205, 0, 0}, {0, 0, 255}, {255, 255, 255}}},
+      {"red:red:red:red:red:red:red:blue", std::vector<ColorStop>(7, {205, 0, 0})},
+      {"red:red:red:red:red:red:red:red:red", {}},
+      {"red:", {}},
+      {":red", {}},
+      {"red::blue", {}},
+      {"red:rainbow", {}},
+      {"red:default", {}},
+      {"red:#12", {}},
+  };
+  cases[2].stops.push_back({0, 0, 238});
+  for (const Case& c : cases) {
+    InkColor colour;
+    const bool good = parse_color(c.text, colour);
+    EXPECT_EQ(good, !c.stops.empty()) << c.text;
+    if (!good) continue;
+    EXPECT_EQ(colour.kind, ColorKind::gradient) << c.text;
+    ASSERT_EQ(colour.stop_count, c.stops.size()) << c.text;
+    for (size_t i = 0; i < c.stops.size(); ++i) EXPECT_EQ(colour.stops[i], c.stops[i]) << c.text;
+  }
+  // Evenly spaced: the middle stop at the middle, the ends at the ends.
+  InkColor three;
+  ASSERT_TRUE(parse_color("#000000:#ffffff:#000000", three));
+  const Rgb middle = gradient_at(three, 0.5), quarter = gradient_at(three, 0.25);
+  EXPECT_EQ(middle.red, 255);
+  EXPECT_EQ(quarter.green, 128);
+  EXPECT_EQ(gradient_at(three, -1).blue, 0);
+  EXPECT_EQ(gradient_at(three, 2).blue, 0);
 }
 
 TEST(OutputFormNames, GoodAndBadValues) {
@@ -602,6 +814,8 @@ TEST(OutputFormNames, GoodAndBadValues) {
       {"#12aBfF", true, ColorKind::rgb, 0, 0x12, 0xAB, 0xFF},
       {"rainbow", true, ColorKind::rainbow, 0, 0, 0, 0},
       {"default", true, ColorKind::none, 0, 0, 0, 0},
+      {"#1aF", true, ColorKind::rgb, 0, 0x11, 0xAA, 0xFF},
+      {"#1a", false, ColorKind::none, 0, 0, 0, 0},
       {"#12345", false, ColorKind::none, 0, 0, 0, 0},
       {"#1234567", false, ColorKind::none, 0, 0, 0, 0},
       {"#12345g", false, ColorKind::none, 0, 0, 0, 0},

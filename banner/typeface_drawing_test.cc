@@ -1,10 +1,11 @@
 // Drawing with a typeface other than the classic font: a made-up font of 20
 // rows, its glyphs 1 to 64 dots wide with advances past their widths and the
-// plain text on a baseline above the bottom row, laid out and drawn in every
-// form. The expected pictures are built here from the font's rows, apart from
-// the renderers.
+// plain text on a baseline above the bottom row, and one of 300 rows with
+// glyphs up to 256 dots wide, laid out and drawn in every form. The expected pictures are built
+// here from the font's rows, apart from the renderers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,7 +26,19 @@ struct MadeGlyph {
   char32_t code_point;
   int width;
   int advance;
-  std::vector<uint64_t> rows;
+  std::vector<uint64_t> rows;  // one value a row; or, for a wide glyph, row_words(width) words
+  int height = kHeight;
+  // Dot (r, c), 0 past the glyph.
+  unsigned dot(int r, int c) const {
+    if (r >= height || c >= width) return 0;
+    const int words = row_words(width);
+    if (words <= 1)
+      return static_cast<unsigned>((rows[static_cast<size_t>(r)] >> (width - 1 - c)) & 1);
+    const int k = c / 64;
+    const int n = std::min(64, width - 64 * k);
+    return static_cast<unsigned>((rows[static_cast<size_t>(r * words + k)] >> (n - 1 - c % 64)) &
+                                 1);
+  }
 };
 
 std::vector<uint64_t> pattern(int width, uint64_t seed) {
@@ -123,13 +136,10 @@ std::vector<Piece> line_pieces() {
 // columns), or half height in block characters; the block, its empty line,
 // the line end's line feed.
 std::string expected_text(const std::vector<Piece>& pieces, bool half, const std::string& ink,
-                          int ink_columns) {
-  const int rows = half ? (kHeight + 1) / 2 : kHeight;
-  const int text_row = half ? kBaseline / 2 : kBaseline;
-  auto dot = [](const MadeGlyph& g, int r, int c) {
-    if (r >= kHeight || c >= g.width) return 0;
-    return static_cast<int>((g.rows[static_cast<size_t>(r)] >> (g.width - 1 - c)) & 1);
-  };
+                          int ink_columns, int height = kHeight, int baseline = kBaseline) {
+  const int rows = half ? (height + 1) / 2 : height;
+  const int text_row = half ? baseline / 2 : baseline;
+  auto dot = [](const MadeGlyph& g, int r, int c) { return static_cast<int>(g.dot(r, c)); };
   const char* const kHalfCells[4] = {" ", "\xE2\x96\x84", "\xE2\x96\x80", "\xE2\x96\x88"};
   std::string out;
   for (int r = 0; r < rows; ++r) {
@@ -254,12 +264,10 @@ std::string utf8_of(uint32_t cp) {
 // The compact forms as they must be: `down` dot rows and 2 dot columns a
 // character, a glyph ceil(advance / 2) characters, the text on the
 // baseline's row.
-std::string expected_compact(const std::vector<Piece>& pieces, int down) {
-  const int rows = (kHeight + down - 1) / down;
-  auto dot = [](const MadeGlyph& g, int r, int c) {
-    if (r >= kHeight || c >= g.width) return 0u;
-    return static_cast<unsigned>((g.rows[static_cast<size_t>(r)] >> (g.width - 1 - c)) & 1);
-  };
+std::string expected_compact(const std::vector<Piece>& pieces, int down, int height = kHeight,
+                             int baseline = kBaseline) {
+  const int rows = (height + down - 1) / down;
+  auto dot = [](const MadeGlyph& g, int r, int c) { return g.dot(r, c); };
   constexpr uint32_t kQuadrants[16] = {0x20,   0x2598, 0x259D, 0x2580, 0x2596, 0x258C,
                                        0x259E, 0x259B, 0x2597, 0x259A, 0x2590, 0x259C,
                                        0x2584, 0x2599, 0x259F, 0x2588};
@@ -282,7 +290,7 @@ std::string expected_compact(const std::vector<Piece>& pieces, int down) {
       } else if (p.text.empty()) {
         out.append(static_cast<size_t>(p.blanks), ' ');
       } else {
-        out += r == kBaseline / down ? p.text : std::string(p.text.size(), ' ');
+        out += r == baseline / down ? p.text : std::string(p.text.size(), ' ');
       }
     }
     out += '\n';
@@ -311,6 +319,92 @@ TEST(MadeTypeface, TheFitRuleCountsEachGlyphsAdvance) {
   banner.emit(token(TokenKind::symbol, "A", 115));
   EXPECT_EQ(banner.layout().cursor, 29);
   EXPECT_EQ(banner.canvas().row_count, kHeight);
+}
+
+// A font 300 rows high with glyphs of several words across: 65, 130 and 256
+// dots, one advancing past its ink.
+constexpr int kTallHeight = 300;
+constexpr int kTallBaseline = 250;
+
+std::vector<uint64_t> wide_pattern(int width, uint64_t seed) {
+  const int words = row_words(width);
+  std::vector<uint64_t> out;
+  for (int r = 0; r < kTallHeight; ++r) {
+    for (int k = 0; k < words; ++k) {
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      const int n = std::min(64, width - 64 * k);
+      out.push_back((seed >> 7 ^ seed << 13) & (n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1));
+    }
+  }
+  // The corners inked, so that a dot lost at any edge shows.
+  out[0] |= uint64_t{1} << (std::min(64, width) - 1);
+  out.back() |= 1;
+  return out;
+}
+
+const std::vector<MadeGlyph>& tall_glyphs() {
+  static const std::vector<MadeGlyph> glyphs = {
+      {0xAC00, 130, 133, wide_pattern(130, 7), kTallHeight},
+      {0x3131, 65, 65, wide_pattern(65, 8), kTallHeight},
+      {U'A', 256, 256, wide_pattern(256, 9), kTallHeight},
+  };
+  return glyphs;
+}
+
+const BitmapTypeface& tall_font() {
+  static const BitmapTypeface* font = [] {
+    auto* f = new BitmapTypeface(kTallHeight, kTallBaseline);
+    for (const MadeGlyph& g : tall_glyphs()) f->add_words(g.code_point, g.width, g.advance, g.rows);
+    return f;
+  }();
+  return *font;
+}
+
+std::string draw_tall(OutputFormat format, bool half, ColorKind colour = ColorKind::none) {
+  OptionState options;
+  options.output_format = format;
+  options.half_height = half ? 1 : 0;
+  options.banner_width = 1000;
+  options.ink_color.kind = colour;
+  options.ink_color.index = 2;
+  std::string out_text, err_text;
+  Output out(&out_text), err(&err_text);
+  Banner banner(options, out, err, tall_font());
+  banner.emit(token(TokenKind::syllable, "ka", 0));
+  banner.emit(token(TokenKind::letter, "k", -1, 0xA4A1));
+  banner.emit(token(TokenKind::symbol, "A", 115));
+  banner.emit(token(TokenKind::plain, "C"));
+  banner.emit(token(TokenKind::line_end, "\n"));
+  banner.emit(Token{});
+  out.flush();
+  return out_text;
+}
+
+TEST(MadeTypeface, TallAndWideGlyphsDrawEveryDotInEveryForm) {
+  const std::vector<Piece> pieces = {{&tall_glyphs()[0], 0, ""},
+                                     {&tall_glyphs()[1], 0, ""},
+                                     {&tall_glyphs()[2], 0, ""},
+                                     {nullptr, 0, "C"}};
+  const std::string text = expected_text(pieces, false, "@", 1, kTallHeight, kTallBaseline);
+  EXPECT_EQ(draw_tall(OutputFormat::text, false), text);
+  const std::string half = expected_text(pieces, true, "", 0, kTallHeight, kTallBaseline);
+  EXPECT_EQ(draw_tall(OutputFormat::text, true), half);
+  EXPECT_EQ(strip_ansi(draw_tall(OutputFormat::ansi, true, ColorKind::rainbow)), half);
+  for (ColorKind colour : {ColorKind::none, ColorKind::rainbow}) {
+    EXPECT_EQ(strip_ansi(draw_tall(OutputFormat::ansi, false, colour)), text);
+    EXPECT_EQ(html_to_text(draw_tall(OutputFormat::html, false, colour)), text);
+  }
+  std::vector<std::string> svg = svg_picture(draw_tall(OutputFormat::svg, false), '@');
+  std::vector<std::string> want = text_picture(text);
+  while (!svg.empty() && svg.back().empty()) svg.pop_back();
+  while (!want.empty() && want.back().empty()) want.pop_back();
+  EXPECT_EQ(svg, want);
+  EXPECT_EQ(draw_tall(OutputFormat::braille, false),
+            expected_compact(pieces, 4, kTallHeight, kTallBaseline));
+  EXPECT_EQ(draw_tall(OutputFormat::quadrant, false),
+            expected_compact(pieces, 2, kTallHeight, kTallBaseline));
+  EXPECT_EQ(strip_ansi(draw_tall(OutputFormat::braille, false, ColorKind::rainbow)),
+            expected_compact(pieces, 4, kTallHeight, kTallBaseline));
 }
 
 TEST(MadeTypeface, ClassicTypefaceFindsWhatTheBannerAsksFor) {

@@ -33,14 +33,40 @@ enum class OutputFormat : uint8_t {
 
 // The colour of the ink in the coloured forms: none (the default colour), one
 // of the 8 ANSI colours (index 0-7: black, red, green, yellow, blue, magenta,
-// cyan, white) or its bright form, a 24-bit colour, or hues shaded across the
-// columns.
-enum class ColorKind : uint8_t { none = 0, named = 1, bright = 2, rgb = 3, rainbow = 4 };
+// cyan, white) or its bright form, a 24-bit colour, hues shaded across the
+// columns, or a gradient through two or more colours.
+enum class ColorKind : uint8_t {
+  none = 0,
+  named = 1,
+  bright = 2,
+  rgb = 3,
+  rainbow = 4,
+  gradient = 5
+};
+inline constexpr int kMaxGradientStops = 8;
+struct ColorStop {
+  uint8_t red = 0, green = 0, blue = 0;
+  bool operator==(const ColorStop&) const = default;
+};
 struct InkColor {
   ColorKind kind = ColorKind::none;
   uint8_t index = 0;                     // named, bright
   uint8_t red = 0, green = 0, blue = 0;  // rgb
+  // gradient: the colours it passes through, evenly spaced
+  uint8_t stop_count = 0;
+  ColorStop stops[kMaxGradientStops] = {};
+  bool operator==(const InkColor&) const = default;
 };
+
+// Which way a gradient runs over the dots, and over what: each banner line
+// (its width and its rows) or each block's own width.
+enum class GradientDirection : uint8_t { horizontal = 0, vertical = 1, diagonal = 2 };
+enum class GradientSpan : uint8_t { line = 0, block = 1 };
+
+// How many colours the ANSI escapes may name: as many as the terminal shows
+// (automatic: the environment's, else 24-bit), the 16 standard ones, the 256
+// of xterm's palette, or any 24-bit colour.
+enum class ColorDepth : uint8_t { automatic = 0, colors16 = 1, colors256 = 2, truecolor = 3 };
 
 // Banner widths the options accept, in columns, and the default.
 inline constexpr int kMinBannerWidth = 14;
@@ -118,6 +144,14 @@ struct OptionState {
   Align align = Align::left;  // each block within the banner width
   OutputFormat output_format = OutputFormat::text;
   InkColor ink_color;
+  ColorDepth color_depth = ColorDepth::automatic;  // of the ANSI escapes
+  // The colour of the blank dots of each block: none for the form's own (the
+  // terminal's, the page's; white in an image); `background_none` for no
+  // background at all (a transparent image).
+  InkColor background;
+  uint8_t background_none = 0;
+  GradientDirection gradient = GradientDirection::horizontal;
+  GradientSpan gradient_per = GradientSpan::line;
   uint8_t html_fragment = 0;  // 1: the HTML form is a fragment, not a whole page
   // 1: a romanized syllable outside the 2350 of KS X 1001 is drawn with its
   // glyph like any other modern syllable ("modern"); 0: as its spelling.

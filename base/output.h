@@ -123,6 +123,9 @@ class Output {
   // standard error, where there is nowhere left to report the failure. Such
   // an output writes from the caller's thread only.
   void ignore_write_errors() { ignore_errors_ = true; }
+  // The errno value of the first failed write, 0 while every write succeeded
+  // (for an output that ignores its write errors: whether one happened).
+  int failure() const { return failed_; }
 
   // From now on the buffer is written from the caller's thread, never from a
   // writer thread: for a process that may run on one processor only, where

@@ -57,6 +57,7 @@ void SpillBuffer::fail(const char* what, int error) {
 }
 
 void SpillBuffer::spill() {
+  if (failed_) return;
   if (fd_ < 0) {
     directory_ = temporary_directory();
     fd_ = open_unlinked(directory_);

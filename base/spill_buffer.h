@@ -55,7 +55,10 @@ class SpillBuffer {
     held_bytes_ = held_bytes;
     if (used_ >= held_bytes_) spill();
   }
-  // The temporary file failed (and fatal_error was called): bytes are lost.
+  // The temporary file failed (and fatal_error was called). What was
+  // appended before stays whole (the bytes of the file written before the
+  // failing write, and those held); from then on every byte is held in
+  // memory, so that the output can still be closed with them.
   bool failed() const { return failed_; }
 
  private:

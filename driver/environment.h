@@ -4,6 +4,8 @@
 // that no machine's locale or terminal changes what they see.
 #pragma once
 
+#include <string>
+
 #include "base/option_state.h"
 
 namespace muntal {
@@ -31,6 +33,9 @@ struct RunEnvironment {
   // Folders of fonts searched before the X11 font folders, colon-separated
   // ($MUNTAL_FONT_PATH); null for none.
   const char* font_path = nullptr;
+  // The user's folder of caches ($XDG_CACHE_HOME, or ~/.cache); empty when
+  // neither is set.
+  std::string cache_home;
   // Whether standard input and standard error are terminals: a person is
   // there, and a few hints on standard error help (never into a pipe or a
   // file).
@@ -39,6 +44,13 @@ struct RunEnvironment {
   // Whether standard output is a terminal: the control characters of drawn
   // text are then shown as "?", so that input cannot drive the terminal.
   bool output_terminal = false;
+  // Whether SIGTERM and SIGINT may be caught to close a page or an image
+  // before the process ends (driver/stop_signals.h): the process's own run
+  // only, never one in a test's or the fuzzer's process.
+  bool catch_stop_signals = false;
+  // The colour depth of the ANSI escapes that the surroundings ask for
+  // (color_depth_of); automatic writes 24-bit colours.
+  ColorDepth color_depth = ColorDepth::automatic;
 };
 
 // The reading a locale's codeset asks for: UTF-8 gives utf8; EUC-KR, CP949 and
@@ -61,6 +73,22 @@ TextEncoding locale_text_encoding();
 // Columns of the terminal on `fd` by TIOCGWINSZ; else the number in `columns`
 // (the value of $COLUMNS, may be null) when it is all digits and positive; else 0.
 int terminal_columns(int fd, const char* columns);
+
+// The colour depth the environment asks for. FORCE_COLOR (or, where it is
+// unset, CLICOLOR_FORCE) of 1, 2 or 3 means 16, 256 or 24-bit colours wherever
+// the output goes. Else, at a terminal: 24-bit where COLORTERM is truecolor
+// or 24bit, 256 where TERM ends in -256color or `terminfo_colors` (the
+// terminal's entry) is 256 or more, else the 16 standard colours. Into a pipe
+// or a file: automatic. NO_COLOR and CLICOLOR=0 change nothing here: muntal
+// colours only what it is asked to, and a colour on the command line wins.
+ColorDepth color_depth_of(bool terminal, const char* force_color, const char* clicolor_force,
+                          const char* colorterm, const char* term, int terminfo_colors);
+
+// The number of colours of the compiled terminfo entry of `term` (the
+// "colors" capability), looked up as ncurses does: $TERMINFO, ~/.terminfo,
+// $TERMINFO_DIRS, /etc/terminfo, /lib/terminfo, /usr/share/terminfo; -1 when
+// there is no entry, it is damaged or has no such number.
+int terminfo_colors(const char* term);
 
 // The environment of this process, for main(): the locale's reading, the
 // terminals on the standard streams and the processors for drawing lines. For

@@ -6,12 +6,14 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -237,6 +239,113 @@ TEST(Environment, LineDrawersForTheProcessors) {
     EXPECT_EQ(line_drawers_for(c.processors, c.regular_file), c.drawers)
         << c.processors << (c.regular_file ? " into a file" : "");
   }
+}
+
+}  // namespace
+}  // namespace muntal
+
+namespace muntal {
+namespace {
+
+TEST(ColorDepth, WhatTheEnvironmentAsksFor) {
+  struct Case {
+    bool terminal;
+    const char* force;
+    const char* clicolor_force;
+    const char* colorterm;
+    const char* term;
+    int terminfo;
+    ColorDepth depth;
+  } cases[] = {
+      // Into a pipe or a file: as asked, else 24-bit.
+      {false, nullptr, nullptr, "truecolor", "xterm-256color", 256, ColorDepth::automatic},
+      {false, "1", nullptr, nullptr, nullptr, -1, ColorDepth::colors16},
+      {false, "2", nullptr, nullptr, nullptr, -1, ColorDepth::colors256},
+      {false, "3", nullptr, nullptr, nullptr, -1, ColorDepth::truecolor},
+      {false, nullptr, "2", nullptr, nullptr, -1, ColorDepth::colors256},
+      {false, "0", nullptr, nullptr, nullptr, -1, ColorDepth::automatic},
+      // FORCE_COLOR first, then CLICOLOR_FORCE; both before the terminal.
+      {true, "1", "3", "truecolor", nullptr, -1, ColorDepth::colors16},
+      {true, nullptr, nullptr, "truecolor", "xterm", 8, ColorDepth::truecolor},
+      {true, nullptr, nullptr, "24bit", nullptr, -1, ColorDepth::truecolor},
+      {true, nullptr, nullptr, "yes", "xterm-256color", -1, ColorDepth::colors256},
+      {true, nullptr, nullptr, nullptr, "screen-256color", -1, ColorDepth::colors256},
+      {true, nullptr, nullptr, nullptr, "tmux", 256, ColorDepth::colors256},
+      {true, nullptr, nullptr, nullptr, "xterm", 8, ColorDepth::colors16},
+      {true, nullptr, nullptr, nullptr, "256color", -1, ColorDepth::colors16},
+      {true, nullptr, nullptr, nullptr, nullptr, -1, ColorDepth::colors16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.terminal ? "terminal" : "pipe") + " FORCE_COLOR=" +
+                 (c.force ? c.force : "-") + " COLORTERM=" + (c.colorterm ? c.colorterm : "-") +
+                 " TERM=" + (c.term ? c.term : "-"));
+    EXPECT_EQ(
+        color_depth_of(c.terminal, c.force, c.clicolor_force, c.colorterm, c.term, c.terminfo),
+        c.depth);
+  }
+}
+
+// A compiled terminfo entry: the header, the names, `booleans` flags and
+// `numbers` numbers of `number_bytes` each, `colors` at index 13.
+std::string terminfo_entry(int number_bytes, const std::string& names, int booleans, int colors) {
+  std::string entry;
+  auto put16 = [&](int v) {
+    entry += static_cast<char>(v & 0xFF);
+    entry += static_cast<char>((v >> 8) & 0xFF);
+  };
+  const int numbers = 15;
+  put16(number_bytes == 2 ? 0432 : 01036);
+  put16(static_cast<int>(names.size()) + 1);
+  put16(booleans);
+  put16(numbers);
+  put16(0);
+  put16(0);
+  entry += names;
+  entry += '\0';
+  entry.append(static_cast<size_t>(booleans), '\1');
+  if (entry.size() % 2) entry += '\0';
+  for (int i = 0; i < numbers; ++i) {
+    const int value = i == 13 ? colors : -1;
+    for (int b = 0; b < number_bytes; ++b) entry += static_cast<char>((value >> (8 * b)) & 0xFF);
+  }
+  return entry;
+}
+
+TEST(ColorDepth, TheTerminfoEntrysColours) {
+  char folder[] = "/tmp/muntal-terminfo-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string root = folder;
+  auto write = [&](const std::string& sub, const std::string& name, const std::string& bytes) {
+    ::mkdir((root + "/" + sub).c_str(), 0700);
+    const std::string path = root + "/" + sub + "/" + name;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+  };
+  write("m", "mt-legacy", terminfo_entry(2, "mt-legacy|a test terminal", 3, 256));
+  write("6d", "mt-hex", terminfo_entry(2, "mt-hex", 2, 88));
+  write("m", "mt-wide", terminfo_entry(4, "mt-wide|odd names", 4, 1 << 24));
+  write("m", "mt-short", terminfo_entry(2, "mt-short", 3, 256).substr(0, 30));
+  write("m", "mt-junk", "not a terminfo entry at all");
+  const char* before = std::getenv("TERMINFO");
+  const std::string kept = before != nullptr ? before : "";
+  ::setenv("TERMINFO", folder, 1);
+  EXPECT_EQ(terminfo_colors("mt-legacy"), 256);
+  EXPECT_EQ(terminfo_colors("mt-hex"), 88);
+  EXPECT_EQ(terminfo_colors("mt-wide"), 1 << 24);
+  EXPECT_EQ(terminfo_colors("mt-short"), -1);
+  EXPECT_EQ(terminfo_colors("mt-junk"), -1);
+  EXPECT_EQ(terminfo_colors("mt-none"), -1);
+  EXPECT_EQ(terminfo_colors("../m/mt-legacy"), -1);
+  EXPECT_EQ(terminfo_colors(""), -1);
+  EXPECT_EQ(terminfo_colors(nullptr), -1);
+  if (before != nullptr) {
+    ::setenv("TERMINFO", kept.c_str(), 1);
+  } else {
+    ::unsetenv("TERMINFO");
+  }
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // every way a font can be refused.
 #include "driver/font_options.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "banner/char_width.h"
 #include "banner/classic_typeface.h"
 #include "banner/font.h"
 #include "base/fatal.h"
@@ -24,6 +26,24 @@ constexpr char32_t kFirstFullWidth = 0xFF01;
 constexpr char32_t kLastFullWidth = 0xFF5D;
 constexpr char32_t kFullWidthReverseSolidus = 0xFF3C;
 constexpr char32_t kFullWidthOffset = 0xFF01 - 0x21;  // from ASCII
+
+// The terminal columns of UTF-8 text; a byte that does not begin a
+// character counts one.
+size_t columns_of(const std::string& text) {
+  size_t columns = 0;
+  for (size_t at = 0; at < text.size();) {
+    const int length = utf8_sequence_length(text.data() + at, static_cast<long>(text.size() - at));
+    if (length <= 0) {
+      ++columns;
+      ++at;
+      continue;
+    }
+    columns +=
+        static_cast<size_t>(std::max(char_columns(utf8_decode(text.data() + at, length)), 0));
+    at += static_cast<size_t>(length);
+  }
+  return columns;
+}
 
 // The names of fonts in a message, echoed as a typed value is: they come
 // from the fonts and the file system, which may hold anything.
@@ -123,6 +143,16 @@ std::unique_ptr<InstalledFont> open_chosen_font(const FontChoice& choice) {
     }
     case FontProblemKind::unreadable:
       fatal_error(1, _("muntal: cannot read the font '%s': %s\n"), name, detail.c_str());
+    case FontProblemKind::directory:
+      fatal_error(1, _("muntal: cannot read the font '%s': it is a directory, not a font file\n"),
+                  name);
+    case FontProblemKind::special_file:
+      fatal_error(1,
+                  _("muntal: cannot read the font '%s': it is not a regular file (a FIFO, a "
+                    "device or a socket); muntal reads fonts only from regular files\n"),
+                  name);
+    case FontProblemKind::no_memory:
+      fatal_error(1, _("muntal: cannot open the font '%s': out of memory\n"), name);
     case FontProblemKind::no_glyphs:
       break;
   }
@@ -151,14 +181,32 @@ void list_fonts(const FontChoice& choice, Output& out, bool output_terminal,
   classic.file = "(built in)";
   fonts.push_back(classic);
   FontProblem problem;
+  const std::string cache =
+      choice.cache_home.empty() ? "" : choice.cache_home + "/muntal/folder-fonts";
   bool listed = list_installed_fonts(choice.folders, ks_code_of_character, jis_code_of_character,
-                                     fonts, problem);
-  out.printf("%-36s %-10s %9s  %s\n", "FONT", "KIND", "SYLLABLES", "FILE");
+                                     fonts, problem, cache);
+  // At a terminal the names and files, which come from the fonts and the
+  // file system, are shown with their controls escaped.
+  auto shown = [&](const std::string& text) {
+    return output_terminal ? escape_terminal_controls(text) : text;
+  };
+  // The names padded to the widest of them as the terminal shows them (a
+  // Korean name takes two columns a syllable).
+  size_t name_columns = 36;
+  for (const FontListing& font : fonts)
+    name_columns = std::max(name_columns, columns_of(shown(font.name)));
+  auto padded = [&](const std::string& name) {
+    return name + std::string(name_columns - std::min(name_columns, columns_of(name)), ' ');
+  };
+  out.printf("%s %-10s %9s  %s\n", padded("FONT").c_str(), "KIND", "SYLLABLES", "FILE");
   for (const FontListing& font : fonts) {
     std::string kind = font.bitmap ? "bitmap " + std::to_string(font.size) : "outline";
-    const std::string name = output_terminal ? escape_terminal_controls(font.name) : font.name;
-    const std::string file = output_terminal ? escape_terminal_controls(font.file) : font.file;
-    out.printf("%-36s %-10s %9d  %s\n", name.c_str(), kind.c_str(), font.syllables, file.c_str());
+    out.printf("%s %-10s %9d  %s\n", padded(shown(font.name)).c_str(), kind.c_str(), font.syllables,
+               shown(font.file).c_str());
+    // The same face's other files, each taken by --font as a file.
+    for (const std::string& file : font.alternatives) {
+      out.printf("%s %-10s %9s  %s\n", padded("").c_str(), "", "", shown(file).c_str());
+    }
     if (sample) sample(font);
   }
   if (!listed) {

@@ -21,6 +21,7 @@ struct FontChoice {
   bool list = false;                 // --list-fonts
   bool sample = false;               // --sample
   std::vector<std::string> folders;  // MUNTAL_FONT_PATH
+  std::string cache_home;            // the user's caches; empty for none
   bool classic() const { return name.empty() || name == kClassicFontName; }
 };
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/fatal.h"
+#include "driver/stop_signals.h"
 #include "driver/translation.h"
 
 namespace muntal {
@@ -33,6 +34,19 @@ void Input::before_read() {
     if (::poll(&ready, 1, 0) != 0) return;
   }
   wait_hook_();
+}
+
+void Input::wait_unless_stopped() {
+  if (stop_fd_ < 0) return;
+  pollfd ready[2] = {{stop_fd_, POLLIN, 0}, {fd_, POLLIN, 0}};
+  // A regular file (or a reader) never waits: only the stop is looked at.
+  const bool both = may_wait_ && reader_ == nullptr;
+  while (::poll(ready, both ? 2 : 1, both ? -1 : 0) < 0) {
+    if (errno != EINTR) return;  // the read then says what is wrong
+  }
+  if ((ready[0].revents & POLLIN) != 0) {
+    throw FatalError{128 + caught_stop_signal(), std::string()};
+  }
 }
 
 Input::Input(RawReader* reader, size_t capacity)
@@ -59,6 +73,7 @@ bool Input::refill() {
   if (ended_ || (fd_ < 0 && reader_ == nullptr)) return false;
   for (;;) {
     before_read();
+    wait_unless_stopped();
     long n = read_some(buffer_.get(), capacity_);
     if (n > 0) {
       next_ = buffer_.get();
@@ -72,8 +87,10 @@ bool Input::refill() {
     }
     if (errno == EINTR) continue;
     // A non-blocking descriptor that has nothing yet: its input is still to
-    // come.
-    if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_readable()) continue;
+    // come (with a stop descriptor, wait_unless_stopped waits for it).
+    if ((errno == EAGAIN || errno == EWOULDBLOCK) && (stop_fd_ >= 0 || wait_readable())) {
+      continue;
+    }
     int error = errno;
     fatal_error(1, _("muntal: read error: %s\n"), std::strerror(error));
   }

@@ -56,6 +56,12 @@ class Input {
   // Not called for a regular file, which never makes a reader wait.
   void set_wait_hook(std::function<void()> hook) { wait_hook_ = std::move(hook); }
 
+  // From now on the input ends the run as soon as `stop_fd` (the pipe of
+  // driver/stop_signals.h) is readable: a read that would wait waits for
+  // either, and a regular file is stopped at its next chunk. The end is a
+  // FatalError of status 128 + the signal caught, with no message.
+  void stop_on(int stop_fd) { stop_fd_ = stop_fd; }
+
   static constexpr size_t kDefaultCapacity = 1 << 16;
 
  private:
@@ -72,8 +78,12 @@ class Input {
 
   // Calls the wait hook when a read of the descriptor would wait now.
   void before_read();
+  // With a stop descriptor: waits until the descriptor or the stop is
+  // readable, and ends the run on a stop.
+  void wait_unless_stopped();
 
   int fd_ = -1;
+  int stop_fd_ = -1;
   RawReader* reader_ = nullptr;
   std::function<void()> wait_hook_;
   bool may_wait_ = true;  // not a regular file

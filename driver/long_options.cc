@@ -134,10 +134,70 @@ SwitchOutcome set_color(LongOptionContext& context, const char* value) {
   if (!parse_color(value, context.state.ink_color)) {
     invalid_value(context, value,
                   _("black, red, green, yellow, blue, magenta, cyan, white, bright-NAME, "
-                    "#rrggbb, rainbow or default"));
+                    "#rrggbb, #rgb, rainbow, default, or a gradient COLOUR:COLOUR[:...] "
+                    "of 2 to 8 colours"));
   }
   context.color_given = true;
   context.color_typed = value;
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_color_depth(LongOptionContext& context, const char* value) {
+  if (value_is(value, "auto")) {
+    context.state.color_depth = ColorDepth::automatic;
+  } else if (value_is(value, "24") || value_is(value, "truecolor")) {
+    context.state.color_depth = ColorDepth::truecolor;
+  } else if (value_is(value, "256")) {
+    context.state.color_depth = ColorDepth::colors256;
+  } else if (value_is(value, "16")) {
+    context.state.color_depth = ColorDepth::colors16;
+  } else {
+    invalid_value(context, value, _("auto, 24, 256 or 16"));
+  }
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_background(LongOptionContext& context, const char* value) {
+  InkColor colour;
+  if (value_is(value, "none")) {
+    context.state.background = InkColor{};
+    context.state.background_none = 1;
+    return SwitchOutcome::kApplied;
+  }
+  if (!parse_color(value, colour) || colour.kind == ColorKind::rainbow ||
+      colour.kind == ColorKind::gradient) {
+    invalid_value(context, value,
+                  _("black, red, green, yellow, blue, magenta, cyan, white, bright-NAME, "
+                    "#rrggbb, #rgb, default or none"));
+  }
+  context.state.background = colour;
+  context.state.background_none = 0;
+  context.background_given = colour.kind != ColorKind::none;
+  context.background_typed = value;
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_gradient(LongOptionContext& context, const char* value) {
+  if (value_is(value, "horizontal")) {
+    context.state.gradient = GradientDirection::horizontal;
+  } else if (value_is(value, "vertical")) {
+    context.state.gradient = GradientDirection::vertical;
+  } else if (value_is(value, "diagonal")) {
+    context.state.gradient = GradientDirection::diagonal;
+  } else {
+    invalid_value(context, value, _("horizontal, vertical or diagonal"));
+  }
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_gradient_per(LongOptionContext& context, const char* value) {
+  if (value_is(value, "line")) {
+    context.state.gradient_per = GradientSpan::line;
+  } else if (value_is(value, "block")) {
+    context.state.gradient_per = GradientSpan::block;
+  } else {
+    invalid_value(context, value, _("line or block"));
+  }
   return SwitchOutcome::kApplied;
 }
 
@@ -296,7 +356,7 @@ constexpr LongOption LongOptionTable[] = {
         "the built-in 12-dot font"),
      set_font},
     {"size", 0, kValue, "PX", OptionGroup::drawing,
-     N_("height of an outline font in dots, 8 to 64 (default\n"
+     N_("height of an outline font in dots, 8 to 256 (default\n"
         "16); a bitmap font has its own"),
      set_size},
     {"ink", 0, kValue, "C", OptionGroup::drawing,
@@ -313,6 +373,25 @@ constexpr LongOption LongOptionTable[] = {
         "yellow blue magenta cyan white, bright-NAME,\n"
         "#rrggbb, rainbow, default; alone it means --format=ansi"),
      set_color},
+    {"background", 0, kValue, "COLOUR", OptionGroup::drawing,
+     N_("the colour behind each block's dots in ansi, html,\n"
+        "svg and the compact forms; none: no background, a\n"
+        "transparent image (default: the form's own)"),
+     set_background},
+    {"gradient", 0, kValue, "WAY", OptionGroup::drawing,
+     N_("a gradient's way (--color=COLOUR:COLOUR[:...], 2 to\n"
+        "8 colours): horizontal (the default), vertical,\n"
+        "diagonal"),
+     set_gradient},
+    {"gradient-per", 0, kValue, "SPAN", OptionGroup::drawing,
+     N_("line: a gradient runs across the banner width (the\n"
+        "default); block: across each block's own width"),
+     set_gradient_per},
+    {"color-depth", 0, kValue, "N", OptionGroup::drawing,
+     N_("colours the ANSI escapes may name: 24 (bits), 256,\n"
+        "16; auto (the default): what the terminal shows\n"
+        "($COLORTERM, $TERM), 24 into a pipe or a file"),
+     set_color_depth},
     {"fragment", 0, kNone, nullptr, OptionGroup::drawing,
      N_("html: only the <pre> block, for pasting into a page"), set_fragment},
     {"list-fonts", 0, kNone, nullptr, OptionGroup::program,
@@ -530,22 +609,27 @@ void finish_long_options(LongOptionContext& context) {
     usage_error(_("muntal: option '--fragment' needs --format=html\n"));
   }
   const OutputForm& form = output_form(state.output_format);
-  if (context.color_given && context.format_given && !form.takes_colour) {
+  if ((context.color_given || context.background_given) && context.format_given &&
+      !form.takes_colour) {
     std::string coloured;
     for (const OutputForm& other : output_forms()) {
       if (other.takes_colour) coloured += std::string(coloured.empty() ? "" : ", ") + other.name;
     }
+    const std::string option = context.color_given
+                                   ? "--color=" + echoed(context.color_typed.c_str())
+                                   : "--background=" + echoed(context.background_typed.c_str());
     usage_error(_("muntal: options '%s' and '%s' conflict: that form has no colour (the forms "
                   "with colour: %s)\n"),
-                ("--color=" + echoed(context.color_typed.c_str())).c_str(), format.c_str(),
-                coloured.c_str());
+                option.c_str(), format.c_str(), coloured.c_str());
   }
   if (context.half_given && !form.honours_half) {
     usage_error(_("muntal: options '--half' and '%s' conflict: that form has no half height\n"),
                 format.c_str());
   }
   // A colour alone asks for the coloured text form.
-  if (context.color_given && !context.format_given) state.output_format = OutputFormat::ansi;
+  if ((context.color_given || context.background_given) && !context.format_given) {
+    state.output_format = OutputFormat::ansi;
+  }
 }
 
 void write_long_help(Output& out) {

@@ -27,12 +27,15 @@ struct LongOptionContext {
   Output& out;  // --help and --version answer on standard output
   Output& err;
   const char* spelling = "";  // the option as written, for messages: "--width" or "-w"
-  // A colour given without a form asks for the coloured text form.
+  // A colour (of the ink or the background) given without a form asks for
+  // the coloured text form.
   bool format_given = false;
   bool color_given = false;
+  bool background_given = false;
   // What was typed, for messages about options that conflict.
   std::string format_typed{};
   std::string color_typed{};
+  std::string background_typed{};
   bool fragment_given = false;
   bool half_given = false;  // --half (the keyword banh is not checked)
   FontChoice font{};        // --font, --size, --list-fonts, --sample: acted on after all options

@@ -315,7 +315,7 @@ TEST(LongOptions, MessagesEchoControlsAndCutLongText) {
   const std::string align = " for --align: left, center or right\n" + help;
   const std::string colours =
       " for --color: black, red, green, yellow, blue, magenta, cyan, white, bright-NAME, "
-      "#rrggbb, rainbow or default\n" +
+      "#rrggbb, #rgb, rainbow, default, or a gradient COLOUR:COLOUR[:...] of 2 to 8 colours\n" +
       help;
   const std::string no_width =
       " for --ink: one character that takes a column (this one has no width)\n" + help;

@@ -11,6 +11,7 @@
 #include "driver/environment.h"
 #include "driver/input.h"
 #include "driver/program.h"
+#include "driver/stop_signals.h"
 #include "driver/translation.h"
 
 namespace {
@@ -67,7 +68,11 @@ int main(int argc, char** argv) {
     muntal::Output err(2);
     muntal::RunEnvironment environment = muntal::process_environment();
     muntal::use_locale_language();
-    return muntal::run_program(argc, argv, in, out, err, environment);
+    int status = muntal::run_program(argc, argv, in, out, err, environment);
+    // A run ended by SIGTERM or SIGINT has written its closing part; the
+    // process now ends as the signal asks.
+    muntal::raise_caught_stop_signal();
+    return status;
   } catch (const std::bad_alloc&) {
     // Not even the stream buffers could be had; run_program reports the rest.
     write_out_of_memory();

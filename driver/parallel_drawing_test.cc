@@ -13,7 +13,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <random>
 #include <string>
@@ -249,10 +254,9 @@ TEST(ParallelDrawing, BatchesThatFailAreDrawnInTurnInTheirPlace) {
   } cases[] = {
       {"every batch of the second drawer",
        [](PoolStep step, int i) {
-         if (step == PoolStep::batch && i == 1) {
-           ++batches_begun;
-           throw std::bad_alloc();
-         }
+         // Counted on every drawer: on a busy machine the second may get none.
+         if (step == PoolStep::batch) ++batches_begun;
+         if (step == PoolStep::batch && i == 1) throw std::bad_alloc();
        }},
       {"every third batch, on any drawer",
        [](PoolStep step, int) {
@@ -360,6 +364,62 @@ TEST(ParallelDrawing, WriteErrorAmidTheBatchesInFlight) {
     EXPECT_EQ(parallel.out.size(), c.room);
     EXPECT_TRUE(parallel.out == whole.out.substr(0, c.room)) << "lost or reordered";
   }
+}
+
+// A write that fails at any point while the drawers hold batches, the caller
+// drawing some of them itself because the drawers are slow: the run ends with
+// the write error, never waits for ever. A watchdog aborts the test program
+// when a run hangs, so that the fault shows as a failure, not as a stalled
+// test.
+TEST(ParallelDrawing, WriteErrorAtAnyPointWhileTheDrawersHoldBatches) {
+  std::string input;
+  for (int i = 0; i < 6000; ++i) input += "han-geul kkul jjaeng " + std::to_string(i) + "\n";
+  const RunResult whole = run_with({}, input, 1, 0);
+  ASSERT_EQ(whole.status, 0);
+  // Each run takes a fraction of a second; one that has not ended after 30
+  // seconds never will.
+  std::mutex mutex;
+  std::condition_variable progress;
+  int runs = 0;
+  bool finished = false;
+  std::thread watchdog([&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!finished) {
+      const int seen = runs;
+      if (!progress.wait_for(lock, std::chrono::seconds(30),
+                             [&] { return finished || runs != seen; })) {
+        std::fprintf(stderr, "a run after a failed write did not end: deadlock\n");
+        std::abort();
+      }
+    }
+  });
+  // The drawers on threads of their own take their time over every batch, so
+  // the caller finds the oldest batch still waiting and draws it in turn.
+  set_pool_start_hook_for_testing([](PoolStep step, int i) {
+    if (step == PoolStep::batch && i > 0)
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+  });
+  const size_t step = whole.out.size() / 97;
+  for (size_t room = 0; room < whole.out.size(); room += room < 4096 ? 512 : step) {
+    for (int error : {EPIPE, ENOSPC}) {
+      SCOPED_TRACE("room " + std::to_string(room) + ", " + std::strerror(error));
+      FailingWriter writer(room, error);
+      const RunResult r = run_into(writer, input, 4);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, std::string("muntal: write error: ") + std::strerror(error) + "\n");
+      EXPECT_TRUE(r.out == whole.out.substr(0, room)) << "lost or reordered";
+      std::lock_guard<std::mutex> lock(mutex);
+      ++runs;
+      progress.notify_one();
+    }
+  }
+  set_pool_start_hook_for_testing(nullptr);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    finished = true;
+  }
+  progress.notify_one();
+  watchdog.join();
 }
 
 // Threads of this process now.

@@ -5,6 +5,7 @@
 #include "driver/parallel_lines.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -22,16 +23,18 @@ namespace muntal {
 
 namespace {
 
-PoolStartHook pool_start_hook = nullptr;
+// Read by the drawers' threads of every run in the process (libmuntal may
+// have several at once), so set and read atomically.
+std::atomic<PoolStartHook> pool_start_hook{nullptr};
 
 void before_pool_step(PoolStep step, int drawer) {
-  if (pool_start_hook != nullptr) pool_start_hook(step, drawer);
+  if (PoolStartHook hook = pool_start_hook.load(std::memory_order_acquire)) hook(step, drawer);
 }
 
 }  // namespace
 
 void set_pool_start_hook_for_testing(PoolStartHook hook) {
-  pool_start_hook = hook;
+  pool_start_hook.store(hook, std::memory_order_release);
 }
 
 bool settings_allow_parallel_lines(const OptionState& s) {
@@ -85,7 +88,8 @@ struct BatchSlot {
   enum class State {
     free,     // being filled or free to be: the caller's
     waiting,  // handed over, not yet taken to be drawn
-    drawing,  // taken by a drawer
+    drawing,  // taken by a drawer on its own thread
+    caller,   // taken by the caller, to draw in turn or with its own drawer
     drawn,    // the drawer is done: the caller's to write
     failed,   // the drawer failed (memory): the caller draws the lines in turn
   };
@@ -196,11 +200,11 @@ class DrawerPool {
       if (!wait) return Step::not_yet;
       if (oldest.state == BatchSlot::State::waiting) {
         // Waiting batches are queued oldest first: this one is at the front.
-        take_locked();
+        take_locked(BatchSlot::State::caller);
         return Step::draw_it;
       }
       if (may_draw_other && queued_ > 0) {
-        *other = take_locked();
+        *other = take_locked(BatchSlot::State::caller);
         return Step::draw_other;
       }
       caller_waiting_ = true;
@@ -215,8 +219,9 @@ class DrawerPool {
     slot.state = state;
   }
 
-  // Drops the waiting batches and waits until no drawer draws one; every
-  // batch is then free.
+  // Drops the waiting batches and waits until no drawer thread draws one;
+  // every batch is then free. A batch the caller took is not waited for: the
+  // caller is here because its drawing or writing failed.
   void drop_all(std::vector<std::unique_ptr<BatchSlot>>& slots) {
     std::unique_lock<std::mutex> lock(mutex_);
     queued_ = 0;
@@ -235,11 +240,11 @@ class DrawerPool {
   }
 
  private:
-  BatchSlot* take_locked() {
+  BatchSlot* take_locked(BatchSlot::State taker) {
     BatchSlot* slot = queue_[queue_first_];
     queue_first_ = (queue_first_ + 1) % queue_.size();
     --queued_;
-    slot->state = BatchSlot::State::drawing;
+    slot->state = taker;
     return slot;
   }
 
@@ -248,7 +253,7 @@ class DrawerPool {
     for (;;) {
       work_.wait(lock, [this] { return stopping_ || queued_ > 0; });
       if (stopping_) return;
-      BatchSlot* slot = take_locked();
+      BatchSlot* slot = take_locked(BatchSlot::State::drawing);
       lock.unlock();
       bool ok = drawers_[i]->draw(*slot, static_cast<int>(i));
       bool lost = false;

@@ -24,6 +24,7 @@
 #include "driver/long_options.h"
 #include "driver/options.h"
 #include "driver/parallel_lines.h"
+#include "driver/stop_signals.h"
 #include "driver/translation.h"
 #include "scanner/line_scanner.h"
 #include "scanner/text_table.h"
@@ -54,6 +55,7 @@ class Run {
     state_.text_encoding = environment_.locale_encoding;
     LongOptionContext long_context{state_, run_state_, environment_, out_, err_};
     long_context.font.folders = font_path_folders(environment_.font_path);
+    long_context.font.cache_home = environment_.cache_home;
     bool words_only = false;  // after "--"
     for (int i = 1; i < argc; ++i) {
       const char* arg = argv[i];
@@ -80,6 +82,7 @@ class Run {
       }
     }
     finish_long_options(long_context);
+    if (state_.color_depth == ColorDepth::automatic) state_.color_depth = environment_.color_depth;
     reconcile_ks_options(state_, err_);
     if (long_context.font.list) {
       if (long_context.font.sample) {
@@ -95,6 +98,13 @@ class Run {
     state_.option_line_mode = OptionLineMode::drop;
 
     long lines_read = 0;
+    // A page or an image ended by SIGTERM or SIGINT is closed as after a
+    // fatal error; the text forms have nothing to close and keep the signals'
+    // default action.
+    if (environment_.catch_stop_signals &&
+        (state_.output_format == OutputFormat::html || state_.output_format == OutputFormat::svg)) {
+      in_.stop_on(catch_stop_signals());
+    }
     try {
       if (command_length_ > 0) {
         hint_reading(command_text_, command_length_);
@@ -107,7 +117,8 @@ class Run {
         lines_read = run_state_.line_number - 1;
       }
     } catch (const FatalError&) {
-      // The banners before the error are written as a whole page or image.
+      // The banners before the error are written as a whole page or image;
+      // an error before the first line still leaves an empty one.
       banner_.end_after_error();
       throw;
     }
@@ -411,6 +422,10 @@ int run_program(int argc, const char* const* argv, Input& in, Output& out, Outpu
   }
   if (message != nullptr) write_message(err, "%s", message);
   err.flush();  // traces still buffered; errors there are ignored
+  // A run whose messages (the help, a note, the traces) could not all be
+  // written has failed, as coreutils' programs fail then, though there is
+  // nowhere left to say so.
+  if (status == 0 && err.failure() != 0) status = 1;
   return status;
 }
 

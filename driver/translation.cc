@@ -2,6 +2,7 @@
 // the WebAssembly build) every message stays English.
 #include "driver/translation.h"
 
+#include <atomic>
 #include <clocale>
 #include <cstdlib>
 #include <string>
@@ -15,8 +16,20 @@
 
 namespace muntal {
 
+#if MUNTAL_NLS
+namespace {
+
+// Set once by the program's main(), never by the library: a process that
+// loads libmuntal may have set its own locale and bound catalogues, and the
+// library's messages stay the same in every such process.
+std::atomic<bool> translating{false};
+
+}  // namespace
+#endif
+
 const char* translate(const char* message) {
 #if MUNTAL_NLS
+  if (!translating.load(std::memory_order_relaxed)) return message;
   return dgettext(kTextDomain, message);
 #else
   return message;
@@ -59,6 +72,7 @@ void use_locale_language() {
     bind_textdomain_codeset(kTextDomain, nl_langinfo(CODESET));
   }
   std::setlocale(LC_CTYPE, kept.c_str());
+  translating.store(true, std::memory_order_relaxed);
 #endif
 }
 

@@ -47,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         muntal::GlyphId id = t->find(c);
         if (id == muntal::kNoGlyph) continue;
         muntal::GlyphShape s = t->shape(id);
-        for (int r = 0; r < t->height(); ++r) sum += s.row(r);
+        for (int r = 0; r < t->height(); ++r) {
+          for (int k = 0; k < s.words(); ++k) sum += s.word(r, k);
+        }
       }
     }
     if (sum == 1) write(STDERR_FILENO, "", 0);  // keeps the reads

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "banner/font.h"
 #include "banner/output_form.h"
 #include "banner/testing/banner_decode.h"
 #include "banner/testing/compact_decode.h"
@@ -173,14 +174,33 @@ bool pictures_comparable(std::string_view data, const FuzzResult& text) {
   return true;
 }
 
-// The glyphs of a text-form output in order, and its plain text, whatever
-// the blocks it is cut into: the compact forms hold more in a block.
+// A glyph's ink, its blank columns on the left dropped. Some glyphs are others
+// moved by a column (a quote and a closing quote), and the decoder reads
+// whichever its window meets first: where a tab or a wider line moves the
+// glyphs' columns, the same ink may read as either.
+std::string ink_of(int glyph) {
+  uint16_t rows[kGlyphRows];
+  int shift = kGlyphColumns;
+  for (int r = 0; r < kGlyphRows; ++r) {
+    rows[r] = glyph_row(GlyphFont[glyph], r);
+    for (int c = 0; c < shift; ++c) {
+      if ((rows[r] >> (kGlyphColumns - 1 - c)) & 1) shift = c;
+    }
+  }
+  std::string ink;
+  for (uint16_t row : rows) ink += std::to_string((row << shift) & 0xFFF) + ',';
+  return ink;
+}
+
+// The glyphs' ink of a text-form output in order, and its plain text,
+// whatever the blocks it is cut into: the compact forms hold more in a block,
+// since their width is counted in cells.
 std::string glyphs_and_text(std::string_view out) {
   std::string glyphs, text;
   for (const Block& block : decode_banner_blocks(out, '@')) {
     for (const BlockItem& item : block.items) {
       if (item.kind == ItemKind::kGlyph) {
-        glyphs += std::to_string(item.glyph) + ' ';
+        glyphs += ink_of(item.glyph) + ' ';
       } else if (item.kind == ItemKind::kText || item.kind == ItemKind::kUnknown) {
         text += item.text;
       }

@@ -319,8 +319,11 @@ std::string check_failing_run(const FuzzResult& clean, const FaultyResult& faili
   // A read error is a fatal error, after which a page is closed and an image
   // written with what was drawn: the page is a prefix of the clean one but for
   // its end; the image is whole but smaller.
-  const bool svg = starts_with(clean.out, "<?xml");
-  const bool html = starts_with(clean.out, "<!DOCTYPE html>") || starts_with(clean.out, "<pre");
+  // A page or an image is one that the clean run wrote well formed: text
+  // passed through unchanged (-notra) may begin as a page does.
+  bool svg = starts_with(clean.out, "<?xml");
+  bool html = starts_with(clean.out, "<!DOCTYPE html>") || starts_with(clean.out, "<pre");
+  if ((svg || html) && !markup_fault(clean.out, html).empty()) svg = html = false;
   if (plan.fault == StreamFault::read_error && (svg || html) && !f.out.empty()) {
     std::string fault = markup_fault(f.out, html);
     if (!fault.empty()) return "a page after a read error is not well formed: " + fault;

@@ -5,7 +5,6 @@
 #include "scanner/line_scanner.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -245,6 +244,16 @@ void LineScanner::emit_euc_kr(const char* text) {
   emit_copy(text, 2);
 }
 
+namespace {
+
+// White space as sscanf skips it in the C locale, whatever locale the process
+// that draws has set (a program that loads libmuntal may have set any).
+bool is_c_space(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+}  // namespace
+
 bool LineScanner::ks_marker_at(const char* text) const {
   if (text[0] != kKsPrefix[0] || std::strncmp(text, kKsPrefix, kKsPrefixLength) != 0) return false;
   // The C library's sscanf measures its whole input first, which would make a
@@ -256,8 +265,8 @@ bool LineScanner::ks_marker_at(const char* text) const {
   size_t used = 0;
   const char* p = text;
   while (*p != '\0' && used + 1 < sizeof window) {
-    if (std::isspace(static_cast<unsigned char>(*p))) {
-      while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+    if (is_c_space(*p)) {
+      while (is_c_space(*p)) ++p;
       window[used++] = ' ';
     } else {
       window[used++] = *p++;

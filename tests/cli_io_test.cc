@@ -184,16 +184,27 @@ TEST(CliInputOutput, ClosedPipeEndsQuietly) {
   EXPECT_EQ(ignored.err, "muntal: write error: Broken pipe\n");
 }
 
-TEST(CliInputOutput, WriteErrorsOnStandardErrorAreIgnored) {
+// A failed write to standard error stops nothing, as there is nowhere to say
+// so, but the run fails: the help, a note and the traces were lost.
+TEST(CliInputOutput, WriteErrorsOnStandardErrorFailTheRun) {
   SpawnOptions full_err;
   full_err.stderr_dev_full = true;
   ProcessResult note = run_muntal({"-an", "han"}, "", full_err);
-  EXPECT_EQ(note.status, 0);
+  EXPECT_EQ(note.status, 1);
   EXPECT_EQ(render(note.out), line_of(kHan + "@0"));
+  EXPECT_EQ(run_muntal({"-an", "han"}, "").status, 0);
   ProcessResult help = run_muntal({"-?"}, "", full_err);
-  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.status, 1);
+  ProcessResult help_written = run_muntal({"-?"}, "");
+  EXPECT_EQ(help_written.status, 0);
+  EXPECT_NE(help_written.err, "");
+  ProcessResult traces = run_muntal({"-debug2"}, "han\n", full_err);
+  EXPECT_EQ(traces.status, 1);
+  EXPECT_NE(traces.out, "");
   ProcessResult fatal = run_muntal({"-xyz"}, "", full_err);
   EXPECT_EQ(fatal.status, 1);
+  // With nothing for standard error, a full one does not matter.
+  EXPECT_EQ(run_muntal({"han"}, "", full_err).status, 0);
 }
 
 // A NUL inside a line is a character like any other: the line goes on past it.

@@ -70,11 +70,11 @@ TEST(Fonts, BadFontsAreOneMessageAndStatusOne) {
        "muntal: the bitmap font '" + source_path("typeface/testdata/fixture8.bdf") +
            "' has no size 16: it has 8\n"},
       {{"--size=7", "x"},
-       "muntal: invalid value '7' for --size: a number of dots from 8 to 64\n" + kTryHelp},
-      {{"--size=65", "x"},
-       "muntal: invalid value '65' for --size: a number of dots from 8 to 64\n" + kTryHelp},
+       "muntal: invalid value '7' for --size: a number of dots from 8 to 256\n" + kTryHelp},
+      {{"--size=257", "x"},
+       "muntal: invalid value '257' for --size: a number of dots from 8 to 256\n" + kTryHelp},
       {{"--size=1x", "x"},
-       "muntal: invalid value '1x' for --size: a number of dots from 8 to 64\n" + kTryHelp},
+       "muntal: invalid value '1x' for --size: a number of dots from 8 to 256\n" + kTryHelp},
       {{"--size=24", "x"}, "muntal: the bitmap font 'classic' has no size 24: it has 12\n"},
       {{"--font=", "x"},
        "muntal: invalid value '' for --font: a font's name or file (muntal --list-fonts)\n" +
@@ -90,6 +90,73 @@ TEST(Fonts, BadFontsAreOneMessageAndStatusOne) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
   }
+}
+
+// What is no regular file is refused with a message of its own, and never
+// opened: a FIFO would keep open(2) waiting for a writer for ever. Each run is
+// bounded by timeout(1), which ends it with status 124.
+TEST(Fonts, NoRegularFileIsEverOpenedAsAFont) {
+  REQUIRE_FONT_LIBRARIES();
+  const std::string dir = testing::TempDir() + "fonts-fifo/";
+  ::mkdir(dir.c_str(), 0700);
+  const std::string fifo = dir + "a.pcf";
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string not_regular =
+      "': it is not a regular file (a FIFO, a device or a socket); muntal reads fonts only "
+      "from regular files\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"--font=" + fifo, "x"}, 1, "muntal: cannot read the font '" + fifo + not_regular},
+      {{"--font=/dev/zero", "x"}, 1, "muntal: cannot read the font '/dev/zero" + not_regular},
+      {{"--font=" + dir, "x"},
+       1,
+       "muntal: cannot read the font '" + dir + "': it is a directory, not a font file\n"},
+      // A folder font that is no regular file is left out of the listing, as
+      // one FreeType cannot read is.
+      {{"--list-fonts"}, 0, ""},
+      {{"--font=a", "x"}, 1, "muntal: cannot read the font 'a" + not_regular},
+  };
+  SpawnOptions options;
+  options.environment = {"MUNTAL_FONT_PATH=" + dir};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    std::vector<std::string> args = {"10", muntal_binary()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ProcessResult r = run_process("/usr/bin/timeout", args, "", options);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    if (c.status == 0) {
+      EXPECT_EQ(r.out.find("\na "), std::string::npos) << r.out;
+    }
+  }
+  ::unlink(fifo.c_str());
+}
+
+// A font that does not fit in memory says so, not that it is no font: a
+// sparse file of 1 GiB under an address space of 256 MiB.
+TEST(Fonts, AFontWithoutRoomIsOutOfMemory) {
+  REQUIRE_FONT_LIBRARIES();
+  SpawnOptions roomy;
+  roomy.address_space_limit = 256L << 20;
+  const std::string fixture = source_path("typeface/testdata/fixture8.bdf");
+  if (run_muntal({"--font=" + fixture, "x"}, "", roomy).status != 0) {
+    GTEST_SKIP() << "this build needs more address space (sanitizers)";
+  }
+  const std::string big = testing::TempDir() + "fonts-huge.ttf";
+  {
+    std::ofstream out(big);
+    out.seekp((1L << 30) - 1);
+    out.put('\0');
+  }
+  ProcessResult r = run_muntal({"--font=" + big, "x"}, "", roomy);
+  ::unlink(big.c_str());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "muntal: cannot open the font '" + big + "': out of memory\n");
 }
 
 TEST(Fonts, ANameThatMatchesNothingNamesTheClosest) {
@@ -143,6 +210,94 @@ TEST(Fonts, ListingNamesEveryKindOfFont) {
   if (exists(kUnifont)) {
     EXPECT_NE(line_of("unifont").find("bitmap 16      11172"), std::string::npos);
   }
+}
+
+// The display columns of UTF-8 text in which every non-ASCII character
+// here is a Hangul syllable (two columns).
+size_t display_columns(const std::string& text) {
+  size_t columns = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      ++columns;
+    } else if (c >= 0xE0) {
+      columns += 2;
+    }
+  }
+  return columns;
+}
+
+// One face in two files is one line, its other file under it; --font takes
+// either file. Names are padded by their display width. The folders' fonts
+// are remembered in the cache folder, and read again when their file
+// changes.
+TEST(Fonts, ListingShowsEachFaceOnceAlignedAndRemembersFolderFonts) {
+  REQUIRE_FONT_LIBRARIES();
+  REQUIRE_FILE(kNanumGothic);
+  const std::string dir = testing::TempDir() + "listing/";
+  const std::string fonts = dir + "fonts/";
+  ASSERT_EQ(
+      std::system(("rm -rf '" + dir + "' && mkdir -p '" + fonts + "a' '" + fonts + "b' '" + dir +
+                   "bitmaps' && cp " + kNanumGothic + " '" + fonts + "a/NanumGothic.ttf' && cp " +
+                   kNanumGothic + " '" + fonts + "b/NanumGothicCopy.ttf' && cp '" +
+                   source_path("typeface/testdata/fixture8.bdf") + "' '" + dir +
+                   "bitmaps/굴림체.bdf'")
+                      .c_str()),
+      0);
+  std::ofstream(dir + "fonts.conf")
+      << "<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>" << fonts << "</dir>\n<cachedir>" << dir
+      << "fccache</cachedir>\n</fontconfig>\n";
+  SpawnOptions options;
+  options.environment = {"FONTCONFIG_FILE=" + dir + "fonts.conf",
+                         "MUNTAL_FONT_PATH=" + dir + "bitmaps", "XDG_CACHE_HOME=" + dir + "cache"};
+  ProcessResult r = run_muntal({"--list-fonts"}, "", options);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < r.out.size();) {
+    const size_t end = r.out.find('\n', at);
+    lines.push_back(r.out.substr(at, end - at));
+    at = end + 1;
+  }
+  // NanumGothic once, with the other copy's file under it.
+  size_t nanum = 0, count = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind("NanumGothic ", 0) == 0) nanum = i, ++count;
+  }
+  ASSERT_EQ(count, 1u) << r.out;
+  ASSERT_LT(nanum + 1, lines.size());
+  const std::string& main_file = lines[nanum];
+  const std::string& other = lines[nanum + 1];
+  const std::string first = main_file.substr(main_file.rfind("  ") + 2);
+  const std::string second = other.substr(other.find_first_not_of(' '));
+  EXPECT_NE(first, second);
+  EXPECT_EQ(other.size(), main_file.size() - first.size() + second.size()) << r.out;
+  for (const std::string& file : {first, second}) {
+    EXPECT_TRUE(file == fonts + "a/NanumGothic.ttf" || file == fonts + "b/NanumGothicCopy.ttf")
+        << file;
+  }
+  // Either file draws the face.
+  const ProcessResult by_name = run_muntal({"--font=NanumGothic", "ab"}, "", options);
+  EXPECT_EQ(run_muntal({"--font=" + second, "ab"}, "", options).out, by_name.out);
+  // The kind column starts at one display column on every line with a name.
+  size_t korean = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind("굴림체", 0) == 0) korean = i;
+  }
+  ASSERT_NE(korean, 0u) << r.out;
+  auto kind_column = [](const std::string& line) {
+    const size_t at =
+        line.find("  bitmap") != std::string::npos ? line.find("  bitmap") : line.find("  outline");
+    return display_columns(line.substr(0, at + 2));
+  };
+  EXPECT_EQ(kind_column(lines[korean]), kind_column(lines[1])) << r.out;
+  EXPECT_EQ(kind_column(lines[nanum]), kind_column(lines[1])) << r.out;
+  // Remembered: the same listing again; a font whose file changed is read
+  // again (here no longer a font: its line goes).
+  EXPECT_TRUE(exists(dir + "cache/muntal/folder-fonts"));
+  EXPECT_EQ(run_muntal({"--list-fonts"}, "", options).out, r.out);
+  std::ofstream(dir + "bitmaps/굴림체.bdf", std::ios::trunc) << "not a font\n";
+  const std::string changed = run_muntal({"--list-fonts"}, "", options).out;
+  EXPECT_EQ(changed.find("\n굴림체 "), std::string::npos) << changed;
 }
 
 TEST(Fonts, SampleDrawsEachFontUnderItsLine) {
@@ -212,7 +367,9 @@ TEST(Fonts, AnOutlineFontAtItsSizeKeepsWordsWhole) {
   auto blocks = banner_blocks(r.out);
   ASSERT_GE(blocks.size(), 2u);
   for (const auto& block : blocks) {
-    EXPECT_EQ(block.size(), 24u);
+    // The box of a 24-dot em: NanumGothic's ascender and descender (920 and
+    // 230 of 1000 units) at 24 dots, 23 rows above the baseline and 6 below.
+    EXPECT_EQ(block.size(), 29u);
     for (const std::string& row : block) {
       EXPECT_EQ(row.size(), block[0].size());
       EXPECT_LE(row.size(), 80u);
@@ -241,7 +398,9 @@ TEST(Fonts, ABitmapFontDrawsWhatItLacksFromAFallback) {
   ASSERT_EQ(r.status, 0) << r.err;
   auto blocks = banner_blocks(r.out);
   ASSERT_EQ(blocks.size(), 1u) << r.out;
-  ASSERT_EQ(blocks[0].size(), 16u);
+  // Gulim 16's box: its 16 rows, and the 2 more that some of its glyphs
+  // reach below its descent.
+  ASSERT_EQ(blocks[0].size(), 18u);
   // No plain text: every row only dots, and 똠's columns (before the first
   // blank column) hold ink.
   size_t first_blank = std::string::npos;

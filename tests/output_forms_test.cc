@@ -46,10 +46,12 @@ TEST(OutputForms, BadValuesNameTheGoodOnesAndDrawNothing) {
       {{"--format", "pdf"}, "muntal: invalid value 'pdf' for --format: one of: " + forms + "\n"},
       {{"--color=#12345"},
        "muntal: invalid value '#12345' for --color: black, red, green, yellow, blue, "
-       "magenta, cyan, white, bright-NAME, #rrggbb, rainbow or default\n"},
+       "magenta, cyan, white, bright-NAME, #rrggbb, #rgb, rainbow, default, or a gradient "
+       "COLOUR:COLOUR[:...] of 2 to 8 colours\n"},
       {{"--color="},
        "muntal: invalid value '' for --color: black, red, green, yellow, blue, magenta, "
-       "cyan, white, bright-NAME, #rrggbb, rainbow or default\n"},
+       "cyan, white, bright-NAME, #rrggbb, #rgb, rainbow, default, or a gradient "
+       "COLOUR:COLOUR[:...] of 2 to 8 colours\n"},
       {{"--format"}, "muntal: option '--format' needs a value\n"},
   };
   for (const Case& c : cases) {

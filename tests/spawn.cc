@@ -44,9 +44,14 @@ bool drain(int fd, std::string& into) {
 }  // namespace
 
 std::vector<std::string> child_environment(const std::vector<std::string>& entries) {
-  std::vector<std::string> changes = {"LC_ALL",  "LC_CTYPE",         "LC_MESSAGES",
-                                      "LANG",    "LANGUAGE",         "MUNTAL_LOCALEDIR",
-                                      "COLUMNS", "MUNTAL_FONT_PATH", "LC_ALL=C"};
+  // Caches (the font listing's) go nowhere unless a test gives a folder.
+  std::vector<std::string> changes = {
+      "LC_ALL",        "LC_CTYPE",         "LC_MESSAGES",
+      "LANG",          "LANGUAGE",         "MUNTAL_LOCALEDIR",
+      "COLUMNS",       "MUNTAL_FONT_PATH", "TERM",
+      "COLORTERM",     "FORCE_COLOR",      "CLICOLOR_FORCE",
+      "NO_COLOR",      "CLICOLOR",         "TERMINFO",
+      "TERMINFO_DIRS", "LC_ALL=C",         "XDG_CACHE_HOME=/dev/null/no-cache"};
   changes.insert(changes.end(), entries.begin(), entries.end());
   std::vector<std::string> result;
   for (char** p = environ; *p != nullptr; ++p) result.emplace_back(*p);

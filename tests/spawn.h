@@ -35,7 +35,9 @@ struct SpawnOptions {
   long address_space_limit = 0;    // RLIMIT_AS of the child in bytes, if not 0
   int terminal_columns = 80;       // kTerminal: the width the terminal reports
   // The child's locale and terminal variables are pinned: LC_ALL=C, and no
-  // LC_CTYPE, LC_MESSAGES, LANG, LANGUAGE, MUNTAL_LOCALEDIR, COLUMNS or MUNTAL_FONT_PATH. Then each
+  // LC_CTYPE, LC_MESSAGES, LANG, LANGUAGE, MUNTAL_LOCALEDIR, COLUMNS, MUNTAL_FONT_PATH, nor
+  // the colour variables (TERM, COLORTERM, FORCE_COLOR, CLICOLOR_FORCE, NO_COLOR, CLICOLOR,
+  // TERMINFO, TERMINFO_DIRS). Then each
   // "NAME=value" here is set and each bare "NAME" removed, in order.
   std::vector<std::string> environment;
 };

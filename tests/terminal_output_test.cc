@@ -239,5 +239,60 @@ TEST(TerminalOutput, AnsiFormHasOnlyItsOwnEscapes) {
   }
 }
 
+// The colour depth follows the terminal: COLORTERM, TERM, FORCE_COLOR; into a
+// pipe the escapes stay 24-bit unless asked otherwise; NO_COLOR leaves a
+// colour given on the command line as it is; the names are the standard
+// colours everywhere.
+TEST(TerminalOutput, ColourDepthFollowsTheTerminal) {
+  struct Case {
+    bool terminal;
+    std::vector<std::string> environment;
+    std::vector<std::string> args;
+    const char* escape;
+  } cases[] = {
+      {true, {"COLORTERM=truecolor", "TERM=xterm-256color"}, {}, "\x1b[38;2;255;95;0m"},
+      {true, {"TERM=xterm-256color"}, {}, "\x1b[38;5;202m"},
+      {true, {"TERM=xterm"}, {}, "\x1b[91m"},
+      {true, {}, {}, "\x1b[91m"},
+      {true, {"TERM=xterm", "FORCE_COLOR=3"}, {}, "\x1b[38;2;255;95;0m"},
+      {true, {"COLORTERM=truecolor"}, {"--color-depth=256"}, "\x1b[38;5;202m"},
+      {true, {"TERM=xterm-256color", "NO_COLOR=1", "CLICOLOR=0"}, {}, "\x1b[38;5;202m"},
+      {false, {"TERM=xterm"}, {}, "\x1b[38;2;255;95;0m"},
+      {false, {"FORCE_COLOR=2"}, {}, "\x1b[38;5;202m"},
+      {false, {"CLICOLOR_FORCE=1"}, {}, "\x1b[91m"},
+      {false, {"FORCE_COLOR=2"}, {"--color-depth=24"}, "\x1b[38;2;255;95;0m"},
+      {false, {"FORCE_COLOR=1"}, {"--color-depth=16", "--format=braille"}, "\x1b[91m"},
+  };
+  for (const Case& c : cases) {
+    std::string what = c.terminal ? "terminal" : "pipe";
+    for (const std::string& e : c.environment) what += " " + e;
+    for (const std::string& a : c.args) what += " " + a;
+    SCOPED_TRACE(what);
+    SpawnOptions options;
+    if (c.terminal) options.stdout_mode = StdoutMode::kTerminal;
+    options.environment = c.environment;
+    std::vector<std::string> args = {"--color=#ff5f00"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back("a");
+    ProcessResult r = run_muntal(args, "", options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(c.escape), std::string::npos) << r.out.substr(0, 80);
+    // Every colour of the run is the one escape.
+    for (size_t at = r.out.find("\x1b["); at != std::string::npos;
+         at = r.out.find("\x1b[", at + 1)) {
+      const std::string sgr = r.out.substr(at, r.out.find('m', at) + 1 - at);
+      if (sgr != "\x1b[39m") {
+        EXPECT_EQ(sgr, c.escape);
+      }
+    }
+  }
+  // The names are the 16 colours at every depth.
+  SpawnOptions terminal;
+  terminal.stdout_mode = StdoutMode::kTerminal;
+  terminal.environment = {"COLORTERM=truecolor"};
+  EXPECT_NE(run_muntal({"--color=bright-red", "a"}, "", terminal).out.find("\x1b[91m"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace muntal

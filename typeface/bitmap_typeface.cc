@@ -1,5 +1,5 @@
-// Glyphs given as rows: each row is stored as 8 big-endian bytes, so that a
-// row is at bit 64 * r and every width up to 64 fits.
+// Glyphs given as rows: each row is stored as whole 64-bit words, so that a
+// word of a row is one load.
 #include "typeface/bitmap_typeface.h"
 
 #include <algorithm>
@@ -12,21 +12,34 @@ BitmapTypeface::BitmapTypeface(int height, int baseline)
 
 GlyphId BitmapTypeface::add(char32_t code_point, int width, int advance,
                             const std::vector<uint64_t>& rows) {
+  // A row given as one value holds at most 64 dots.
+  width = std::clamp(width, 0, kRowWordDots);
   Stored glyph;
-  glyph.width = std::clamp(width, 0, kMaxGlyphWidth);
-  glyph.advance = std::clamp(advance, glyph.width, kMaxGlyphWidth);
-  const size_t bytes = static_cast<size_t>(height()) * 8;
-  glyph.bits = std::make_unique<uint8_t[]>(bytes);
-  const uint64_t mask = glyph.width == 64 ? ~uint64_t{0} : (uint64_t{1} << glyph.width) - 1;
+  glyph.advance = std::clamp(advance, width, kMaxGlyphWidth);
+  glyph.dots.reset(height(), width);
+  for (int r = 0; r < height() && static_cast<size_t>(r) < rows.size(); ++r) {
+    glyph.dots.set_word(r, 0, rows[static_cast<size_t>(r)]);
+  }
+  return keep(code_point, std::move(glyph));
+}
+
+GlyphId BitmapTypeface::add_words(char32_t code_point, int width, int advance,
+                                  const std::vector<uint64_t>& words) {
+  width = std::clamp(width, 0, kMaxGlyphWidth);
+  Stored glyph;
+  glyph.advance = std::clamp(advance, width, kMaxGlyphWidth);
+  glyph.dots.reset(height(), width);
+  const size_t across = static_cast<size_t>(row_words(width));
   for (int r = 0; r < height(); ++r) {
-    // Each row left-aligned in its 64 bits.
-    uint64_t v = static_cast<size_t>(r) < rows.size() ? rows[static_cast<size_t>(r)] & mask : 0;
-    if (glyph.width > 0) v <<= 64 - glyph.width;
-    for (int i = 0; i < 8; ++i) {
-      glyph.bits[static_cast<size_t>(r) * 8 + static_cast<size_t>(i)] =
-          static_cast<uint8_t>(v >> (56 - 8 * i));
+    for (size_t k = 0; k < across; ++k) {
+      const size_t at = static_cast<size_t>(r) * across + k;
+      if (at < words.size()) glyph.dots.set_word(r, static_cast<int>(k), words[at]);
     }
   }
+  return keep(code_point, std::move(glyph));
+}
+
+GlyphId BitmapTypeface::keep(char32_t code_point, Stored glyph) {
   auto found = by_code_point_.find(code_point);
   if (found != by_code_point_.end()) {
     glyphs_[static_cast<size_t>(found->second)] = std::move(glyph);
@@ -45,12 +58,7 @@ GlyphId BitmapTypeface::find(char32_t code_point) const {
 
 GlyphShape BitmapTypeface::shape(GlyphId glyph) const {
   const Stored& stored = glyphs_[static_cast<size_t>(glyph)];
-  GlyphShape shape;
-  shape.width = stored.width;
-  shape.advance = stored.advance;
-  shape.bits = stored.bits.get();
-  shape.pitch = 64;
-  return shape;
+  return stored.dots.shape(stored.advance);
 }
 
 }  // namespace muntal

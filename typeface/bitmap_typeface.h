@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -22,16 +21,20 @@ class BitmapTypeface : public Typeface {
   // blank. The width and advance are clamped into what the contract allows.
   // Not to be called while the typeface is being drawn with.
   GlyphId add(char32_t code_point, int width, int advance, const std::vector<uint64_t>& rows);
+  // The same for glyphs of any width: row r's word k (as GlyphShape::word
+  // gives it) at words[r * row_words(width) + k].
+  GlyphId add_words(char32_t code_point, int width, int advance,
+                    const std::vector<uint64_t>& words);
 
   GlyphId find(char32_t code_point) const override;
   GlyphShape shape(GlyphId glyph) const override;
 
  private:
   struct Stored {
-    int width;
-    int advance;
-    std::unique_ptr<uint8_t[]> bits;  // 8 bytes a row, big-endian
+    int advance = 0;
+    PackedDots dots;
   };
+  GlyphId keep(char32_t code_point, Stored glyph);
   std::vector<Stored> glyphs_;
   std::unordered_map<char32_t, GlyphId> by_code_point_;
 };

@@ -9,7 +9,8 @@
 // Under LeakSanitizer: fontconfig keeps allocations of its configuration and
 // font list for the life of the process (even after FcFini); they are not
 // muntal's leaks. Every binary with this layer, tests and fuzz targets too,
-// reads this list.
+// reads this list; they are exported, whatever the visibility the build
+// gives the rest, so that the sanitizers' runtime finds them.
 #if defined(__SANITIZE_ADDRESS__)
 #define MUNTAL_LEAK_CHECKED 1
 #elif defined(__has_feature)
@@ -18,12 +19,12 @@
 #endif
 #endif
 #ifdef MUNTAL_LEAK_CHECKED
-extern "C" const char* __lsan_default_suppressions() {
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n";
 }
 // Without the report of the suppressions used, which would follow every
 // message on standard error.
-extern "C" const char* __lsan_default_options() {
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_options() {
   return "print_suppressions=0";
 }
 #endif
@@ -102,6 +103,21 @@ const FontLibraries* font_libraries(std::string& error) {
     return nullptr;
   }
   return &libraries;
+}
+
+const GzipLibrary* gzip_library() {
+  static GzipLibrary gzip;
+  static const bool loaded = [] {
+    void* zlib = dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (zlib == nullptr) return false;
+    gzip.gzdopen = reinterpret_cast<decltype(gzip.gzdopen)>(dlsym(zlib, "gzdopen"));
+    gzip.gzbuffer = reinterpret_cast<decltype(gzip.gzbuffer)>(dlsym(zlib, "gzbuffer"));
+    gzip.gzread = reinterpret_cast<decltype(gzip.gzread)>(dlsym(zlib, "gzread"));
+    gzip.gzclose = reinterpret_cast<decltype(gzip.gzclose)>(dlsym(zlib, "gzclose"));
+    return gzip.gzdopen != nullptr && gzip.gzbuffer != nullptr && gzip.gzread != nullptr &&
+           gzip.gzclose != nullptr;
+  }();
+  return loaded ? &gzip : nullptr;
 }
 
 #endif

@@ -6,6 +6,7 @@
 // installed fonts are unavailable.
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #ifdef MUNTAL_HAVE_FONT_LIBRARIES
@@ -26,6 +27,7 @@ bool font_libraries_built_in();
 #define MUNTAL_FREETYPE_FUNCTIONS(X) \
   X(FT_Init_FreeType)                \
   X(FT_New_Face)                     \
+  X(FT_New_Memory_Face)              \
   X(FT_Done_Face)                    \
   X(FT_Set_Pixel_Sizes)              \
   X(FT_Select_Size)                  \
@@ -58,7 +60,11 @@ bool font_libraries_built_in();
   X(FcPatternGetInteger)               \
   X(FcPatternGetBool)                  \
   X(FcPatternGetCharSet)               \
-  X(FcCharSetHasChar)
+  X(FcCharSetHasChar)                  \
+  X(FcCharSetCreate)                   \
+  X(FcCharSetAddChar)                  \
+  X(FcCharSetIntersectCount)           \
+  X(FcCharSetDestroy)
 
 struct FontLibraries {
 #define MUNTAL_FONT_FUNCTION_POINTER(name) decltype(&::name) name = nullptr;
@@ -67,12 +73,28 @@ struct FontLibraries {
 #undef MUNTAL_FONT_FUNCTION_POINTER
   FT_Library freetype = nullptr;
   FcConfig* fontconfig = nullptr;  // the configuration with the font list loaded
+  // FreeType lets faces of one library be used on several threads, but not
+  // made or freed at once: FT_New_Face and FT_Done_Face hold this (runs of
+  // libmuntal on separate threads open their fonts at the same time).
+  mutable std::mutex faces;
 };
 
-// The libraries, loaded and initialised on the first call; null when either
-// cannot be loaded, with the reason in `error`. Not thread-safe: the driver
-// calls it while reading the options.
+// The libraries, loaded and initialised on the first call (once, whichever
+// thread calls first); null when either cannot be loaded, with the reason in
+// `error`.
 const FontLibraries* font_libraries(std::string& error);
+
+// zlib's reader of gzip files, loaded the first time a gzipped font is
+// opened (zlib is FreeType's own dependency, so it is on the machine and
+// usually in memory already); null when it cannot be. The handle is zlib's
+// gzFile.
+struct GzipLibrary {
+  void* (*gzdopen)(int fd, const char* mode) = nullptr;
+  int (*gzbuffer)(void* file, unsigned size) = nullptr;
+  int (*gzread)(void* file, void* buffer, unsigned length) = nullptr;
+  int (*gzclose)(void* file) = nullptr;
+};
+const GzipLibrary* gzip_library();
 
 #endif
 

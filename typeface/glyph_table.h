@@ -1,6 +1,6 @@
 // A table from a small number (a code point, a glyph number) to a value made
-// once and kept, that many threads read without a lock while one at a time
-// adds to it: chunks of entries made when first touched, each entry an atomic
+// once and kept (or taken out again), that many threads read without a lock
+// while one at a time adds to it: chunks of entries made when first touched, each entry an atomic
 // pointer that is set once. The typefaces that rasterise as they go keep
 // their glyphs here, so that drawing in parallel does not queue on a lock.
 #pragma once
@@ -54,6 +54,17 @@ class GlyphTable {
     if (entry.load(std::memory_order_relaxed) != nullptr) return true;
     entry.store(value.release(), std::memory_order_release);
     return true;
+  }
+
+  // Takes the value at `key` out of the table (null when none was set); the
+  // caller holds mutex(), and keeps the value alive for as long as readers
+  // may still use what they read before.
+  std::unique_ptr<T> take(size_t key) {
+    if (key >= kCapacity) return nullptr;
+    Chunk* chunk = chunks_[key >> kChunkBits].load(std::memory_order_relaxed);
+    if (chunk == nullptr) return nullptr;
+    return std::unique_ptr<T>(
+        chunk->entries[key & kChunkMask].exchange(nullptr, std::memory_order_acq_rel));
   }
 
   // The lock of the writers.

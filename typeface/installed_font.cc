@@ -7,7 +7,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 
+#ifdef MUNTAL_HAVE_FONT_LIBRARIES
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "typeface/font_file.h"
 #include "typeface/font_finder.h"
 #include "typeface/font_libraries.h"
 
@@ -29,14 +38,24 @@ constexpr char32_t kFirstSyllable = 0xAC00;
 constexpr int kSyllables = 11172;
 constexpr size_t kPageSize = 256;
 constexpr char32_t kLastCharacter = 0x10FFFF;
-// The widest bitmap read, in dots: sixteen times the widest glyph kept, far
-// beyond what any font draws at the sizes asked (at most 64 dots high).
+// The widest bitmap read, in dots: twice the widest glyph kept, beyond what
+// any font draws at the sizes asked (at most 256 dots to the em).
 constexpr unsigned kWidestBitmap = 1024;
+
+// The inflated bytes of a gzipped font.
+struct InflatedFont {
+  std::unique_ptr<unsigned char[]> data;
+  size_t size = 0;
+};
 
 // One face: the chosen font or a fallback, opened when first needed.
 struct Face {
   std::string path;
+  FontFile file;  // path's bytes, which FreeType reads for as long as the face lives
   int index = 0;
+  // A gzipped font's bytes, inflated once: FreeType's own reader of gzip
+  // would inflate the file again from its start for every glyph it loads.
+  InflatedFont inflated;
   const FcCharSet* charset = nullptr;  // a fallback's, from fontconfig; null for the chosen font
   FT_Face face = nullptr;
   bool opened = false;
@@ -57,7 +76,68 @@ bool is_ks_registry(const char* registry) {
           same_family_name(registry, "KSC5601.1992") || same_family_name(registry, "KSX1001"));
 }
 
-// After FT_New_Face: the encoding, for a bitmap font of KS X 1001.
+// The most a gzipped font is inflated to in memory; a larger one (or one
+// zlib cannot read) is left to FreeType's own reader.
+constexpr size_t kMostInflated = size_t{64} << 20;
+
+// The bytes of the gzipped file `path` inflated into `bytes`; false when it
+// is not gzipped or cannot be inflated whole.
+bool inflate_file(const std::string& path, InflatedFont& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st;
+  unsigned char magic[2];
+  unsigned char trailer[4];
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 18 ||
+      pread(fd, magic, 2, 0) != 2 || magic[0] != 0x1F || magic[1] != 0x8B ||
+      pread(fd, trailer, 4, st.st_size - 4) != 4) {
+    ::close(fd);
+    return false;
+  }
+  const GzipLibrary* gzip = gzip_library();
+  void* file = gzip != nullptr ? gzip->gzdopen(fd, "rb") : nullptr;
+  if (file == nullptr) {
+    ::close(fd);
+    return false;
+  }
+  gzip->gzbuffer(file, 1u << 17);
+  // The length gzip keeps (modulo 2^32) in its last four bytes, checked by
+  // reading one byte more: the bytes are read once into a buffer of that
+  // size, neither cleared first nor copied after.
+  const size_t expected = static_cast<size_t>(trailer[0]) | static_cast<size_t>(trailer[1]) << 8 |
+                          static_cast<size_t>(trailer[2]) << 16 |
+                          static_cast<size_t>(trailer[3]) << 24;
+  bool whole = expected > 0 && expected <= kMostInflated;
+  if (whole) {
+    bytes.data.reset(new unsigned char[expected + 1]);
+    size_t at = 0;
+    while (at <= expected) {
+      const int n =
+          gzip->gzread(file, bytes.data.get() + at,
+                       static_cast<unsigned>(std::min<size_t>(expected + 1 - at, 1u << 30)));
+      if (n <= 0) {
+        whole = n == 0;
+        break;
+      }
+      at += static_cast<size_t>(n);
+    }
+    whole = whole && at == expected;
+    bytes.size = at;
+  }
+  gzip->gzclose(file);  // closes fd
+  if (!whole) {
+    bytes = InflatedFont{};
+    return false;
+  }
+  return true;
+}
+
+void done_face(const FontLibraries& lib, FT_Face face) {
+  std::lock_guard<std::mutex> lock(lib.faces);
+  lib.FT_Done_Face(face);
+}
+
+// After the face is opened: the encoding, for a bitmap font of KS X 1001.
 void read_encoding(const FontLibraries& lib, Face& face) {
   const char* registry = nullptr;
   const char* encoding = nullptr;
@@ -74,12 +154,76 @@ void read_encoding(const FontLibraries& lib, Face& face) {
   }
 }
 
-std::string freetype_problem(const std::string& path, FT_Error error) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return std::strerror(errno);
-  std::fclose(file);
-  (void)error;
-  return "not a font file that FreeType reads";
+// Opens face `face.index` of `face.path` from its bytes, in memory: FreeType
+// never opens the path itself (font_file.h says why). A gzipped file's bytes
+// are inflated once into face.inflated, any other file is mapped. FreeType
+// makes and frees faces of one library one at a time in the process. False,
+// with `problem` filled in, when the font cannot be opened.
+bool new_face(const FontLibraries& lib, Face& face, FontProblem& problem) {
+  FontFileFault fault;
+  int error;
+  if (!face.file.open(face.path, fault, error)) {
+    problem.kind = fault == FontFileFault::directory       ? FontProblemKind::directory
+                   : fault == FontFileFault::not_regular   ? FontProblemKind::special_file
+                   : fault == FontFileFault::out_of_memory ? FontProblemKind::no_memory
+                                                           : FontProblemKind::unreadable;
+    if (fault == FontFileFault::system) problem.detail = std::strerror(error);
+    return false;
+  }
+  const bool inflated = inflate_file(face.path, face.inflated);
+  if (inflated) face.file = FontFile();
+  FT_Error status;
+  {
+    std::lock_guard<std::mutex> lock(lib.faces);
+    status = inflated ? lib.FT_New_Memory_Face(lib.freetype, face.inflated.data.get(),
+                                               static_cast<FT_Long>(face.inflated.size), face.index,
+                                               &face.face)
+                      : lib.FT_New_Memory_Face(lib.freetype, face.file.data(),
+                                               static_cast<FT_Long>(face.file.size()), face.index,
+                                               &face.face);
+  }
+  if (status != 0) {
+    face.face = nullptr;
+    if (status == FT_Err_Out_Of_Memory) {
+      problem.kind = FontProblemKind::no_memory;
+    } else {
+      problem.kind = FontProblemKind::unreadable;
+      problem.detail = "not a font file that FreeType reads";
+    }
+    return false;
+  }
+  return true;
+}
+
+// The rows an outline font at `size` dots to the em draws above and below
+// its baseline: its ascender and descender as FreeType scales them, widened
+// to its bounding box, whose every side may move by a dot more as hinting
+// sets the outlines on the grid. The box is at most two ems above and one
+// below, whatever a damaged font claims.
+void outline_extent(FT_Face f, int size, long& above, long& below) {
+  const FT_Size_Metrics& m = f->size->metrics;
+  auto scaled = [&](long units) {
+    // Font units to 26.6 dots, as FT_MulFix would.
+    return static_cast<long>((static_cast<long long>(units) * m.y_scale + 0x8000) >> 16);
+  };
+  const long ascender = (m.ascender + 63) >> 6;
+  const long descender = (-m.descender + 63) >> 6;
+  const long top = ((scaled(f->bbox.yMax) + 63) >> 6) + 1;
+  const long bottom = ((-scaled(f->bbox.yMin) + 63) >> 6) + 1;
+  above = std::max(ascender, std::min(top, 2L * size));
+  below = std::max(descender, std::min(bottom, 1L * size));
+}
+
+// Widens `above` and `below` to every glyph of a bitmap font's strike, from
+// the glyphs' metrics (without loading their bitmaps).
+void glyph_extent(const FontLibraries& lib, FT_Face f, long& above, long& below) {
+  for (FT_Long g = 0; g < f->num_glyphs; ++g) {
+    if (lib.FT_Load_Glyph(f, static_cast<FT_UInt>(g), FT_LOAD_BITMAP_METRICS_ONLY) != 0) continue;
+    const FT_Glyph_Metrics& m = f->glyph->metrics;
+    if (m.height <= 0) continue;
+    above = std::max(above, static_cast<long>((m.horiBearingY + 63) >> 6));
+    below = std::max(below, static_cast<long>((m.height - m.horiBearingY + 63) >> 6));
+  }
 }
 
 }  // namespace
@@ -93,12 +237,22 @@ struct InstalledFont::Impl {
   FcFontSet* fallbacks = nullptr;
   std::string fallback_family;
   bool fallbacks_sorted = false;
-  int height = 0;
-  int baseline = 0;
+  int height = 0;    // rows of the box
+  int baseline = 0;  // rows of the box above the baseline
+  int em = 0;        // the size: --size, or a bitmap font's own height
+
+  // The box from the rows it reaches above and below the baseline.
+  void set_box(long above, long below) {
+    above = std::clamp(above, 0L, 4L * kMaxFontSize);
+    below = std::clamp(below, 0L, 4L * kMaxFontSize);
+    if (above + below <= 0) above = em > 0 ? em : 1;
+    height = static_cast<int>(above + below);
+    baseline = static_cast<int>(above);
+  }
 
   ~Impl() {
     for (Face& face : faces) {
-      if (face.face != nullptr) lib->FT_Done_Face(face.face);
+      if (face.face != nullptr) done_face(*lib, face.face);
     }
     if (fallbacks != nullptr) lib->FcFontSetDestroy(fallbacks);
   }
@@ -117,8 +271,8 @@ struct InstalledFont::Impl {
   bool open_face(Face& face) {
     if (face.opened) return !face.failed;
     face.opened = true;
-    if (lib->FT_New_Face(lib->freetype, face.path.c_str(), face.index, &face.face) != 0) {
-      face.face = nullptr;
+    FontProblem ignored;
+    if (!new_face(*lib, face, ignored)) {
       face.failed = true;
       return false;
     }
@@ -226,7 +380,17 @@ struct InstalledFont::Impl {
     };
     // The bitmap's rows within the box, and the columns that hold ink. Only
     // the rows that fall in the box are read, however many the bitmap has.
-    const long top = static_cast<long>(baseline) - slot->bitmap_top;
+    long top = static_cast<long>(baseline) - slot->bitmap_top;
+    // The box holds every glyph of the chosen font; a glyph that still
+    // reaches past it (a fallback font's, taller than the chosen one) is
+    // moved up or down into it, so that no dot is lost, and cut only when
+    // it is taller than the box.
+    const long rows = static_cast<long>(bitmap.rows);
+    if (rows <= height) {
+      top = std::clamp(top, 0L, static_cast<long>(height) - rows);
+    } else {
+      top = -(rows - height) / 2;
+    }
     const unsigned row_begin =
         static_cast<unsigned>(std::clamp(-top, 0L, static_cast<long>(bitmap.rows)));
     const unsigned row_end = static_cast<unsigned>(std::clamp(static_cast<long>(height) - top,
@@ -370,13 +534,7 @@ std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest& request,
       return nullptr;
     }
   }
-  FT_Error status = lib->FT_New_Face(lib->freetype, face.path.c_str(), face.index, &face.face);
-  if (status != 0) {
-    face.face = nullptr;
-    problem.kind = FontProblemKind::unreadable;
-    problem.detail = freetype_problem(face.path, status);
-    return nullptr;
-  }
+  if (!new_face(*lib, face, problem)) return nullptr;
   face.opened = true;
   FT_Face f = face.face;
   read_encoding(*lib, face);
@@ -401,32 +559,35 @@ std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest& request,
           if (sibling != stem) problem.choices.push_back(std::move(sibling));
         }
       }
-      lib->FT_Done_Face(f);
+      done_face(*lib, f);
       return nullptr;
     }
-    impl->height =
-        static_cast<int>((f->size->metrics.ascender - f->size->metrics.descender + 32) >> 6);
-    impl->baseline = static_cast<int>((f->size->metrics.ascender + 32) >> 6);
-    if (impl->height <= 0 || impl->height > 4 * kMaxFontSize) {
-      impl->height = f->available_sizes[strike].height;
-      impl->baseline = impl->height;
+    // The font's own height, as it names its size; the box holds every
+    // glyph's bitmap, which in many fonts reach past the ascent and descent.
+    impl->em = static_cast<int>((f->size->metrics.ascender - f->size->metrics.descender + 32) >> 6);
+    long above = (f->size->metrics.ascender + 32) >> 6;
+    long below = (-f->size->metrics.descender + 32) >> 6;
+    if (impl->em <= 0 || impl->em > 4 * kMaxFontSize) {
+      impl->em = f->available_sizes[strike].height;
+      above = impl->em;
+      below = 0;
     }
-    impl->size = impl->height;
+    if (request.measure_box) glyph_extent(*lib, f, above, below);
+    impl->size = impl->em;
+    impl->set_box(above, below);
   } else {
-    if (lib->FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(impl->size)) != 0) {
-      problem.kind = FontProblemKind::unreadable;
+    FT_Error status = lib->FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(impl->size));
+    if (status != 0) {
+      problem.kind =
+          status == FT_Err_Out_Of_Memory ? FontProblemKind::no_memory : FontProblemKind::unreadable;
       problem.detail = "FreeType cannot scale it";
-      lib->FT_Done_Face(f);
+      done_face(*lib, f);
       return nullptr;
     }
-    // The box is the size asked for; the baseline divides it as the font's
-    // ascender and descender divide their sum.
-    long ascender = f->ascender, descender = -static_cast<long>(f->descender);
-    impl->height = impl->size;
-    impl->baseline = ascender + descender > 0
-                         ? static_cast<int>((impl->size * ascender + (ascender + descender) / 2) /
-                                            (ascender + descender))
-                         : impl->size * 4 / 5;
+    impl->em = impl->size;
+    long above = 0, below = 0;
+    outline_extent(f, impl->size, above, below);
+    impl->set_box(above, below);
   }
   if (impl->fallback_family.empty() && f->family_name != nullptr) {
     impl->fallback_family = f->family_name;
@@ -442,9 +603,18 @@ std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest& request,
 InstalledFont::InstalledFont(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
   height_ = impl_->height;
   baseline_ = impl_->baseline;
+  em_ = impl_->em;
 }
 
 InstalledFont::~InstalledFont() = default;
+
+bool InstalledFont::draw(char32_t character, InstalledGlyph& glyph) {
+  if (character > kLastCharacter) return false;
+  Face* face = nullptr;
+  FT_UInt index = 0;
+  glyph = InstalledGlyph{};
+  return impl_->find(character, face, index) && impl_->rasterise(*face, index, glyph);
+}
 
 const InstalledGlyph* InstalledFont::glyph(char32_t character) {
   if (character > kLastCharacter) return nullptr;
@@ -471,6 +641,8 @@ const InstalledGlyph* InstalledFont::glyph(char32_t character) {
 
 int InstalledFont::syllables_covered() {
   if (!impl_->open_face(impl_->faces[0])) return 0;
+  // JIS X 0208 has no Hangul syllables.
+  if (impl_->faces[0].jis) return 0;
   int count = 0;
   for (int i = 0; i < kSyllables; ++i) {
     if (impl_->index_in(impl_->faces[0], kFirstSyllable + static_cast<char32_t>(i)) != 0) ++count;
@@ -478,9 +650,100 @@ int InstalledFont::syllables_covered() {
   return count;
 }
 
+namespace {
+
+// The folder fonts learnt before, by file: "size mtime bitmap em syllables
+// path" a line.
+struct KnownFont {
+  long long size = 0;
+  long long mtime = 0;
+  bool bitmap = false;
+  int em = 0;
+  int syllables = 0;
+};
+constexpr char kCacheHeader[] = "muntal folder fonts 1\n";
+
+std::map<std::string, KnownFont> read_known_fonts(const std::string& cache) {
+  std::map<std::string, KnownFont> known;
+  if (cache.empty()) return known;
+  FILE* file = std::fopen(cache.c_str(), "re");
+  if (file == nullptr) return known;
+  char line[4352];
+  if (std::fgets(line, sizeof line, file) == nullptr || std::strcmp(line, kCacheHeader) != 0) {
+    std::fclose(file);
+    return known;
+  }
+  while (std::fgets(line, sizeof line, file) != nullptr) {
+    KnownFont font;
+    int bitmap = 0, consumed = 0;
+    if (std::sscanf(line, "%lld %lld %d %d %d %n", &font.size, &font.mtime, &bitmap, &font.em,
+                    &font.syllables, &consumed) != 5) {
+      continue;
+    }
+    std::string path = line + consumed;
+    if (!path.empty() && path.back() == '\n') path.pop_back();
+    font.bitmap = bitmap != 0;
+    if (!path.empty()) known[path] = font;
+  }
+  std::fclose(file);
+  return known;
+}
+
+// Writes `known` to `cache` whole (a new file renamed over the old), making
+// its folder; nothing when that cannot be done.
+void write_known_fonts(const std::string& cache, const std::map<std::string, KnownFont>& known) {
+  const size_t slash = cache.rfind('/');
+  if (slash != std::string::npos && slash > 0) {
+    // The folder and its parents, private to the user.
+    for (size_t at = cache.find('/', 1); at != std::string::npos && at <= slash;
+         at = cache.find('/', at + 1)) {
+      mkdir(cache.substr(0, at).c_str(), 0700);
+    }
+  }
+  std::string temporary = cache + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return;
+  FILE* file = fdopen(fd, "w");
+  if (file == nullptr) {
+    ::close(fd);
+    unlink(temporary.c_str());
+    return;
+  }
+  bool ok = std::fputs(kCacheHeader, file) >= 0;
+  for (const auto& [path, font] : known) {
+    if (path.find('\n') != std::string::npos) continue;
+    ok = ok && std::fprintf(file, "%lld %lld %d %d %d %s\n", font.size, font.mtime,
+                            font.bitmap ? 1 : 0, font.em, font.syllables, path.c_str()) > 0;
+  }
+  ok = std::fclose(file) == 0 && ok;
+  if (!ok || rename(temporary.c_str(), cache.c_str()) != 0) unlink(temporary.c_str());
+}
+
+// The file --font=name opens among a face's files.
+std::string matched_file(const FontLibraries& lib, const std::string& name) {
+  FcPattern* pattern = lib.FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+  if (pattern == nullptr) return "";
+  lib.FcPatternAddDouble(pattern, FC_PIXEL_SIZE, kDefaultFontSize);
+  lib.FcConfigSubstitute(lib.fontconfig, pattern, FcMatchPattern);
+  lib.FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = lib.FcFontMatch(lib.fontconfig, pattern, &result);
+  lib.FcPatternDestroy(pattern);
+  if (match == nullptr) return "";
+  std::string path;
+  FcChar8* file = nullptr;
+  if (lib.FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    path = reinterpret_cast<const char*>(file);
+  }
+  lib.FcPatternDestroy(match);
+  return path;
+}
+
+}  // namespace
+
 bool list_installed_fonts(const std::vector<std::string>& folders, KsCodeOf ks_code_of,
                           JisCodeOf jis_code_of, std::vector<FontListing>& fonts,
-                          FontProblem& problem) {
+                          FontProblem& problem, const std::string& cache) {
   std::string error;
   const FontLibraries* lib = font_libraries(error);
   if (lib == nullptr) {
@@ -489,12 +752,18 @@ bool list_installed_fonts(const std::vector<std::string>& folders, KsCodeOf ks_c
     return false;
   }
   // fontconfig's fonts: one line per family and style, named as --font takes
-  // it.
+  // it; the same face in several files (a family shipped as .otf, .pfb and
+  // .t1) is one line, its other files under it.
   FcPattern* pattern = lib->FcPatternCreate();
   lib->FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
-  FcObjectSet* objects = lib->FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_CHARSET, nullptr);
+  FcObjectSet* objects =
+      lib->FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_CHARSET, nullptr);
   FcFontSet* set = lib->FcFontList(lib->fontconfig, pattern, objects);
-  std::vector<FontListing> outline;
+  FcCharSet* syllables = lib->FcCharSetCreate();
+  for (int s = 0; s < kSyllables; ++s) {
+    lib->FcCharSetAddChar(syllables, kFirstSyllable + static_cast<FcChar32>(s));
+  }
+  std::map<std::string, std::vector<FontListing>> faces;
   if (set != nullptr) {
     for (int i = 0; i < set->nfont; ++i) {
       FcPattern* font = set->fonts[i];
@@ -513,37 +782,77 @@ bool list_installed_fonts(const std::vector<std::string>& folders, KsCodeOf ks_c
         listing.file = reinterpret_cast<const char*>(file);
       }
       if (lib->FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) == FcResultMatch) {
-        for (int s = 0; s < kSyllables; ++s) {
-          if (lib->FcCharSetHasChar(charset, kFirstSyllable + static_cast<FcChar32>(s))) {
-            ++listing.syllables;
-          }
-        }
+        listing.syllables = static_cast<int>(lib->FcCharSetIntersectCount(charset, syllables));
       }
-      outline.push_back(std::move(listing));
+      faces[listing.name].push_back(std::move(listing));
     }
     lib->FcFontSetDestroy(set);
   }
+  lib->FcCharSetDestroy(syllables);
   lib->FcObjectSetDestroy(objects);
   lib->FcPatternDestroy(pattern);
-  std::sort(outline.begin(), outline.end(),
-            [](const FontListing& a, const FontListing& b) { return a.name < b.name; });
-  fonts.insert(fonts.end(), outline.begin(), outline.end());
-  // The fonts of the folders, by stem; those FreeType cannot read are left out.
+  for (auto& [name, files] : faces) {
+    std::sort(files.begin(), files.end(),
+              [](const FontListing& a, const FontListing& b) { return a.file < b.file; });
+    size_t chosen = 0;
+    if (files.size() > 1) {
+      const std::string matched = matched_file(*lib, name);
+      for (size_t i = 0; i < files.size(); ++i) {
+        if (files[i].file == matched) chosen = i;
+      }
+    }
+    FontListing listing = files[chosen];
+    for (size_t i = 0; i < files.size(); ++i) {
+      if (i != chosen && files[i].file != listing.file) {
+        listing.alternatives.push_back(files[i].file);
+      }
+    }
+    fonts.push_back(std::move(listing));
+  }
+  // The fonts of the folders, by stem; those FreeType cannot read are left
+  // out. What was learnt of each before is taken while its file is the same.
+  std::map<std::string, KnownFont> known = read_known_fonts(cache);
+  std::map<std::string, KnownFont> learnt;
+  bool changed = false;
   for (const FolderFont& font : folder_fonts(folders)) {
-    FontRequest request;
-    request.name = font.path;
-    request.ks_code_of = ks_code_of;
-    request.jis_code_of = jis_code_of;
-    FontProblem ignored;
-    std::unique_ptr<InstalledFont> opened = InstalledFont::open(request, ignored);
-    if (!opened) continue;
+    struct stat st;
+    if (stat(font.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    KnownFont now;
+    now.size = static_cast<long long>(st.st_size);
+    now.mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    auto found = known.find(font.path);
+    if (found != known.end() && found->second.size == now.size &&
+        found->second.mtime == now.mtime) {
+      now = found->second;
+    } else {
+      changed = true;
+      FontRequest request;
+      request.name = font.path;
+      request.ks_code_of = ks_code_of;
+      request.jis_code_of = jis_code_of;
+      request.measure_box = false;
+      FontProblem ignored;
+      std::unique_ptr<InstalledFont> opened = InstalledFont::open(request, ignored);
+      if (opened) {
+        now.bitmap = opened->bitmap();
+        now.em = opened->em();
+        now.syllables = opened->syllables_covered();
+      } else {
+        now.em = -1;  // not a font FreeType reads
+      }
+    }
+    learnt[font.path] = now;
+    if (now.em < 0) continue;
     FontListing listing;
     listing.name = font.stem;
-    listing.bitmap = opened->bitmap();
-    listing.size = opened->bitmap() ? opened->height() : 0;
-    listing.syllables = opened->syllables_covered();
+    listing.bitmap = now.bitmap;
+    listing.size = now.bitmap ? now.em : 0;
+    listing.syllables = now.syllables;
     listing.file = font.path;
     fonts.push_back(std::move(listing));
+  }
+  if (!cache.empty() && (changed || learnt.size() != known.size())) {
+    write_known_fonts(cache, learnt);
   }
   return true;
 }
@@ -560,6 +869,9 @@ std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest&, FontProbl
 
 InstalledFont::InstalledFont(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 InstalledFont::~InstalledFont() = default;
+bool InstalledFont::draw(char32_t, InstalledGlyph&) {
+  return false;
+}
 const InstalledGlyph* InstalledFont::glyph(char32_t) {
   return nullptr;
 }
@@ -568,7 +880,7 @@ int InstalledFont::syllables_covered() {
 }
 
 bool list_installed_fonts(const std::vector<std::string>&, KsCodeOf, JisCodeOf,
-                          std::vector<FontListing>&, FontProblem& problem) {
+                          std::vector<FontListing>&, FontProblem& problem, const std::string&) {
   problem = FontProblem{};
   problem.kind = FontProblemKind::not_built;
   return false;
@@ -584,7 +896,7 @@ int InstalledFont::cell_width() {
         cell_width_ = std::max({cell_width_, g->advance, g->bearing + g->width});
       }
     }
-    if (cell_width_ == 0) cell_width_ = height_;
+    if (cell_width_ == 0) cell_width_ = em_;
   }
   return cell_width_;
 }
@@ -592,7 +904,7 @@ int InstalledFont::cell_width() {
 int InstalledFont::space_width() {
   if (space_width_ < 0) {
     const InstalledGlyph* g = glyph(U' ');
-    space_width_ = std::max(g != nullptr ? g->advance : height_ / 3, 2);
+    space_width_ = std::max(g != nullptr ? g->advance : em_ / 3, 2);
   }
   return space_width_;
 }

@@ -2,7 +2,8 @@
 // that fontconfig knows, a bitmap font of the X11 font folders or of
 // MUNTAL_FONT_PATH, or a font file. Each glyph is rasterised once, as
 // monochrome dots with the font's hinting, into the font's box (its height in
-// rows, the baseline within it), and kept for the rest of the run. A character
+// rows, the baseline within it; it holds every dot the font draws), and kept
+// for the rest of the run. A character
 // the font lacks comes from the first of fontconfig's fallback fonts for it
 // that has it, at the same size.
 #pragma once
@@ -18,7 +19,7 @@ namespace muntal {
 // Sizes of an outline font, in dots: the default and the range --size takes.
 inline constexpr int kDefaultFontSize = 16;
 inline constexpr int kMinFontSize = 8;
-inline constexpr int kMaxFontSize = 64;
+inline constexpr int kMaxFontSize = 256;
 
 // The name of the embedded 12-dot font.
 inline constexpr std::string_view kClassicFontName = "classic";
@@ -53,6 +54,9 @@ struct FontRequest {
   std::vector<std::string> folders;
   KsCodeOf ks_code_of = nullptr;
   JisCodeOf jis_code_of = nullptr;
+  // Whether a bitmap font's box is measured over all its glyphs when it is
+  // opened (a listing, which draws nothing, needs only its own height).
+  bool measure_box = true;
 };
 
 // Why a font cannot be drawn.
@@ -62,6 +66,9 @@ enum class FontProblemKind : uint8_t {
   unknown_name,  // nothing has that name: choices holds the closest names
   bad_size,      // a size outside kMinFontSize..kMaxFontSize, or one a bitmap font lacks
   unreadable,    // a file that cannot be read as a font: detail says why
+  directory,     // the file named is a directory
+  special_file,  // the file named is a FIFO, a device or a socket: never opened
+  no_memory,     // no memory to open the font
   no_glyphs,     // a font that draws no character of the program's
 };
 struct FontProblem {
@@ -82,15 +89,27 @@ class InstalledFont {
   InstalledFont(const InstalledFont&) = delete;
   InstalledFont& operator=(const InstalledFont&) = delete;
 
-  int height() const { return height_; }      // rows of every glyph
-  int baseline() const { return baseline_; }  // rows above the baseline
+  // The box every glyph is drawn in: rows of every glyph, and the rows above
+  // the baseline. It holds every dot of every glyph of the font: an outline
+  // font's ascender and descender widened to its bounding box (and a dot
+  // more each way for hinting); a bitmap font's ascent and descent widened
+  // to every glyph of its strike.
+  int height() const { return height_; }
+  int baseline() const { return baseline_; }
+  // The font's size in dots: --size for an outline font (the em), a bitmap
+  // font's own height (its ascent and descent).
+  int em() const { return em_; }
   bool bitmap() const { return bitmap_; }
   const std::string& file() const { return file_; }
   const std::string& family() const { return family_; }
 
   // The glyph of `character`, from this font or else from a fallback; null
-  // when no font has it. The reference stays valid for the font's lifetime.
+  // when no font has it. The glyph is kept: the reference stays valid for the
+  // font's lifetime.
   const InstalledGlyph* glyph(char32_t character);
+  // The same rasterised into `glyph` and not kept (the caller keeps what it
+  // needs); false when no font has it.
+  bool draw(char32_t character, InstalledGlyph& glyph);
   // The widest advance among Hangul syllables (a sample of the widest shapes),
   // the width of a cell when characters are set in cells.
   int cell_width();
@@ -107,6 +126,7 @@ class InstalledFont {
   std::unique_ptr<Impl> impl_;
   int height_ = 0;
   int baseline_ = 0;
+  int em_ = 0;
   bool bitmap_ = false;
   std::string file_;
   std::string family_;
@@ -119,21 +139,27 @@ class InstalledFont {
   std::vector<std::unique_ptr<InstalledGlyph>> glyphs_;
 };
 
-// One line of --list-fonts.
+// One line of --list-fonts: one face.
 struct FontListing {
   std::string name;  // what --font takes
   bool bitmap = false;
   int size = 0;       // bitmap: its height in dots
   int syllables = 0;  // of the 11172 modern syllables
-  std::string file;
+  std::string file;   // the file --font=name opens
+  // Other files of the same face (the same family and style in another
+  // format: .otf, .pfb, .t1), which --font takes by their file.
+  std::vector<std::string> alternatives;
 };
 
 // Every font --font takes on this machine: fontconfig's outline fonts by
-// family and style, then the bitmap fonts of the folders by file stem. False
-// when the libraries are missing (`problem` says why).
+// family and style, one line per face, then the bitmap fonts of the folders
+// by file stem. What is learnt of the folders' fonts (their heights and
+// syllables, which cost their reading, most of them gzipped) is kept in the
+// file `cache` (none when empty) for the next listing, by each font's file,
+// size and time. False when the libraries are missing (`problem` says why).
 bool list_installed_fonts(const std::vector<std::string>& folders, KsCodeOf ks_code_of,
                           JisCodeOf jis_code_of, std::vector<FontListing>& fonts,
-                          FontProblem& problem);
+                          FontProblem& problem, const std::string& cache = "");
 
 // The folders of MUNTAL_FONT_PATH (colon-separated, empty parts skipped).
 std::vector<std::string> font_path_folders(const char* font_path);

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,6 +124,74 @@ TEST_F(FixtureFont, KsEncodedFontDrawsTheSameSyllables) {
   EXPECT_EQ(ks->syllables_covered(), 2);
 }
 
+// A gzipped font is inflated once, when it is opened: it draws as the same
+// font uncompressed does, and goes on drawing when its file is overwritten
+// after that (FreeType's own reader would inflate the file again for every
+// glyph). A gzip file cut short, or whose trailer gives a wrong length, is
+// refused or read as FreeType reads it, never drawn from half its bytes.
+TEST_F(FixtureFont, GzippedFontsAreInflatedOnceWhenOpened) {
+  if (std::system("gzip --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no gzip";
+  // PCF, whose glyphs FreeType reads from the file as they are asked for,
+  // where bdftopcf can make it; else BDF, which it reads whole when opened.
+  const std::string plain = testdata("fixture8.bdf");
+  std::string source = plain;
+  const std::string pcf = testing::TempDir() + "fixture8.pcf";
+  if (std::system(("bdftopcf -o '" + pcf + "' '" + plain + "' 2> /dev/null").c_str()) == 0) {
+    source = pcf;
+  } else {
+    std::cout << "no bdftopcf: the gzipped font is BDF\n";
+  }
+  const std::string packed = testing::TempDir() + "fixture8-packed.gz";
+  ASSERT_EQ(std::system(("gzip -9 -c '" + source + "' > '" + packed + "'").c_str()), 0);
+  std::string bytes;
+  {
+    std::ifstream in(packed, std::ios::binary);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    bytes = whole.str();
+  }
+  FontProblem problem;
+  auto unpacked = open_font(plain, 0, problem);
+  auto font = open_font(packed, 0, problem);
+  ASSERT_NE(unpacked, nullptr);
+  ASSERT_NE(font, nullptr) << problem.detail;
+  // The file overwritten before a glyph is asked for.
+  std::ofstream(packed, std::ios::binary | std::ios::trunc) << std::string(bytes.size(), 'x');
+  EXPECT_EQ(font->height(), unpacked->height());
+  EXPECT_EQ(font->baseline(), unpacked->baseline());
+  for (char32_t c : {U'A', U'i', char32_t{0xAC00}, char32_t{0xD55C}}) {
+    const InstalledGlyph* a = unpacked->glyph(c);
+    const InstalledGlyph* b = font->glyph(c);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr) << static_cast<uint32_t>(c);
+    EXPECT_EQ(picture(*font, *b), picture(*unpacked, *a));
+  }
+  // Cut short: refused.
+  const std::string cut = testing::TempDir() + "fixture8-cut.bdf.gz";
+  std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  EXPECT_EQ(open_font(cut, 0, problem), nullptr);
+  EXPECT_EQ(problem.kind, FontProblemKind::unreadable);
+  // A trailer that claims more bytes, or fewer, than the file holds: read
+  // as FreeType reads it, which does not trust the trailer.
+  for (int delta : {-7, 1000}) {
+    std::string lying = bytes;
+    uint32_t length = 0;
+    for (int i = 0; i < 4; ++i) {
+      length |= static_cast<uint32_t>(static_cast<unsigned char>(lying[lying.size() - 4 + i]))
+                << (8 * i);
+    }
+    length += static_cast<uint32_t>(delta);
+    for (int i = 0; i < 4; ++i) lying[lying.size() - 4 + i] = static_cast<char>(length >> (8 * i));
+    const std::string path = testing::TempDir() + "fixture8-lying.bdf.gz";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << lying;
+    auto opened = open_font(path, 0, problem);
+    if (!opened) continue;
+    const InstalledGlyph* g = opened->glyph(U'A');
+    ASSERT_NE(g, nullptr) << delta;
+    EXPECT_EQ(picture(*opened, *g), picture(*unpacked, *unpacked->glyph(U'A'))) << delta;
+  }
+}
+
 // Damaged fonts the fuzzer found: each opens or is refused, and whatever it
 // draws stays within its glyphs.
 TEST_F(FixtureFont, DamagedFontsDrawNothingOutsideTheirGlyphs) {
@@ -173,12 +242,13 @@ TEST_F(FixtureFont, FontsThatCannotBeOpenedSayWhy) {
     std::vector<std::string> choices;
   } cases[] = {
       {"/nonexistent/font.ttf", 0, FontProblemKind::unreadable, "No such file or directory", {}},
-      {testdata(""), 0, FontProblemKind::unreadable, "", {}},
+      {testdata(""), 0, FontProblemKind::directory, "", {}},
+      {"/dev/null", 0, FontProblemKind::special_file, "", {}},
       {truncated, 0, FontProblemKind::unreadable, "not a font file that FreeType reads", {}},
       {not_a_font, 0, FontProblemKind::unreadable, "not a font file that FreeType reads", {}},
       {testdata("fixture8.bdf"), 12, FontProblemKind::bad_size, "", {"8"}},
       {testdata("fixture8.bdf"), 7, FontProblemKind::bad_size, "", {}},
-      {testdata("fixture8.bdf"), 65, FontProblemKind::bad_size, "", {}},
+      {testdata("fixture8.bdf"), kMaxFontSize + 1, FontProblemKind::bad_size, "", {}},
       {"no such family at all", 0, FontProblemKind::unknown_name, "", {}},
   };
   for (const Case& c : cases) {
@@ -236,6 +306,45 @@ TEST_F(FixtureFont, TypefaceGivesInkBoxesInCellsOrProportional) {
   EXPECT_EQ(picture(proportional, U' ')[0], "   ");
   EXPECT_EQ(picture(cells, U' ')[0], "   ");
   EXPECT_EQ(typeface.find(0x10FFFF), kNoGlyph);
+}
+
+// The glyphs a typeface keeps stay within its limit: past it, every glyph
+// kept is let go and drawn again, dot for dot the same, when next asked for;
+// one let go while a banner holds the typeface stays valid until it lets go.
+TEST_F(FixtureFont, KeptGlyphsStayWithinTheLimit) {
+  FontProblem problem;
+  InstalledTypeface unbounded(open_font(testdata("fixture8.bdf"), 0, problem));
+  // One glyph's bytes at most: every new glyph lets the others go.
+  InstalledTypeface typeface(open_font(testdata("fixture8.bdf"), 0, problem), 1);
+  const std::vector<char32_t> characters = {U'A', U'i', U' ', 0xAC00, 0xD55C};
+  std::vector<std::vector<std::string>> first;
+  for (char32_t c : characters) first.push_back(picture(unbounded, c));
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = 0; i < characters.size(); ++i) {
+      EXPECT_EQ(picture(typeface, characters[i]), first[i]) << round << " " << i;
+      EXPECT_LE(typeface.kept_glyphs(), 1u);
+    }
+  }
+  // Held: the shape read stays valid (its glyph retired, not freed) until
+  // the hold is released, and is freed then.
+  const uint64_t token = typeface.hold();
+  const GlyphShape a = typeface.shape(typeface.find(U'A'));
+  typeface.shape(typeface.find(U'i'));  // lets "A" go
+  EXPECT_GE(typeface.retired_glyphs(), 1u);
+  EXPECT_EQ(a.row(3), 0x1Fu);  // "#####", still readable
+  const uint64_t later = typeface.hold();
+  typeface.release(token);
+  typeface.release(later);
+  EXPECT_EQ(typeface.retired_glyphs(), 0u);
+  // The bytes kept, for a limit that holds a few glyphs.
+  InstalledTypeface some(open_font(testdata("fixture8.bdf"), 0, problem), 400);
+  for (char32_t c : characters) {
+    some.shape(some.find(c));
+    EXPECT_LE(some.kept_bytes(), 400u);
+  }
+  // Spaced typefaces over a bounded one draw the same.
+  ProportionalTypeface proportional(typeface), wide(unbounded);
+  for (char32_t c : characters) EXPECT_EQ(picture(proportional, c), picture(wide, c));
 }
 
 TEST(FontNames, FilesFamiliesAndSuggestions) {

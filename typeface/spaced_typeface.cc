@@ -24,47 +24,56 @@ ProportionalTypeface::ProportionalTypeface(const Typeface& base)
 
 GlyphShape ProportionalTypeface::shape(GlyphId glyph) const {
   const size_t key = static_cast<size_t>(glyph);
-  if (const Trimmed* known = trimmed_.get(key)) return known->shape;
-  std::lock_guard<std::mutex> lock(trimmed_.mutex());
-  if (const Trimmed* known = trimmed_.get(key)) return known->shape;
-  auto entry = std::make_unique<Trimmed>();
-  const GlyphShape s = trim(base_.shape(glyph), *entry);
-  trimmed_.set(key, std::move(entry));
+  GlyphShape s = base_.shape(glyph);
+  int32_t known = trims_.get(key);
+  if (known == trims_.kUnset) {
+    std::lock_guard<std::mutex> lock(trims_.mutex());
+    known = trims_.get(key);
+    if (known == trims_.kUnset) {
+      known = trim(glyph, s);
+      trims_.set(key, known);
+    }
+  }
+  const int left = known >> 16;
+  const int width = known & 0xFFFF;
+  if (width == 0) {
+    s.width = 0;
+    return s;
+  }
+  if (left > 0) {
+    if (const PackedDots* copy = copies_.get(key)) return copy->shape(width);
+  }
+  s.width = width;
+  s.advance = width;
   return s;
 }
 
-GlyphShape ProportionalTypeface::trim(const GlyphShape& s, Trimmed& trimmed) const {
-  Trimmed* entry = &trimmed;
-  // The columns that hold ink, over every row.
-  uint64_t ink = 0;
-  for (int r = 0; r < height(); ++r) ink |= s.row(r);
-  GlyphShape& out = entry->shape;
-  if (ink == 0) {
-    out = s;
-    out.width = 0;
-    return out;
+int32_t ProportionalTypeface::trim(GlyphId glyph, const GlyphShape& s) const {
+  // The first and the last column that hold ink, over every row.
+  int left = s.width, last = -1;
+  for (int k = 0; k < s.words(); ++k) {
+    uint64_t ink = 0;
+    for (int r = 0; r < height(); ++r) ink |= s.word(r, k);
+    if (ink == 0) continue;
+    const int dots = s.word_width(k);
+    left = std::min(left, kRowWordDots * k + dots - (64 - std::countl_zero(ink)));
+    last = kRowWordDots * k + dots - 1 - std::countr_zero(ink);
   }
-  const int right = std::countr_zero(ink);                  // blank columns on the right
-  const int left = s.width - (64 - std::countl_zero(ink));  // and on the left
-  out.width = s.width - left - right;
-  out.advance = out.width;
-  if (left == 0) {
-    out.bits = s.bits;
-    out.pitch = s.pitch;
-    return out;
-  }
-  // Rows copied without their first `left` columns, 8 bytes a row.
-  entry->bits.assign(static_cast<size_t>(height()) * 8, 0);
+  if (last < 0) return 0;
+  const int width = last - left + 1;
+  if (left == 0) return width;
+  // Rows copied without their first `left` columns.
+  auto copy = std::make_unique<PackedDots>();
+  copy->reset(height(), width);
   for (int r = 0; r < height(); ++r) {
-    uint64_t row = (s.row(r) >> right) << (64 - out.width);
-    for (int b = 0; b < 8; ++b) {
-      entry->bits[static_cast<size_t>(r) * 8 + static_cast<size_t>(b)] =
-          static_cast<uint8_t>(row >> (56 - 8 * b));
+    for (int k = 0; k * kRowWordDots < width; ++k) {
+      const int dots = std::min(kRowWordDots, width - kRowWordDots * k);
+      copy->set_word(r, k, s.span(r, left + kRowWordDots * k, dots));
     }
   }
-  out.bits = entry->bits.data();
-  out.pitch = 64;
-  return out;
+  // A glyph number past the table's capacity is drawn uncut.
+  if (!copies_.set(static_cast<size_t>(glyph), std::move(copy))) return s.width;
+  return left << 16 | width;
 }
 
 }  // namespace muntal

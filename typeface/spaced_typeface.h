@@ -5,7 +5,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "typeface/glyph_table.h"
 #include "typeface/typeface.h"
@@ -18,6 +17,8 @@ class CellTypeface final : public Typeface {
   CellTypeface(const Typeface& base, int cell);
   GlyphId find(char32_t code_point) const override { return base_.find(code_point); }
   GlyphShape shape(GlyphId glyph) const override;
+  uint64_t hold() const override { return base_.hold(); }
+  void release(uint64_t token) const override { base_.release(token); }
 
  private:
   const Typeface& base_;
@@ -30,16 +31,21 @@ class ProportionalTypeface final : public Typeface {
   explicit ProportionalTypeface(const Typeface& base);
   GlyphId find(char32_t code_point) const override { return base_.find(code_point); }
   GlyphShape shape(GlyphId glyph) const override;
+  uint64_t hold() const override { return base_.hold(); }
+  void release(uint64_t token) const override { base_.release(token); }
 
  private:
-  struct Trimmed {
-    GlyphShape shape;
-    std::vector<uint8_t> bits;  // a copy when blank columns were cut on the left
-  };
-  // Cuts `s` to its ink into `trimmed` and gives its shape.
-  GlyphShape trim(const GlyphShape& s, Trimmed& trimmed) const;
+  // Where a glyph's ink lies across: its first column and its width (0 when
+  // it has none), as left << 16 | width. A glyph whose ink starts further
+  // right than its first column is kept as a copy cut to its ink; any other
+  // is the base's glyph seen narrower, asked of the base every time (whose
+  // glyphs may come and go, typeface/typeface.h).
+  // Measures `s`, copying it into copies_ when it must be; the caller holds
+  // trims_'s lock.
+  int32_t trim(GlyphId glyph, const GlyphShape& s) const;
   const Typeface& base_;
-  mutable GlyphTable<Trimmed> trimmed_;  // by glyph number, made when first asked for
+  mutable NumberTable<> trims_;            // by glyph number, made when first asked for
+  mutable GlyphTable<PackedDots> copies_;  // by glyph number
 };
 
 }  // namespace muntal

@@ -120,7 +120,7 @@ export const kMessages = {
     what: { text: "banner text", html: "banner as HTML", image: "banner as an image", link: "link" },
     reset: "Settings are back to the defaults; the text is kept.",
     startNoScript: "The page could not start: muntal.js, the loader of the banner program, did not load. " +
-      "Whoever runs this site: build the page with web/build and serve muntal.js and muntal.wasm beside " +
+      "Whoever runs this site: build the page with web/build and serve muntal.js, muntal.mjs and muntal.wasm beside " +
       "index.html.",
     startFile: "The page could not start: browsers do not load WebAssembly (muntal.wasm) from a file: " +
       "address. Serve the folder over HTTP, for example python3 -m http.server -d web 8000, " +
@@ -161,7 +161,7 @@ export const kMessages = {
     what: { text: "배너 글", html: "배너 HTML", image: "배너 그림", link: "링크" },
     reset: "설정을 기본값으로 되돌렸습니다. 글은 그대로 둡니다.",
     startNoScript: "페이지를 시작하지 못했습니다. 배너 프로그램을 불러오는 muntal.js를 읽지 못했습니다. " +
-      "사이트를 운영하는 분은 web/build로 페이지를 빌드하고 muntal.js와 muntal.wasm을 index.html 옆에 " +
+      "사이트를 운영하는 분은 web/build로 페이지를 빌드하고 muntal.js, muntal.mjs, muntal.wasm 파일을 index.html 옆에 " +
       "두고 제공하세요.",
     startFile: "페이지를 시작하지 못했습니다. 브라우저는 file: 주소에서 WebAssembly(muntal.wasm)를 " +
       "불러오지 않습니다. 폴더를 HTTP로 제공하세요. 예: python3 -m http.server -d web 8000 후 " +

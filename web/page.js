@@ -5,9 +5,13 @@
 // banner. Fields are checked in the page's own words; while one is being
 // edited the last good banner stays.
 
-import { decodeText, loadMuntal } from "./muntal_api.js";
 import { htmlRuns, paintDots, svgDots } from "./dots.js";
 import { kLabels, kMessages, kStatic } from "./i18n.js";
+
+// The banner program is the npm package's module (web/npm/muntal.js, copied
+// beside this page by web/build), imported when the page starts.
+const decoder = new TextDecoder("utf-8");
+const decodeText = (bytes) => decoder.decode(bytes);
 
 const $ = (id) => document.getElementById(id);
 
@@ -69,6 +73,7 @@ const defaults = {
 };
 
 let muntal = null;
+let loaderLoaded = false;
 let language = browserLanguage;
 // The last run: the text form, its words, the SVG form (when shown or
 // downloaded, for the same settings) and its dots.
@@ -1033,7 +1038,7 @@ function wire() {
 
 // Why the module did not load, in words for whoever serves the page.
 async function startFailure(error) {
-  if (typeof createMuntal !== "function") return t().startNoScript;
+  if (!loaderLoaded) return t().startNoScript;
   if (location.protocol === "file:") return t().startFile;
   try {
     const r = await fetch("muntal.wasm", { method: "HEAD", cache: "no-store" });
@@ -1057,7 +1062,10 @@ async function start() {
   updateMeter();
   showMessage(t().loading, false);
   try {
-    muntal = await loadMuntal();
+    const program = await import("./muntal.js");
+    loaderLoaded = true;
+    await program.init();
+    muntal = program;
   } catch (e) {
     showMessage(await startFailure(e), true);
     for (const id of kActions) $(id).disabled = true;

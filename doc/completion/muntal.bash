@@ -5,7 +5,7 @@
 _muntal() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=""
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local long="--align= --all-syllables --color= --encoding= --font= --format= --fragment --full
+  local long="--align= --all-syllables --background= --color= --color-depth= --encoding= --gradient= --gradient-per= --font= --format= --fragment --full
     --half --help --ink= --ks-syllables --latin --list-fonts --no-option-lines --sample --size=
     --spacing= --terminal --termwidth --version --width= --wrap= --ym-roman"
   local classic="-? -h -t -w -an -banc= -banf -banh -banw= -capoff -capon -debug1 -debug2
@@ -38,6 +38,12 @@ _muntal() {
       --encoding) values="utf8 euckr sjis" ;;
       --spacing) values="cell proportional" ;;
       --wrap) values="char word" ;;
+      --color-depth) values="auto 24 256 16" ;;
+      --gradient) values="horizontal vertical diagonal" ;;
+      --background) values="none black red green yellow blue magenta cyan white bright-black
+        bright-red bright-green bright-yellow bright-blue bright-magenta bright-cyan bright-white
+        default" ;;
+      --gradient-per) values="line block" ;;
       --font)
         # The names muntal --list-fonts gives, one per line in its first column.
         values="classic $(muntal --list-fonts 2>/dev/null | sed -n '2,$s/ .*//p' | grep -v ':')" ;;

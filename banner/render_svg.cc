@@ -23,9 +23,11 @@ namespace muntal {
 
 namespace {
 
-// The text elements held in memory once the paths have gone to a temporary
-// file (before that, as many as SpillBuffer holds).
-constexpr size_t kTextsHeldOnceSpilling = 1 << 16;
+// The paths and the text elements share the memory of one SpillBuffer: once
+// the two hold that much between them, both go to temporary files, each
+// holding this much in memory.
+constexpr size_t kBodyHeld = SpillBuffer::kHeldBytes;
+constexpr size_t kHeldOnceSpilling = 1 << 16;
 
 // Pixels per dot in the image's default size.
 constexpr int kPixelsPerDot = 4;
@@ -305,6 +307,7 @@ class SvgRenderer : public Renderer {
     if (p != start) {
       std::memcpy(p, kPathEnd.data(), kPathEnd.size());
       dots_.commit(static_cast<size_t>(p - path) + kPathEnd.size());
+      bound_body();
     }
     for (const LayoutItem& item : block.items) {
       if (item.kind != LayoutKind::text || item.text_length == 0) continue;
@@ -484,12 +487,17 @@ class SvgRenderer : public Renderer {
     append_escaped(text, options_.text_encoding, data, size);
     text += "</text>\n";
     texts_.append(text);
-    // Once the paths go through a temporary file, the texts may as well:
-    // their memory then stays small however many there are.
-    if (!texts_held_less_ && dots_.has_file()) {
-      texts_held_less_ = true;
-      texts_.hold_at_most(kTextsHeldOnceSpilling);
-    }
+    bound_body();
+  }
+  // Once the paths and the texts held reach one buffer's bytes between them,
+  // both go through temporary files: the memory then stays small however
+  // many of either there are (random text makes as many bytes of texts as of
+  // paths).
+  void bound_body() {
+    if (body_spilling_ || dots_.size() + texts_.size() < kBodyHeld) return;
+    body_spilling_ = true;
+    dots_.hold_at_most(kHeldOnceSpilling);
+    texts_.hold_at_most(kHeldOnceSpilling);
   }
   void new_line() {
     ++row_;
@@ -502,10 +510,10 @@ class SvgRenderer : public Renderer {
   const OptionState& options_;
   // The body, written after the header at the end; past a few MiB in
   // temporary files, so that the memory stays flat in the input.
-  SpillBuffer dots_;   // the paths of the blocks
-  SpillBuffer texts_;  // the text elements
-  std::string text_;   // a text element, made before it is kept
-  bool texts_held_less_ = false;
+  SpillBuffer dots_;            // the paths of the blocks
+  SpillBuffer texts_;           // the text elements
+  std::string text_;            // a text element, made before it is kept
+  bool body_spilling_ = false;  // both parts held at most kHeldOnceSpilling
   std::vector<uint64_t> rows_;  // a block's dot rows (lay_classic_rows)
   size_t row_words_ = 0;
   long row_ = 0;        // the next row

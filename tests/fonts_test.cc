@@ -136,9 +136,11 @@ TEST(Fonts, NoRegularFileIsEverOpenedAsAFont) {
   ::unlink(fifo.c_str());
 }
 
-// A font that does not fit in memory says so, not that it is no font: a
-// sparse file of 1 GiB under an address space of 256 MiB.
-TEST(Fonts, AFontWithoutRoomIsOutOfMemory) {
+// A font file takes no memory of its size: its bytes are read as FreeType
+// needs them, not mapped. A sparse file of 1 GiB under an address space of
+// 256 MiB is read for what it is, no font; the font of every syllable draws
+// under the same limit.
+TEST(Fonts, AFontFileTakesNoMemoryOfItsSize) {
   REQUIRE_FONT_LIBRARIES();
   SpawnOptions roomy;
   roomy.address_space_limit = 256L << 20;
@@ -156,7 +158,13 @@ TEST(Fonts, AFontWithoutRoomIsOutOfMemory) {
   ::unlink(big.c_str());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "muntal: cannot open the font '" + big + "': out of memory\n");
+  EXPECT_EQ(r.err,
+            "muntal: cannot read the font '" + big + "': not a font file that FreeType reads\n");
+  if (::access(kNanumGothic, R_OK) == 0) {
+    ProcessResult drawn = run_muntal({"--font=NanumGothic", "han"}, "", roomy);
+    EXPECT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_EQ(drawn.err, "");
+  }
 }
 
 TEST(Fonts, ANameThatMatchesNothingNamesTheClosest) {

@@ -137,7 +137,9 @@ std::vector<std::string> without_trailing_empty_rows(std::vector<std::string> ro
 }
 
 // The lines a run may pass through unchanged: the input's lines as the reader
-// reads them (CR LF as one line feed, 0x1A the end) and the joined free words.
+// reads them (CR LF as one line feed, 0x1A the end) and the joined free words:
+// the words but the switches ("-..." and "//..." before a "--"), with or
+// without the word after a long option of no "=", which may be its value.
 std::unordered_set<std::string> passable_lines(std::string_view data) {
   std::unordered_set<std::string> lines;
   std::string_view input = fuzz_case_input(data);
@@ -156,6 +158,28 @@ std::unordered_set<std::string> passable_lines(std::string_view data) {
     std::string joined;
     for (char c : words) joined += c == '\n' ? ' ' : c;
     lines.insert(joined);
+    for (bool values_taken : {false, true}) {
+      std::string free;
+      bool words_only = false, value_next = false;
+      for (std::string_view rest = words;;) {
+        const size_t end = rest.find('\n');
+        const std::string_view word = rest.substr(0, end);
+        const bool is_switch =
+            !words_only && (word.substr(0, 1) == "-" || word.substr(0, 2) == "//");
+        const bool is_value = value_next;
+        value_next = values_taken && is_switch && word.substr(0, 2) == "--" && word.size() > 2 &&
+                     word.find('=') == std::string_view::npos;
+        if (!words_only && word == "--") {
+          words_only = true;
+        } else if (!is_switch && !is_value) {
+          if (!free.empty()) free += ' ';
+          free.append(word.data(), word.size());
+        }
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+      }
+      lines.insert(free);
+    }
   }
   return lines;
 }

@@ -252,6 +252,20 @@ const std::unordered_set<std::string>& own_text_lines() {
   return lines;
 }
 
+// Whether a line of `out` that is not of the program's own text holds what a
+// terminal of the reading `encoding` would obey.
+bool obeyed_outside_own_text(std::string_view out, TextEncoding encoding) {
+  for (std::string_view rest = out; !rest.empty();) {
+    const size_t end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    if (obeyed_by_the_reading(line, encoding) && own_text_lines().count(std::string(line)) == 0)
+      return true;
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return false;
+}
+
 // Empty when no line of `out`, written at a terminal, holds a control but
 // the lines passed through from the input; with `encoding`, the reading's
 // controls too (obeyed_by_the_reading).
@@ -367,8 +381,9 @@ std::string check_output_forms(std::string_view data, const FuzzResult& text) {
     if (form.kind == Kind::ansi && !only_sgr_escapes(r.out)) {
       return std::string(form.name) + ": an escape that is not a colour";
     }
-    // Nor a C1 control of the classic reading, wherever it goes.
-    if (form.kind == Kind::ansi && !own_reading && obeyed_by_the_reading(r.out, classic)) {
+    // Nor a C1 control of the classic reading, wherever it goes (but in the
+    // program's own text, the help, whose examples are UTF-8 Hangul).
+    if (form.kind == Kind::ansi && !own_reading && obeyed_outside_own_text(r.out, classic)) {
       return std::string(form.name) + ": a C1 control that is not a colour";
     }
     if (!comparable || r.status != 0 || text.status != 0) continue;

@@ -5,11 +5,13 @@
 #include "banner/canvas.h"
 
 #include <algorithm>
-#include <cstring>
+#include <iterator>
 
 #include "banner/char_width.h"
+#include "banner/composed_typeface.h"
 #include "banner/output_form.h"
 #include "banner/terminal_text.h"
+#include "banner/text_setting.h"
 #include "base/text.h"
 
 namespace muntal {
@@ -72,6 +74,13 @@ void Banner::set_typeface(const Typeface& typeface) {
   block_.row_count = typeface_->height();
   block_.text_row = typeface_->baseline();
   space_width_ = kBlankColumns;
+  shaper_ = typeface.shaper();
+  if (shaper_ != nullptr) {
+    composed_ = std::make_unique<ComposedTypeface>(typeface.height(), typeface.baseline());
+    block_.typeface = composed_.get();
+    face_cache_.assign(0x10000, 0);
+    narrow_cell_ = -1;
+  }
   if (!classic_) {
     GlyphId space = typeface_->find(U' ');
     if (space != kNoGlyph) space_width_ = std::max(typeface_->shape(space).advance, 1);
@@ -85,6 +94,8 @@ Banner::~Banner() {
 Renderer& Banner::renderer() {
   if (!renderer_) {
     renderer_ = make_renderer(options_);
+    if (body_only_) renderer_->body_only();
+    renderer_->set_threads(threads_);
     dots_are_characters_ = renderer_->dots_are_characters();
     cell_ = renderer_->cell();
     controls_shown_ = output_terminal_ || options_.output_format == OutputFormat::ansi;
@@ -117,7 +128,9 @@ void Banner::emit(const Token& token) {
     case TokenKind::syllable:
       if (options_.debug2) trace(token.index < 0 ? "<#" : "<", token.text, token.length, ">");
       if (!options_.output_enabled) return;
-      if (token.index >= 0) {
+      if (gathering()) {
+        gather_token(token);
+      } else if (token.index >= 0) {
         draw_syllable(token);
       } else {
         // A syllable outside the 2350 of KS X 1001: its spelling on the bottom row.
@@ -132,7 +145,11 @@ void Banner::emit(const Token& token) {
       if (options_.debug2) {
         trace(token.spells_a_syllable ? "<*" : "<#", token.text, token.length, ">");
       }
-      if (options_.output_enabled) draw_letter(token);
+      if (gathering()) {
+        gather_token(token);
+      } else if (options_.output_enabled) {
+        draw_letter(token);
+      }
       return;
     default:
       break;
@@ -140,9 +157,15 @@ void Banner::emit(const Token& token) {
   if (options_.debug2) trace("", token.text, token.length, "");
   if (!options_.output_enabled) return;
   block_.last_was_syllable = false;
+  if (gathering() && token.kind != TokenKind::line_end) {
+    gather_token(token);
+    return;
+  }
   switch (token.kind) {
     case TokenKind::symbol:
+      break_chance_before(token.index >= 0 ? symbol_code_point(token.index) : 0);
       draw_glyph_or_text(symbol_glyph_of(token.index), token.text, token.length);
+      note_break_after(token.index >= 0 ? symbol_code_point(token.index) : 0);
       return;
     case TokenKind::blank:
       if (fit_blank(space_width())) space_columns(space_width());
@@ -153,9 +176,7 @@ void Banner::emit(const Token& token) {
       if (fit_blank(space_width())) space_columns(space_width());
       return;
     case TokenKind::line_end:
-      dropping_blanks_ = false;
-      flush_banner();
-      renderer().text("\n", 1, out_);
+      end_line();
       return;
     default:
       draw_plain(token.text, token.text + token.length);
@@ -163,7 +184,71 @@ void Banner::emit(const Token& token) {
   }
 }
 
+namespace {
+
+// Closing and opening marks of UAX #14 (classes CL, CP, IS and EX; OP) among
+// the characters the glyph-by-glyph layout draws.
+constexpr char32_t kClosingMarks[] = {U'.',   U',',   U')',   U']',   U'}',   U'!',   U'?',
+                                      U':',   U';',   0x3001, 0x3002, 0x3009, 0x300B, 0x300D,
+                                      0x300F, 0x3011, 0xFF01, 0xFF09, 0xFF0C, 0xFF0E, 0xFF1A,
+                                      0xFF1B, 0xFF1F, 0xFF3D, 0xFF5D, 0xFF61, 0xFF63, 0xFF64};
+constexpr char32_t kOpeningMarks[] = {U'(',   U'[',   U'{',   0x3008, 0x300A, 0x300C,
+                                      0x300E, 0x3010, 0xFF08, 0xFF3B, 0xFF5B, 0xFF62};
+
+bool is_closing_mark(char32_t c) {
+  return std::find(std::begin(kClosingMarks), std::end(kClosingMarks), c) !=
+         std::end(kClosingMarks);
+}
+
+bool is_opening_mark(char32_t c) {
+  return std::find(std::begin(kOpeningMarks), std::end(kOpeningMarks), c) !=
+         std::end(kOpeningMarks);
+}
+
+}  // namespace
+
+void Banner::break_chance_before(char32_t next) {
+  const bool after_hyphen = break_after_;
+  break_after_ = false;
+  after_opening_ = false;
+  if (!word_wrap()) return;
+  if (is_closing_mark(next)) {
+    // Right after blanks: their break chance is taken back.
+    if (break_item_ >= 0 && word_item_ == block_.items.size()) {
+      break_item_ = earlier_break_item_;
+      word_item_ = earlier_word_item_;
+      earlier_break_item_ = -1;
+      earlier_word_item_ = 0;
+    }
+    return;
+  }
+  if (!after_hyphen || (next >= U'0' && next <= U'9')) return;
+  earlier_break_item_ = break_item_;
+  earlier_word_item_ = word_item_;
+  break_item_ = static_cast<long>(block_.items.size());
+  word_item_ = block_.items.size();
+}
+
+void Banner::note_break_after(char32_t drawn) {
+  if (!word_wrap()) return;
+  break_after_ = drawn == U'-' || drawn == U'/';
+  after_opening_ = is_opening_mark(drawn);
+}
+
+char32_t Banner::character_at(const char* p, const char* end) const {
+  const unsigned char b = static_cast<unsigned char>(*p);
+  if (b < 0x80) return b;
+  const int k = lookup_symbol(p);
+  if (k >= 0) return symbol_code_point(k);
+  if (options_.text_encoding == TextEncoding::utf8) {
+    const int n = utf8_sequence_length(p, end - p);
+    if (n > 0) return utf8_decode(p, n);
+  }
+  return 0;
+}
+
 void Banner::draw_syllable(const Token& token) {
+  break_chance_before(0);
   const GlyphId glyph = classic_ ? glyph_number(syllable_glyph(token.index))
                                  : held().find(syllable_code_point(token.index));
   if (glyph == kNoGlyph) {
@@ -175,7 +260,7 @@ void Banner::draw_syllable(const Token& token) {
   }
   // The gap is not part of the fit test, so a syllable that ends exactly at
   // the limit still fits after another one, one column past the limit.
-  fit(glyph_columns(glyph));
+  fit(glyph_columns(glyph) + spacing_ahead());
   if (block_.has_content && block_.last_was_syllable && !proportional()) {
     blank_columns(kGapColumns);
   }
@@ -190,16 +275,17 @@ void Banner::draw_glyph_or_text(GlyphId glyph, const char* text, size_t length) 
     put_plain_text(text, length, columns);
     return;
   }
-  fit(glyph_columns(glyph));
+  fit(glyph_columns(glyph) + spacing_ahead());
   draw_glyph(glyph);
 }
 
 void Banner::draw_letter(const Token& token) {
+  break_chance_before(0);
   const GlyphId glyph = token.code == 0 ? kNoGlyph
                         : classic_      ? glyph_number(jamo_glyph(token.code))
                                         : held().find(letter_code_point(token.code));
   if (glyph != kNoGlyph) {
-    fit(glyph_columns(glyph));
+    fit(glyph_columns(glyph) + spacing_ahead());
     draw_glyph(glyph);
   } else {
     // No letter glyph: the mark and the spelling, so the reader still sees
@@ -225,9 +311,7 @@ void Banner::draw_plain(const char* p, const char* end) {
       // like any other text. (Writing the whole rest raw and then drawing it
       // as well would print it twice and glue it onto the next block's top
       // row.) For the scanner's lone "\n" both give the same bytes.
-      dropping_blanks_ = false;
-      flush_banner();
-      renderer().text("\n", 1, out_);
+      end_line();
       ++p;
     } else if (b == ' ') {
       if (fit_blank(space_width())) space_columns(space_width());
@@ -236,6 +320,8 @@ void Banner::draw_plain(const char* p, const char* end) {
       // A UTF-8 or EUC-KR character that reaches here has no glyph: the
       // scanner has already turned the ones with glyphs into their keys. It is
       // never looked up byte by byte, which could draw half of it.
+      const char32_t c = word_wrap() ? character_at(p, end) : 0;
+      break_chance_before(c);
       bool keeps_together =
           encoding != TextEncoding::sjis && b >= 0x80 && multibyte_length(encoding, p, end) > 0;
       int k = keeps_together ? -1 : lookup_symbol(p);
@@ -249,10 +335,11 @@ void Banner::draw_plain(const char* p, const char* end) {
         put_plain_text(p, n, columns);
         return;
       }
-      fit(glyph_columns(glyph));
+      fit(glyph_columns(glyph) + spacing_ahead());
       draw_glyph(glyph);
       // A double-byte character was drawn as one glyph.
       p += (is_lead_byte(b) && p + 1 < end) ? 2 : 1;
+      note_break_after(c);
     }
   }
 }
@@ -271,6 +358,11 @@ void Banner::end_after_error() {
 }
 
 void Banner::flush_banner() {
+  if (shaper_ != nullptr && !paragraph_.empty()) set_paragraph();
+  flush_block();
+}
+
+void Banner::flush_block() {
   if (block_.has_content) {
     long pad = 0;
     const long width = options_.banner_width;
@@ -281,8 +373,23 @@ void Banner::flush_banner() {
     // Held while drawn, though no glyph was laid out since the last block
     // (a word carried over by the wrap).
     if (!classic_) held();
-    renderer().block(block_, pad, out_);
+    if (block_.gap_rows != 1 && dots_are_characters_) {
+      // The text forms end a block with one empty line: it is made as many
+      // as the gap asks for.
+      std::string drawn;
+      {
+        Output out(&drawn);
+        renderer().block(block_, pad, out);
+      }
+      if (!drawn.empty() && drawn.back() == '\n') drawn.pop_back();
+      drawn.append(static_cast<size_t>(block_.gap_rows), '\n');
+      out_.write(drawn.data(), drawn.size());
+    } else {
+      renderer().block(block_, pad, out_);
+    }
+    block_printed_ = true;
   }
+  if (composed_) composed_->clear();
   block_.items.clear();
   block_.text.clear();
   block_.inks.clear();
@@ -290,8 +397,21 @@ void Banner::flush_banner() {
   block_.has_content = false;
   break_item_ = -1;
   word_item_ = 0;
+  earlier_break_item_ = -1;
+  earlier_word_item_ = 0;
+  break_after_ = false;
+  after_opening_ = false;
   last_was_glyph_ = false;
   let_go();
+}
+
+void Banner::end_line() {
+  dropping_blanks_ = false;
+  block_printed_ = false;
+  flush_banner();
+  // With a line gap, the gap alone stands between two banner lines; a line
+  // with nothing drawn still gives its line feed.
+  if (options_.line_gap < 0 || !block_printed_) renderer().text("\n", 1, out_);
 }
 
 bool Banner::fit_blank(long width) {
@@ -301,6 +421,11 @@ bool Banner::fit_blank(long width) {
   }
   if (dropping_blanks_) return false;
   if (block_.cursor + width <= options_.banner_width - kBannerFitMargin) return true;
+  if (after_opening_) {
+    // No break after an opening mark: its word moves on, and the blank with it.
+    wrap(width);
+    return true;
+  }
   // A break between words: the blanks before it and this one are dropped,
   // and so are those right after it.
   if (break_item_ >= 0 && static_cast<size_t>(break_item_) < block_.items.size() &&
@@ -325,6 +450,11 @@ void Banner::wrap(long width) {
   // dropped.
   std::vector<LayoutItem> word(block_.items.begin() + static_cast<long>(word_item_),
                                block_.items.end());
+  // After a hyphen or a slash the word may begin with the gap between two
+  // glyphs: it stays at the break.
+  size_t gap = 0;
+  while (gap < word.size() && word[gap].kind == LayoutKind::blank) ++gap;
+  word.erase(word.begin(), word.begin() + static_cast<long>(gap));
   std::string text;
   for (LayoutItem& item : word) {
     if (item.kind != LayoutKind::text) continue;
@@ -337,7 +467,10 @@ void Banner::wrap(long width) {
   std::vector<InkCell> inks = block_.inks;
   const bool last_was_syllable = block_.last_was_syllable;
   const bool last_was_glyph = last_was_glyph_;
-  block_.cursor = block_.items[static_cast<size_t>(break_item_)].column;
+  // A break after a hyphen or a slash may be the block's end.
+  if (static_cast<size_t>(break_item_) < count) {
+    block_.cursor = block_.items[static_cast<size_t>(break_item_)].column;
+  }
   block_.items.resize(static_cast<size_t>(break_item_));
   flush_banner();
   if (!word.empty()) {
@@ -358,13 +491,18 @@ void Banner::wrap(long width) {
 void Banner::space_columns(int count) {
   const size_t before = block_.items.size();
   blank_columns(count);
+  last_was_glyph_ = false;
+  break_after_ = false;
+  // Blanks after an opening mark belong to its word.
+  if (after_opening_) return;
   // A new run of blanks is where the block may break; a blank that joined
   // the run before it is part of the same break.
   if (block_.items.size() != before || break_item_ < 0 || word_item_ != before) {
+    earlier_break_item_ = break_item_;
+    earlier_word_item_ = word_item_;
     break_item_ = static_cast<long>(block_.items.size()) - 1;
   }
   word_item_ = block_.items.size();
-  last_was_glyph_ = false;
 }
 
 bool Banner::half_height_now() const {
@@ -380,6 +518,7 @@ void Banner::begin_item() {
     const int height = typeface_->height();
     block_.row_count = down == 1 ? height : (height + down - 1) / down;
     block_.text_row = typeface_->baseline() / down;
+    block_.gap_rows = options_.line_gap < 0 ? 1 : options_.line_gap;
   }
   block_.has_content = true;
 }
@@ -440,16 +579,44 @@ long Banner::columns_of_advance(long advance) {
 
 void Banner::draw_glyph(GlyphId glyph) {
   renderer();
+  const bool between = block_.has_content && last_was_glyph_;
   // Proportional spacing: one blank column between two characters, as
   // between two syllables in the classic layout.
-  if (proportional() && block_.has_content && last_was_glyph_) blank_columns(kGapColumns);
+  if (proportional() && between) blank_columns(kGapColumns);
+  if (between && options_.letter_spacing != 0) letter_space();
   last_was_glyph_ = true;
+  place_glyph(glyph, advance_of(glyph));
+}
+
+long Banner::spacing_ahead() {
+  if (options_.letter_spacing <= 0 || !block_.has_content || !last_was_glyph_) return 0;
+  return columns_of_advance(options_.letter_spacing);
+}
+
+void Banner::letter_space() {
+  const int n = options_.letter_spacing;
+  if (n > 0) {
+    blank_columns(static_cast<int>(columns_of_advance(n)));
+    return;
+  }
+  // Closer: the gap the layout put between the two glyphs narrows, down to
+  // none; a glyph's own blank columns stay, since glyphs here never overlap.
+  if (block_.items.empty() || block_.items.back().kind != LayoutKind::blank) return;
+  LayoutItem& gap = block_.items.back();
+  const long less = std::min(gap.columns, columns_of_advance(-n));
+  gap.columns -= less;
+  block_.cursor -= less;
+  if (gap.columns == 0) block_.items.pop_back();
+}
+
+void Banner::place_glyph(GlyphId glyph, long advance) {
+  renderer();
   dropping_blanks_ = false;
   begin_item();
   LayoutItem item{LayoutKind::glyph};
   item.glyph = glyph;
   item.column = block_.cursor;
-  long columns = advance_of(glyph);
+  long columns = advance;
   if (!block_.half_height()) {
     const InkCell& ink = current_ink();
     // Nearly always the ink of the glyph before.
@@ -480,7 +647,8 @@ void Banner::draw_glyph(GlyphId glyph) {
 }
 
 const InkCell& Banner::refresh_ink(uint64_t key) {
-  // Under UTF-8 the ink is banner_ink, one whole character; otherwise, and
+  // Under UTF-8 the ink is banner_ink, one whole character; under EUC-KR
+  // banner_ink when it is one pair of bytes (two columns); otherwise, and
   // when banner_ink is not one printable character, banner_char.
   ink_key_ = key;
   InkCell ink;
@@ -505,6 +673,12 @@ const InkCell& Banner::refresh_ink(uint64_t key) {
                static_cast<unsigned char>(candidate[0]) < 0x80) {
       ink.bytes[0] = candidate[0];
     }
+  }
+  if (options_.text_encoding == TextEncoding::euc_kr && is_euc_kr_pair(options_.banner_ink) &&
+      options_.banner_ink[2] == '\0') {
+    std::memcpy(ink.bytes, options_.banner_ink, 2);
+    ink.length = 2;
+    ink.columns = 2;
   }
   if (controls_shown_ &&
       terminal_piece(options_.text_encoding, ink.bytes, ink.bytes + ink.length).control) {

@@ -17,12 +17,17 @@
 #include "banner/font.h"
 #include "banner/layout.h"
 #include "banner/renderer.h"
+#include "banner/text_setting.h"
 #include "banner/token_sink.h"
 #include "base/option_state.h"
 #include "base/output.h"
 #include "typeface/typeface.h"
 
 namespace muntal {
+
+class ComposedTypeface;
+class Shaper;
+struct TextSetting;
 
 inline constexpr int kCanvasRows = kGlyphRows;
 
@@ -85,6 +90,26 @@ class Banner : public TokenSink {
   // passed through stays as it is). The ANSI form does the same wherever it
   // goes. Set before anything is drawn.
   void set_output_terminal(bool terminal) { output_terminal_ = terminal; }
+  // The threads its renderer may draw with (Renderer::set_threads). Set
+  // before anything is drawn.
+  void set_threads(int threads) { threads_ = threads; }
+
+  // Writes the start of the form's document (a page's header) now, unless
+  // written already: before the line workers' bytes, which hold none.
+  void start_document() {
+    if (options_.output_enabled) renderer().start_document(out_);
+  }
+  // This banner draws a part of a document's body (a line worker's drawer):
+  // its renderer never writes the document's start. Set before anything is
+  // drawn.
+  void set_body_only() { body_only_ = true; }
+  // A body_only banner's part of the body ends here (Renderer::end_part).
+  void end_part() {
+    if (renderer_) renderer_->end_part(out_);
+  }
+  // Writes a part of the body drawn by a body_only banner, where this
+  // banner's body has come to (Renderer::write_part).
+  void write_part(const char* data, size_t size) { renderer().write_part(data, size, out_); }
 
   // Ends the output after a fatal error part-way through the text: a page or
   // an image is closed with what was written before (the block under
@@ -93,7 +118,8 @@ class Banner : public TokenSink {
   // text forms).
   void end_after_error();
 
-  // Prints the block, if anything was laid out, and empties it.
+  // Prints the block, if anything was laid out, and empties it; with a
+  // shaping typeface, first sets the text gathered since the last line end.
   void flush_banner();
 
   // The layout primitives: each adds an item at `cursor`, moves `cursor` past
@@ -105,6 +131,8 @@ class Banner : public TokenSink {
   void put_plain_text(const char* text, size_t length) { put_plain_text(text, length, length); }
   // A glyph of the typeface.
   void draw_glyph(GlyphId glyph);
+  // `glyph` at the cursor, `advance` dots wide, with no gap before it.
+  void place_glyph(GlyphId glyph, long advance);
   // A glyph of the classic font, drawn with the classic typeface.
   void draw_glyph(const Glyph& glyph) { draw_glyph(glyph_number(glyph)); }
 
@@ -132,8 +160,24 @@ class Banner : public TokenSink {
   void wrap(long width);
   bool word_wrap() const { return options_.wrap == Wrap::word; }
   bool proportional() const { return options_.spacing == Spacing::proportional; }
+  // --letter-spacing between two glyphs laid out one by one (the classic
+  // font): the columns a positive spacing adds before the next glyph, which
+  // its fit test counts, and the spacing itself, put between the two.
+  long spacing_ahead();
+  void letter_space();
   // A space or a tab's half: blank columns that end a word.
   void space_columns(int count);
+  // Under word wrap the Unicode line breaking rules beside the blanks: a
+  // line may also break after a hyphen or a slash, but not before a digit
+  // ("10-20"); it never starts with a closing mark, even after blanks
+  // ("oui !"), nor ends with an opening one ("( a"). Called before an item
+  // with its first character (0: none that matters here), and after it with
+  // the character it drew.
+  void break_chance_before(char32_t next);
+  void note_break_after(char32_t drawn);
+  // The character at `p` as the glyph-by-glyph layout draws it: a symbol's
+  // code point, else the input's character (0 where it cannot tell).
+  char32_t character_at(const char* p, const char* end) const;
   // The columns of a space: the typeface's own, the classic 5 without one.
   int space_width() const { return space_width_; }
   // Chooses the rows of a block when its first item is laid out.
@@ -183,18 +227,46 @@ class Banner : public TokenSink {
   // The ink of the current settings; the settings it depends on make its key.
   const InkCell& current_ink() {
     uint64_t key = static_cast<unsigned char>(options_.banner_char);
-    if (options_.text_encoding == TextEncoding::utf8) {
+    if (options_.text_encoding == TextEncoding::utf8 ||
+        options_.text_encoding == TextEncoding::euc_kr) {
       uint32_t raw = 0;
       std::memcpy(&raw, options_.banner_ink, sizeof raw);
-      key |= uint64_t{1} << 40 | uint64_t{raw} << 8;
+      key |= uint64_t{static_cast<uint8_t>(options_.text_encoding)} << 40 | uint64_t{raw} << 8;
     }
     return key == ink_key_ ? ink_ : refresh_ink(key);
   }
   const InkCell& refresh_ink(uint64_t key);
   Renderer& renderer();
 
+  // Setting text with a shaper (banner/text_setting.cc): a typeface that
+  // has one gathers each input line's characters, and at its end sets them as
+  // one paragraph: runs, shaping, bidirectional order, lines broken where
+  // UAX #14 allows, each line composed into glyph slices of its own.
+  void flush_block();
+  // The end of an input line: the block, then the line feed.
+  void end_line();
+  bool block_printed_ = false;  // a flush since end_line began printed a block
+  bool gathering() const { return shaper_ != nullptr && options_.output_enabled; }
+  // Adds a character drawn from the fonts, its source bytes for the plain-text
+  // rule when none has it; or source bytes that are always plain text.
+  void gather(char32_t c, const char* text, size_t length);
+  void gather_plain(const char* text, size_t length);
+  void gather_token(const Token& token);
+  void gather_bytes(const char* p, const char* end);
+  void set_paragraph();
+  int face_of(char32_t c);
+
   const OptionState& options_;
   const Typeface* typeface_;
+  const Shaper* shaper_ = nullptr;
+  std::unique_ptr<ComposedTypeface> composed_;
+  std::u32string paragraph_;
+  std::vector<SourceBytes> sources_;
+  std::string source_text_;
+  std::vector<int16_t> face_cache_;  // by code point in the BMP: 1 + face, 0 unknown
+  int narrow_cell_ = -1;             // --spacing=cell: the widest ASCII advance
+  std::vector<uint64_t> raster_;     // the line being composed
+  std::unique_ptr<TextSetting> setting_;
   mutable bool holding_ = false;  // held() was called and let_go() not yet
   mutable uint64_t hold_token_ = 0;
   bool classic_;  // the classic font: glyph numbers are places in GlyphFont
@@ -203,6 +275,12 @@ class Banner : public TokenSink {
   // that ended the last word (none: -1), and the first item after them.
   long break_item_ = -1;
   size_t word_item_ = 0;
+  // The break chance before the last one, which a closing mark after the
+  // last one's blanks takes back.
+  long earlier_break_item_ = -1;
+  size_t earlier_word_item_ = 0;
+  bool break_after_ = false;          // the last item was a hyphen or a slash
+  bool after_opening_ = false;        // the last item was an opening mark
   bool dropping_blanks_ = false;      // just after a break between words
   bool last_was_glyph_ = false;       // decides the gap in proportional spacing
   GlyphId advance_glyph_ = kNoGlyph;  // advance_of's last glyph and its advance
@@ -211,6 +289,7 @@ class Banner : public TokenSink {
   Output& err_;
   BlockLayout block_;
   std::unique_ptr<Renderer> renderer_;  // made when first needed
+  bool body_only_ = false;
   InkCell ink_;
   uint64_t ink_key_ = ~uint64_t{0};  // the ink setting ink_ was made for
   // The ink of the block's last glyph: its key and its index in block_.inks.
@@ -219,6 +298,7 @@ class Banner : public TokenSink {
   bool dots_are_characters_ = true;  // of the renderer
   Renderer::Cell cell_;              // of the renderer
   bool output_terminal_ = false;
+  int threads_ = 1;
   bool controls_shown_ = false;  // control characters drawn as "?"
 };
 

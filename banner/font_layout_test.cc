@@ -28,8 +28,9 @@ struct Picture {
   const char* dots;
 };
 constexpr Picture kPictures[] = {
-    {U'a', "@@"},         {U'b', "@@@"},    {U'c', "@"},
-    {U'x', "@@@@@@@@@@"}, {0xAC00, "@..@"}, {0xD55C, "@@.@"},  // 한
+    {U'a', "@@"},     {U'b', "@@@"}, {U'c', "@"},    {U'x', "@@@@@@@@@@"}, {0xAC00, "@..@"},
+    {0xD55C, "@@.@"},  // 한
+    {U'-', "@.@"},    {U'/', "@"},   {U'1', "@@@@"}, {U'(', "@@@"},        {U')', "@@@"},
 };
 constexpr int kSpaceAdvance = 3;
 
@@ -151,6 +152,29 @@ TEST(FontLayout, SpacingAndWrapOnATableOfLines) {
        "bbb    c",
        {"|@@@ @@@ @@@|", "|@|"}},
       {"leading blanks stay", 14, prop, word, left, " a", {"|   @@|"}},
+      // A hyphen or a slash is a break chance, but not before a digit.
+      {"a break after a hyphen", 14, prop, word, left, "a-bbb", {"|@@ @ @|", "|@@@ @@@ @@@|"}},
+      {"characters past a hyphen", 14, prop, chr, left, "a-bbb", {"|@@ @ @ @@@|", "|@@@ @@@|"}},
+      {"a break after a slash", 14, prop, word, left, "a/bbb", {"|@@ @|", "|@@@ @@@ @@@|"}},
+      {"no break between a hyphen and a digit",
+       14,
+       prop,
+       word,
+       left,
+       "a-1bb",
+       {"|@@ @ @ @@@@|", "|@@@ @@@|"}},
+      // No line starts with a closing mark or ends with an opening one, even
+      // with blanks between.
+      {"no break before a closing mark", 14, prop, word, left, "a a )", {"|@@|", "|@@   @@@|"}},
+      {"no break after an opening mark", 14, prop, word, left, "a ( aa", {"|@@|", "|@@@   @@ @@|"}},
+      {"an opening mark and the blank that does not fit",
+       14,
+       prop,
+       word,
+       left,
+       "a (  a",
+       {"|@@|", "|@@@      @@|"}},
+      {"a hyphen in cells", 16, cell, word, left, "ab-bb", {"|@@  @@@ @ @ |", "|@@@ @@@ |"}},
       {"Hangul and Latin mixed",
        16,
        prop,
@@ -171,6 +195,52 @@ TEST(FontLayout, SpacingAndWrapOnATableOfLines) {
     options.spacing = c.spacing;
     options.wrap = c.wrap;
     options.align = c.align;
+    std::string out_text, err_text;
+    {
+      Output out(&out_text), err(&err_text);
+      CellTypeface cells(line_font(), 4);
+      ProportionalTypeface proportional(line_font());
+      Banner banner(options, out, err);
+      if (c.spacing == Spacing::cell) {
+        banner.set_typeface(cells);
+      } else {
+        banner.set_typeface(proportional);
+      }
+      draw_line(banner, c.line);
+      out.flush();
+    }
+    EXPECT_EQ(blocks(out_text), c.blocks);
+  }
+}
+
+// --letter-spacing in the glyph-by-glyph layout: more columns between two
+// glyphs (counted by the fit test), or less of the gap the layout puts
+// between them, never into a glyph.
+TEST(FontLayout, LetterSpacingBetweenGlyphs) {
+  const Spacing cell = Spacing::cell, prop = Spacing::proportional;
+  struct Case {
+    const char* name;
+    int width;
+    Spacing spacing;
+    int letter_spacing;
+    std::string line;
+    std::vector<std::string> blocks;
+  } cases[] = {
+      {"wider", 80, prop, 2, "abc", {"|@@   @@@   @|"}},
+      {"closer", 80, prop, -1, "abc", {"|@@@@@@|"}},
+      {"no closer than touching", 80, prop, -9, "abc", {"|@@@@@@|"}},
+      {"not across a blank", 80, prop, 2, "a b", {"|@@   @@@|"}},
+      {"syllables in cells", 80, cell, 1, "KH", {"|@  @  @@ @|"}},
+      {"syllables in cells closer", 80, cell, -1, "KH", {"|@  @@@ @|"}},
+      // The fit limit is 12 columns: with the spacing c no longer fits.
+      {"the fit counts it", 14, prop, 3, "aab", {"|@@    @@|", "|@@@|"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OptionState options;
+    options.banner_width = static_cast<int16_t>(c.width);
+    options.spacing = c.spacing;
+    options.letter_spacing = static_cast<int16_t>(c.letter_spacing);
     std::string out_text, err_text;
     {
       Output out(&out_text), err(&err_text);

@@ -66,6 +66,8 @@ struct BlockLayout {
   bool half = false;
   int row_count = kGlyphRows;
   int text_row = kGlyphRows - 1;
+  // Blank rows under the block: one empty line, or what --line-gap set.
+  int gap_rows = 1;
   bool half_height() const { return half; }
 };
 

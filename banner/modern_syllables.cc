@@ -123,15 +123,58 @@ int lookup_modern_syllable(const char* spelling) {
   return modern_syllable_index(offset_of_spelling(spelling));
 }
 
-bool modern_syllable_spelling(int index, char* out) {
+namespace {
+
+// A part's spelling padded to 4 bytes, and its length: a syllable's spelling
+// is then three stores of 4 bytes, each at the end of the one before, with no
+// walk to find the ends (Hangul text spells every syllable outside KS X 1001
+// so).
+struct PaddedPart {
+  char bytes[4];
+  uint8_t length;
+};
+template <size_t N>
+constexpr std::array<PaddedPart, N> padded_parts(const char* const (&spellings)[N]) {
+  std::array<PaddedPart, N> parts{};
+  for (size_t i = 0; i < N; ++i) {
+    uint8_t n = 0;
+    while (spellings[i][n] != '\0') {
+      parts[i].bytes[n] = spellings[i][n];
+      ++n;
+    }
+    parts[i].length = n;
+  }
+  return parts;
+}
+constexpr auto kPaddedInitials = padded_parts(kInitialSpellings);
+constexpr auto kPaddedVowels = padded_parts(kVowelSpellings);
+constexpr auto kPaddedFinals = padded_parts(kFinalSpellings);
+// The last store begins at most at initial 2 + vowel 3 and takes 4 bytes:
+// within the 9 bytes of the spelling and its NUL.
+static_assert(2 + 3 + 4 <= kMaxSpelling + 1);
+
+}  // namespace
+
+int spell_modern_syllable(int index, char* out) {
   int offset = modern_syllable_offset(index);
-  if (offset < 0) return false;
+  if (offset < 0) return -1;
   SyllableParts parts = syllable_parts_of(offset);
-  out[0] = '\0';
-  std::strcat(out, kInitialSpellings[parts.initial]);
-  std::strcat(out, kVowelSpellings[parts.vowel]);
-  std::strcat(out, kFinalSpellings[parts.final]);
-  return true;
+  const PaddedPart& initial = kPaddedInitials[static_cast<size_t>(parts.initial)];
+  const PaddedPart& vowel = kPaddedVowels[static_cast<size_t>(parts.vowel)];
+  const PaddedPart& final = kPaddedFinals[static_cast<size_t>(parts.final)];
+  size_t n = 0;
+  std::memcpy(out, initial.bytes, 4);
+  n += initial.length;
+  std::memcpy(out + n, vowel.bytes, 4);
+  n += vowel.length;
+  std::memcpy(out + n, final.bytes, 4);
+  n += final.length;
+  out[n] = '\0';
+  return static_cast<int>(n);
+}
+
+bool modern_syllable_spelling(int index, char* out) {
+  return spell_modern_syllable(index, out) >= 0;
 }
 
 int syllable_of_cp949_code(uint16_t code) {

@@ -48,6 +48,8 @@ int lookup_modern_syllable(const char* spelling);
 // The canonical spelling of syllable index 0..11171 into `out` (at least 9
 // bytes), NUL-terminated; false for any other index.
 bool modern_syllable_spelling(int index, char* out);
+// The same, giving the spelling's length, or -1 for any other index.
+int spell_modern_syllable(int index, char* out);
 
 // CP949 (Unified Hangul Code) adds to EUC-KR the 8822 syllables that KS X 1001
 // lacks, in Unicode order, at lead bytes 0x81-0xC6: after leads 0x81-0xA0 the

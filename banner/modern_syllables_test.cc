@@ -63,11 +63,17 @@ TEST(ModernSyllables, EverySpellingLooksUpItsSyllable) {
     ASSERT_EQ(lookup_modern_syllable(spelling.c_str()), index) << spelling;
     ASSERT_TRUE(modern_syllable_spelling(index, buffer));
     ASSERT_EQ(buffer, spelling);
+    // Exactly the 9 bytes promised, on the heap, where the sanitizer sees
+    // a store past them.
+    std::vector<char> nine(9);
+    ASSERT_EQ(spell_modern_syllable(index, nine.data()), static_cast<int>(spelling.size()));
+    ASSERT_EQ(std::string(nine.data()), spelling);
     if (index < kSyllableCount) {
       ASSERT_EQ(lookup_syllable(spelling.c_str()), index) << spelling;
     }
   }
   EXPECT_FALSE(modern_syllable_spelling(kModernSyllableCount, buffer));
+  EXPECT_EQ(spell_modern_syllable(-1, buffer), -1);
 }
 
 TEST(ModernSyllables, LookupSamplesAndMisses) {

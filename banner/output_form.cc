@@ -1,6 +1,7 @@
 // Output form and colour names, colour values, markup escaping.
 #include "banner/output_form.h"
 
+#include "banner/classic_typeface.h"
 #include "banner/renderer.h"
 
 #include <cstdint>
@@ -86,9 +87,9 @@ constexpr OutputForm OutputFormTable[] = {
     {OutputFormat::ansi, "ansi", N_("text with ANSI colour escapes around the ink"),
      make_ansi_renderer, true, false, true, true, false},
     {OutputFormat::html, "html", N_("an HTML page, the banner in a <pre>"),
-     make_html_renderer, false, false, true, true, false},
+     make_html_renderer, true, false, true, true, false},
     {OutputFormat::svg, "svg", N_("an SVG image, one unit per dot"),
-     make_svg_renderer, false, true, true, false, false},
+     make_svg_renderer, true, true, true, false, false},
     {OutputFormat::braille, "braille", N_("braille patterns, 2x4 dots a character"),
      make_braille_renderer, true, false, true, false, false},
     {OutputFormat::quadrant, "quadrant", N_("quadrant blocks, 2x2 dots a character"),
@@ -121,6 +122,12 @@ std::string output_form_names() {
     names += form.name;
   }
   return names;
+}
+
+bool draws_lines_apart(const OptionState& options, const Typeface& typeface) {
+  if (!output_form(options.output_format).lines_apart) return false;
+  if (options.output_format != OutputFormat::svg) return true;
+  return is_classic(typeface) && options.ink_color.kind != ColorKind::gradient;
 }
 
 bool lays_out_half(const OptionState& options) {

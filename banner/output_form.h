@@ -14,6 +14,7 @@
 namespace muntal {
 
 class Renderer;
+class Typeface;
 
 // One output form. A new form is one renderer file (banner/render_NAME.cc),
 // its decoder in banner/testing/ and one row of OutputFormTable (with its value
@@ -26,7 +27,9 @@ struct OutputForm {
   // it writes.
   std::unique_ptr<Renderer> (*make_renderer)(const OptionState& options);
   // Lines may be drawn apart (by the line workers) and their bytes joined in
-  // order: a block's bytes depend on nothing written before it.
+  // order: a block's bytes depend on nothing written before it, or the
+  // renderer places a part drawn apart where its body has come to
+  // (Renderer::write_part; the SVG form's rows).
   bool lines_apart;
   // The body is held until the end of the input (an image whose size is
   // known only then).
@@ -37,6 +40,12 @@ struct OutputForm {
   bool honours_half;
   bool always_half;
 };
+
+// Whether lines drawn with `options` in `typeface` may be drawn apart: the
+// form's lines_apart, and for the SVG form blocks that it keeps as their
+// glyphs (the classic font's, with no gradient), which a drawer can draw
+// before it knows the rows they will stand on.
+bool draws_lines_apart(const OptionState& options, const Typeface& typeface);
 
 // Every output form, the default (text) first, in the order the help lists them.
 std::span<const OutputForm> output_forms();

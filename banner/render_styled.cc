@@ -772,6 +772,8 @@ class HtmlRenderer : public StyledRenderer {
     begin(out);
     out.write(options_.html_fragment ? "</pre>\n" : "</pre>\n</body>\n</html>\n");
   }
+  void start_document(Output& out) override { begin(out); }
+  void body_only() override { begun_ = true; }
 
  protected:
   void begin(Output& out) override {

@@ -32,6 +32,24 @@ class Renderer {
   virtual void text(const char* data, size_t size, Output& out) = 0;
   // Ends the output at the end of the input.
   virtual void finish(Output&) {}
+  // Writes what a document has before its first block or text (a page's
+  // header), unless written already; a form without one writes nothing.
+  virtual void start_document(Output&) {}
+  // The document's start is written by another renderer: this one draws a
+  // part of its body (the line workers' drawers), so it never writes it.
+  virtual void body_only() {}
+  // Ends a part of the body drawn by such a renderer (a line worker's batch):
+  // what the part's bytes must carry for write_part, and the next part is
+  // drawn as if from the top of the body again.
+  virtual void end_part(Output&) {}
+  // The threads that a form may draw with beside the caller's, at the end of
+  // a long input (the SVG form's kept body); 1 draws on the caller's alone.
+  virtual void set_threads(int) {}
+  // Writes a part of the body drawn by a body_only renderer and ended with
+  // end_part, where the body has come to: by default its bytes as they are.
+  virtual void write_part(const char* data, size_t size, Output& out) {
+    out.write_large(data, size);
+  }
 };
 
 // The renderer of the output form chosen in `options`, which it reads for the

@@ -17,6 +17,13 @@ struct FatalError {
 // A printf-style message with its arguments as a va_list.
 std::string format_message(const char* format, va_list args);
 
+// The C library's English text for the error number `error`, whatever the
+// process's locale, for the messages that are not translated. (strerror under
+// a Korean LC_MESSAGES would both give "?" for every Korean letter, the run's
+// LC_CTYPE being "C", and keep that text for the translated messages after
+// it: the C library remembers a translation without its codeset.)
+const char* english_error_text(int error);
+
 // printf-style message; never returns.
 [[noreturn]] void fatal_error(int status, const char* format, ...)
     __attribute__((format(printf, 2, 3)));

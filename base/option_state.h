@@ -80,11 +80,25 @@ inline constexpr int kBannerFitMargin = 2;
 // font's widest syllable (the classic layout), or each as wide as itself with
 // one blank column between; `font_default` is the font's own choice (cells
 // for the classic font, proportional for the others).
-enum class Spacing : uint8_t { font_default = 0, cell = 1, proportional = 2 };
+// A FIGlet font also smushes: `smush` by its rules (universal smushing when
+// it has none), `overlap` by universal smushing; other fonts take both as
+// proportional. With a FIGlet font `cell` is full width and `proportional`
+// is fitting (kerning).
+enum class Spacing : uint8_t {
+  font_default = 0,
+  cell = 1,
+  proportional = 2,
+  smush = 3,
+  overlap = 4
+};
 // Where a block ends when the width runs out: before the character that does
 // not fit (the classic rule), or before the word; `font_default` as above
 // (characters for the classic font, words for the others).
 enum class Wrap : uint8_t { font_default = 0, character = 1, word = 2 };
+
+// The letter spacing and line gap the options take, in dots and rows.
+inline constexpr int kMaxLetterSpacing = 256;
+inline constexpr int kMaxLineGap = 256;
 
 // Capacity of a word parameter (a marker text): 19 characters and a NUL.
 inline constexpr int kWordFieldSize = 20;
@@ -138,8 +152,10 @@ struct OptionState {
   // Settings beyond the classic set; the defaults keep the classic behaviour.
   TextEncoding text_encoding = TextEncoding::sjis;
   uint8_t half_height = 0;  // 1: two dot rows per output row
-  // The ink as one whole UTF-8 character, drawn under TextEncoding::utf8 (banner_char
-  // is drawn otherwise): "banc" sets both from its parameter.
+  // The ink as one whole UTF-8 character, drawn under TextEncoding::utf8, or
+  // as a pair of EUC-KR bytes (0xA1-0xFE each), drawn under
+  // TextEncoding::euc_kr (banner_char is drawn otherwise): "banc" sets both
+  // from its parameter.
   char banner_ink[5] = "@";
   Align align = Align::left;  // each block within the banner width
   OutputFormat output_format = OutputFormat::text;
@@ -158,9 +174,18 @@ struct OptionState {
   uint8_t all_syllables = 0;
   Spacing spacing = Spacing::font_default;
   Wrap wrap = Wrap::font_default;
+  // Dots added between two characters of a shaped font (negative: taken
+  // away, never more than a character's advance less one).
+  int16_t letter_spacing = 0;
+  // Blank rows between two banner lines; -1: the form's own (one empty
+  // line in the text forms).
+  int16_t line_gap = -1;
   // 0: every input line is text to draw, also one that begins with "//"
   // ("--no-option-lines"); 1: such a line is an option line.
   uint8_t option_lines = 1;
+  // 1 once an option chose the reading (set_text_encoding); the locale's
+  // reading is taken without it.
+  uint8_t encoding_chosen = 0;
 };
 
 // The typed setters. Each checks its value against what the setting allows
@@ -172,10 +197,15 @@ struct OptionState {
 bool set_banner_width(OptionState& state, int width);
 
 // The ink from the first character of `text`: its first byte is the ink of
-// the byte readings; the whole UTF-8 character there, when it is one, is the
-// ink under TextEncoding::utf8 (else the byte). False, and nothing changed,
-// for an empty text.
+// the Shift JIS reading; the whole UTF-8 character there, when it is one, is
+// the ink under TextEncoding::utf8, and a pair of bytes 0xA1-0xFE, when it
+// is one, the ink under TextEncoding::euc_kr (else the byte). False, and
+// nothing changed, for an empty text.
 bool set_banner_ink(OptionState& state, const char* text);
+
+// Whether `text` begins with a pair of bytes 0xA1-0xFE: one character of
+// KS X 1001 in EUC-KR.
+bool is_euc_kr_pair(const char* text);
 
 void set_text_encoding(OptionState& state, TextEncoding encoding);
 void set_half_height(OptionState& state, bool half);

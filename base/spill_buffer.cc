@@ -53,7 +53,7 @@ void SpillBuffer::fail(const char* what, int error) {
   failed_ = true;
   // The directory comes from the environment: its controls are escaped.
   fatal_error(1, "muntal: cannot %s a temporary file in %s: %s\n", what,
-              escape_terminal_controls(directory_).c_str(), std::strerror(error));
+              escape_terminal_controls(directory_).c_str(), english_error_text(error));
 }
 
 void SpillBuffer::spill() {
@@ -81,7 +81,8 @@ void SpillBuffer::spill() {
 void SpillBuffer::reserve_slow(size_t size) {
   // The bytes go to the file only once the held ones reach held_bytes_, as
   // with pieces appended one by one; the room past them is allocated but not
-  // touched until it is written.
+  // touched until it is written. Without the file the room grows as a
+  // vector does, by half or more each time.
   held_.resize(std::max(used_ + size, held_bytes_ + kRoomPastHeld));
 }
 
@@ -110,6 +111,26 @@ void SpillBuffer::write_to(Output& out) {
     spilled_ = 0;
   }
   if (used_ > 0) out.write(held_.data(), used_);
+  used_ = 0;
+}
+
+void SpillBuffer::read_back(void (*piece)(void* context, const char* data, size_t size),
+                            void* context) {
+  if (fd_ >= 0 && spilled_ > 0) {
+    if (::lseek(fd_, 0, SEEK_SET) < 0) fail("read", errno);
+    auto chunk = std::make_unique<char[]>(kCopyChunk);
+    size_t left = spilled_;
+    while (left > 0) {
+      ssize_t n = ::read(fd_, chunk.get(), left < kCopyChunk ? left : kCopyChunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) fail("read", n < 0 ? errno : EIO);
+      piece(context, chunk.get(), static_cast<size_t>(n));
+      left -= static_cast<size_t>(n);
+    }
+    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) fail("write", errno);
+    spilled_ = 0;
+  }
+  if (used_ > 0) piece(context, held_.data(), used_);
   used_ = 0;
 }
 

@@ -35,7 +35,8 @@ TEST(SpillBuffer, BytesComeBackInOrderFromMemoryAndTheFile) {
   for (const Case& c : cases) {
     SpillBuffer buffer(c.held);
     std::string expected;
-    for (int round = 0; round < 2; ++round) {
+    // Rounds 0 and 1 written out, round 2 read back.
+    for (int round = 0; round < 3; ++round) {
       expected.clear();
       for (size_t i = 0; i < c.pieces; ++i) {
         std::string piece = std::to_string(i * 7919 + static_cast<size_t>(round)) + ";";
@@ -49,9 +50,15 @@ TEST(SpillBuffer, BytesComeBackInOrderFromMemoryAndTheFile) {
       }
       EXPECT_EQ(buffer.size(), expected.size()) << c.name;
       std::string written;
-      {
+      if (round < 2) {
         Output out(&written);
         buffer.write_to(out);
+      } else {
+        buffer.read_back(
+            [](void* context, const char* data, size_t size) {
+              static_cast<std::string*>(context)->append(data, size);
+            },
+            &written);
       }
       EXPECT_EQ(written, expected) << c.name << " round " << round;
       EXPECT_EQ(buffer.size(), 0u) << c.name;

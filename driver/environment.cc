@@ -185,6 +185,7 @@ RunEnvironment process_environment() {
   environment.locale_encoding = locale_text_encoding();
   environment.terminal_columns = terminal_columns(STDOUT_FILENO, std::getenv("COLUMNS"));
   environment.font_path = std::getenv("MUNTAL_FONT_PATH");
+  environment.figlet_font_dir = std::getenv("FIGLET_FONTDIR");
   // As the XDG base directories say: an absolute $XDG_CACHE_HOME, else
   // $HOME/.cache.
   const char* cache = std::getenv("XDG_CACHE_HOME");

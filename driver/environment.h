@@ -33,6 +33,8 @@ struct RunEnvironment {
   // Folders of fonts searched before the X11 font folders, colon-separated
   // ($MUNTAL_FONT_PATH); null for none.
   const char* font_path = nullptr;
+  // The folder of FIGlet fonts searched first ($FIGLET_FONTDIR); null for none.
+  const char* figlet_font_dir = nullptr;
   // The user's folder of caches ($XDG_CACHE_HOME, or ~/.cache); empty when
   // neither is set.
   std::string cache_home;

@@ -14,6 +14,7 @@
 #include "driver/diagnostics.h"
 #include "driver/translation.h"
 #include "scanner/text_table.h"
+#include "typeface/font_finder.h"
 
 namespace muntal {
 
@@ -27,24 +28,6 @@ constexpr char32_t kLastFullWidth = 0xFF5D;
 constexpr char32_t kFullWidthReverseSolidus = 0xFF3C;
 constexpr char32_t kFullWidthOffset = 0xFF01 - 0x21;  // from ASCII
 
-// The terminal columns of UTF-8 text; a byte that does not begin a
-// character counts one.
-size_t columns_of(const std::string& text) {
-  size_t columns = 0;
-  for (size_t at = 0; at < text.size();) {
-    const int length = utf8_sequence_length(text.data() + at, static_cast<long>(text.size() - at));
-    if (length <= 0) {
-      ++columns;
-      ++at;
-      continue;
-    }
-    columns +=
-        static_cast<size_t>(std::max(char_columns(utf8_decode(text.data() + at, length)), 0));
-    at += static_cast<size_t>(length);
-  }
-  return columns;
-}
-
 // The names of fonts in a message, echoed as a typed value is: they come
 // from the fonts and the file system, which may hold anything.
 std::string joined(const std::vector<std::string>& names, const char* separator) {
@@ -52,6 +35,48 @@ std::string joined(const std::vector<std::string>& names, const char* separator)
   for (const std::string& name : names)
     out += (out.empty() ? "" : separator) + echoed(name.c_str());
   return out;
+}
+
+// The terminal columns of `text`: in well-formed UTF-8 each character takes
+// its columns; any other text (the EUC-KR of a translation under an EUC-KR
+// locale, whose pairs can look like UTF-8 here and there) one a byte, as an
+// EUC-KR terminal shows a pair in two.
+int columns_of(const std::string& text) {
+  int used = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++used;
+      ++i;
+      continue;
+    }
+    int n = utf8_sequence_length(text.data() + i, static_cast<long>(text.size() - i));
+    if (n == 0) return static_cast<int>(text.size());
+    used += std::max(char_columns(utf8_decode(text.data() + i, n)), 0);
+    i += static_cast<size_t>(n);
+  }
+  return used;
+}
+
+// `text` with spaces after it (or before it, `right`) up to `columns`.
+std::string padded(const std::string& text, int columns, bool right = false) {
+  int used = columns_of(text);
+  if (used >= columns) return text;
+  std::string spaces(static_cast<size_t>(columns - used), ' ');
+  return right ? spaces + text : text + spaces;
+}
+
+// Why a font file could not be read, in the user's language: the system's
+// text for an error number, else the font reader's own English reason.
+const char* unreadable_reason(const FontProblem& problem) {
+  if (problem.error != 0) return system_error_text(problem.error);
+  static constexpr const char* kReasonTable[] = {
+      N_("not a font file that FreeType reads"),
+      N_("FreeType cannot scale it"),
+  };
+  for (const char* reason : kReasonTable) {
+    if (problem.detail == reason) return _(reason);
+  }
+  return problem.detail.c_str();
 }
 
 }  // namespace
@@ -94,6 +119,7 @@ std::unique_ptr<InstalledFont> open_chosen_font(const FontChoice& choice) {
   request.folders = choice.folders;
   request.ks_code_of = ks_code_of_character;
   request.jis_code_of = jis_code_of_character;
+  if (!choice.cache_home.empty()) request.cache_folder = choice.cache_home + "/muntal";
   FontProblem problem;
   std::unique_ptr<InstalledFont> font = InstalledFont::open(request, problem);
   if (font) return font;
@@ -142,7 +168,8 @@ std::unique_ptr<InstalledFont> open_chosen_font(const FontChoice& choice) {
                   others.c_str());
     }
     case FontProblemKind::unreadable:
-      fatal_error(1, _("muntal: cannot read the font '%s': %s\n"), name, detail.c_str());
+      fatal_error(1, _("muntal: cannot read the font '%s': %s\n"), name,
+                  escape_terminal_controls(unreadable_reason(problem)).c_str());
     case FontProblemKind::directory:
       fatal_error(1, _("muntal: cannot read the font '%s': it is a directory, not a font file\n"),
                   name);
@@ -157,6 +184,17 @@ std::unique_ptr<InstalledFont> open_chosen_font(const FontChoice& choice) {
       break;
   }
   fatal_error(1, _("muntal: the font '%s' draws none of the characters muntal draws\n"), name);
+}
+
+std::shared_ptr<const FigletFont> open_figlet_font(const FontChoice& choice,
+                                                   const std::string& name) {
+  const std::string path = find_figlet_font(name, figlet_font_folders(choice));
+  if (path.empty()) return nullptr;
+  std::string problem;
+  std::shared_ptr<const FigletFont> font = FigletFont::open(path, problem);
+  if (font) return font;
+  fatal_error(1, _("muntal: cannot read the FIGlet font '%s' (%s): %s\n"),
+              echoed(name.c_str()).c_str(), echoed(path.c_str()).c_str(), problem.c_str());
 }
 
 std::unique_ptr<InstalledFont> open_listed_font(const FontChoice& choice,
@@ -178,7 +216,7 @@ void list_fonts(const FontChoice& choice, Output& out, bool output_terminal,
   classic.bitmap = true;
   classic.size = 12;
   classic.syllables = 11172;
-  classic.file = "(built in)";
+  classic.file = _("(built in)");
   fonts.push_back(classic);
   FontProblem problem;
   const std::string cache =
@@ -190,24 +228,50 @@ void list_fonts(const FontChoice& choice, Output& out, bool output_terminal,
   auto shown = [&](const std::string& text) {
     return output_terminal ? escape_terminal_controls(text) : text;
   };
-  // The names padded to the widest of them as the terminal shows them (a
-  // Korean name takes two columns a syllable).
-  size_t name_columns = 36;
+  // The columns: the name, padded to the widest name as the terminal shows
+  // it (36 at least; a Korean name takes two columns a syllable), the kind,
+  // the syllables it draws (right-aligned), the file; in the C locale with
+  // names of at most 36 columns exactly as printf's %-36s %-10s %9s would.
+  int name_columns = 36;
   for (const FontListing& font : fonts)
     name_columns = std::max(name_columns, columns_of(shown(font.name)));
-  auto padded = [&](const std::string& name) {
-    return name + std::string(name_columns - std::min(name_columns, columns_of(name)), ' ');
-  };
-  out.printf("%s %-10s %9s  %s\n", padded("FONT").c_str(), "KIND", "SYLLABLES", "FILE");
+  out.printf("%s %s %s  %s\n", padded(_("FONT"), name_columns).c_str(),
+             padded(_("KIND"), 10).c_str(), padded(_("SYLLABLES"), 9, true).c_str(), _("FILE"));
   for (const FontListing& font : fonts) {
-    std::string kind = font.bitmap ? "bitmap " + std::to_string(font.size) : "outline";
-    out.printf("%s %-10s %9d  %s\n", padded(shown(font.name)).c_str(), kind.c_str(), font.syllables,
-               shown(font.file).c_str());
+    char kind[64];
+    if (font.bitmap) {
+      std::snprintf(kind, sizeof kind, _("bitmap %d"), font.size);
+    } else {
+      std::snprintf(kind, sizeof kind, "%s", _("outline"));
+    }
+    out.printf("%s %s %9d  %s\n", padded(shown(font.name), name_columns).c_str(),
+               padded(kind, 10).c_str(), font.syllables, shown(font.file).c_str());
     // The same face's other files, each taken by --font as a file.
     for (const std::string& file : font.alternatives) {
-      out.printf("%s %-10s %9s  %s\n", padded("").c_str(), "", "", shown(file).c_str());
+      out.printf("%s %s %9s  %s\n", padded("", name_columns).c_str(), padded("", 10).c_str(), "",
+                 shown(file).c_str());
     }
     if (sample) sample(font);
+  }
+  // The FIGlet and TOIlet fonts, with their height.
+  for (const FolderFont& file : figlet_folder_fonts(figlet_font_folders(choice))) {
+    std::string problem;
+    std::unique_ptr<FigletFont> font = FigletFont::open(file.path, problem);
+    if (!font) continue;
+    int syllables = 0;
+    for (int64_t code : font->codes()) syllables += code >= 0xAC00 && code <= 0xD7A3;
+    std::string kind = "figlet " + std::to_string(font->height());
+    out.printf("%-36s %-10s %9d  %s\n", file.stem.c_str(), kind.c_str(), syllables,
+               file.path.c_str());
+    if (sample) {
+      FontListing listing;
+      listing.name = file.stem;
+      listing.figlet = true;
+      listing.size = font->height();
+      listing.syllables = syllables;
+      listing.file = file.path;
+      sample(listing);
+    }
   }
   if (!listed) {
     out.printf(

@@ -29,7 +29,8 @@ bool is_utf8_hangul_text(const char* text, size_t length) {
 const char* utf8_reading_hint() {
   return _(
       "muntal: this text looks like Hangul in UTF-8, which the classic Shift JIS\n"
-      "reading of this locale does not read; --encoding=utf8 reads it\n");
+      "reading of this locale does not read; --encoding=utf8 reads it, and so does\n"
+      "a UTF-8 locale (LANG=C.UTF-8)\n");
 }
 
 const char* terminal_input_hint() {

@@ -92,7 +92,7 @@ bool Input::refill() {
       continue;
     }
     int error = errno;
-    fatal_error(1, _("muntal: read error: %s\n"), std::strerror(error));
+    fatal_error(1, _("muntal: read error: %s\n"), system_error_text(error));
   }
 }
 

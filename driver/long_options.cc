@@ -4,8 +4,11 @@
 #include "driver/long_options.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "banner/char_width.h"
 #include "banner/output_form.h"
@@ -88,6 +91,160 @@ SwitchOutcome set_align(LongOptionContext& context, const char* value) {
   } else {
     invalid_value(context, value, _("left, center or right"));
   }
+  context.font.align_given = true;
+  context.font.align_by_direction = false;
+  return SwitchOutcome::kApplied;
+}
+
+// figlet's and toilet's one-letter options.
+SwitchOutcome set_center(LongOptionContext& context, const char*) {
+  return set_align(context, "center");
+}
+SwitchOutcome set_left(LongOptionContext& context, const char*) {
+  return set_align(context, "left");
+}
+SwitchOutcome set_right(LongOptionContext& context, const char*) {
+  return set_align(context, "right");
+}
+SwitchOutcome set_align_by_direction(LongOptionContext& context, const char*) {
+  context.font.align_given = true;
+  context.font.align_by_direction = true;
+  return SwitchOutcome::kApplied;
+}
+SwitchOutcome set_kern(LongOptionContext& context, const char*) {
+  context.state.spacing = Spacing::proportional;
+  return SwitchOutcome::kApplied;
+}
+SwitchOutcome set_full_width(LongOptionContext& context, const char*) {
+  context.state.spacing = Spacing::cell;
+  return SwitchOutcome::kApplied;
+}
+SwitchOutcome set_smush(LongOptionContext& context, const char*) {
+  context.state.spacing = Spacing::smush;
+  return SwitchOutcome::kApplied;
+}
+SwitchOutcome set_font_layout(LongOptionContext& context, const char*) {
+  context.state.spacing = Spacing::font_default;
+  return SwitchOutcome::kApplied;
+}
+SwitchOutcome set_overlap(LongOptionContext& context, const char*) {
+  context.state.spacing = Spacing::overlap;
+  context.font.smush_rules = 0;
+  return SwitchOutcome::kApplied;
+}
+// figlet's -m: -2 the font's layout, -1 full width, 0 fitting, 1 to 63
+// smushing by exactly those rules (the sum of their bits).
+SwitchOutcome set_layout_mode(LongOptionContext& context, const char* value) {
+  const char* digits = value[0] == '-' ? value + 1 : value;
+  int magnitude = 0;
+  bool number = *digits != '\0' && std::strlen(digits) <= 2;
+  for (const char* p = digits; number && *p != '\0'; ++p) {
+    number = *p >= '0' && *p <= '9';
+    magnitude = magnitude * 10 + (*p - '0');
+  }
+  const int mode = value[0] == '-' ? -magnitude : magnitude;
+  if (!number || mode < -2 || mode > 63) {
+    invalid_value(context, value, _("a number from -2 to 63"));
+  }
+  if (mode == -2) {
+    context.state.spacing = Spacing::font_default;
+  } else if (mode == -1) {
+    context.state.spacing = Spacing::cell;
+  } else if (mode == 0) {
+    context.state.spacing = Spacing::proportional;
+  } else {
+    context.state.spacing = Spacing::overlap;
+    context.font.smush_rules = mode;
+  }
+  return SwitchOutcome::kApplied;
+}
+SwitchOutcome set_paragraph(LongOptionContext& context, const char*) {
+  context.font.paragraph = true;
+  return SwitchOutcome::kApplied;
+}
+SwitchOutcome set_normal(LongOptionContext& context, const char*) {
+  context.font.paragraph = false;
+  return SwitchOutcome::kApplied;
+}
+SwitchOutcome set_left_to_right(LongOptionContext& context, const char*) {
+  context.font.direction = 0;
+  return SwitchOutcome::kApplied;
+}
+SwitchOutcome set_right_to_left(LongOptionContext& context, const char*) {
+  context.font.direction = 1;
+  return SwitchOutcome::kApplied;
+}
+SwitchOutcome set_font_direction(LongOptionContext& context, const char*) {
+  context.font.direction = -1;
+  return SwitchOutcome::kApplied;
+}
+SwitchOutcome set_font_dir(LongOptionContext& context, const char* value) {
+  if (*value == '\0') invalid_value(context, value, _("a folder of FIGlet fonts"));
+  context.font.font_dir = value;
+  return SwitchOutcome::kApplied;
+}
+SwitchOutcome set_fallback_font(LongOptionContext& context, const char* value) {
+  if (*value == '\0')
+    invalid_value(context, value, _("a font's name or file (muntal --list-fonts)"));
+  context.font.fallback = value;
+  return SwitchOutcome::kApplied;
+}
+SwitchOutcome set_info(LongOptionContext& context, const char* value) {
+  if (value[0] < '0' || value[0] > '5' || value[1] != '\0') {
+    invalid_value(context, value, _("a number from 0 to 5"));
+  }
+  context.info = value[0] - '0';
+  return SwitchOutcome::kApplied;
+}
+
+// toilet's filters that muntal has: the rainbow of --color.
+SwitchOutcome set_filter(LongOptionContext& context, const char* value) {
+  if (value_is(value, "list")) {
+    context.out.printf("%s", _("Available filters:\n"
+                               "\"gay\": rainbow colours (--color=rainbow)\n"));
+    return SwitchOutcome::kHelpShown;
+  }
+  if (value_is(value, "gay") || value_is(value, "rainbow")) {
+    parse_color("rainbow", context.state.ink_color);
+    context.color_given = true;
+    context.color_typed = "rainbow";
+    return SwitchOutcome::kApplied;
+  }
+  invalid_value(context, value, _("gay or list (muntal -F list)"));
+}
+
+// toilet's export formats, as muntal's forms.
+SwitchOutcome set_export(LongOptionContext& context, const char* value) {
+  static constexpr struct {
+    const char* toilet;
+    const char* form;
+  } kExports[] = {{"utf8", "text"}, {"ansi", "ansi"}, {"html", "html"}, {"svg", "svg"}};
+  if (value_is(value, "list")) {
+    context.out.printf("%s", _("Available export formats:\n"));
+    for (const auto& e : kExports) context.out.printf("\"%s\": --format=%s\n", e.toilet, e.form);
+    return SwitchOutcome::kHelpShown;
+  }
+  for (const auto& e : kExports) {
+    if (!value_is(value, e.toilet)) continue;
+    const OutputForm* form = find_output_form(e.form);
+    context.state.output_format = form->format;
+    context.format_given = true;
+    context.format_typed = e.form;
+    return SwitchOutcome::kApplied;
+  }
+  invalid_value(context, value, _("utf8, ansi, html, svg or list (muntal -E list)"));
+}
+
+SwitchOutcome set_export_font(LongOptionContext& context, const char* value) {
+  if (!value_is(value, "flf") && !value_is(value, "tlf")) {
+    invalid_value(context, value, _("flf or tlf"));
+  }
+  context.export_form = value_is(value, "flf") ? "flf" : "tlf";
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_export_chars(LongOptionContext& context, const char* value) {
+  context.export_chars = value;
   return SwitchOutcome::kApplied;
 }
 
@@ -105,10 +262,21 @@ SwitchOutcome set_encoding(LongOptionContext& context, const char* value) {
   return SwitchOutcome::kApplied;
 }
 
+// figlet's -C: of its control files only utf8, the reading muntal has.
+SwitchOutcome set_control_file(LongOptionContext& context, const char* value) {
+  if (!value_is(value, "utf8") && !value_is(value, "utf8.flc")) {
+    invalid_value(context, value, _("utf8 (figlet's control file for UTF-8 input)"));
+  }
+  set_text_encoding(context.state, TextEncoding::utf8);
+  return SwitchOutcome::kApplied;
+}
+
 SwitchOutcome set_ink(LongOptionContext& context, const char* value) {
-  // One character: one byte, or one whole UTF-8 character.
+  // One character: one byte, one whole UTF-8 character, or one EUC-KR
+  // character (a pair of bytes 0xA1-0xFE, as an EUC-KR terminal types it).
   size_t length = std::strlen(value);
   int sequence = utf8_sequence_length(value, static_cast<long>(length));
+  if (sequence == 0 && length == 2 && is_euc_kr_pair(value)) sequence = 2;
   if (length == 0 || length != static_cast<size_t>(sequence == 0 ? 1 : sequence)) {
     invalid_value(context, value, _("one character"));
   }
@@ -222,13 +390,54 @@ SwitchOutcome set_size(LongOptionContext& context, const char* value) {
   return SwitchOutcome::kApplied;
 }
 
+// A whole number from `low` to `high`, with an optional sign; false for
+// anything else.
+bool read_number(const char* value, int low, int high, int& number) {
+  const char* p = value;
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  long n = 0;
+  const char* digits = p;
+  for (; *p >= '0' && *p <= '9' && n <= 100000; ++p) n = n * 10 + (*p - '0');
+  if (p == digits || *p != '\0') return false;
+  if (negative) n = -n;
+  if (n < low || n > high) return false;
+  number = static_cast<int>(n);
+  return true;
+}
+
+SwitchOutcome set_letter_spacing(LongOptionContext& context, const char* value) {
+  int dots = 0;
+  if (!read_number(value, -kMaxLetterSpacing, kMaxLetterSpacing, dots)) {
+    char range[128];
+    std::snprintf(range, sizeof range, _("a number of dots from %d to %d"), -kMaxLetterSpacing,
+                  kMaxLetterSpacing);
+    invalid_value(context, value, range);
+  }
+  context.state.letter_spacing = static_cast<int16_t>(dots);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_line_gap(LongOptionContext& context, const char* value) {
+  int rows = 0;
+  if (!read_number(value, 0, kMaxLineGap, rows)) {
+    char range[128];
+    std::snprintf(range, sizeof range, _("a number of rows from %d to %d"), 0, kMaxLineGap);
+    invalid_value(context, value, range);
+  }
+  context.state.line_gap = static_cast<int16_t>(rows);
+  return SwitchOutcome::kApplied;
+}
+
 SwitchOutcome set_spacing(LongOptionContext& context, const char* value) {
   if (value_is(value, "cell")) {
     context.state.spacing = Spacing::cell;
   } else if (value_is(value, "proportional")) {
     context.state.spacing = Spacing::proportional;
+  } else if (value_is(value, "smush")) {
+    context.state.spacing = Spacing::smush;
   } else {
-    invalid_value(context, value, _("cell or proportional"));
+    invalid_value(context, value, _("cell, proportional or smush"));
   }
   return SwitchOutcome::kApplied;
 }
@@ -274,6 +483,7 @@ SwitchOutcome set_latin(LongOptionContext& context, const char*) {
 
 SwitchOutcome set_ym_roman(LongOptionContext& context, const char*) {
   set_in_romanized(context.run_state, true);
+  context.font.ym_roman_given = true;
   return SwitchOutcome::kApplied;
 }
 
@@ -307,6 +517,11 @@ constexpr LongOption LongOptionTable[] = {
         "-sjis); the default is the locale's: UTF-8 or EUC-KR,\n"
         "else the classic Shift JIS"),
      set_encoding},
+    {"control-file", 'C', kValue, "NAME", OptionGroup::text,
+     N_("as figlet -C: utf8 reads the text as UTF-8 (the same\n"
+        "as --encoding=utf8); figlet's other control files are\n"
+        "not read"),
+     set_control_file},
     {"latin", 0, kNone, nullptr, OptionGroup::text,
      N_("keep Latin words Latin: ASCII letters are not read\n"
         "as YM-Roman, Hangul is still drawn (-outym); a ]\n"
@@ -339,29 +554,90 @@ constexpr LongOption LongOptionTable[] = {
      set_align},
     {"spacing", 0, kValue, "HOW", OptionGroup::layout,
      N_("cell: every character in a cell as wide as the font's\n"
-        "widest syllable; proportional: each as wide as itself,\n"
-        "one blank column between (default: cell for the\n"
-        "classic font, proportional for the others)"),
+        "widest character (CJK and Hangul: the em), centred in\n"
+        "it; proportional: the font's own advances and kerning\n"
+        "(default: cell for the classic font, proportional for\n"
+        "the others); a FIGlet font: cell is full width (-W),\n"
+        "proportional fitting (-k), smush smushing (-S); its\n"
+        "own layout by default"),
      set_spacing},
+    {"letter-spacing", 0, kValue, "N", OptionGroup::layout,
+     N_("N dots more between two characters; a negative N\n"
+        "sets them closer (the classic font: down to no gap;\n"
+        "default 0)"),
+     set_letter_spacing},
+    {"line-gap", 0, kValue, "N", OptionGroup::layout,
+     N_("N blank rows between two banner lines (default: one\n"
+        "empty line under each, and the input's line end)"),
+     set_line_gap},
+    {"full-width", 'W', kNone, nullptr, OptionGroup::layout, N_("the same as --spacing=cell"),
+     set_full_width},
+    {"kern", 'k', kNone, nullptr, OptionGroup::layout, N_("the same as --spacing=proportional"),
+     set_kern},
+    {"smush", 'S', kNone, nullptr, OptionGroup::layout, N_("the same as --spacing=smush"),
+     set_smush},
+    {"font-layout", 's', kNone, nullptr, OptionGroup::layout,
+     N_("the font's own spacing (the default)"), set_font_layout},
+    {"overlap", 'o', kNone, nullptr, OptionGroup::layout,
+     N_("a FIGlet font: universal smushing, each character\n"
+        "overlapping the one before"),
+     set_overlap},
+    {"layout-mode", 'm', kValue, "N", OptionGroup::layout,
+     N_("a FIGlet font, as figlet -m: smushing by the rules\n"
+        "N, 1 to 63 (the sum of their bits); 0 is -k, -1 -W,\n"
+        "-2 -s"),
+     set_layout_mode},
+    {"center", 'c', kNone, nullptr, OptionGroup::layout, N_("the same as --align=center"),
+     set_center},
+    {"left", 'l', kNone, nullptr, OptionGroup::layout, N_("the same as --align=left"), set_left},
+    {"right", 'r', kNone, nullptr, OptionGroup::layout, N_("the same as --align=right"), set_right},
+    {"direction-align", 'x', kNone, nullptr, OptionGroup::layout,
+     N_("a FIGlet font: left or right as it is written (the\n"
+        "default)"),
+     set_align_by_direction},
+    {"left-to-right", 'L', kNone, nullptr, OptionGroup::layout,
+     N_("a FIGlet font: set from left to right"), set_left_to_right},
+    {"right-to-left", 'R', kNone, nullptr, OptionGroup::layout,
+     N_("a FIGlet font: set from right to left"), set_right_to_left},
+    {"font-direction", 'X', kNone, nullptr, OptionGroup::layout,
+     N_("a FIGlet font: set in the direction its header names\n"
+        "(the default)"),
+     set_font_direction},
+    {"paragraph", 'p', kNone, nullptr, OptionGroup::layout,
+     N_("a FIGlet font: join lines into paragraphs, as figlet\n"
+        "-p; a line that is empty or begins with a blank\n"
+        "starts a new one"),
+     set_paragraph},
+    {"no-paragraph", 'n', kNone, nullptr, OptionGroup::layout,
+     N_("every line ends a line (the default)"), set_normal},
     {"wrap", 0, kValue, "HOW", OptionGroup::layout,
-     N_("char: a block ends before the character that does\n"
-        "not fit; word: before the word (default: char for the\n"
-        "classic font, word for the others)"),
+     N_("char: a line ends before the character that does not\n"
+        "fit; word: where the Unicode line breaking rules allow,\n"
+        "Korean between words (default: word, but char for the\n"
+        "classic font in the C locale)"),
      set_wrap},
-    {"font", 0, kValue, "NAME", OptionGroup::drawing,
+    {"font", 'f', kValue, "NAME", OptionGroup::drawing,
      N_("draw with an installed font: a fontconfig family\n"
         "(NanumGothic, 'NanumMyeongjo:bold'), a bitmap font\n"
         "of the X11 folders or $MUNTAL_FONT_PATH (gulim16,\n"
         "unifont), or a font file; classic (the default) is\n"
-        "the built-in 12-dot font"),
+        "the built-in 12-dot font; a FIGlet or TOIlet font\n"
+        "(NAME.flf, NAME.tlf) of -d, $FIGLET_FONTDIR,\n"
+        "/usr/share/figlet or $MUNTAL_FONT_PATH"),
      set_font},
+    {"font-dir", 'd', kValue, "DIR", OptionGroup::drawing, N_("look for FIGlet fonts in DIR first"),
+     set_font_dir},
+    {"fallback-font", 0, kValue, "NAME", OptionGroup::drawing,
+     N_("with a FIGlet font: the font of the characters it\n"
+        "lacks, such as Hangul (default: classic)"),
+     set_fallback_font},
     {"size", 0, kValue, "PX", OptionGroup::drawing,
      N_("height of an outline font in dots, 8 to 256 (default\n"
         "16); a bitmap font has its own"),
      set_size},
     {"ink", 0, kValue, "C", OptionGroup::drawing,
      N_("draw the dots with the character C (-banc; default @);\n"
-        "any one character when the text is UTF-8"),
+        "any one character when the text is UTF-8 or EUC-KR"),
      set_ink},
     {"half", 0, kNone, nullptr, OptionGroup::drawing,
      N_("half height: 6 rows of block characters (-banh)"), set_half},
@@ -369,9 +645,9 @@ constexpr LongOption LongOptionTable[] = {
      N_("full-height banners of 12 rows (-banf; the default)"), set_full},
     {"format", 0, kValue, "NAME", OptionGroup::drawing, N_("the output form, one of:"), set_format},
     {"color", 0, kValue, "NAME", OptionGroup::drawing,
-     N_("ink colour for ansi, html and svg: black red green\n"
-        "yellow blue magenta cyan white, bright-NAME,\n"
-        "#rrggbb, rainbow, default; alone it means --format=ansi"),
+     N_("ink colour of every form but text: black red green\n"
+        "yellow blue magenta cyan white, bright-NAME, #rrggbb,\n"
+        "rainbow, default; alone it means --format=ansi"),
      set_color},
     {"background", 0, kValue, "COLOUR", OptionGroup::drawing,
      N_("the colour behind each block's dots in ansi, html,\n"
@@ -398,11 +674,31 @@ constexpr LongOption LongOptionTable[] = {
      N_("list the fonts --font takes: name, kind and size,\n"
         "syllables drawn, file"),
      set_list_fonts},
+    {"export-font", 0, kValue, "FORM", OptionGroup::program,
+     N_("write the chosen font as a FIGlet font (flf) or a\n"
+        "TOIlet font (tlf) on standard output"),
+     set_export_font},
+    {"export-chars", 0, kValue, "RANGES", OptionGroup::program,
+     N_("with --export-font: the characters to write, as\n"
+        "U+AC00-U+D7A3,A-Z,0x41 (default: all the font draws)"),
+     set_export_chars},
+    {"info", 'I', kValue, "N", OptionGroup::program,
+     N_("as figlet -I: 0 version, 1 version number, 2 FIGlet\n"
+        "font folder, 3 font, 4 width, 5 font formats"),
+     set_info},
     {"sample", 0, kNone, nullptr, OptionGroup::program,
      N_("with --list-fonts: draw a sample in each font"), set_sample},
     {"help", 'h', kNone, nullptr, OptionGroup::program, N_("this help, on standard output"),
      show_help},
-    {"version", 0, kNone, nullptr, OptionGroup::program,
+    {"filter", 'F', kValue, "NAME", OptionGroup::drawing,
+     N_("toilet's filters that muntal has: gay (--color=rainbow);\n"
+        "list lists them"),
+     set_filter},
+    {"export", 'E', kValue, "FORM", OptionGroup::drawing,
+     N_("toilet's export formats: utf8, ansi, html, svg; list\n"
+        "lists them"),
+     set_export},
+    {"version", 'v', kNone, nullptr, OptionGroup::program,
      N_("the version, the licence and the credits"), show_version},
 };
 
@@ -516,6 +812,37 @@ void write_form_list(Output& out) {
   }
 }
 
+// The edit distance of `a` and `b` with a swap of two neighbours as one edit
+// (optimal string alignment): "widht" is one edit from "width".
+size_t edit_distance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    for (size_t j = 1; j <= b.size(); ++j) {
+      size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// toilet's options that muntal spells otherwise, and what muntal calls them
+// (its --export and --filter are muntal's too, with toilet's values).
+struct ForeignOption {
+  const char* name;
+  const char* ours;
+};
+constexpr ForeignOption ForeignOptionTable[] = {
+    {"html", "'--format=html'"},
+    {"irc", "'--format=ansi'"},
+    {"gay", "'--color=rainbow'"},
+    {"metal", "'--color=NAME'"},
+};
+
 // The option in `arg` (after its "--"), with or without its "=value".
 const LongOption* named_option(const char* name, size_t length, const char* arg) {
   const LongOption* option = find_long_option(name, length);
@@ -526,6 +853,25 @@ const LongOption* named_option(const char* name, size_t length, const char* arg)
   for (const LongOption& candidate : long_options()) {
     if (length == 0 || std::strncmp(candidate.name, name, length) != 0) continue;
     guesses += std::string(guesses.empty() ? "" : ", ") + "'--" + candidate.name + "'";
+  }
+  std::string_view typed(name, length);
+  for (const ForeignOption& foreign : ForeignOptionTable) {
+    if (typed != foreign.name) continue;
+    usage_error(_("muntal: unknown option '%s' (toilet's); in muntal: %s\n"), echoed(arg).c_str(),
+                foreign.ours);
+  }
+  // Else the names a slip away, the nearest only: one letter for a short
+  // name, two for a name of five letters or more.
+  if (guesses.empty() && length >= 3) {
+    const size_t most = length < 5 ? 1 : 2;
+    size_t nearest = most + 1;
+    for (const LongOption& candidate : long_options()) {
+      nearest = std::min(nearest, edit_distance(typed, candidate.name));
+    }
+    for (const LongOption& candidate : long_options()) {
+      if (nearest > most || edit_distance(typed, candidate.name) != nearest) continue;
+      guesses += std::string(guesses.empty() ? "" : ", ") + "'--" + candidate.name + "'";
+    }
   }
   if (!guesses.empty()) {
     usage_error(_("muntal: unknown option '%s'; did you mean %s?\n"), echoed(arg).c_str(),
@@ -567,9 +913,12 @@ int apply_long_option(LongOptionContext& context, const char* const* args, int c
     // The one-letter spellings; every other "-x..." stays a classic switch.
     for (const LongOption& candidate : LongOptionTable) {
       if (candidate.short_name != arg[1]) continue;
+      // A value attached to the letter is taken only when it is a number
+      // (-w100, -I4, -m-1), since no classic keyword is one.
       const char* rest = arg + 2;
-      bool digits = *rest != '\0';
-      for (const char* p = rest; *p != '\0'; ++p) digits = digits && *p >= '0' && *p <= '9';
+      const char* number = *rest == '-' ? rest + 1 : rest;
+      bool digits = *number != '\0';
+      for (const char* p = number; *p != '\0'; ++p) digits = digits && *p >= '0' && *p <= '9';
       if (*rest == '\0' || (candidate.value == kValue && digits)) {
         option = &candidate;
         if (*rest != '\0') value = rest;
@@ -608,12 +957,25 @@ void finish_long_options(LongOptionContext& context) {
     }
     usage_error(_("muntal: option '--fragment' needs --format=html\n"));
   }
+  // The half form is the text form at half height; with a colour or a
+  // background it is the coloured one at half height, as --half --color is.
+  if ((context.color_given || context.background_given) &&
+      state.output_format == OutputFormat::half) {
+    state.output_format = OutputFormat::ansi;
+    set_half_height(state, true);
+  }
+  if (context.font.sample && !context.font.list) {
+    usage_error(_("muntal: option '--sample' needs --list-fonts\n"));
+  }
   const OutputForm& form = output_form(state.output_format);
   if ((context.color_given || context.background_given) && context.format_given &&
       !form.takes_colour) {
     std::string coloured;
     for (const OutputForm& other : output_forms()) {
-      if (other.takes_colour) coloured += std::string(coloured.empty() ? "" : ", ") + other.name;
+      // (half: coloured as --half --color is.)
+      if (other.takes_colour || other.format == OutputFormat::half) {
+        coloured += std::string(coloured.empty() ? "" : ", ") + other.name;
+      }
     }
     const std::string option = context.color_given
                                    ? "--color=" + echoed(context.color_typed.c_str())
@@ -629,6 +991,33 @@ void finish_long_options(LongOptionContext& context) {
   // A colour alone asks for the coloured text form.
   if ((context.color_given || context.background_given) && !context.format_given) {
     state.output_format = OutputFormat::ansi;
+  }
+}
+
+void write_info(const LongOptionContext& context, Output& out) {
+  switch (context.info) {
+    case 0:
+      out.printf("muntal %s\n", kProgramVersion);
+      return;
+    case 1: {
+      int parts[3] = {0, 0, 0};
+      std::sscanf(kProgramVersion, "%d.%d.%d", &parts[0], &parts[1], &parts[2]);
+      out.printf("%d\n", parts[0] * 10000 + parts[1] * 100 + parts[2]);
+      return;
+    }
+    case 2:
+      out.printf("%s\n", figlet_font_folders(context.font).front().c_str());
+      return;
+    case 3:
+      out.printf("%s\n", context.font.name.empty() ? std::string(kClassicFontName).c_str()
+                                                   : context.font.name.c_str());
+      return;
+    case 4:
+      out.printf("%d\n", context.state.banner_width);
+      return;
+    default:
+      out.printf("flf2 tlf2\n");
+      return;
   }
 }
 

@@ -37,8 +37,11 @@ struct LongOptionContext {
   std::string color_typed{};
   std::string background_typed{};
   bool fragment_given = false;
-  bool half_given = false;  // --half (the keyword banh is not checked)
-  FontChoice font{};        // --font, --size, --list-fonts, --sample: acted on after all options
+  bool half_given = false;     // --half (the keyword banh is not checked)
+  FontChoice font{};           // --font, --size, --list-fonts, --sample: acted on after all options
+  int info = -1;               // -I N: what to print instead of drawing, or -1
+  std::string export_form{};   // --export-font: flf or tlf, or empty
+  std::string export_chars{};  // --export-chars
 };
 
 enum class LongOptionValue : uint8_t { none, required };
@@ -79,6 +82,11 @@ int apply_long_option(LongOptionContext& context, const char* const* args, int c
 // the html form; --color with a form that has no colour; --half with svg),
 // and makes a colour given without a form the ansi form.
 void finish_long_options(LongOptionContext& context);
+
+// -I N, figlet's information codes: 0 the version line, 1 the version as a
+// number (figlet's form: 2.2.5 is 20205), 2 the FIGlet font folder, 3 the
+// font's name, 4 the output width, 5 the font formats read.
+void write_info(const LongOptionContext& context, Output& out);
 
 // "--help": the usage, every option by group (the classic keywords too), and
 // a few examples.

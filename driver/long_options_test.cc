@@ -200,7 +200,13 @@ TEST(LongOptions, ArgumentsTaken) {
       {"-h with more is classic", {"-hx"}, {0}},
       {"-t with more is classic", {"-t40"}, {0}},
       {"-w and letters is classic", {"-wabc"}, {0}},
-      {"-W is classic", {"-W", "40"}, {0}},
+      {"-W is figlet's full width", {"-W", "40"}, {1, 0}},
+      {"-f takes the next argument", {"-f", "slant", "x"}, {2, 0}},
+      {"-k with more is classic", {"-kw"}, {0}},
+      {"-c with more is classic", {"-capon"}, {0}},
+      {"-d with more is classic", {"-delim=x"}, {0}},
+      {"-q is classic", {"-q"}, {0}},
+      {"-I attached takes one", {"-I2"}, {1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -221,9 +227,9 @@ TEST(LongOptions, BadOnesAreFatal) {
   } cases[] = {
       {{"--foo"}, "muntal: unknown option '--foo'\n" + help},
       {{"--foo=1"}, "muntal: unknown option '--foo=1'\n" + help},
-      {{"---help"}, "muntal: unknown option '---help'\n" + help},
+      {{"---help"}, "muntal: unknown option '---help'; did you mean '--help'?\n" + help},
       {{"--=x"}, "muntal: unknown option '--=x'\n" + help},
-      {{"--Help"}, "muntal: unknown option '--Help'\n" + help},
+      {{"--Help"}, "muntal: unknown option '--Help'; did you mean '--help'?\n" + help},
       {{"--hel"}, "muntal: unknown option '--hel'; did you mean '--help'?\n" + help},
       {{"--term"},
        "muntal: unknown option '--term'; did you mean '--terminal', '--termwidth'?\n" + help},
@@ -270,8 +276,8 @@ TEST(LongOptions, ConflictsNameBothOptions) {
       "fragment\n" +
       help;
   const std::string no_colour =
-      " conflict: that form has no colour (the forms with colour: ansi, html, svg, braille, "
-      "quadrant)\n";
+      " conflict: that form has no colour (the forms with colour: half, ansi, html, svg, "
+      "braille, quadrant)\n";
   struct Case {
     std::vector<const char*> args;
     std::string message;  // empty: no conflict
@@ -286,8 +292,6 @@ TEST(LongOptions, ConflictsNameBothOptions) {
            help},
       {{"--color=red", "--format=text"},
        "muntal: options '--color=red' and '--format=text'" + no_colour + help},
-      {{"--format=half", "--color=Bright-Red"},
-       "muntal: options '--color=Bright-Red' and '--format=half'" + no_colour + help},
       {{"--half", "--format=svg"},
        "muntal: options '--half' and '--format=svg' conflict: that form has no half height\n" +
            help},
@@ -303,6 +307,10 @@ TEST(LongOptions, ConflictsNameBothOptions) {
       {{"--half", "--format=html"}, ""},
       {{"--half", "--format=ansi"}, ""},
       {{"--format=half", "--half"}, ""},
+      // The half form is the text form at half height, and takes a colour
+      // as --half does.
+      {{"--format=half", "--color=Bright-Red"}, ""},
+      {{"--format=half", "--background=blue"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

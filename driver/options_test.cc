@@ -439,9 +439,12 @@ TEST_F(OptionsTest, BancTakesAWholeUtf8CharacterAsTheInk) {
       {"banc=\xC3\xA9", '\xC3', "\xC3\xA9"},                  // two bytes
       {"banc=\xE2\x96", '\xE2', "\xE2"},                      // cut short: one byte
       {"banc=\x96\x88", '\x96', "\x96"},                      // continuation byte
-      {"banc=\xC0\xAF", '\xC0', "\xC0"},                      // overlong
-      {"banc=\xED\xA0\x80", '\xED', "\xED"},                  // surrogate
-      {"banc=\x82\xA0", '\x82', "\x82"},                      // Shift JIS pair
+      {"banc=\xC0\xAF", '\xC0', "\xC0\xAF"},  // overlong UTF-8, but an EUC-KR pair (drawn as one
+                                              // only under EUC-KR)
+      {"banc=\xA1\xE1", '\xA1', "\xA1\xE1"},  // EUC-KR ■
+      {"banc=\xA1\x41", '\xA1', "\xA1"},      // a lead byte and ASCII: one byte
+      {"banc=\xED\xA0\x80", '\xED', "\xED"},  // surrogate
+      {"banc=\x82\xA0", '\x82', "\x82"},      // Shift JIS pair
   };
   for (const Case& c : cases) {
     OptionState fresh;

@@ -154,9 +154,12 @@ const std::vector<std::vector<const char*>> kSettings = {
     {"--format=half"},
     {"--format=ansi", "--color=rainbow"},
     {"--format=html"},
+    {"--format=html", "--fragment", "--color=red", "--background=blue"},
     {"--format=svg"},
     {"--align=center", "--all-syllables", "-utf8"},
     {"-debug2"},
+    {"--format=svg", "-notra", "--align=right", "-utf8"},
+    {"--format=svg", "--color=red:blue", "-banh"},
 };
 
 std::string describe(const std::vector<const char*>& args) {
@@ -278,16 +281,24 @@ TEST(ParallelDrawing, BatchesThatFailAreDrawnInTurnInTheirPlace) {
     input += i % 1000 == 999 ? std::string(7000, 'k') : "kkul jjaeng Hangeul " + std::to_string(i);
     input += '\n';
   }
-  for (const std::vector<const char*>& args :
-       {std::vector<const char*>{}, {"--format=ansi", "--color=rainbow"}}) {
+  for (const std::vector<const char*>& args : {std::vector<const char*>{},
+                                               {"--format=ansi", "--color=rainbow"},
+                                               {"--format=html"},
+                                               {"--format=svg"}}) {
     RunResult in_turn = run_with(args, input, 1, 0);
     ASSERT_EQ(in_turn.status, 0);
     for (const Case& c : cases) {
       SCOPED_TRACE(describe(args) + ": " + c.what);
-      batches_begun = 0;
-      set_pool_start_hook_for_testing(c.hook);
-      RunResult r = run_with(args, input, 4, 0);
-      set_pool_start_hook_for_testing(nullptr);
+      // On a busy machine the drawers' threads may not run before the caller
+      // comes to each batch and draws it in turn itself: tried again then.
+      RunResult r;
+      for (int attempt = 0; attempt < 20; ++attempt) {
+        batches_begun = 0;
+        set_pool_start_hook_for_testing(c.hook);
+        r = run_with(args, input, 4, 0);
+        set_pool_start_hook_for_testing(nullptr);
+        if (batches_begun > 0) break;
+      }
       EXPECT_GT(batches_begun, 0) << "no batch was drawn apart";
       EXPECT_EQ(r.status, 0);
       EXPECT_EQ(r.err, "");
@@ -317,17 +328,19 @@ class FailingWriter : public RawWriter {
   int error_;
 };
 
-RunResult run_into(FailingWriter& writer, const std::string& input, int drawers) {
+RunResult run_into(FailingWriter& writer, const std::string& input, int drawers,
+                   const std::vector<const char*>& args = {}) {
   RunEnvironment environment;
   environment.line_drawers = drawers;
   environment.parallel_after = 0;
-  const char* argv[] = {"muntal"};
+  std::vector<const char*> argv = {"muntal"};
+  argv.insert(argv.end(), args.begin(), args.end());
   Input in(input);
   RunResult r;
   {
     Output out(&writer);
     Output err(&r.err);
-    r.status = run_program(1, argv, in, out, err, environment);
+    r.status = run_program(static_cast<int>(argv.size()), argv.data(), in, out, err, environment);
   }
   r.out = writer.bytes;
   return r;
@@ -364,6 +377,37 @@ TEST(ParallelDrawing, WriteErrorAmidTheBatchesInFlight) {
     EXPECT_EQ(parallel.out.size(), c.room);
     EXPECT_TRUE(parallel.out == whole.out.substr(0, c.room)) << "lost or reordered";
   }
+}
+
+// A write that fails while the caller draws a batch in turn that no drawer
+// took (every drawer lost for want of memory) ends the run with the write
+// error, as drawing in turn does: the batch the caller held is not waited
+// for as if a drawer drew it.
+TEST(ParallelDrawing, WriteErrorWhileTheCallerDrawsABatchInTurn) {
+  std::string input;
+  for (int i = 0; i < 40000; ++i) input += "han-geul kkul jjaeng " + std::to_string(i) + "\n";
+  // Where the first batches go to the drawers depends on how quickly they
+  // draw; of these rooms, the later ones fail well after that.
+  bool drawn_apart = false;
+  for (size_t room : {size_t{1} << 20, size_t{3} << 20, size_t{6} << 20}) {
+    SCOPED_TRACE("room " + std::to_string(room));
+    batches_begun = 0;
+    set_pool_start_hook_for_testing([](PoolStep step, int) {
+      if (step == PoolStep::batch) {
+        ++batches_begun;
+        throw std::bad_alloc();
+      }
+      if (step == PoolStep::drawer && batches_begun > 0) throw std::bad_alloc();
+    });
+    FailingWriter writer(room, EPIPE);
+    const RunResult r = run_into(writer, input, 4);
+    set_pool_start_hook_for_testing(nullptr);
+    drawn_apart = drawn_apart || batches_begun > 0;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("muntal: write error: ") + std::strerror(EPIPE) + "\n");
+    EXPECT_EQ(r.out.size(), room);
+  }
+  EXPECT_TRUE(drawn_apart) << "no batch was drawn apart";
 }
 
 // A write that fails at any point while the drawers hold batches, the caller
@@ -420,6 +464,35 @@ TEST(ParallelDrawing, WriteErrorAtAnyPointWhileTheDrawersHoldBatches) {
   }
   progress.notify_one();
   watchdog.join();
+}
+
+// An image kept whole until the end is drawn then by threads of its own,
+// into the same bytes as on the caller's thread alone; a write that fails
+// while they draw is reported, after the bytes before it, and the threads
+// end with the run.
+TEST(ParallelDrawing, AnImageKeptWholeIsDrawnAtTheEndByThreads) {
+  std::string input;
+  for (int i = 0; i < 4000; ++i) {
+    input += "han-geul kkul jjaeng " + std::to_string(i) + (i % 7 ? "\n" : " <x>\n");
+  }
+  const std::vector<const char*> svg = {"--format=svg"};
+  const RunResult whole = run_with(svg, input, 1, 0);
+  ASSERT_EQ(whole.status, 0);
+  for (int drawers : {2, 5}) {
+    const RunResult r = run_with(svg, input, drawers, 0);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out == whole.out)
+        << drawers << " drawers: " << r.out.size() << " vs " << whole.out.size() << " bytes";
+  }
+  const size_t step = whole.out.size() / 13;
+  for (size_t room = 4096; room < whole.out.size(); room += step) {
+    SCOPED_TRACE("room " + std::to_string(room));
+    FailingWriter writer(room, EPIPE);
+    const RunResult r = run_into(writer, input, 4, svg);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("muntal: write error: ") + std::strerror(EPIPE) + "\n");
+    EXPECT_TRUE(r.out == whole.out.substr(0, room)) << "lost or reordered";
+  }
 }
 
 // Threads of this process now.

@@ -37,9 +37,9 @@ void set_pool_start_hook_for_testing(PoolStartHook hook) {
   pool_start_hook.store(hook, std::memory_order_release);
 }
 
-bool settings_allow_parallel_lines(const OptionState& s) {
+bool settings_allow_parallel_lines(const OptionState& s, const Typeface& typeface) {
   if (s.debug1 || s.debug2 || s.debug3 || s.debug4 || s.debug5 || !s.output_enabled) return false;
-  return output_form(s.output_format).lines_apart && stretch_moves_only_at_markers(s);
+  return draws_lines_apart(s, typeface) && stretch_moves_only_at_markers(s);
 }
 
 LineBatch::LineBatch() : text_(kBatchBytes + kLineCapacity) {}
@@ -115,6 +115,7 @@ struct LineDrawer {
         banner(options, out, err),
         scanner(options, run_state, banner, err) {
     banner.set_output_terminal(setup.output_terminal);
+    banner.set_body_only();
     if (setup.typeface != nullptr) banner.set_typeface(*setup.typeface);
   }
   OptionState options;
@@ -141,6 +142,7 @@ struct LineDrawer {
       for (size_t i = slot.first; i < batch.size(); ++i) {
         scanner.scan_counted_line(batch.text(i), batch.line(i).length, mode);
       }
+      banner.end_part();
     } catch (...) {
       ok = false;
     }
@@ -296,7 +298,8 @@ class DrawerPool {
   bool stopping_ = false;
 };
 
-ParallelLines::ParallelLines(int drawers, DrawerSetup setup) : wanted_(drawers), setup_(setup) {
+ParallelLines::ParallelLines(int drawers, DrawerSetup setup, Banner& banner)
+    : wanted_(drawers), setup_(setup), banner_(banner) {
   slots_.push_back(std::make_unique<BatchSlot>());
   filling_ = &slots_[0]->batch;
   filling_->set_limit(next_limit());
@@ -359,20 +362,22 @@ void ParallelLines::hand_over(const OptionState& state, const RunState& run, Lin
                               : kSlotOutputBytes;
   if (expected > kLargestApartBytes || !rule_.parallel_next() || (!pool_ && !start())) {
     // Everything handed over before is written first.
-    while (write_oldest(scanner, out, true)) {
+    while (write_oldest(scanner, true)) {
     }
     const double began = seconds_now();
     const size_t drawn_before = out.byte_count();
     draw_in_turn(scanner, batch, first, count, state.transliterate);
     rule_.record(false, bytes, seconds_now() - began);
-    output_per_input_ =
-        static_cast<double>(out.byte_count() - drawn_before) / static_cast<double>(bytes);
+    // A form that keeps its body (SVG) writes nothing yet: its batches are
+    // sized as for one output byte per input byte.
+    const size_t drawn = out.byte_count() - drawn_before;
+    output_per_input_ = static_cast<double>(drawn > 0 ? drawn : bytes) / static_cast<double>(bytes);
     return;
   }
   // The output in flight stays within its room: a batch expected to draw far
   // more than most (long lines) waits for older ones to be written.
   while (in_flight_ > 0 && expected_in_flight_ + expected > kInFlightBytes) {
-    write_oldest(scanner, out, true);
+    write_oldest(scanner, true);
   }
   BatchSlot& slot = *slots_[filling_slot_];
   // The most recently written memory first, warm in the caches; the same
@@ -389,7 +394,7 @@ void ParallelLines::hand_over(const OptionState& state, const RunState& run, Lin
   ++in_flight_;
   pool_->hand_over(slot);
   // What is drawn by now is written.
-  while (write_oldest(scanner, out, false)) {
+  while (write_oldest(scanner, false)) {
   }
 }
 
@@ -398,7 +403,7 @@ void ParallelLines::submit(const OptionState& state, const RunState& run, LineSc
   try {
     hand_over(state, run, scanner, out);
     // With every batch in flight, the oldest is waited for.
-    if (in_flight_ == slots_.size()) write_oldest(scanner, out, true);
+    if (in_flight_ == slots_.size()) write_oldest(scanner, true);
     filling_slot_ = (oldest_ + in_flight_) % slots_.size();
     filling_ = &slots_[filling_slot_]->batch;
     filling_->clear();
@@ -413,7 +418,7 @@ void ParallelLines::finish(const OptionState& state, const RunState& run, LineSc
                            Output& out) {
   try {
     hand_over(state, run, scanner, out);
-    while (write_oldest(scanner, out, true)) {
+    while (write_oldest(scanner, true)) {
     }
     // The batch being filled stays so, also when it was just drawn apart.
     oldest_ = filling_slot_;
@@ -423,7 +428,7 @@ void ParallelLines::finish(const OptionState& state, const RunState& run, LineSc
   }
 }
 
-bool ParallelLines::write_oldest(LineScanner& scanner, Output& out, bool wait) {
+bool ParallelLines::write_oldest(LineScanner& scanner, bool wait) {
   if (in_flight_ == 0) return false;
   BatchSlot& slot = *slots_[oldest_];
   bool in_turn = false;
@@ -453,7 +458,7 @@ bool ParallelLines::write_oldest(LineScanner& scanner, Output& out, bool wait) {
     // What failed there (memory) fails again here, in its place, or not.
     draw_in_turn(scanner, batch, slot.first, batch.size(), slot.options.transliterate);
   } else {
-    out.write_large(slot.bytes.buffer.data(), slot.bytes.size);
+    banner_.write_part(slot.bytes.buffer.data(), slot.bytes.size);
     output_per_input_ =
         static_cast<double>(slot.bytes.size) / static_cast<double>(std::max<size_t>(1, slot.input));
   }

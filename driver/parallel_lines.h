@@ -33,11 +33,11 @@
 
 namespace muntal {
 
-// Whether lines may be drawn apart under `state` at all: the form draws each
-// line from that line alone, no trace interleaves with the drawing (the
-// traces write to standard error as the lines are drawn), something reaches
-// standard output, and the stretch moves only at the markers' bytes.
-bool settings_allow_parallel_lines(const OptionState& state);
+// Whether lines may be drawn apart under `state` in `typeface` at all: the
+// form draws each line from that line alone (draws_lines_apart), no trace interleaves with the
+// drawing (the traces write to standard error as the lines are drawn), something reaches standard
+// output, and the stretch moves only at the markers' bytes.
+bool settings_allow_parallel_lines(const OptionState& state, const Typeface& typeface);
 
 // Input lines, each followed by its NUL, in one buffer: what the input loop
 // reads while the lines may be drawn apart.
@@ -97,6 +97,7 @@ struct DrawerSetup {
   const Typeface* typeface = nullptr;  // null: the banner's default (the classic font)
 };
 
+class Banner;
 struct LineDrawer;
 struct BatchSlot;
 class DrawerPool;
@@ -110,8 +111,10 @@ class ParallelLines {
  public:
   // Up to `drawers` drawers, the calling thread's own included, each set up
   // by `setup` (whose typeface must outlive this). The drawers and their
-  // threads are started on the first batch drawn apart.
-  ParallelLines(int drawers, DrawerSetup setup);
+  // threads are started on the first batch drawn apart. The bytes of each
+  // batch drawn apart are written through `banner` (the caller's, which
+  // must outlive this), which places them where its body has come to.
+  ParallelLines(int drawers, DrawerSetup setup, Banner& banner);
   ~ParallelLines();
   ParallelLines(const ParallelLines&) = delete;
   ParallelLines& operator=(const ParallelLines&) = delete;
@@ -156,7 +159,7 @@ class ParallelLines {
   // Waits until the oldest batch in flight is drawn, drawing waiting ones
   // meanwhile, and writes it; `wait` false: only if it is drawn already.
   // False when there is none to write.
-  bool write_oldest(LineScanner& scanner, Output& out, bool wait);
+  bool write_oldest(LineScanner& scanner, bool wait);
   // After an error: the drawers left to finish what they draw, and every
   // batch in flight dropped.
   void abandon();
@@ -165,6 +168,7 @@ class ParallelLines {
 
   int wanted_;
   DrawerSetup setup_;
+  Banner& banner_;
   bool unavailable_ = false;
   ParallelRule rule_;  // whether the drawers draw the next batch, or the caller in turn
   // The ring: slots_[oldest_] is the oldest of in_flight_ batches handed

@@ -6,6 +6,7 @@
 // drawers at once and written in input order.
 #include "driver/program.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -14,6 +15,8 @@
 #include <string>
 
 #include "banner/canvas.h"
+#include "banner/figlet_banner.h"
+#include "banner/figlet_export.h"
 #include "banner/output_form.h"
 #include "base/fatal.h"
 #include "base/option_state.h"
@@ -43,9 +46,13 @@ class Run {
         err_(err),
         environment_(environment),
         banner_(state_, out, err),
-        scanner_(state_, run_state_, banner_, err) {
+        sink_(banner_),
+        scanner_(state_, run_state_, sink_, err) {
     banner_.set_output_terminal(environment.output_terminal);
     run_state_.errors_terminal = environment.errors_terminal ? 1 : 0;
+    // The line workers' threads are idle by the end, when a form that keeps
+    // its body may draw it with as many.
+    banner_.set_threads(environment.line_drawers);
   }
 
   // Returns the exit status; FatalError and WriteError pass through.
@@ -55,6 +62,7 @@ class Run {
     state_.text_encoding = environment_.locale_encoding;
     LongOptionContext long_context{state_, run_state_, environment_, out_, err_};
     long_context.font.folders = font_path_folders(environment_.font_path);
+    long_context.font.figlet_font_dir = environment_.figlet_font_dir;
     long_context.font.cache_home = environment_.cache_home;
     bool words_only = false;  // after "--"
     for (int i = 1; i < argc; ++i) {
@@ -84,8 +92,13 @@ class Run {
     finish_long_options(long_context);
     if (state_.color_depth == ColorDepth::automatic) state_.color_depth = environment_.color_depth;
     reconcile_ks_options(state_, err_);
+    if (long_context.info >= 0) {
+      write_info(long_context, out_);
+      return 0;
+    }
     if (long_context.font.list) {
       if (long_context.font.sample) {
+        choice_align_given_ = long_context.font.align_given;
         list_fonts(long_context.font, out_, environment_.output_terminal,
                    [&](const FontListing& listing) { draw_sample(long_context.font, listing); });
       } else {
@@ -93,7 +106,13 @@ class Run {
       }
       return 0;
     }
+    spacing_chosen_ = state_.spacing != Spacing::font_default;
     choose_font(long_context.font);
+    if (!long_context.export_form.empty()) {
+      export_font(long_context);
+      return 0;
+    }
+    refuse_forms_the_terminal_cannot_show();
     // Only inline option lines choose how option lines are handled.
     state_.option_line_mode = OptionLineMode::drop;
 
@@ -106,7 +125,19 @@ class Run {
       in_.stop_on(catch_stop_signals());
     }
     try {
-      if (command_length_ > 0) {
+      if (figlet_font_ && words_given_) {
+        // figlet breaks the line after an empty word (''), and an empty
+        // last line draws nothing.
+        hint_reading(figlet_words_.c_str(), static_cast<int>(figlet_words_.size()));
+        size_t at = 0;
+        while (at < figlet_words_.size()) {
+          size_t end = figlet_words_.find('\n', at);
+          if (end == std::string::npos) end = figlet_words_.size();
+          const std::string line = figlet_words_.substr(at, end - at);
+          scanner_.scan_line(line.c_str(), static_cast<int>(line.size()), state_.transliterate);
+          at = end + 1;
+        }
+      } else if (command_length_ > 0) {
         hint_reading(command_text_, command_length_);
         scanner_.scan_line(command_text_, command_length_, state_.transliterate);
       } else {
@@ -128,37 +159,240 @@ class Run {
   }
 
  private:
+  // The block and braille characters of half height, braille and quadrant
+  // are written in UTF-8, and EUC-KR has none of them: at a terminal of an
+  // EUC-KR locale that is said plainly before anything is drawn, instead of
+  // bytes that the terminal shows as nonsense. Into a pipe or a file they are
+  // written as always. (The html and svg forms are UTF-8 documents that say
+  // so themselves.)
+  void refuse_forms_the_terminal_cannot_show() {
+    if (!environment_.output_terminal || environment_.locale_encoding != TextEncoding::euc_kr) {
+      return;
+    }
+    const OutputFormat format = state_.output_format;
+    const char* form = nullptr;
+    if (format == OutputFormat::braille || format == OutputFormat::quadrant) {
+      form = output_form(format).name;
+    } else if ((format == OutputFormat::text || format == OutputFormat::half ||
+                format == OutputFormat::ansi) &&
+               lays_out_half(state_)) {
+      form = output_form(OutputFormat::half).name;
+    }
+    if (form == nullptr) return;
+    fatal_error(1,
+                _("muntal: the %s form writes UTF-8 characters that EUC-KR lacks, which this "
+                  "EUC-KR terminal cannot show; run muntal in a UTF-8 terminal "
+                  "(LANG=ko_KR.UTF-8), or send the output to a file\n"),
+                form);
+  }
+
   // The font of --font and --size: the classic one, which has one size, or
   // an installed one (a problem with it is fatal); seen through the spacing,
   // whose default, like the wrap's, is the font's own.
   void choose_font(const FontChoice& choice) {
     const bool classic = choice.classic();
+    if (!classic) {
+      figlet_font_ = open_figlet_font(choice, choice.name);
+      if (figlet_font_) {
+        choose_figlet_font(choice);
+        return;
+      }
+    }
+    // Smushing is a FIGlet font's; the other fonts set type proportionally.
+    if (state_.spacing == Spacing::smush || state_.spacing == Spacing::overlap) {
+      state_.spacing = Spacing::proportional;
+    }
     if (classic && choice.size != 0 && choice.size != kGlyphRows) {
       fatal_error(1, _("muntal: the bitmap font 'classic' has no size %d: it has %d\n"),
                   choice.size, kGlyphRows);
     }
-    if (state_.spacing == Spacing::font_default) {
-      state_.spacing = classic ? Spacing::cell : Spacing::proportional;
-    }
-    if (state_.wrap == Wrap::font_default) state_.wrap = classic ? Wrap::character : Wrap::word;
+    settle_layout(state_, classic);
     const Typeface* base = &classic_typeface();
     if (!classic) {
-      auto installed = std::make_unique<InstalledTypeface>(open_chosen_font(choice));
-      const int cell = installed->cell_width();
-      base = installed.get();
-      installed_ = std::move(installed);
-      if (state_.spacing == Spacing::cell) spaced_ = std::make_unique<CellTypeface>(*base, cell);
+      installed_ = std::make_unique<InstalledTypeface>(open_chosen_font(choice));
+      base = installed_.get();
     }
-    if (state_.spacing == Spacing::proportional) {
-      spaced_ = std::make_unique<ProportionalTypeface>(*base);
-    }
+    spaced_ = spaced_typeface(state_, *base, installed_.get());
     typeface_ = spaced_ ? spaced_.get() : base;
     banner_.set_typeface(*typeface_);
+  }
+
+  // A FIGlet font, set by figlet's rules in its own banner: the layout of
+  // the spacing (the font's own by default), the direction, and the
+  // alignment that follows the direction unless one was chosen; ASCII letters
+  // read as Latin unless --ym-roman was given. What the font lacks comes
+  // from the fallback font, the classic one by default.
+  void choose_figlet_font(const FontChoice& choice) {
+    figlet_face_ = std::make_unique<FigletTypeface>(figlet_font_);
+    const Typeface* fallback = &classic_typeface();
+    if (!choice.fallback.empty() && choice.fallback != kClassicFontName) {
+      FontChoice other = choice;
+      other.name = choice.fallback;
+      installed_ = std::make_unique<InstalledTypeface>(open_chosen_font(other));
+      fallback = installed_.get();
+    }
+    FigletBannerSettings settings;
+    const int own = figlet_font_->default_smush_mode();
+    switch (state_.spacing) {
+      case Spacing::font_default:
+        settings.smush_mode = own;
+        break;
+      case Spacing::cell:
+        settings.smush_mode = 0;
+        break;
+      case Spacing::proportional:
+        settings.smush_mode = kLayoutKern;
+        break;
+      case Spacing::smush:
+        settings.smush_mode = own | kLayoutSmush;
+        break;
+      case Spacing::overlap:
+        settings.smush_mode = kLayoutSmush | choice.smush_rules;
+        break;
+    }
+    settings.right_to_left =
+        choice.direction < 0 ? figlet_font_->right_to_left() : choice.direction == 1;
+    if (!choice.align_given || choice.align_by_direction) {
+      state_.align = settings.right_to_left ? Align::right : Align::left;
+    }
+    settings.paragraph = choice.paragraph;
+    settings.last_line_unended =
+        words_given_ && (figlet_words_.empty() || figlet_words_.back() != '\n');
+    settings.break_at_blanks = state_.wrap != Wrap::character;
+    if (!choice.ym_roman_given) set_in_romanized(run_state_, false);
+    // Text for a FIGlet font is typed today, in UTF-8: the classic Shift JIS
+    // reading of the C locale is not taken unless an option chose it.
+    if (!state_.encoding_chosen && state_.text_encoding == TextEncoding::sjis) {
+      state_.text_encoding = TextEncoding::utf8;
+    }
+    parallel_off_ = true;
+    figlet_banner_ =
+        std::make_unique<FigletBanner>(state_, out_, *figlet_face_, *fallback, settings);
+    sink_.to = figlet_banner_.get();
+  }
+
+  // --export-font: the chosen font, as muntal draws it, as a FIGlet or
+  // TOIlet font on standard output; its characters those of --export-chars,
+  // or all it draws (for a font of the machine, those among ASCII, Latin-1,
+  // the Hangul letters and syllables and the classic font's symbols).
+  void export_font(const LongOptionContext& context) {
+    const FontChoice& choice = context.font;
+    FigletExport settings;
+    settings.toilet = context.export_form == "tlf";
+    settings.ink = std::string(1, state_.banner_char);
+    if (state_.text_encoding == TextEncoding::utf8) {
+      int n =
+          utf8_sequence_length(state_.banner_ink, static_cast<long>(sizeof state_.banner_ink) - 1);
+      if (n > 0 && state_.banner_ink[n] == '\0') settings.ink.assign(state_.banner_ink, n);
+    }
+    if (!settings.toilet && settings.ink.size() != 1) {
+      fatal_error(1,
+                  _("muntal: the ink '%s' is not one byte, and a FIGlet font (flf) writes "
+                    "every dot as one byte; use --export-font=tlf, whose dots are UTF-8\n"),
+                  echoed(settings.ink.c_str()).c_str());
+    }
+    if (static_cast<unsigned char>(settings.ink[0]) <= ' ' || settings.ink == "\x7f") {
+      fatal_error(1, _("muntal: the ink of a FIGlet font must be a visible character, not '%s'\n"),
+                  echoed(settings.ink.c_str()).c_str());
+    }
+    std::vector<char32_t> characters;
+    if (!context.export_chars.empty() &&
+        !parse_character_ranges(context.export_chars, characters)) {
+      usage_error(_("muntal: invalid value '%s' for --export-chars: ranges of characters such "
+                    "as U+AC00-U+D7A3,A-Z,0x41\n"),
+                  echoed(context.export_chars.c_str()).c_str());
+    }
+    const std::string name = choice.classic() ? std::string(kClassicFontName) : choice.name;
+    settings.comments.push_back("The font '" + name + "', written by muntal " + kProgramVersion +
+                                " (muntal --export-font=" + context.export_form + ").");
+    if (figlet_font_) {
+      std::string line;
+      for (char c : figlet_font_->comments()) {
+        if (c != '\n') {
+          line += c;
+          continue;
+        }
+        settings.comments.push_back(line);
+        line.clear();
+      }
+      write_figlet_font(*figlet_font_, characters, settings, out_);
+      return;
+    }
+    settings.full_width = spacing_chosen_ && state_.spacing == Spacing::cell;
+    bool baekmuk = choice.classic();
+    if (installed_) {
+      settings.space_columns = installed_->space_width();
+      settings.comments.push_back("Drawn from the font file " + installed_->file() +
+                                  "; its licence applies to these glyphs.");
+      std::string family = installed_->family();
+      for (char& c : family) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      std::string file = installed_->file();
+      baekmuk =
+          family.find("baekmuk") != std::string::npos || file.find("baekmuk") != std::string::npos;
+    } else {
+      settings.comments.push_back(
+          "Hangul from Baekmuk Gulim 12; symbols, digits and Latin letters from Shinonome "
+          "Gothic 12 (public domain).");
+    }
+    if (baekmuk) {
+      settings.comments.push_back("");
+      for (const char* const* line = kBaekmukNotice; *line != nullptr; ++line) {
+        settings.comments.emplace_back(*line);
+      }
+    }
+    if (characters.empty()) {
+      for (char32_t c = 0x20; c < 0x7F; ++c) characters.push_back(c);
+      if (installed_) {
+        for (char32_t c = 0xA1; c <= 0xFF; ++c) characters.push_back(c);
+      }
+      for (char32_t c = 0x3131; c <= 0x318E; ++c) characters.push_back(c);
+      for (char32_t c = 0xAC00; c <= 0xD7A3; ++c) characters.push_back(c);
+      for (int i = 0; i < kSymbolCount; ++i) characters.push_back(symbol_glyph_code_point(i));
+    }
+    // Fitting keeps muntal's proportional spacing: the glyphs trimmed to
+    // their ink.
+    std::unique_ptr<Typeface> trimmed;
+    if (!settings.full_width && state_.spacing != Spacing::proportional) {
+      trimmed = std::make_unique<ProportionalTypeface>(*typeface_);
+    }
+    write_figlet_font(trimmed ? *trimmed : *typeface_, characters, settings, out_);
+  }
+
+  // The spacing and wrap the options left to the font: cells for the classic
+  // font, the font's own advances for the others; under a UTF-8 or EUC-KR
+  // locale lines break between words for every font, else between characters
+  // for the classic font (its classic bytes) and between words for the others.
+  void settle_layout(OptionState& settings, bool classic) const {
+    if (settings.spacing == Spacing::font_default) {
+      settings.spacing = classic ? Spacing::cell : Spacing::proportional;
+    }
+    if (settings.wrap == Wrap::font_default) {
+      const bool modern = environment_.locale_encoding != TextEncoding::sjis;
+      settings.wrap = classic && !modern ? Wrap::character : Wrap::word;
+    }
+  }
+
+  // The typeface `base` is seen through under the spacing: none for a font
+  // that is shaped (the banner spaces its glyphs itself) or for the classic
+  // font in cells.
+  static std::unique_ptr<Typeface> spaced_typeface(const OptionState& settings,
+                                                   const Typeface& base,
+                                                   const InstalledTypeface* installed) {
+    if (base.shaper() != nullptr) return nullptr;
+    if (settings.spacing == Spacing::proportional) {
+      return std::make_unique<ProportionalTypeface>(base);
+    }
+    if (installed != nullptr) return std::make_unique<CellTypeface>(base, installed->cell_width());
+    return nullptr;
   }
 
   // --sample: "한글 Aa" in the font of one listing line, with the settings
   // of the options and the font's own spacing and wrap unless they chose.
   void draw_sample(const FontChoice& choice, const FontListing& listing) {
+    if (listing.figlet) {
+      draw_figlet_sample(listing);
+      return;
+    }
     OptionState settings = state_;
     const bool classic = listing.file == "(built in)";
     std::unique_ptr<InstalledTypeface> installed;
@@ -168,16 +402,12 @@ class Run {
       installed = std::make_unique<InstalledTypeface>(std::move(font));
     }
     const Typeface& base = classic ? static_cast<const Typeface&>(classic_typeface()) : *installed;
-    if (settings.spacing == Spacing::font_default) {
-      settings.spacing = classic ? Spacing::cell : Spacing::proportional;
+    // Smushing is a FIGlet font's: these fonts take it as proportional.
+    if (settings.spacing == Spacing::smush || settings.spacing == Spacing::overlap) {
+      settings.spacing = Spacing::proportional;
     }
-    if (settings.wrap == Wrap::font_default) settings.wrap = classic ? Wrap::character : Wrap::word;
-    std::unique_ptr<Typeface> spaced;
-    if (settings.spacing == Spacing::proportional) {
-      spaced = std::make_unique<ProportionalTypeface>(base);
-    } else if (!classic) {
-      spaced = std::make_unique<CellTypeface>(base, installed->cell_width());
-    }
+    settle_layout(settings, classic);
+    std::unique_ptr<Typeface> spaced = spaced_typeface(settings, base, installed.get());
     Banner banner(settings, out_, err_);
     banner.set_output_terminal(environment_.output_terminal);
     banner.set_typeface(spaced ? *spaced : base);
@@ -197,11 +427,46 @@ class Run {
     emit(TokenKind::line_end, "\n", -1);
   }
 
+  // The same for a FIGlet font: its own layout, the classic font for 한글.
+  void draw_figlet_sample(const FontListing& listing) {
+    std::string problem;
+    std::shared_ptr<const FigletFont> font = FigletFont::open(listing.file, problem);
+    if (!font) return;
+    FigletTypeface face(font);
+    FigletBannerSettings settings;
+    settings.smush_mode = font->default_smush_mode();
+    settings.right_to_left = font->right_to_left();
+    OptionState options = state_;
+    if (!choice_align_given_) options.align = settings.right_to_left ? Align::right : Align::left;
+    if (!options.encoding_chosen) options.text_encoding = TextEncoding::utf8;
+    FigletBanner banner(options, out_, face, classic_typeface(), settings);
+    auto emit = [&](TokenKind kind, const char* text, int index) {
+      Token token;
+      token.kind = kind;
+      token.text = text;
+      token.length = std::strlen(text);
+      token.index = static_cast<int16_t>(index);
+      banner.emit(token);
+    };
+    emit(TokenKind::syllable, "han", syllable_of_code_point(0xD55C));
+    emit(TokenKind::syllable, "keul", syllable_of_code_point(0xAE00));
+    emit(TokenKind::blank, " ", -1);
+    emit(TokenKind::plain, "Aa", -1);
+    emit(TokenKind::line_end, "\n", -1);
+    emit(TokenKind::end_of_input, "", -1);
+  }
+
   // Joins free words with one blank. Words that would not fit are refused
   // rather than cut, so that nothing is drawn from a mangled text.
   void append_word(const char* word) {
     size_t separator = command_length_ > 0 ? 1 : 0;
     size_t length = std::strlen(word);
+    // The words as figlet joins them: a blank between two, a line end after
+    // an empty one.
+    if (words_given_) figlet_words_ += last_word_empty_ ? '\n' : ' ';
+    figlet_words_ += word;
+    words_given_ = true;
+    last_word_empty_ = length == 0;
     if (command_length_ + separator + length + 1 > kCommandTextCapacity) {
       fatal_error(1, "command text too long\n");
     }
@@ -290,7 +555,7 @@ class Run {
     }
     if (parallel_ && !parallel_->available()) return false;
     if (bytes_read_ < environment_.parallel_after) return false;
-    return settings_allow_parallel_lines(state_);
+    return settings_allow_parallel_lines(state_, *typeface_);
   }
 
   bool is_option_line(const char* text) const {
@@ -314,7 +579,10 @@ class Run {
     if (!parallel_) {
       try {
         parallel_ = std::make_unique<ParallelLines>(
-            environment_.line_drawers, DrawerSetup{environment_.output_terminal, typeface_});
+            environment_.line_drawers, DrawerSetup{environment_.output_terminal, typeface_},
+            banner_);
+        // The drawers draw only the body: its start comes first, from here.
+        banner_.start_document();
       } catch (const std::bad_alloc&) {
         // No room for the batch: the lines are read and drawn in turn.
         parallel_off_ = true;
@@ -370,6 +638,20 @@ class Run {
   std::unique_ptr<Typeface> spaced_;
   const Typeface* typeface_ = &classic_typeface();
   Banner banner_;
+  // Where the scanner's tokens go: the banner, or a FIGlet font's banner.
+  struct Sink final : TokenSink {
+    explicit Sink(TokenSink& first) : to(&first) {}
+    void emit(const Token& token) override { to->emit(token); }
+    TokenSink* to;
+  } sink_;
+  bool spacing_chosen_ = false;      // --spacing or one of its letters was given
+  bool choice_align_given_ = false;  // --align or -c, -l, -r (for the samples)
+  std::shared_ptr<const FigletFont> figlet_font_;
+  std::string figlet_words_;  // the free words as figlet joins them
+  bool words_given_ = false;  // a free word was given, even an empty one
+  bool last_word_empty_ = false;
+  std::unique_ptr<FigletTypeface> figlet_face_;
+  std::unique_ptr<FigletBanner> figlet_banner_;
   LineScanner scanner_;
   char command_text_[kCommandTextCapacity] = "";
   int command_length_ = 0;
@@ -385,7 +667,7 @@ class Run {
 // Writes the write error on `out` to `err`. A closed pipe reaches this only
 // when SIGPIPE is ignored; otherwise the signal has already ended the run.
 int report_write_error(const WriteError& e, Output& err) {
-  write_message(err, _("muntal: write error: %s\n"), std::strerror(e.error));
+  write_message(err, _("muntal: write error: %s\n"), system_error_text(e.error));
   return 1;
 }
 

@@ -84,7 +84,8 @@ TEST(RunProgram, LongHelpAndVersionGoToStandardOutput) {
        {"--helpx"},
        1,
        "",
-       "muntal: unknown option '--helpx'\nTry 'muntal --help' for more information.\n"},
+       "muntal: unknown option '--helpx'; did you mean '--help'?\nTry 'muntal --help' for more "
+       "information.\n"},
       {"not after //", {"//-version"}, 1, "", "unknown or illegal option \"-version\"\n"},
   };
   for (const Case& c : cases) {

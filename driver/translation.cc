@@ -5,7 +5,10 @@
 #include <atomic>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+
+#include "base/fatal.h"
 
 #if MUNTAL_NLS
 #include <langinfo.h>
@@ -39,9 +42,22 @@ const char* translate(const char* message) {
 #if MUNTAL_NLS
 namespace {
 
-// $MUNTAL_LOCALEDIR; else the catalogues installed beside the running binary
-// (LOCALEDIR relative to BINDIR), so that a package installed under any
-// prefix finds its own; else the LOCALEDIR of the build's prefix.
+// The environment's LC_MESSAGES and LC_CTYPE as a locale object, apart from
+// the process's own locale, for the system's error texts; null until
+// use_locale_language() and where it is not installed.
+locale_t messages_locale = nullptr;
+
+bool is_directory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// $MUNTAL_LOCALEDIR; else, for a binary of a build tree, the build's own
+// catalogues beside it (locale/, taken only where the build's mark is in
+// it, so that no folder of that name beside an installed binary is read);
+// else the catalogues installed beside the running binary (LOCALEDIR
+// relative to BINDIR), so that a package installed under any prefix finds
+// its own; else the LOCALEDIR of the build's prefix.
 std::string catalogue_directory() {
   const char* directory = std::getenv("MUNTAL_LOCALEDIR");
   if (directory != nullptr && directory[0] != '\0') return directory;
@@ -49,9 +65,14 @@ std::string catalogue_directory() {
   ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
   if (n > 0) {
     std::string binary(path, static_cast<size_t>(n));
-    std::string beside = binary.substr(0, binary.rfind('/') + 1) + MUNTAL_LOCALEDIR_FROM_BINDIR;
+    std::string folder = binary.substr(0, binary.rfind('/') + 1);
+    std::string built = folder + kBuildCatalogues;
     struct stat st;
-    if (::stat(beside.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return beside;
+    if (::stat((built + "/" + kBuildTreeMark).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      return built;
+    }
+    std::string beside = folder + MUNTAL_LOCALEDIR_FROM_BINDIR;
+    if (is_directory(beside)) return beside;
   }
   return MUNTAL_LOCALEDIR;
 }
@@ -72,8 +93,21 @@ void use_locale_language() {
     bind_textdomain_codeset(kTextDomain, nl_langinfo(CODESET));
   }
   std::setlocale(LC_CTYPE, kept.c_str());
+  // strerror_l translates under this object alone (uselocale is per thread),
+  // so neither the run's LC_CTYPE nor another thread sees it.
+  messages_locale = newlocale(LC_CTYPE_MASK | LC_MESSAGES_MASK, "", nullptr);
+  if (messages_locale == nullptr) {
+    messages_locale = newlocale(LC_MESSAGES_MASK, "", nullptr);
+  }
   translating.store(true, std::memory_order_relaxed);
 #endif
+}
+
+const char* system_error_text(int error) {
+#if MUNTAL_NLS
+  if (messages_locale != nullptr) return strerror_l(error, messages_locale);
+#endif
+  return english_error_text(error);
 }
 
 }  // namespace muntal

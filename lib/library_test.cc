@@ -152,7 +152,7 @@ TEST(Library, ErrorsCarryTheProgramsMessageAndChangeNothing) {
 
 TEST(Library, SettingAgainReplacesCopyAndResetKeep) {
   SettingsPtr s = settings_with({{"format", "svg"}, {"color", "red"}, {"width", "30"}});
-  ASSERT_EQ(muntal_set(s.get(), "format", "half"), MUNTAL_ERROR);  // half has no colour
+  ASSERT_EQ(muntal_set(s.get(), "format", "text"), MUNTAL_ERROR);  // text has no colour
   muntal_settings_reset(s.get());
   ASSERT_EQ(muntal_set(s.get(), "format", "svg"), MUNTAL_OK);
   ASSERT_EQ(muntal_set(s.get(), "width", "30"), MUNTAL_OK);

@@ -218,8 +218,13 @@ void LineScanner::emit_hangul(int index) {
     return;
   }
   // The others go with their spelling too, for the trace.
-  modern_syllable_spelling(index, hangul_spelling_);
-  emit_syllable(hangul_spelling_, static_cast<int16_t>(index));
+  const int length = spell_modern_syllable(index, hangul_spelling_);
+  Token token;
+  token.kind = TokenKind::syllable;
+  token.text = hangul_spelling_;
+  token.length = length > 0 ? static_cast<size_t>(length) : 0;
+  token.index = static_cast<int16_t>(index);
+  sink_.emit(token);
 }
 
 void LineScanner::emit_euc_kr(const char* text) {

@@ -114,6 +114,78 @@ TEST(CliDocs, EveryOutputFormIsListedWhereFormsAreListed) {
     EXPECT_NE(help.find(std::string(form.name) + "  "), std::string::npos) << "--help";
     EXPECT_NE(help.find(form.help), std::string::npos) << "--help";
   }
+  // And the Korean one's, a form in bold with its colon or on a line alone.
+  const std::string korean = source_file("doc/muntal.ko.1");
+  const size_t korean_entry = korean.find(".BI \\-\\-format= 이름\n");
+  ASSERT_NE(korean_entry, std::string::npos);
+  const std::string korean_format =
+      korean.substr(korean_entry, korean.find(".TP", korean_entry) - korean_entry);
+  for (const OutputForm& form : output_forms()) {
+    EXPECT_TRUE(korean_format.find(std::string("\n.BR ") + form.name + " ") != std::string::npos ||
+                korean_format.find(std::string("\n.B ") + form.name + "\n") != std::string::npos)
+        << "Korean manual page: " << form.name;
+  }
+}
+
+// Typed Hangul in the C locale (a container, a cron job) is read the classic
+// way and not drawn: the first screen of both READMEs and both manual pages
+// say what to set.
+TEST(CliDocs, WhatToSetForHangulInTheCLocale) {
+  for (const char* readme : {"README.md", "README.ko.md"}) {
+    const std::string text = source_file(readme);
+    const std::string first_screen = text.substr(0, text.find("\n## "));
+    EXPECT_NE(first_screen.find("LANG=C.UTF-8"), std::string::npos) << readme;
+  }
+  for (const char* manual : {"doc/muntal.1", "doc/muntal.ko.1"}) {
+    EXPECT_NE(source_file(manual).find("LANG=C.UTF\\-8"), std::string::npos) << manual;
+  }
+}
+
+// A tag of the Korean manual page (the line after .TP) is the option alone:
+// a particle there ("--list-fonts이") is joined to the option when rendered.
+TEST(CliDocs, KoreanManualTagsCarryNoParticle) {
+  const std::string manual = source_file("doc/muntal.ko.1");
+  for (size_t at = manual.find("\n.TP\n"); at != std::string::npos;
+       at = manual.find("\n.TP\n", at + 1)) {
+    const size_t start = at + 5;
+    const std::string tag = manual.substr(start, manual.find('\n', start) - start);
+    for (const char* particle : {" 이", " 가", " 은", " 는", " 을", " 를", " 와", " 과", " 로"}) {
+      const std::string ending(particle);
+      EXPECT_FALSE(tag.size() >= ending.size() &&
+                   tag.compare(tag.size() - ending.size(), ending.size(), ending) == 0)
+          << tag;
+    }
+  }
+}
+
+// In the running text of the Korean manual page a particle follows its word
+// at once: a line that begins with one after a line of .B or .BI ("--color"
+// then "와 같이") renders as "--color 와 같이". (.BR joins them: ".BR --color 와".)
+TEST(CliDocs, KoreanManualParticlesJoinTheirWords) {
+  const std::string manual = source_file("doc/muntal.ko.1");
+  const std::vector<std::string> particles = {"가", "은",   "는",   "을",   "를",   "와", "과",
+                                              "로", "의",   "에",   "에서", "처럼", "만", "도",
+                                              "나", "이나", "이면", "이고", "이며", "인"};
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < manual.size();) {
+    const size_t end = manual.find('\n', at);
+    lines.push_back(manual.substr(at, end - at));
+    at = end == std::string::npos ? manual.size() : end + 1;
+  }
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const std::string& before = lines[i - 1];
+    if (before.rfind(".B ", 0) != 0 && before.rfind(".BI ", 0) != 0 &&
+        before.rfind(".I ", 0) != 0) {
+      continue;
+    }
+    for (const std::string& particle : particles) {
+      const std::string& line = lines[i];
+      if (line.rfind(particle, 0) != 0) continue;
+      const char next = line.size() > particle.size() ? line[particle.size()] : ' ';
+      EXPECT_EQ(std::string(" ,.:;)").find(next), std::string::npos)
+          << "line " << i + 1 << ": " << before << " / " << line;
+    }
+  }
 }
 
 // The bash completion, run by bash on the words bash would hand it, in a

@@ -3,9 +3,11 @@
 // closed pipes, non-blocking input and running out of memory.
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -293,7 +295,14 @@ TEST(CliInputOutput, OutOfMemoryIsAMessage) {
   }
   ProcessResult full = run_muntal({"han-geul"}, "");
   int out_of_memory = 0;
-  for (long kib = 2048; kib <= 16384; kib += 256) {
+  // Below the size of the binary's image the kernel cannot even map it,
+  // and ends the exec with SIGSEGV: those limits say nothing of the program.
+  struct stat image;
+  long first = 2048;
+  if (stat(muntal_binary(), &image) == 0) {
+    first = std::max<long>(first, (static_cast<long>(image.st_size) >> 10) / 256 * 256 + 256);
+  }
+  for (long kib = first; kib <= 16384; kib += 256) {
     SpawnOptions o;
     o.address_space_limit = kib << 10;
     ProcessResult r = run_muntal({"han-geul"}, "", o);

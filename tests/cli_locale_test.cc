@@ -100,5 +100,103 @@ TEST(CliLocale, DefaultReadingOfAnEucKrLocale) {
   });
 }
 
+// Replaces every `from` in `text` with `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+TEST(CliLocale, OneEucKrCharacterIsAnInk) {
+  // Typed at an EUC-KR terminal, ■ is the pair A1 E1: under the EUC-KR
+  // reading the ink is the pair, two columns wide as a wide UTF-8 ink is.
+  // The classic reading keeps the first byte, as it always has.
+  if (!locale_installed("ko_KR.EUC-KR") || !locale_installed("C.UTF-8")) {
+    GTEST_SKIP() << "locale ko_KR.EUC-KR or C.UTF-8 is not installed; make it with "
+                    "`localedef -i ko_KR -f EUC-KR ko_KR.EUC-KR` (package locales)";
+  }
+  const std::string square = "\xA1\xE1";
+  const std::string wide = "\xED\x95\x9C";  // 한, two columns in UTF-8
+  SpawnOptions utf8;
+  utf8.environment = {"LC_ALL=C.UTF-8"};
+  ProcessResult wide_ink = run_muntal({"--ink=" + wide, "han-geul"}, "", utf8);
+  ASSERT_EQ(wide_ink.status, 0);
+  const std::string expected = replaced(wide_ink.out, wide, square);
+  SpawnOptions euc_kr;
+  euc_kr.environment = {"LC_ALL=ko_KR.EUC-KR"};
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--ink=" + square, "han-geul"},
+        {"-banc=" + square, "han-geul"},
+        {"-euckr", "--ink=" + square, "han-geul"}}) {
+    SCOPED_TRACE(args[0]);
+    ProcessResult r = run_muntal(args, "", euc_kr);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, expected);
+  }
+  ProcessResult option_line = run_muntal({}, "//banc=" + square + "\nhan-geul\n", euc_kr);
+  EXPECT_EQ(option_line.out, expected);
+  // The classic reading: the lead byte alone, as before.
+  ProcessResult classic = run_muntal({"-banc=" + square, "han-geul"}, "");
+  EXPECT_EQ(classic.out, replaced(run_muntal({"han-geul"}, "").out, "@", "\xA1"));
+  // Two bytes that are no EUC-KR character are still refused as an ink.
+  ProcessResult refused = run_muntal({"--ink=\xA1\x41", "han"}, "", euc_kr);
+  EXPECT_EQ(refused.status, 1);
+}
+
+TEST(CliLocale, FormsAnEucKrTerminalCannotShowAreRefusedPlainly) {
+  if (!locale_installed("ko_KR.EUC-KR")) {
+    GTEST_SKIP() << "locale ko_KR.EUC-KR is not installed; make it with "
+                    "`localedef -i ko_KR -f EUC-KR ko_KR.EUC-KR` (package locales)";
+  }
+  auto message = [](const std::string& form) {
+    return "muntal: the " + form +
+           " form writes UTF-8 characters that EUC-KR lacks, which this EUC-KR terminal cannot "
+           "show; run muntal in a UTF-8 terminal (LANG=ko_KR.UTF-8), or send the output to a "
+           "file\n";
+  };
+  // English messages (LC_MESSAGES=C) in an EUC-KR LC_CTYPE.
+  const std::vector<std::string> locale = {"LC_ALL", "LC_CTYPE=ko_KR.EUC-KR"};
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;  // empty: drawn
+  } cases[] = {
+      {{"--half", "han"}, message("half")},
+      {{"-banh", "han"}, message("half")},
+      {{"--format=half", "han"}, message("half")},
+      {{"--half", "--color=red", "han"}, message("half")},
+      {{"--format=braille", "han"}, message("braille")},
+      {{"--format=quadrant", "han"}, message("quadrant")},
+      {{"han"}, ""},
+      {{"--color=red", "han"}, ""},
+      {{"--format=html", "han"}, ""},
+      {{"--format=svg", "han"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    SpawnOptions terminal;
+    terminal.environment = locale;
+    terminal.stdout_mode = StdoutMode::kTerminal;
+    ProcessResult at_terminal = run_muntal(c.args, "", terminal);
+    EXPECT_EQ(at_terminal.err, c.err);
+    EXPECT_EQ(at_terminal.status, c.err.empty() ? 0 : 1);
+    if (!c.err.empty()) {
+      EXPECT_EQ(at_terminal.out, "");
+    }
+    // Into a pipe the form is written as always.
+    SpawnOptions pipe;
+    pipe.environment = locale;
+    ProcessResult piped = run_muntal(c.args, "", pipe);
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.out, run_muntal(c.args, "").out);
+  }
+  // A UTF-8 terminal shows them all.
+  SpawnOptions utf8_terminal;
+  utf8_terminal.environment = {"LC_ALL", "LC_CTYPE=C.UTF-8"};
+  utf8_terminal.stdout_mode = StdoutMode::kTerminal;
+  EXPECT_EQ(run_muntal({"--format=braille", "han"}, "", utf8_terminal).status, 0);
+}
+
 }  // namespace
 }  // namespace muntal

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -80,7 +81,7 @@ TEST(Fonts, BadFontsAreOneMessageAndStatusOne) {
        "muntal: invalid value '' for --font: a font's name or file (muntal --list-fonts)\n" +
            kTryHelp},
       {{"--spacing=wide", "x"},
-       "muntal: invalid value 'wide' for --spacing: cell or proportional\n" + kTryHelp},
+       "muntal: invalid value 'wide' for --spacing: cell, proportional or smush\n" + kTryHelp},
       {{"--wrap=line", "x"}, "muntal: invalid value 'line' for --wrap: char or word\n" + kTryHelp},
   };
   for (const Case& c : cases) {
@@ -308,6 +309,58 @@ TEST(Fonts, ListingShowsEachFaceOnceAlignedAndRemembersFolderFonts) {
   EXPECT_EQ(changed.find("\n굴림체 "), std::string::npos) << changed;
 }
 
+// A gzipped font draws the same bytes, silently, whatever the cache of
+// inflated fonts holds: nothing yet, the entry of the last run, a damaged
+// entry, an entry of the font file before it changed, or no cache at all
+// because its folder cannot be made.
+TEST(Fonts, AGzippedFontDrawsTheSameWhateverItsCacheHolds) {
+  REQUIRE_FONT_LIBRARIES();
+  if (std::system("gzip --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no gzip";
+  const std::string dir = testing::TempDir() + "inflated/";
+  const std::string font = dir + "fixture.bdf.gz";
+  const std::string unicode = source_path("typeface/testdata/fixture8.bdf");
+  const std::string ks = source_path("typeface/testdata/fixture8-ksc.bdf");
+  ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "' && touch '" + dir +
+                         "file' && gzip -c '" + unicode + "' > '" + font + "'")
+                            .c_str()),
+            0);
+  const std::vector<std::string> words = {"han-geul AB"};
+  auto drawn = [&](const std::string& file, const std::string& cache) {
+    SpawnOptions options;
+    options.environment = {"XDG_CACHE_HOME=" + cache};
+    std::vector<std::string> args = {"--font=" + file};
+    args.insert(args.end(), words.begin(), words.end());
+    ProcessResult r = run_muntal(args, "", options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    return r.out;
+  };
+  const std::string expected = drawn(unicode, dir + "cache");
+  ASSERT_NE(expected, "");
+  const std::string entries = dir + "cache/muntal/inflated/";
+  auto one_entry = [&] {
+    return std::system(("test $(ls -A '" + entries + "' | wc -l) -eq 1").c_str()) == 0;
+  };
+  EXPECT_EQ(drawn(font, dir + "cache"), expected) << "no cache yet";
+  EXPECT_TRUE(one_entry()) << "one entry written";
+  EXPECT_EQ(drawn(font, dir + "cache"), expected) << "the entry of the last run";
+  ASSERT_EQ(std::system(("for f in '" + entries +
+                         "'*; do head -c 100 \"$f\" > \"$f.cut\" && mv "
+                         "\"$f.cut\" \"$f\"; done")
+                            .c_str()),
+            0);
+  EXPECT_EQ(drawn(font, dir + "cache"), expected) << "a damaged entry";
+  EXPECT_EQ(drawn(font, dir + "cache"), expected) << "the entry written again";
+  // The font file changed to another font: that font is drawn.
+  const std::string other = drawn(ks, dir + "cache");
+  ASSERT_NE(other, expected);
+  ASSERT_EQ(std::system(("sleep 0.02 && gzip -c '" + ks + "' > '" + font + "'").c_str()), 0);
+  EXPECT_EQ(drawn(font, dir + "cache"), other) << "an entry of the font before it changed";
+  EXPECT_EQ(drawn(font, dir + "cache"), other) << "its entry written again";
+  EXPECT_TRUE(one_entry());
+  EXPECT_EQ(drawn(font, dir + "file"), other) << "a cache folder that cannot be made";
+}
+
 TEST(Fonts, SampleDrawsEachFontUnderItsLine) {
   REQUIRE_FONT_LIBRARIES();
   SpawnOptions options;
@@ -424,15 +477,37 @@ TEST(Fonts, ABitmapFontDrawsWhatItLacksFromAFallback) {
   }
 }
 
+// The rows of a one-block banner without the columns that are blank in
+// every row on either side: a glyph's dots, wherever the layout put them.
+std::vector<std::string> ink_of(const std::string& out) {
+  std::vector<std::string> rows;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line) && !line.empty();) rows.push_back(line);
+  size_t left = std::string::npos, right = 0;
+  for (const std::string& row : rows) {
+    size_t first = row.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    left = std::min(left, first);
+    right = std::max(right, row.find_last_not_of(' ') + 1);
+  }
+  for (std::string& row : rows) {
+    row = left == std::string::npos ? "" : row.substr(std::min(left, row.size()), right - left);
+    row.resize(right > left ? right - left : 0, ' ');
+  }
+  return rows;
+}
+
 TEST(Fonts, AKsEncodedBitmapFontDrawsTheSameSyllables) {
   REQUIRE_FONT_LIBRARIES();
   REQUIRE_FILE("/usr/share/fonts/X11/75dpi/gulim12.pcf.gz");
   // The classic font's syllables were made from Baekmuk Gulim 12, whose PCF
-  // is in KS X 1001: cut to their ink, both draw 한글서울 alike.
-  ProcessResult pcf = run_utf8({"--font=gulim12", "--spacing=proportional", "한글서울"});
-  ProcessResult classic = run_utf8({"--spacing=proportional", "한글서울"});
-  ASSERT_EQ(pcf.status, 0) << pcf.err;
-  EXPECT_EQ(pcf.out, classic.out);
+  // is in KS X 1001: each of 한글서울 has the same dots in both.
+  for (const char* syllable : {"한", "글", "서", "울"}) {
+    ProcessResult pcf = run_utf8({"--font=gulim12", syllable});
+    ProcessResult classic = run_utf8({syllable});
+    ASSERT_EQ(pcf.status, 0) << pcf.err;
+    EXPECT_EQ(ink_of(pcf.out), ink_of(classic.out)) << syllable;
+  }
 }
 
 TEST(Fonts, AJisEncodedBitmapFontDrawsTheSameSymbols) {
@@ -441,10 +516,12 @@ TEST(Fonts, AJisEncodedBitmapFontDrawsTheSameSymbols) {
   // The classic font's symbols, digits and Latin letters were made from
   // Shinonome Gothic 12, whose PCF is in JIS X 0208 (but for the few glyphs
   // the program writes down itself, such as "A" and "0").
-  ProcessResult pcf = run_utf8({"--font=shnmk12", "--latin", "--spacing=proportional", "bcz19?&"});
-  ProcessResult classic = run_utf8({"--latin", "--spacing=proportional", "bcz19?&"});
-  ASSERT_EQ(pcf.status, 0) << pcf.err;
-  EXPECT_EQ(pcf.out, classic.out);
+  for (const char* symbol : {"b", "c", "z", "1", "9", "?", "&"}) {
+    ProcessResult pcf = run_utf8({"--font=shnmk12", "--latin", symbol});
+    ProcessResult classic = run_utf8({"--latin", symbol});
+    ASSERT_EQ(pcf.status, 0) << pcf.err;
+    EXPECT_EQ(ink_of(pcf.out), ink_of(classic.out)) << symbol;
+  }
 }
 
 TEST(Fonts, UnifontAtHalfHeight) {

@@ -15,8 +15,8 @@ if(NOT status EQUAL 0)
 endif()
 foreach(path IN ITEMS
         usr/bin/muntal
-        usr/share/man/man1/muntal.1
-        usr/share/man/ko/man1/muntal.1
+        usr/share/man/man1/muntal.1.gz
+        usr/share/man/ko/man1/muntal.1.gz
         usr/share/doc/muntal/LICENSE
         usr/share/doc/muntal/FONTS.md
         usr/share/bash-completion/completions/muntal

@@ -69,6 +69,15 @@ TEST(OutputForms, BothSpellingsAndTheTextFormUnchanged) {
   EXPECT_EQ(muntal_c({"--format=text"}).out, classic.out);
   EXPECT_EQ(muntal_c({"--format", "text"}).out, classic.out);
   EXPECT_EQ(muntal_c({"--format=half"}).out, muntal_c({"-banh"}).out);
+  // "half, as --half": with a colour too.
+  ProcessResult coloured_half = muntal_c({"--format=half", "--color=red"});
+  EXPECT_EQ(coloured_half.status, 0);
+  EXPECT_EQ(coloured_half.out, muntal_c({"--half", "--color=red"}).out);
+  EXPECT_NE(coloured_half.out.find("\x1b[31m"), std::string::npos);
+  ProcessResult half_on_blue = muntal_c({"--format=half", "--background=blue"});
+  EXPECT_EQ(half_on_blue.status, 0);
+  EXPECT_EQ(half_on_blue.out, muntal_c({"--half", "--background=blue"}).out);
+  EXPECT_NE(half_on_blue.out.find("\x1b[44m"), std::string::npos);
   EXPECT_EQ(muntal_c({"--format", "svg"}).out, muntal_c({"--format=svg"}).out);
   EXPECT_EQ(muntal_c({"--color", "red"}).out, muntal_c({"--format=ansi", "--color=red"}).out);
   // The option lines of the input still apply in every form.

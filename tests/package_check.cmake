@@ -16,8 +16,8 @@ if(NOT status EQUAL 0 OR NOT deb)
   message(FATAL_ERROR "cpack -G DEB failed:\n${log}")
 endif()
 execute_process(COMMAND ${DPKG_DEB} -c ${deb} OUTPUT_VARIABLE listing)
-set(wanted ./usr/bin/muntal ./usr/share/man/man1/muntal.1 ./usr/share/man/ko/man1/muntal.1
-    ./usr/share/doc/muntal/LICENSE
+set(wanted ./usr/bin/muntal ./usr/share/man/man1/muntal.1.gz ./usr/share/man/ko/man1/muntal.1.gz
+    ./usr/share/doc/muntal/LICENSE ./usr/share/doc/muntal/copyright ./usr/share/doc/muntal/changelog.gz
     ./usr/share/doc/muntal/FONTS.md ./usr/share/bash-completion/completions/muntal
     ./usr/share/zsh/site-functions/_muntal ${PACKAGED_EXTRA})
 foreach(path IN LISTS wanted)
@@ -54,6 +54,16 @@ if(LIBRARY)
   if(NOT listing MATCHES "/libmuntal\\.so\\.1\\.[0-9.]+\n" OR listing MATCHES "include/")
     message(FATAL_ERROR "libmuntal1 should hold the shared library alone:\n${listing}")
   endif()
+  # The ldconfig trigger and the shlibs file; no maintainer script.
+  execute_process(COMMAND ${DPKG_DEB} --ctrl-tarfile ${libmuntal1_deb} OUTPUT_FILE ${SCRATCH}/control.tar)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${SCRATCH}/control.tar OUTPUT_VARIABLE control)
+  if(NOT control MATCHES "triggers\n" OR NOT control MATCHES "shlibs\n" OR control MATCHES "post")
+    message(FATAL_ERROR "libmuntal1's control files are not the trigger and shlibs:\n${control}")
+  endif()
+  execute_process(COMMAND ${DPKG_DEB} -f ${libmuntal1_deb} Depends OUTPUT_VARIABLE depends)
+  if(NOT depends MATCHES "libc6 \\(>= ")
+    message(FATAL_ERROR "libmuntal1 does not depend on libc6: ${depends}")
+  endif()
   execute_process(COMMAND ${DPKG_DEB} -c ${libmuntal-dev_deb} OUTPUT_VARIABLE listing)
   foreach(path IN ITEMS include/muntal/muntal.h /libmuntal.a pkgconfig/muntal.pc
                         cmake/muntal/muntalConfig.cmake "/libmuntal.so -> libmuntal.so.1")
@@ -65,6 +75,26 @@ if(LIBRARY)
   execute_process(COMMAND ${DPKG_DEB} -f ${libmuntal-dev_deb} Depends OUTPUT_VARIABLE depends)
   if(NOT depends MATCHES "libmuntal1 \\(= ")
     message(FATAL_ERROR "libmuntal-dev does not depend on libmuntal1: ${depends}")
+  endif()
+endif()
+# lintian, where it is installed, finds no error and no warning in any of the
+# packages (a copyright, a changelog, compressed manual pages, the
+# maintainer's address, the libraries in the multiarch folder, dpkg's ldconfig
+# trigger); the hardening of the distribution's flags only where the build
+# took them (-DMUNTAL_DPKG_BUILDFLAGS=ON). Not for a build with the
+# sanitizers, which is no package anyone installs.
+find_program(LINTIAN lintian)
+if(LINTIAN AND NOT SANITIZED)
+  set(suppressed)
+  if(NOT BUILDFLAGS)
+    set(suppressed --suppress-tags hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro)
+  endif()
+  file(GLOB debs ${SCRATCH}/*.deb)
+  execute_process(COMMAND ${LINTIAN} --allow-root --pedantic --fail-on error,warning,pedantic
+                          ${suppressed} ${debs}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE tags ERROR_VARIABLE tags)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "lintian finds fault with the packages:\n${tags}")
   endif()
 endif()
 file(REMOVE_RECURSE ${SCRATCH})

@@ -144,7 +144,8 @@ TerminalResult run_in_terminal(const TerminalCase& c) {
 
 const std::string kReadingHint =
     "muntal: this text looks like Hangul in UTF-8, which the classic Shift JIS\n"
-    "reading of this locale does not read; --encoding=utf8 reads it\n";
+    "reading of this locale does not read; --encoding=utf8 reads it, and so does\n"
+    "a UTF-8 locale (LANG=C.UTF-8)\n";
 const std::string kInputHint =
     "muntal: reading the text to draw from the terminal, line by line; end it\n"
     "with Ctrl-D (muntal --help lists the options)\n";
@@ -163,6 +164,21 @@ TEST(TerminalHints, SaidOnceAndOnlyAtATerminal) {
       {"copied lines are not read", {"-notra"}, hangul + "\n", false, true, ""},
       {"input from the terminal", {}, "han\n", true, true, kInputHint},
       {"both hints", {}, hangul + "\n", true, true, kInputHint + kReadingHint},
+      // What a container or a cron job has: no locale variable at all.
+      {"no locale set: the hint names one",
+       {},
+       hangul + "\n",
+       false,
+       true,
+       kReadingHint,
+       {"LC_ALL", "LANG", "LC_CTYPE"}},
+      {"no locale set, into a pipe: nothing",
+       {},
+       hangul + "\n",
+       false,
+       false,
+       "",
+       {"LC_ALL", "LANG", "LC_CTYPE"}},
       {"input from the terminal, errors into a pipe", {}, "han\n", true, false, ""},
       {"words given: the terminal is not read", {"han"}, "", true, true, ""},
   };

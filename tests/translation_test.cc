@@ -3,11 +3,14 @@
 // whenever no catalogue is found; the classic messages and the classic help
 // the same in every locale.
 #include <iconv.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -99,6 +102,34 @@ TEST(Translation, EnglishWithoutACatalogue) {
   EXPECT_EQ(run_muntal({"--help"}, "", nowhere).out, english.out);
 }
 
+TEST(Translation, ABuiltBinaryFindsItsBuildsCatalogues) {
+  // No MUNTAL_LOCALEDIR: the binary of the build tree reads the catalogues
+  // the build made beside it, but only a folder that carries the build's
+  // mark; a bare locale/ beside a copy of the binary is not read.
+  REQUIRE_LOCALE("ko_KR.UTF-8");
+  SpawnOptions korean;
+  korean.environment = {"LC_ALL=ko_KR.UTF-8"};
+  ProcessResult built = run_muntal({"--help"}, "", korean);
+  EXPECT_EQ(built.out, run_in("ko_KR.UTF-8", {"--help"}).out);
+  EXPECT_EQ(built.out.rfind("사용법: muntal", 0), 0u) << built.out.substr(0, 80);
+
+  const std::string folder = ::testing::TempDir() + "muntal-copy/";
+  const std::string messages = folder + "locale/ko/LC_MESSAGES/";
+  ASSERT_EQ(run_process("/bin/mkdir", {"-p", messages}, "").status, 0);
+  ASSERT_EQ(run_process("/bin/cp", {muntal_binary(), folder + "muntal"}, "").status, 0);
+  ASSERT_EQ(
+      run_process("/bin/cp",
+                  {std::string(MUNTAL_BUILD_LOCALEDIR) + "/ko/LC_MESSAGES/muntal.mo", messages}, "")
+          .status,
+      0);
+  ASSERT_EQ(run_process("/bin/rm", {"-f", folder + "locale/muntal-build-tree"}, "").status, 0);
+  EXPECT_EQ(run_process(folder + "muntal", {"--help"}, "", korean).out,
+            run_muntal({"--help"}, "").out);
+  std::ofstream(folder + "locale/muntal-build-tree") << "marked\n";
+  EXPECT_EQ(run_process(folder + "muntal", {"--help"}, "", korean).out, built.out);
+  run_process("/bin/rm", {"-rf", folder}, "");
+}
+
 // Terminal columns of a line of UTF-8.
 int columns_of(const std::string& line) {
   int columns = 0;
@@ -115,6 +146,9 @@ int columns_of(const std::string& line) {
   return columns;
 }
 
+// `utf8` in EUC-KR. A modern syllable that KS X 1001 lacks (the 똠 of the
+// help's example of --all-syllables) becomes "?", as gettext writes it into
+// an EUC-KR locale; any other character EUC-KR lacks fails.
 std::string to_euc_kr(const std::string& utf8) {
   iconv_t cd = iconv_open("EUC-KR", "UTF-8");
   EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
@@ -123,7 +157,18 @@ std::string to_euc_kr(const std::string& utf8) {
   size_t in_left = utf8.size();
   char* to = out.data();
   size_t out_left = out.size();
-  EXPECT_NE(iconv(cd, &in, &in_left, &to, &out_left), static_cast<size_t>(-1)) << utf8;
+  while (iconv(cd, &in, &in_left, &to, &out_left) == static_cast<size_t>(-1)) {
+    const int n = errno == EILSEQ ? utf8_sequence_length(in, static_cast<long>(in_left)) : 0;
+    const char32_t c = n > 0 ? utf8_decode(in, n) : 0;
+    if (c < 0xAC00 || c > 0xD7A3 || out_left == 0) {
+      ADD_FAILURE() << "not in EUC-KR at byte " << (in - utf8.data()) << ":\n" << utf8;
+      break;
+    }
+    *to++ = '?';
+    --out_left;
+    in += n;
+    in_left -= static_cast<size_t>(n);
+  }
   iconv_close(cd);
   out.resize(out.size() - out_left);
   return out;
@@ -156,8 +201,8 @@ TEST(Translation, KoreanHelpFitsAndNamesEveryOption) {
   EXPECT_EQ(run_in("ko_KR.UTF-8", {"-h"}).out, help.out);
   ProcessResult version = run_in("ko_KR.UTF-8", {"--version"});
   EXPECT_EQ(version.out.rfind(std::string("muntal ") + kProgramVersion + "\nCopyright", 0), 0u);
-  EXPECT_NE(version.out.find("사용 허가: muntal 자체 코드는 MIT"), std::string::npos);
-  EXPECT_NE(version.out.find("      12점 글꼴          Baekmuk Gulim 12와 Shinonome Gothic 12\n"),
+  EXPECT_NE(version.out.find("라이선스: muntal 자체 코드는 MIT"), std::string::npos);
+  EXPECT_NE(version.out.find("      12×12 도트 글꼴    Baekmuk Gulim 12, Shinonome Gothic 12\n"),
             std::string::npos);
 }
 
@@ -169,26 +214,22 @@ TEST(Translation, KoreanMessagesOfTheLongOptions) {
     std::string err;
   };
   const std::vector<Case> cases = {
-      {{"-w", "5"},
-       "muntal: -w 옵션의 값 '5'이(가) 올바르지 않습니다 (14부터 256까지의 수)\n" + help},
+      {{"-w", "5"}, "muntal: -w 값이 잘못되었습니다: '5' (14부터 256까지의 수)\n" + help},
       {{"--width=99999999999999999999"},
-       "muntal: --width 옵션의 값 '99999999999999999999'이(가) 올바르지 않습니다 (14부터 256까지의 "
-       "수)\n" +
+       "muntal: --width 값이 잘못되었습니다: '99999999999999999999' (14부터 256까지의 수)\n" +
            help},
       {{"--align=\x1b[2J"},
-       "muntal: --align 옵션의 값 '\\033[2J'이(가) 올바르지 않습니다 (left, center, right 중 "
-       "하나)\n" +
-           help},
+       "muntal: --align 값이 잘못되었습니다: '\\033[2J' (left, center, right 중 하나)\n" + help},
       {{"--format=pdf"},
-       "muntal: --format 옵션의 값 'pdf'이(가) 올바르지 않습니다 (다음 중 하나: " +
-           output_form_names() + ")\n" + help},
-      {{"--foo"}, "muntal: 알 수 없는 옵션 '--foo'입니다\n" + help},
-      {{"--hel"}, "muntal: 알 수 없는 옵션 '--hel'입니다 (비슷한 옵션: '--help')\n" + help},
+       "muntal: --format 값이 잘못되었습니다: 'pdf' (다음 중 하나: " + output_form_names() + ")\n" +
+           help},
+      {{"--foo"}, "muntal: 알 수 없는 옵션입니다: '--foo'\n" + help},
+      {{"--hel"}, "muntal: 알 수 없는 옵션입니다: '--hel' (비슷한 옵션: '--help')\n" + help},
       {{"--latin=1"}, "muntal: '--latin' 옵션은 값을 받지 않습니다\n" + help},
       {{"--width"}, "muntal: '--width' 옵션에는 값이 있어야 합니다\n" + help},
       {{"--fragment"}, "muntal: '--fragment' 옵션은 --format=html과 함께 써야 합니다\n" + help},
       {{"--half", "--format=svg"},
-       "muntal: '--half'와 '--format=svg' 옵션은 함께 쓸 수 없습니다: 그 형식에는 절반 높이가 "
+       "muntal: '--half' 옵션과 '--format=svg' 옵션은 함께 쓸 수 없습니다: 그 형식에는 절반 높이가 "
        "없습니다\n" +
            help},
   };
@@ -213,6 +254,85 @@ TEST(Translation, EucKrLocaleGetsEucKr) {
     EXPECT_EQ(euc_kr.err, to_euc_kr(utf8.err));
     EXPECT_EQ(euc_kr.status, utf8.status);
   }
+}
+
+TEST(Translation, FontListHeadingsInKoreanAndInColumns) {
+  REQUIRE_LOCALE("ko_KR.UTF-8");
+  REQUIRE_LOCALE("ko_KR.EUC-KR");
+  // No font of fontconfig's (their names can be wider than the name column's
+  // 36); the bitmap fonts of the X11 folders are named by their short files.
+  const std::string dir = ::testing::TempDir() + "muntal-no-fonts/";
+  ::mkdir(dir.c_str(), 0700);
+  std::ofstream(dir + "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig>\n<cachedir>" << dir
+                                    << "fccache</cachedir>\n</fontconfig>\n";
+  auto run_in = [&](const std::string& locale, const std::vector<std::string>& args) {
+    SpawnOptions options;
+    options.environment = in_locale(locale);
+    options.environment.insert(options.environment.end(),
+                               {"FONTCONFIG_FILE=" + dir + "fonts.conf", "MUNTAL_FONT_PATH=" + dir,
+                                "XDG_CACHE_HOME=" + dir + "cache"});
+    return run_muntal(args, "", options);
+  };
+  ProcessResult utf8 = run_in("ko_KR.UTF-8", {"--list-fonts"});
+  ASSERT_EQ(utf8.status, 0) << utf8.err;
+  // The columns stand where the English ones do: "글꼴" takes 4 of the 36.
+  EXPECT_EQ(utf8.out.substr(0, utf8.out.find('\n', utf8.out.find('\n') + 1) + 1),
+            "글꼴" + std::string(33, ' ') + "종류" + std::string(7, ' ') + "  음절 수  파일\n" +
+                "classic" + std::string(30, ' ') + "비트맵 12" + std::string(6, ' ') +
+                "11172  (내장)\n");
+  ProcessResult euc_kr = run_in("ko_KR.EUC-KR", {"--list-fonts"});
+  EXPECT_EQ(euc_kr.out.substr(0, euc_kr.out.find('\n') + 1),
+            to_euc_kr(utf8.out.substr(0, utf8.out.find('\n') + 1)));
+  const std::string english = run_in("C", {"--list-fonts"}).out;
+  EXPECT_EQ(english.substr(0, english.find('\n', english.find('\n') + 1) + 1),
+            "FONT                                 KIND       SYLLABLES  FILE\n"
+            "classic                              bitmap 12      11172  (built in)\n");
+}
+
+// The C library's own text for `error` in `locale`, in that locale's codeset.
+std::string system_text(const char* locale, int error) {
+  locale_t object = newlocale(LC_CTYPE_MASK | LC_MESSAGES_MASK, locale, static_cast<locale_t>(0));
+  std::string text = object != static_cast<locale_t>(0) ? strerror_l(error, object) : "";
+  if (object != static_cast<locale_t>(0)) freelocale(object);
+  return text;
+}
+
+TEST(Translation, SystemErrorsInTheLocalesLanguageAndCodeset) {
+  // The run's LC_CTYPE stays "C"; the system's part of a message is still
+  // written in the language and codeset of the locale, as the rest is, both
+  // in a catalogue's messages and after the C library has once been asked
+  // in English (the font's reason).
+  REQUIRE_LOCALE("ko_KR.UTF-8");
+  REQUIRE_LOCALE("ko_KR.EUC-KR");
+  for (const char* locale : {"ko_KR.UTF-8", "ko_KR.EUC-KR"}) {
+    SCOPED_TRACE(locale);
+    const bool euc_kr = std::string(locale) == "ko_KR.EUC-KR";
+    auto in_codeset = [&](const std::string& utf8) { return euc_kr ? to_euc_kr(utf8) : utf8; };
+    ASSERT_EQ(system_text(locale, ENOENT).find('?'), std::string::npos);
+
+    ProcessResult font = run_in(locale, {"--font=/nonexistent/font.ttf", "x"});
+    EXPECT_EQ(font.status, 1);
+    EXPECT_EQ(font.err, in_codeset("muntal: '/nonexistent/font.ttf' 글꼴을 읽을 수 없습니다: ") +
+                            system_text(locale, ENOENT) + "\n");
+
+    SpawnOptions directory;
+    directory.environment = in_locale(locale);
+    directory.stdin_path = "/";
+    ProcessResult read = run_muntal({}, "", directory);
+    EXPECT_EQ(read.status, 1);
+    EXPECT_EQ(read.err, in_codeset("muntal: 읽기 오류: ") + system_text(locale, EISDIR) + "\n");
+
+    SpawnOptions full;
+    full.environment = in_locale(locale);
+    full.stdout_mode = StdoutMode::kDevFull;
+    ProcessResult write = run_muntal({"han"}, "", full);
+    EXPECT_EQ(write.status, 1);
+    EXPECT_EQ(write.err, in_codeset("muntal: 쓰기 오류: ") + system_text(locale, ENOSPC) + "\n");
+  }
+  // The C locale keeps the English texts.
+  ProcessResult english = run_in("C", {"--font=/nonexistent/font.ttf", "x"});
+  EXPECT_EQ(english.err,
+            "muntal: cannot read the font '/nonexistent/font.ttf': No such file or directory\n");
 }
 
 std::string source_text(const std::string& path) {

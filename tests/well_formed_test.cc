@@ -292,10 +292,13 @@ TEST(WellFormed, AFatalErrorBeforeTheFirstLineLeavesAnEmptyDocument) {
 // The image's body past a few MiB waits in a temporary file: the image is the
 // same wherever that file is, and one that cannot be made ends the run with
 // a message and the image of what was drawn before; a write error there is
-// reported as any other.
+// reported as any other. The blocks are kept small, as their glyphs; the
+// long lines passed through make the texts reach the file.
 TEST(WellFormed, ALargeImageGoesThroughATemporaryFile) {
   std::string input;
-  while (input.size() < 100000) input += "han-geul <keul> *k\n";
+  std::string passed;
+  while (passed.size() < 7000) passed += "x&y ";
+  while (input.size() < 2200000) input += "han-geul <keul> *k\n//notra\n" + passed + "\n//trans\n";
   SpawnOptions here;
   here.environment = {"TMPDIR=" + testing::TempDir()};
   ProcessResult r = run_muntal({"--format=svg"}, input, here);

@@ -3,8 +3,10 @@
 #include "typeface/font_finder.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 namespace muntal {
@@ -23,6 +25,32 @@ std::string font_stem(std::string_view file) {
     }
   }
   return {};
+}
+
+constexpr std::string_view kFigletExtensions[] = {".flf", ".tlf"};
+
+std::string figlet_stem(std::string_view file) {
+  for (std::string_view extension : kFigletExtensions) {
+    if (file.size() > extension.size() &&
+        file.substr(file.size() - extension.size()) == extension) {
+      return std::string(file.substr(0, file.size() - extension.size()));
+    }
+  }
+  return {};
+}
+
+// Whether the file at `path` begins as a FIGlet font or a zip archive.
+bool begins_as_figlet_font(const std::string& path) {
+  // Only a regular file: opening a FIFO would wait for a writer for ever.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  char head[5] = {};
+  size_t got = std::fread(head, 1, sizeof head, file);
+  std::fclose(file);
+  std::string_view bytes(head, got);
+  return bytes == "flf2a" || bytes == "tlf2a" || bytes.starts_with("PK\3\4");
 }
 
 // Lower case, blanks left out.
@@ -53,7 +81,50 @@ size_t edit_distance(const std::string& a, const std::string& b) {
 }  // namespace
 
 bool names_a_file(std::string_view name) {
-  return name.find('/') != std::string_view::npos || !font_stem(name).empty();
+  return name.find('/') != std::string_view::npos || !font_stem(name).empty() ||
+         !figlet_stem(name).empty();
+}
+
+std::vector<FolderFont> figlet_folder_fonts(const std::vector<std::string>& folders) {
+  std::vector<FolderFont> fonts;
+  std::set<std::string> seen;
+  for (const std::string& folder : folders) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) continue;
+    std::vector<FolderFont> here;
+    while (const dirent* entry = readdir(dir)) {
+      std::string stem = figlet_stem(entry->d_name);
+      if (stem.empty()) continue;
+      std::string path = folder;
+      if (path.empty() || path.back() != '/') path += '/';
+      here.push_back({stem, path + entry->d_name});
+    }
+    closedir(dir);
+    std::sort(here.begin(), here.end(),
+              [](const FolderFont& a, const FolderFont& b) { return a.stem < b.stem; });
+    for (FolderFont& font : here) {
+      if (seen.insert(font.stem).second) fonts.push_back(std::move(font));
+    }
+  }
+  return fonts;
+}
+
+std::string find_figlet_font(const std::string& name, const std::vector<std::string>& folders) {
+  if (name.empty()) return {};
+  if (name.find('/') != std::string::npos || !figlet_stem(name).empty()) {
+    if (begins_as_figlet_font(name)) return name;
+    if (name.find('/') != std::string::npos) return {};
+  }
+  for (const std::string& folder : folders) {
+    for (std::string_view extension : kFigletExtensions) {
+      std::string path = folder;
+      if (path.empty() || path.back() != '/') path += '/';
+      path += name;
+      if (figlet_stem(name).empty()) path += extension;
+      if (begins_as_figlet_font(path)) return path;
+    }
+  }
+  return {};
 }
 
 bool same_family_name(std::string_view a, std::string_view b) {

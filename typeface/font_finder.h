@@ -17,6 +17,10 @@ namespace muntal {
 inline constexpr const char* kX11FontFolders[] = {
     "/usr/share/fonts/X11/misc", "/usr/share/fonts/X11/75dpi", "/usr/share/fonts/X11/100dpi"};
 
+// figlet's and toilet's font folder on Debian, searched for FIGlet fonts
+// after $FIGLET_FONTDIR and before MUNTAL_FONT_PATH.
+inline constexpr const char* kFigletFontFolder = "/usr/share/figlet";
+
 // A font file in one of the folders, named by its stem.
 struct FolderFont {
   std::string stem;  // the file name without .pcf, .pcf.gz, .bdf, .ttf ...
@@ -26,6 +30,16 @@ struct FolderFont {
 // The font files of `folders` then of the X11 folders, sorted by stem within
 // each folder; a stem met again later is left out.
 std::vector<FolderFont> folder_fonts(const std::vector<std::string>& folders);
+
+// The FIGlet and TOIlet fonts (.flf, .tlf) of `folders`, sorted by stem
+// within each folder; a stem met again later is left out.
+std::vector<FolderFont> figlet_folder_fonts(const std::vector<std::string>& folders);
+
+// The FIGlet font file that `name` leads to: `name` itself when it names a
+// file (a path, or a name ending in .flf or .tlf) that begins as a FIGlet or
+// TOIlet font or a zip archive; else NAME.flf, then NAME.tlf, in each of
+// `folders` in turn. Empty when it leads to none.
+std::string find_figlet_font(const std::string& name, const std::vector<std::string>& folders);
 
 // Whether `name` is written as a file: it holds a "/" or ends with a font
 // file's extension.

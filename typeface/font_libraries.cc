@@ -122,4 +122,60 @@ const GzipLibrary* gzip_library() {
 
 #endif
 
+#ifdef MUNTAL_HAVE_SHAPING_LIBRARIES
+
+namespace {
+
+// The sonames of Debian's libharfbuzz0b, libfribidi0 and libunibreak1.
+constexpr const char kHarfBuzzLibrary[] = "libharfbuzz.so.0";
+constexpr const char kFriBidiLibrary[] = "libfribidi.so.0";
+constexpr const char kUnibreakLibrary[] = "libunibreak.so.1";
+
+bool load_shaping(ShapingLibraries& libraries, std::string& error) {
+  void* handles[3] = {};
+  const char* names[3] = {kHarfBuzzLibrary, kFriBidiLibrary, kUnibreakLibrary};
+  for (int i = 0; i < 3; ++i) {
+    handles[i] = dlopen(names[i], RTLD_NOW | RTLD_LOCAL);
+    if (handles[i] == nullptr) {
+      error = dlerror();
+      return false;
+    }
+  }
+  bool all = true;
+#define MUNTAL_RESOLVE_IN(i, name)                                                \
+  libraries.name = reinterpret_cast<decltype(&::name)>(dlsym(handles[i], #name)); \
+  if (libraries.name == nullptr && all) {                                         \
+    error = std::string(#name) + " is missing from " + names[i];                  \
+    all = false;                                                                  \
+  }
+#define MUNTAL_RESOLVE_HARFBUZZ(name) MUNTAL_RESOLVE_IN(0, name)
+#define MUNTAL_RESOLVE_FRIBIDI(name) MUNTAL_RESOLVE_IN(1, name)
+#define MUNTAL_RESOLVE_UNIBREAK(name) MUNTAL_RESOLVE_IN(2, name)
+  MUNTAL_HARFBUZZ_FUNCTIONS(MUNTAL_RESOLVE_HARFBUZZ)
+  MUNTAL_FRIBIDI_FUNCTIONS(MUNTAL_RESOLVE_FRIBIDI)
+  MUNTAL_UNIBREAK_FUNCTIONS(MUNTAL_RESOLVE_UNIBREAK)
+#undef MUNTAL_RESOLVE_UNIBREAK
+#undef MUNTAL_RESOLVE_FRIBIDI
+#undef MUNTAL_RESOLVE_HARFBUZZ
+#undef MUNTAL_RESOLVE_IN
+  if (!all) return false;
+  libraries.init_linebreak();
+  return true;
+}
+
+}  // namespace
+
+const ShapingLibraries* shaping_libraries(std::string& error) {
+  static ShapingLibraries libraries;
+  static std::string failure;
+  static const bool loaded = load_shaping(libraries, failure);
+  if (!loaded) {
+    error = failure;
+    return nullptr;
+  }
+  return &libraries;
+}
+
+#endif
+
 }  // namespace muntal

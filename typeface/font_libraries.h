@@ -15,6 +15,12 @@
 #include FT_FREETYPE_H
 #include FT_BDF_H
 #endif
+#ifdef MUNTAL_HAVE_SHAPING_LIBRARIES
+#include <fribidi.h>
+#include <hb-ft.h>
+#include <hb.h>
+#include <linebreak.h>
+#endif
 
 namespace muntal {
 
@@ -96,6 +102,62 @@ struct GzipLibrary {
   int (*gzclose)(void* file) = nullptr;
 };
 const GzipLibrary* gzip_library();
+
+#endif
+
+#ifdef MUNTAL_HAVE_SHAPING_LIBRARIES
+
+// HarfBuzz (with its FreeType glue), FriBidi and libunibreak: what sets text
+// in an installed font. Loaded with the font libraries, never for the classic
+// font.
+#define MUNTAL_HARFBUZZ_FUNCTIONS(X)    \
+  X(hb_ft_font_create_referenced)       \
+  X(hb_ft_font_set_load_flags)          \
+  X(hb_font_destroy)                    \
+  X(hb_blob_create_from_file_or_fail)   \
+  X(hb_blob_destroy)                    \
+  X(hb_face_create)                     \
+  X(hb_face_destroy)                    \
+  X(hb_face_get_glyph_count)            \
+  X(hb_font_create)                     \
+  X(hb_font_set_scale)                  \
+  X(hb_font_set_ppem)                   \
+  X(hb_buffer_create)                   \
+  X(hb_buffer_destroy)                  \
+  X(hb_buffer_clear_contents)           \
+  X(hb_buffer_add_utf32)                \
+  X(hb_buffer_set_direction)            \
+  X(hb_buffer_set_script)               \
+  X(hb_buffer_set_cluster_level)        \
+  X(hb_buffer_guess_segment_properties) \
+  X(hb_buffer_get_glyph_infos)          \
+  X(hb_buffer_get_glyph_positions)      \
+  X(hb_shape)                           \
+  X(hb_unicode_funcs_get_default)       \
+  X(hb_unicode_script)                  \
+  X(hb_unicode_general_category)        \
+  X(hb_unicode_compose)
+
+#define MUNTAL_FRIBIDI_FUNCTIONS(X) \
+  X(fribidi_get_bidi_types)         \
+  X(fribidi_get_bracket_types)      \
+  X(fribidi_get_par_embedding_levels_ex)
+
+#define MUNTAL_UNIBREAK_FUNCTIONS(X) \
+  X(init_linebreak)                  \
+  X(set_linebreaks_utf32)
+
+struct ShapingLibraries {
+#define MUNTAL_SHAPING_FUNCTION_POINTER(name) decltype(&::name) name = nullptr;
+  MUNTAL_HARFBUZZ_FUNCTIONS(MUNTAL_SHAPING_FUNCTION_POINTER)
+  MUNTAL_FRIBIDI_FUNCTIONS(MUNTAL_SHAPING_FUNCTION_POINTER)
+  MUNTAL_UNIBREAK_FUNCTIONS(MUNTAL_SHAPING_FUNCTION_POINTER)
+#undef MUNTAL_SHAPING_FUNCTION_POINTER
+};
+
+// The three libraries, loaded on the first call (thread-safe); null when one
+// cannot be loaded, with the reason in `error`.
+const ShapingLibraries* shaping_libraries(std::string& error);
 
 #endif
 

@@ -16,9 +16,11 @@
 #include <unistd.h>
 #endif
 
+#include "base/fatal.h"
 #include "typeface/font_file.h"
 #include "typeface/font_finder.h"
 #include "typeface/font_libraries.h"
+#include "typeface/inflated_cache.h"
 
 namespace muntal {
 
@@ -60,6 +62,7 @@ struct Face {
   // A gzipped font's bytes, inflated once: FreeType's own reader of gzip
   // would inflate the file again from its start for every glyph it loads.
   InflatedFont inflated;
+  CachedFont cached;                   // or the same bytes from the cache of inflated fonts
   const FcCharSet* charset = nullptr;  // a fallback's, from fontconfig; null for the chosen font
   FT_Face face = nullptr;
   bool opened = false;
@@ -84,9 +87,18 @@ bool is_ks_registry(const char* registry) {
 // zlib cannot read) is left to FreeType's own reader.
 constexpr size_t kMostInflated = size_t{64} << 20;
 
-// The bytes of the gzipped file `path` inflated into `bytes`; false when it
-// is not gzipped or cannot be inflated whole.
-bool inflate_file(const std::string& path, InflatedFont& bytes) {
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// The bytes of the gzipped file `path` inflated: mapped from the cache in
+// `cache_folder` (none when empty) into `cached` when it holds them for this
+// very file, else inflated into `bytes` and kept in the cache for the next
+// run. False when the file is not gzipped or cannot be inflated whole.
+bool inflate_file(const std::string& path, const std::string& cache_folder, InflatedFont& bytes,
+                  CachedFont& cached) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st;
@@ -97,6 +109,10 @@ bool inflate_file(const std::string& path, InflatedFont& bytes) {
       pread(fd, trailer, 4, st.st_size - 4) != 4) {
     ::close(fd);
     return false;
+  }
+  if (!cache_folder.empty() && read_inflated_cache(cache_folder, path, st, cached)) {
+    ::close(fd);
+    return true;
   }
   const GzipLibrary* gzip = gzip_library();
   void* file = gzip != nullptr ? gzip->gzdopen(fd, "rb") : nullptr;
@@ -128,11 +144,16 @@ bool inflate_file(const std::string& path, InflatedFont& bytes) {
     whole = whole && at == expected;
     bytes.size = at;
   }
+  // Kept only when the file did not change while it was read.
+  struct stat after;
+  const bool unchanged = whole && fstat(fd, &after) == 0 && same_file(st, after);
   gzip->gzclose(file);  // closes fd
   if (!whole) {
     bytes = InflatedFont{};
     return false;
   }
+  if (unchanged && !cache_folder.empty())
+    write_inflated_cache(cache_folder, path, st, bytes.data.get(), bytes.size);
   return true;
 }
 
@@ -183,11 +204,13 @@ FT_Error open_stream_face(const FontLibraries& lib, Face& face) {
 
 // Opens face `face.index` of `face.path` from its bytes: FreeType
 // never opens the path itself (font_file.h says why). A gzipped file's bytes
-// are inflated once into face.inflated, any other file is read as FreeType
-// needs its bytes (font_file.h says why it is not mapped). FreeType
+// are inflated once into face.inflated (or mapped from the cache of inflated
+// fonts in `cache_folder`, none when empty), any other file is read as
+// FreeType needs its bytes (font_file.h says why it is not mapped). FreeType
 // makes and frees faces of one library one at a time in the process. False,
 // with `problem` filled in, when the font cannot be opened.
-bool new_face(const FontLibraries& lib, Face& face, FontProblem& problem) {
+bool new_face(const FontLibraries& lib, Face& face, const std::string& cache_folder,
+              FontProblem& problem) {
   FontFileFault fault;
   int error;
   face.file = std::make_unique<FontFile>();
@@ -196,18 +219,26 @@ bool new_face(const FontLibraries& lib, Face& face, FontProblem& problem) {
                    : fault == FontFileFault::not_regular   ? FontProblemKind::special_file
                    : fault == FontFileFault::out_of_memory ? FontProblemKind::no_memory
                                                            : FontProblemKind::unreadable;
-    if (fault == FontFileFault::system) problem.detail = std::strerror(error);
+    if (fault == FontFileFault::system) {
+      problem.error = error;
+      problem.detail = english_error_text(error);
+    }
     return false;
   }
-  const bool inflated = inflate_file(face.path, face.inflated);
-  if (inflated) face.file.reset();
+  const unsigned char* bytes = nullptr;
+  size_t size = 0;
+  if (inflate_file(face.path, cache_folder, face.inflated, face.cached)) {
+    face.file.reset();
+    bytes = face.cached.empty() ? face.inflated.data.get() : face.cached.data();
+    size = face.cached.empty() ? face.inflated.size : face.cached.size();
+  }
   FT_Error status;
   {
     std::lock_guard<std::mutex> lock(lib.faces);
-    status = inflated ? lib.FT_New_Memory_Face(lib.freetype, face.inflated.data.get(),
-                                               static_cast<FT_Long>(face.inflated.size), face.index,
-                                               &face.face)
-                      : open_stream_face(lib, face);
+    status = bytes != nullptr ? lib.FT_New_Memory_Face(lib.freetype, bytes,
+                                                       static_cast<FT_Long>(size), face.index,
+                                                       &face.face)
+                              : open_stream_face(lib, face);
   }
   if (status != 0) {
     face.face = nullptr;
@@ -259,8 +290,9 @@ struct InstalledFont::Impl {
   const FontLibraries* lib = nullptr;
   KsCodeOf ks_code_of = nullptr;
   JisCodeOf jis_code_of = nullptr;
-  int size = 0;             // the pixel size of outline faces
-  std::vector<Face> faces;  // faces[0] is the chosen font
+  int size = 0;              // the pixel size of outline faces
+  std::string cache_folder;  // of inflated fonts; empty for none
+  std::vector<Face> faces;   // faces[0] is the chosen font
   FcFontSet* fallbacks = nullptr;
   std::string fallback_family;
   bool fallbacks_sorted = false;
@@ -299,7 +331,7 @@ struct InstalledFont::Impl {
     if (face.opened) return !face.failed;
     face.opened = true;
     FontProblem ignored;
-    if (!new_face(*lib, face, ignored)) {
+    if (!new_face(*lib, face, cache_folder, ignored)) {
       face.failed = true;
       return false;
     }
@@ -342,6 +374,10 @@ struct InstalledFont::Impl {
       int index = 0;
       if (lib->FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
       if (lib->FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch) continue;
+      // Colour fonts (Noto Color Emoji) have no dots to draw: what only they
+      // have is left to the plain-text rule, which a terminal shows in colour.
+      FcBool colour = FcFalse;
+      if (lib->FcPatternGetBool(font, FC_COLOR, 0, &colour) == FcResultMatch && colour) continue;
       lib->FcPatternGetInteger(font, FC_INDEX, 0, &index);
       Face face;
       face.path = reinterpret_cast<const char*>(file);
@@ -538,6 +574,7 @@ std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest& request,
   impl->ks_code_of = request.ks_code_of;
   impl->jis_code_of = request.jis_code_of;
   impl->size = request.size != 0 ? request.size : kDefaultFontSize;
+  impl->cache_folder = request.cache_folder;
   Face face;
   std::string stem;  // of a font of the folders
   std::vector<FolderFont> folder;
@@ -561,7 +598,7 @@ std::unique_ptr<InstalledFont> InstalledFont::open(const FontRequest& request,
       return nullptr;
     }
   }
-  if (!new_face(*lib, face, problem)) return nullptr;
+  if (!new_face(*lib, face, impl->cache_folder, problem)) return nullptr;
   face.opened = true;
   FT_Face f = face.face;
   read_encoding(*lib, face);
@@ -884,6 +921,45 @@ bool list_installed_fonts(const std::vector<std::string>& folders, KsCodeOf ks_c
   return true;
 }
 
+int InstalledFont::face_number(char32_t character) {
+  if (character > kLastCharacter) return -1;
+  Face* face = nullptr;
+  FT_UInt index = 0;
+  if (!impl_->find(character, face, index)) return -1;
+  return static_cast<int>(face - impl_->faces.data());
+}
+
+void* InstalledFont::face_handle(int face) {
+  if (face < 0 || static_cast<size_t>(face) >= impl_->faces.size()) return nullptr;
+  Face& f = impl_->faces[static_cast<size_t>(face)];
+  return impl_->open_face(f) ? f.face : nullptr;
+}
+
+bool InstalledFont::face_draws(int face, char32_t character) {
+  if (face < 0 || static_cast<size_t>(face) >= impl_->faces.size()) return false;
+  Face& f = impl_->faces[static_cast<size_t>(face)];
+  if (f.charset != nullptr && !impl_->lib->FcCharSetHasChar(f.charset, character)) return false;
+  return impl_->open_face(f) && impl_->index_in(f, character) != 0;
+}
+
+unsigned InstalledFont::face_glyph_index(int face, char32_t character) {
+  if (face_handle(face) == nullptr) return 0;
+  return impl_->index_in(impl_->faces[static_cast<size_t>(face)], character);
+}
+
+bool InstalledFont::face_file(int face, std::string& path, int& index) const {
+  if (face < 0 || static_cast<size_t>(face) >= impl_->faces.size()) return false;
+  path = impl_->faces[static_cast<size_t>(face)].path;
+  index = impl_->faces[static_cast<size_t>(face)].index;
+  return true;
+}
+
+bool InstalledFont::face_in_unicode(int face) {
+  if (face_handle(face) == nullptr) return false;
+  const Face& f = impl_->faces[static_cast<size_t>(face)];
+  return !f.ks && !f.jis;
+}
+
 #else  // no FreeType and fontconfig in this build
 
 struct InstalledFont::Impl {};
@@ -904,6 +980,24 @@ const InstalledGlyph* InstalledFont::glyph(char32_t) {
 }
 int InstalledFont::syllables_covered() {
   return 0;
+}
+int InstalledFont::face_number(char32_t) {
+  return -1;
+}
+void* InstalledFont::face_handle(int) {
+  return nullptr;
+}
+bool InstalledFont::face_draws(int, char32_t) {
+  return false;
+}
+unsigned InstalledFont::face_glyph_index(int, char32_t) {
+  return 0;
+}
+bool InstalledFont::face_in_unicode(int) {
+  return false;
+}
+bool InstalledFont::face_file(int, std::string&, int&) const {
+  return false;
 }
 
 bool list_installed_fonts(const std::vector<std::string>&, KsCodeOf, JisCodeOf,

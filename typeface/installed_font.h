@@ -57,6 +57,10 @@ struct FontRequest {
   // Whether a bitmap font's box is measured over all its glyphs when it is
   // opened (a listing, which draws nothing, needs only its own height).
   bool measure_box = true;
+  // muntal's folder of caches ($XDG_CACHE_HOME/muntal): a gzipped font's
+  // inflated bytes are kept there for the next run (typeface/inflated_cache.h);
+  // empty for none.
+  std::string cache_folder;
 };
 
 // Why a font cannot be drawn.
@@ -74,6 +78,9 @@ enum class FontProblemKind : uint8_t {
 struct FontProblem {
   FontProblemKind kind = FontProblemKind::unknown_name;
   std::string detail;
+  // unreadable: the system's error number when the file could not be opened
+  // (detail is then its English text), else 0.
+  int error = 0;
   // unknown_name: the closest names; bad_size: the sizes the font has, and
   // the names of its other sizes.
   std::vector<std::string> choices;
@@ -119,6 +126,21 @@ class InstalledFont {
   // not counted).
   int syllables_covered();
 
+  // For the shaper (typeface/shaper.h): the number of the face that draws
+  // `character` (0 the chosen font, then the fallbacks), or -1 when none
+  // does; a face by its number, an FT_Face set to the font's size; whether a
+  // face draws a character itself.
+  int face_number(char32_t character);
+  void* face_handle(int face);
+  bool face_draws(int face, char32_t character);
+  // A face's glyph index for a character (0: none), and whether the face is
+  // numbered by Unicode (a bitmap font in KS X 1001 or JIS X 0208 is not, and
+  // is set glyph by glyph through its own numbering).
+  unsigned face_glyph_index(int face, char32_t character);
+  bool face_in_unicode(int face);
+  // The file of a face and its index there; false for none.
+  bool face_file(int face, std::string& path, int& index) const;
+
   struct Impl;
 
  private:
@@ -143,9 +165,10 @@ class InstalledFont {
 struct FontListing {
   std::string name;  // what --font takes
   bool bitmap = false;
-  int size = 0;       // bitmap: its height in dots
-  int syllables = 0;  // of the 11172 modern syllables
-  std::string file;   // the file --font=name opens
+  int size = 0;         // bitmap: its height in dots
+  int syllables = 0;    // of the 11172 modern syllables
+  std::string file;     // the file --font=name opens
+  bool figlet = false;  // a FIGlet or TOIlet font (size: its height)
   // Other files of the same face (the same family and style in another
   // format: .otf, .pfb, .t1), which --font takes by their file.
   std::vector<std::string> alternatives;

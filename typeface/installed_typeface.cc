@@ -42,7 +42,9 @@ constexpr size_t kGlyphOverhead = 64;
 InstalledTypeface::InstalledTypeface(std::unique_ptr<InstalledFont> font, size_t cache_bytes)
     : Typeface(clamped_height(*font), text_row(*font)),
       font_(std::move(font)),
-      limit_(cache_bytes) {}
+      limit_(cache_bytes) {
+  shaper_ = Shaper::make(*font_, ids_.mutex());
+}
 
 InstalledTypeface::~InstalledTypeface() = default;
 

@@ -19,6 +19,7 @@
 
 #include "typeface/glyph_table.h"
 #include "typeface/installed_font.h"
+#include "typeface/shaper.h"
 #include "typeface/typeface.h"
 
 namespace muntal {
@@ -34,6 +35,7 @@ class InstalledTypeface final : public Typeface {
 
   GlyphId find(char32_t code_point) const override;
   GlyphShape shape(GlyphId glyph) const override;
+  const Shaper* shaper() const override { return shaper_.get(); }
   uint64_t hold() const override;
   void release(uint64_t token) const override;
 
@@ -41,6 +43,9 @@ class InstalledTypeface final : public Typeface {
   int space_width() const;
   // The cell of --spacing=cell: the font's widest syllable.
   int cell_width() const;
+  // The font's file and family (fixed when it was opened).
+  const std::string& file() const { return font_->file(); }
+  const std::string& family() const { return font_->family(); }
 
   // The glyphs kept now and their bytes; the glyphs let go and not yet freed.
   size_t kept_glyphs() const;
@@ -70,6 +75,9 @@ class InstalledTypeface final : public Typeface {
   mutable NumberTable<> code_points_;  // code points by glyph number
   mutable GlyphTable<Packed> glyphs_;  // by glyph number; null when let go
   mutable GlyphId next_id_ = 0;
+  // Made with the font when HarfBuzz, FriBidi and libunibreak load; it uses
+  // the font under ids_'s lock too.
+  std::unique_ptr<Shaper> shaper_;
   mutable size_t kept_ = 0;   // glyphs in glyphs_
   mutable size_t bytes_ = 0;  // their bytes
   // Holds in force, by the era they began in (count of each); a glyph let go

@@ -34,6 +34,8 @@
 
 namespace muntal {
 
+class Shaper;
+
 // The largest cell a typeface may have: room for a 256-dot em with the
 // ascenders and descenders a font draws beyond it, and for bitmap fonts
 // taller than that. A glyph row is a span of 64-bit words.
@@ -153,6 +155,10 @@ class Typeface {
 
   virtual GlyphId find(char32_t code_point) const = 0;
   virtual GlyphShape shape(GlyphId glyph) const = 0;
+  // What sets text in this typeface as a text renderer does (runs, shaping,
+  // bidirectional order, break chances), or null: the banner then lays out
+  // one glyph per character.
+  virtual const Shaper* shaper() const { return nullptr; }
 
   // Keeps every shape given from now on valid until release(token) is called
   // with what this gave; any thread, any number of holders at once.

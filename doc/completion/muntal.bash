@@ -6,8 +6,12 @@ _muntal() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=""
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
   local long="--align= --all-syllables --background= --color= --color-depth= --encoding= --gradient= --gradient-per= --font= --format= --fragment --full
-    --half --help --ink= --ks-syllables --latin --list-fonts --no-option-lines --sample --size=
-    --spacing= --terminal --termwidth --version --width= --wrap= --ym-roman"
+    --half --help --ink= --ks-syllables --latin --letter-spacing= --line-gap= --list-fonts
+    --no-option-lines --sample --size=
+    --spacing= --terminal --termwidth --version --width= --wrap= --ym-roman --full-width --kern
+    --smush --font-layout --overlap --center --left --right --direction-align --left-to-right
+    --right-to-left --paragraph --no-paragraph --font-dir= --fallback-font= --export-font=
+    --export-chars= --info= --filter= --export= --layout-mode= --font-direction --control-file="
   local classic="-? -h -t -w -an -banc= -banf -banh -banw= -capoff -capon -debug1 -debug2
     -debug3 -debug4 -debug5 -delim= -dosv -dump -euckr -inym -jh -jnew -jold -kh -ksoff=
     -kson= -kw -modern -nath= -nomodern -norm -notra -ntrig -nvoice -optdft -optrm -optthru -outym -q -seox
@@ -36,7 +40,12 @@ _muntal() {
     case $option in
       --align) values="left center right" ;;
       --encoding) values="utf8 euckr sjis" ;;
-      --spacing) values="cell proportional" ;;
+      --spacing) values="cell proportional smush" ;;
+      --export-font) values="flf tlf" ;;
+      --info) values="0 1 2 3 4 5" ;;
+      --filter) values="gay list" ;;
+      --export) values="utf8 ansi html svg list" ;;
+      --control-file) values="utf8" ;;
       --wrap) values="char word" ;;
       --color-depth) values="auto 24 256 16" ;;
       --gradient) values="horizontal vertical diagonal" ;;

@@ -235,10 +235,10 @@ bool new_face(const FontLibraries& lib, Face& face, const std::string& cache_fol
   FT_Error status;
   {
     std::lock_guard<std::mutex> lock(lib.faces);
-    status = bytes != nullptr ? lib.FT_New_Memory_Face(lib.freetype, bytes,
-                                                       static_cast<FT_Long>(size), face.index,
-                                                       &face.face)
-                              : open_stream_face(lib, face);
+    status = bytes != nullptr
+                 ? lib.FT_New_Memory_Face(lib.freetype, bytes, static_cast<FT_Long>(size),
+                                          face.index, &face.face)
+                 : open_stream_face(lib, face);
   }
   if (status != 0) {
     face.face = nullptr;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -160,7 +161,8 @@ class Banner : public TokenSink {
     if (options_.setting != Setting::horizontal) return kNoFitLimit;
     return options_.banner_width - kBannerFitMargin;
   }
-  static constexpr long kNoFitLimit = 1L << 40;
+  // Far past any column, where a long is 32 bits too (WebAssembly).
+  static constexpr long kNoFitLimit = std::numeric_limits<long>::max() / 2;
   // The fit test of a blank: false when the blank is dropped, at a break
   // between words.
   bool fit_blank(long width);

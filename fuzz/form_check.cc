@@ -410,7 +410,8 @@ std::string check_output_forms(std::string_view data, const FuzzResult& text) {
     }
     // Nor a C1 control of the classic reading, wherever it goes (but in the
     // program's own text, the help, whose examples are UTF-8 Hangul).
-    if (form.kind == Kind::ansi && !own_reading && obeyed_outside_own_text(r.out, classic)) {
+    if (form.form->format == OutputFormat::ansi && !own_reading &&
+        obeyed_outside_own_text(r.out, classic)) {
       return std::string(form.name) + ": a C1 control that is not a colour";
     }
     if (!comparable || r.status != 0 || text.status != 0 || form.decoder == nullptr) continue;

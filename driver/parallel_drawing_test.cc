@@ -160,6 +160,10 @@ const std::vector<std::vector<const char*>> kSettings = {
     {"-debug2"},
     {"--format=svg", "-notra", "--align=right", "-utf8"},
     {"--format=svg", "--color=red:blue", "-banh"},
+    // The effects: each drawer's rasters are its own.
+    {"-utf8", "--border", "--shadow", "--shadow-ink=."},
+    {"-utf8", "--rotate=90", "--crop", "--flop"},
+    {"--format=ansi", "--border=rounded", "--shadow", "--shadow-color=#404040"},
 };
 
 std::string describe(const std::vector<const char*>& args) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -159,7 +160,9 @@ class Banner : public TokenSink {
     if (options_.setting != Setting::horizontal) return kNoFitLimit;
     return options_.banner_width - kBannerFitMargin;
   }
-  static constexpr long kNoFitLimit = 1L << 40;
+  // Half the largest long, so that a cursor plus a width never overflows
+  // (a long is 32 bits in the WebAssembly build).
+  static constexpr long kNoFitLimit = std::numeric_limits<long>::max() / 2;
   // The fit test of a blank: false when the blank is dropped, at a break
   // between words.
   bool fit_blank(long width);

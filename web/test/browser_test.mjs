@@ -1250,6 +1250,15 @@ describe("muntal page", () => {
     assert.deepEqual(await effectValues(badEffects), effectsOf({ crop: true }));
     assert.deepEqual(await badEffects.evaluate(() => window.muntalPage.words()), cliWords({ ink: "@", crop: true }));
     assert.ok((await shownBanner(badEffects)).equals(cli(cliWords({ crop: true }), "han").out));
+    // A shadow's character of two is said, and the last good banner stays.
+    await badEffects.select("#shadow", "1,1");
+    assert.ok((await shownBanner(badEffects)).equals(cli(cliWords({ crop: true, shadow: "1,1" }), "han").out));
+    await replaceValue(badEffects, "#shadow-ink", "ab");
+    await badEffects.keyboard.press("Tab");
+    assert.match(await badEffects.$eval("#message", (el) => el.textContent), /^Shadow character “ab” is 2 characters/);
+    // The last good banner: of "a", typed before "b".
+    assert.ok((await shownBanner(badEffects)).equals(cli(cliWords({ crop: true, shadow: "1,1", shadowInk: "a" }), "han")
+      .out), "the last good banner");
     await badEffects.close();
     // A gradient's colour stays out of the link while there is no gradient.
     await p.bringToFront();
@@ -1453,9 +1462,12 @@ describe("muntal page", () => {
       rainbow: document.querySelector('#color option[value="rainbow"]').textContent,
       form: document.querySelector(".form-name").textContent,
       meter: document.getElementById("line-meter").textContent,
+      border: document.querySelector('label[for="border"]').textContent,
+      vertical: document.querySelector('#vertical option[value="mixed"]').textContent,
     }));
     assert.deepEqual(await words(), { lang: "ko", label: "한글이나 YM-Roman 글", reset: "기본값으로",
-      rainbow: "무지개", form: "보통 높이", meter: "1번째 줄: 7,997바이트 중 16바이트" });
+      rainbow: "무지개", form: "보통 높이", meter: "1번째 줄: 7,997바이트 중 16바이트", border: "테두리",
+      vertical: "세로쓰기, 라틴 문자는 눕혀서" });
     assert.equal(await hashOf(p), "", "Korean is this browser's default");
     await replaceValue(p, "#width", "5");
     await p.keyboard.press("Tab");
@@ -1478,15 +1490,17 @@ describe("muntal page", () => {
         .map((el) => el.id));
     assert.deepEqual(unlabelled, []);
     const order = [];
-    for (let i = 0; i < 36; ++i) {
+    for (let i = 0; i < 44; ++i) {
       await p.keyboard.press("Tab");
       order.push(await p.evaluate(() => document.activeElement.id));
     }
-    // The gradient's colour and span are passed over while there is no gradient.
+    // The gradient's colour and span are passed over while there is no
+    // gradient, the frame's and the shadow's settings without them.
     const wanted = ["theme", "language", "text", "zoom", "full-screen", "banner", "copy", "copy-html", "copy-ansi",
       "copy-image", "download-txt", "download-svg", "download-png", "copy-link", "format-text", "width", "fit", "ink",
       "align", "wrap", "spacing", "letter-spacing", "line-gap", "color", "color-pick", "gradient", "background", "background-pick", "png-scale",
-      "color-depth", "latin", "modern", "reset"];
+      "color-depth", "latin", "modern", "reset", "border", "shadow", "rotate", "vertical", "bold", "outline", "flip",
+      "flop", "crop"];
     assert.deepEqual(order.slice(0, wanted.length), wanted);
     // Typing without a mouse redraws the banner; arrows choose a form.
     await p.focus("#text");

@@ -14,6 +14,7 @@
 
 #include "banner/testing/format_decode.h"
 #include "tests/spawn.h"
+#include "typeface/font_libraries.h"
 
 namespace muntal {
 namespace {
@@ -188,11 +189,14 @@ TEST(FigletCli, FontsByNameInTheirFoldersAndListed) {
   ProcessResult by_path =
       run_process("/usr/bin/timeout", {"10", muntal_binary(), "--font=" + fifo, "x"}, "", options);
   EXPECT_EQ(by_path.status, 1) << by_path.err;
-  // A name that leads to no FIGlet font is an installed font's name.
+  // A name that leads to no FIGlet font is an installed font's name (which a
+  // build without the font libraries refuses for that reason).
   ProcessResult unknown = run({"-f", "no-such-font-anywhere", "x"});
   EXPECT_EQ(unknown.status, 1);
-  EXPECT_NE(unknown.err.find("no font named 'no-such-font-anywhere'"), std::string::npos)
-      << unknown.err;
+  if (font_libraries_built_in()) {
+    EXPECT_NE(unknown.err.find("no font named 'no-such-font-anywhere'"), std::string::npos)
+        << unknown.err;
+  }
 }
 
 TEST(FigletCli, FigletsInfoCodesAndToiletsLists) {
@@ -259,7 +263,7 @@ TEST(FigletCli, WhatNeitherFontHasIsTheMissingCharacter) {
   EXPECT_EQ(ym, classic);
   // A fallback font of the machine instead of the classic one.
   const char* nanum = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
-  if (access(nanum, R_OK) == 0) {
+  if (font_libraries_built_in() && access(nanum, R_OK) == 0) {
     ProcessResult r = run({"--font=" + without, std::string("--fallback-font=") + nanum, "b한"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_GT(rows_of(r.out).size(), 2u);

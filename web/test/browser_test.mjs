@@ -1823,6 +1823,8 @@ describe("muntal page", () => {
       text: "안녕하세요\nhan-geul 한글",
       align: "center",
       color: "rainbow",
+      border: "rounded",
+      shadow: "1,1",
     });
     const p = await openPage(fragment);
     await nextFrame(p);

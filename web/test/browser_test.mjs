@@ -282,20 +282,25 @@ async function applySettings(page, s) {
 // The effects' controls: lists, boxes, the pickers of their own colours and
 // the shadow's character.
 async function applyEffects(page, s, pick) {
-  for (const [id, key] of [["border", "border"], ["shadow", "shadow"], ["rotate", "rotate"],
-    ["vertical", "vertical"]]) {
-    if (await page.$eval(`#${id}`, (el) => el.value) !== (s[key] ?? "")) await page.select(`#${id}`, s[key] ?? "");
+  // One look at the controls, then only what differs is changed.
+  const now = await page.evaluate(() => Object.fromEntries(["border", "padding", "shadow", "shadow-ink", "rotate",
+    "vertical", "bold", "outline", "flip", "flop", "crop"].map((id) => {
+    const el = document.getElementById(id);
+    return [id, el.type === "checkbox" ? el.checked : el.value];
+  })));
+  for (const key of ["border", "shadow", "rotate", "vertical"]) {
+    if (now[key] !== (s[key] ?? "")) await page.select(`#${key}`, s[key] ?? "");
   }
-  if (s.border) await page.select("#padding", s.padding ?? "");
+  if (s.border && now.padding !== (s.padding ?? "")) await page.select("#padding", s.padding ?? "");
   for (const box of ["bold", "outline", "flip", "flop", "crop"]) {
-    if (await page.$eval(`#${box}`, (el) => el.checked) !== Boolean(s[box])) await page.click(`#${box}`);
+    if (now[box] !== Boolean(s[box])) await page.click(`#${box}`);
   }
   for (const [key, id] of [["borderColor", "border-color"], ["shadowColor", "shadow-color"]]) {
     if (!s[kDependsOn[key]]) continue;
     if (s[key]) await pick(`#${id}-pick`, s[key]);
     else await page.select(`#${id}`, "");
   }
-  if (s.shadow && await page.$eval("#shadow-ink", (el) => el.value) !== (s.shadowInk ?? "")) {
+  if (s.shadow && now["shadow-ink"] !== (s.shadowInk ?? "")) {
     await replaceValue(page, "#shadow-ink", s.shadowInk ?? "");
     await page.keyboard.press("Tab");
   }

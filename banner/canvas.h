@@ -160,8 +160,7 @@ class Banner : public TokenSink {
     if (options_.setting != Setting::horizontal) return kNoFitLimit;
     return options_.banner_width - kBannerFitMargin;
   }
-  // Half the largest long, so that a cursor plus a width never overflows
-  // (a long is 32 bits in the WebAssembly build).
+  // Far past any column, where a long is 32 bits too (WebAssembly).
   static constexpr long kNoFitLimit = std::numeric_limits<long>::max() / 2;
   // The fit test of a blank: false when the blank is dropped, at a break
   // between words.

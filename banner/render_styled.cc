@@ -20,6 +20,7 @@
 #include "banner/font.h"
 #include "banner/output_form.h"
 #include "banner/renderer.h"
+#include "banner/styled_renderer.h"
 
 namespace muntal {
 
@@ -867,7 +868,42 @@ class HtmlRenderer : public StyledRenderer {
   bool begun_ = false;
 };
 
+// A form given by its markup alone.
+class MarkupRenderer : public StyledRenderer {
+ public:
+  MarkupRenderer(const OptionState& options, const StyledMarkup& markup)
+      : StyledRenderer(options), markup_(markup) {}
+
+  void finish(Output& out) override {
+    begin(out);
+    out.write(markup_.tail);
+  }
+
+ protected:
+  void begin(Output& out) override {
+    if (begun_) return;
+    begun_ = true;
+    out.write(markup_.head);
+  }
+  void start_colour(const Rgb& rgb) override {
+    markup_.start_colour(options_.ink_color, rgb, row_);
+  }
+  void stop_colour() override { row_ += markup_.stop_colour; }
+  void start_background(const InkColor& colour) override { markup_.start_background(colour, row_); }
+  void stop_background() override { row_ += markup_.stop_background; }
+  void plain(const char* data, size_t size) override { markup_.plain(options_, data, size, row_); }
+
+ private:
+  const StyledMarkup& markup_;
+  bool begun_ = false;
+};
+
 }  // namespace
+
+std::unique_ptr<Renderer> make_styled_renderer(const OptionState& options,
+                                               const StyledMarkup& markup) {
+  return std::make_unique<MarkupRenderer>(options, markup);
+}
 
 std::unique_ptr<Renderer> make_ansi_renderer(const OptionState& options) {
   return std::make_unique<AnsiRenderer>(options);

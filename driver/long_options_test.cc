@@ -277,7 +277,7 @@ TEST(LongOptions, ConflictsNameBothOptions) {
       help;
   const std::string no_colour =
       " conflict: that form has no colour (the forms with colour: half, ansi, html, svg, "
-      "braille, quadrant)\n";
+      "braille, quadrant, sextant, irc, bbcode, png)\n";
   struct Case {
     std::vector<const char*> args;
     std::string message;  // empty: no conflict
@@ -307,6 +307,17 @@ TEST(LongOptions, ConflictsNameBothOptions) {
       {{"--half", "--format=html"}, ""},
       {{"--half", "--format=ansi"}, ""},
       {{"--format=half", "--half"}, ""},
+      // The image options with the image forms only.
+      {{"--scale=8", "--format=png"}, ""},
+      {{"--format=svg", "--background=none", "--scale=1"}, ""},
+      {{"--scale=8"},
+       "muntal: options '--scale' and '--format=text' conflict: that form is no image (the "
+       "images: svg, png)\n" +
+           help},
+      {{"--background=red", "--format=sextant", "--scale=2"},
+       "muntal: options '--scale' and '--format=sextant' conflict: that form is no image (the "
+       "images: svg, png)\n" +
+           help},
       // The half form is the text form at half height, and takes a colour
       // as --half does.
       {{"--format=half", "--color=Bright-Red"}, ""},
@@ -315,6 +326,34 @@ TEST(LongOptions, ConflictsNameBothOptions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     EXPECT_EQ(parse(c.args).message, c.message);
+  }
+}
+
+TEST(LongOptions, ScaleAndBackground) {
+  const std::string help = "Try 'muntal --help' for more information.\n";
+  Parsed p = parse({"--format=png", "--scale=64", "--background=Bright-Blue"});
+  EXPECT_EQ(p.message, "");
+  EXPECT_EQ(p.state.image_scale, 64);
+  EXPECT_EQ(p.state.background.kind, ColorKind::bright);
+  EXPECT_EQ(p.state.background_none, 0);
+  p = parse({"--format=png", "--background=red", "--background=NONE"});
+  EXPECT_EQ(p.state.background_none, 1);
+  EXPECT_EQ(parse({"--format=png"}).state.image_scale, kDefaultImageScale);
+  for (const char* bad : {"0", "65", "", "4x", "-1", "99999999999"}) {
+    SCOPED_TRACE(bad);
+    const std::string arg = std::string("--scale=") + bad;
+    EXPECT_EQ(parse({"--format=png", arg.c_str()}).message,
+              std::string("muntal: invalid value '") + bad +
+                  "' for --scale: a number from 1 to 64\n" + help);
+  }
+  for (const char* bad : {"rainbow", "transparent", "#12345"}) {
+    SCOPED_TRACE(bad);
+    const std::string arg = std::string("--background=") + bad;
+    EXPECT_EQ(parse({"--format=svg", arg.c_str()}).message,
+              std::string("muntal: invalid value '") + bad +
+                  "' for --background: black, red, green, yellow, blue, magenta, cyan, white, "
+                  "bright-NAME, #rrggbb, #rgb, default or none\n" +
+                  help);
   }
 }
 
@@ -529,7 +568,8 @@ TEST(LongOptions, BadEffectValues) {
       {{"--shadow-ink="}, "muntal: invalid value '' for --shadow-ink: one character\n" + help},
       {{"--border-color=red", "--format=text"},
        "muntal: options '--border-color=red' and '--format=text' conflict: that form has no "
-       "colour (the forms with colour: half, ansi, html, svg, braille, quadrant)\n" +
+       "colour (the forms with colour: half, ansi, html, svg, braille, quadrant, sextant, irc, "
+       "bbcode, png)\n" +
            help},
   };
   for (const auto& c : cases) {

@@ -2,17 +2,20 @@
 // form, each read back or checked against what the form promises.
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
+#include "banner/char_width.h"
 #include "banner/font.h"
 #include "banner/output_form.h"
 #include "banner/testing/banner_decode.h"
-#include "banner/testing/compact_decode.h"
+#include "banner/testing/form_decoders.h"
 #include "banner/testing/format_decode.h"
 #include "banner/testing/markup_check.h"
+#include "base/text.h"
 #include "fuzz/fuzz_case.h"
 
 namespace muntal {
@@ -22,24 +25,36 @@ namespace {
 // The text output up to which a case is drawn in every form.
 constexpr size_t kEveryFormBytes = 256 << 10;
 
-enum class Kind { text, ansi, html, svg, braille, quadrant };
-
+// Every form of the forms' table but the text form, each with its decoder;
+// the coloured ones in a colour each (taking turns over a few), the ansi form
+// also without one.
 struct Form {
-  const char* name;
+  std::string name;
   std::vector<std::string> words;
-  Kind kind;
+  const OutputForm* form;
+  const FormDecoder* decoder;
 };
 
 const std::vector<Form>& forms() {
-  static const std::vector<Form> all = {
-      {"half", {"--format=half"}, Kind::text},
-      {"ansi", {"--format=ansi"}, Kind::ansi},
-      {"ansi in colour", {"--color=rainbow"}, Kind::ansi},
-      {"html", {"--format=html", "--color=#102030"}, Kind::html},
-      {"svg", {"--format=svg", "--color=blue"}, Kind::svg},
-      {"braille", {"--format=braille"}, Kind::braille},
-      {"quadrant", {"--format=quadrant"}, Kind::quadrant},
-  };
+  static const std::vector<Form> all = [] {
+    const char* const colours[] = {"--color=rainbow", "--color=#102030", "--color=blue",
+                                   "--color=bright-red"};
+    std::vector<Form> made;
+    size_t coloured = 0;
+    for (const OutputForm& form : output_forms()) {
+      if (form.format == OutputFormat::text) continue;
+      const FormDecoder* decoder = find_form_decoder(form.name);
+      const std::string format = std::string("--format=") + form.name;
+      if (form.format == OutputFormat::ansi) made.push_back({form.name, {format}, &form, decoder});
+      if (form.takes_colour) {
+        const char* colour = colours[coloured++ % std::size(colours)];
+        made.push_back({std::string(form.name) + " " + colour, {format, colour}, &form, decoder});
+      } else {
+        made.push_back({form.name, {format}, &form, decoder});
+      }
+    }
+    return made;
+  }();
   return all;
 }
 
@@ -67,6 +82,15 @@ bool only_sgr_escapes(std::string_view out) {
 std::vector<std::string> without_trailing_empty_rows(std::vector<std::string> rows) {
   while (!rows.empty() && rows.back().empty()) rows.pop_back();
   return rows;
+}
+
+// Only the ink of a picture: every other character a blank.
+std::vector<std::string> only_dots(std::vector<std::string> rows) {
+  for (std::string& row : rows) {
+    for (char& c : row) c = c == '@' ? '@' : ' ';
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+  }
+  return without_trailing_empty_rows(rows);
 }
 
 // The lines a run may pass through unchanged: the input's lines as the reader
@@ -200,58 +224,88 @@ std::string check_output_forms(std::string_view data, const FuzzResult& text) {
   }
   for (size_t i = 0; i < forms().size(); ++i) {
     if (!every_form && i != data.size() % forms().size()) continue;
+    // Every form draws every other case (the two halves of the forms take
+    // turns), so that a case costs what it did with seven forms.
+    if (every_form && i % 2 != data.size() % 2) continue;
     const Form& form = forms()[i];
+    const DecodedAs as = form.decoder != nullptr ? form.decoder->as : DecodedAs::text;
     FuzzRunOptions serial;
     serial.words_before = form.words;
     const FuzzResult r = run_fuzz_case_with(data, serial);
     std::string fault = check_fuzz_result(r, data);
-    if (!fault.empty()) return std::string(form.name) + ": " + fault;
-    // The page and the image are drawn in turn whatever the drawers.
-    if (form.kind != Kind::html && form.kind != Kind::svg) {
+    if (!fault.empty()) return form.name + ": " + fault;
+    // A page and an image are drawn in turn whatever the drawers.
+    if (form.form->lines_apart) {
       FuzzRunOptions parallel = serial;
       parallel.line_drawers = 3;
       if (!same(run_fuzz_case_with(data, parallel), r)) {
-        return std::string(form.name) + ": drawing lines in parallel changes the result";
+        return form.name + ": drawing lines in parallel changes the result";
       }
     }
     if (own_form) continue;
-    if (form.kind == Kind::html || form.kind == Kind::svg) {
+    if (as == DecodedAs::markup || as == DecodedAs::picture) {
       // (The help and the version are the same text in every form.)
       if (!r.out.empty() && r.out != text.out) {
-        fault = markup_fault(r.out, form.kind == Kind::html);
-        if (!fault.empty()) return std::string(form.name) + " not well formed: " + fault;
+        fault = markup_fault(r.out, as == DecodedAs::markup);
+        if (!fault.empty()) return form.name + " not well formed: " + fault;
       }
     }
-    if (form.kind == Kind::ansi && !only_sgr_escapes(r.out)) {
-      return std::string(form.name) + ": an escape that is not a colour";
+    if (form.form->format == OutputFormat::ansi && !only_sgr_escapes(r.out)) {
+      return form.name + ": an escape that is not a colour";
     }
-    if (!comparable || r.status != 0 || text.status != 0) continue;
+    if (!comparable || r.status != 0 || text.status != 0 || form.decoder == nullptr) continue;
     bool agrees = true;
     std::string markup_text;
     append_escaped(markup_text, TextEncoding::sjis, text.out.data(), text.out.size());
     markup_text = unescape_markup(markup_text);
-    switch (form.kind) {
-      case Kind::text:
+    switch (as) {
+      case DecodedAs::text:
+        // The half form is the text form at half height, which the case does
+        // not draw here; drawn control characters are "?" in the ansi form,
+        // as at a terminal, and the chat forms' codes "?" in theirs.
+        if (form.form->always_half) break;
+        agrees =
+            form.form->format == OutputFormat::ansi
+                ? form.decoder->to_text(r.out) == terminal.out
+                : form.decoder->to_text(r.out) ==
+                      (form.decoder->as_written ? form.decoder->as_written(text.out) : text.out);
         break;
-      case Kind::ansi:
-        // Drawn control characters are "?" in the ANSI form, as at a terminal.
-        agrees = strip_ansi(r.out) == terminal.out;
+      case DecodedAs::markup:
+        agrees = form.decoder->to_text(r.out) == markup_text;
         break;
-      case Kind::html:
-        agrees = html_to_text(r.out) == markup_text;
-        break;
-      case Kind::svg:
-        agrees = without_trailing_empty_rows(svg_picture(r.out, '@')) ==
+      case DecodedAs::picture:
+        agrees = without_trailing_empty_rows(form.decoder->to_picture(r.out)) ==
                  without_trailing_empty_rows(text_picture(markup_text));
         break;
-      case Kind::braille:
-        agrees = glyphs_and_text(braille_to_text(r.out)) == glyphs_and_text(text.out);
+      case DecodedAs::dots: {
+        // Text passed through may hold the ink's "@" too: the dots are held
+        // against the svg form's, whose text stands apart from them.
+        FuzzRunOptions svg;
+        svg.words_before = {"--format=svg"};
+        const FuzzResult image = run_fuzz_case_with(data, svg);
+        std::vector<std::string> dots = svg_picture(image.out, '\x01');
+        for (std::string& row : dots) {
+          // A character of the text as blanks over its columns.
+          std::string cut;
+          for (size_t at = 0; at < row.size();) {
+            const int n = utf8_sequence_length(row.data() + at, static_cast<long>(row.size() - at));
+            if (n > 1) {
+              cut.append(char_columns(utf8_decode(row.data() + at, n)) == 2 ? 2 : 1, ' ');
+              at += static_cast<size_t>(n);
+              continue;
+            }
+            cut += row[at++] == '\x01' ? '@' : ' ';
+          }
+          row = cut;
+        }
+        agrees = only_dots(form.decoder->to_picture(r.out)) == only_dots(dots);
         break;
-      case Kind::quadrant:
-        agrees = glyphs_and_text(quadrant_to_text(r.out)) == glyphs_and_text(text.out);
+      }
+      case DecodedAs::compact:
+        agrees = glyphs_and_text(form.decoder->to_text(r.out)) == glyphs_and_text(text.out);
         break;
     }
-    if (!agrees) return std::string(form.name) + ": the picture differs from the text form's";
+    if (!agrees) return form.name + ": the picture differs from the text form's";
   }
   return {};
 }

@@ -25,8 +25,11 @@ const here = dirname(fileURLToPath(import.meta.url));
 const webDir = resolve(here, "..");
 const rootDir = resolve(webDir, "..");
 const binary = process.env.MUNTAL_BINARY || join(rootDir, "build", "muntal");
-const screenshotPath = join(rootDir, "doc", "web-page.png");
-const phoneScreenshotPath = join(rootDir, "doc", "web-page-phone.png");
+// Into doc/ (the README's pictures), or where MUNTAL_SCREENSHOT_DIR says (CI,
+// which leaves the clone as it found it).
+const screenshotDir = process.env.MUNTAL_SCREENSHOT_DIR || join(rootDir, "doc");
+const screenshotPath = join(screenshotDir, "web-page.png");
+const phoneScreenshotPath = join(screenshotDir, "web-page-phone.png");
 const axeSource = readFileSync(join(here, "node_modules", "axe-core", "axe.min.js"), "utf8");
 const kWait = 15000;
 

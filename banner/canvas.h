@@ -89,9 +89,10 @@ class Banner : public TokenSink {
   void emit(const Token& token) override;
 
   // Standard output is a terminal: every control character of drawn text and
-  // of the ink is written as "?", as ls shows file names (the tab keeps its
-  // meaning; text passed through stays as it is). The ANSI form does the same
-  // wherever it goes. Set before anything is drawn.
+  // of the ink is written as "?", as ls shows file names, by the rules of the
+  // text's encoding (banner/terminal_text.h; the tab keeps its meaning; text
+  // passed through stays as it is). The ANSI form does the same wherever it
+  // goes. Set before anything is drawn.
   void set_output_terminal(bool terminal) { output_terminal_ = terminal; }
   // The threads its renderer may draw with (Renderer::set_threads). Set
   // before anything is drawn.
@@ -193,6 +194,9 @@ class Banner : public TokenSink {
   int space_width() const { return space_width_; }
   // Chooses the rows of a block when its first item is laid out.
   void begin_item();
+  // Columns of plain text from `p` to `end` as put_plain_text lays it out:
+  // text_columns, and where controls are shown as "?" the columns those add.
+  size_t plain_columns(const char* p, const char* end);
   // The plain-text walk of a token from `p` to `end`.
   void draw_plain(const char* p, const char* end);
   void draw_syllable(const Token& token);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "banner/char_width.h"
 #include "banner/output_form.h"
 #include "base/fatal.h"
 #include "base/text.h"
@@ -278,6 +279,11 @@ SwitchOutcome set_ink(LongOptionContext& context, const char* value) {
   if (sequence == 0 && length == 2 && is_euc_kr_pair(value)) sequence = 2;
   if (length == 0 || length != static_cast<size_t>(sequence == 0 ? 1 : sequence)) {
     invalid_value(context, value, _("one character"));
+  }
+  // A character of no width (a combining mark, a zero-width space, a
+  // direction mark) would draw dots that take no columns.
+  if (sequence > 0 && char_columns(utf8_decode(value, sequence)) == 0) {
+    invalid_value(context, value, _("one character that takes a column (this one has no width)"));
   }
   set_banner_ink(context.state, value);
   return SwitchOutcome::kApplied;

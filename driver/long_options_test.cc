@@ -364,6 +364,8 @@ TEST(LongOptions, MessagesEchoControlsAndCutLongText) {
       " for --color: black, red, green, yellow, blue, magenta, cyan, white, bright-NAME, "
       "#rrggbb, #rgb, rainbow, default, or a gradient COLOUR:COLOUR[:...] of 2 to 8 colours\n" +
       help;
+  const std::string no_width =
+      " for --ink: one character that takes a column (this one has no width)\n" + help;
   const std::string sixty_four(64, 'x');
   std::string hangul;  // 70 syllables of three bytes
   for (int i = 0; i < 70; ++i) hangul += "\xED\x95\x9C";
@@ -380,11 +382,21 @@ TEST(LongOptions, MessagesEchoControlsAndCutLongText) {
         "1m"},
        "muntal: invalid value '\\302\\2331m'" + align},
       {{"--align=a\tb\x7f"}, "muntal: invalid value 'a\tb\\177'" + align},
+      // A raw C1 byte, an overlong ESC and a bidirectional control, each as
+      // one character; the characters around them whole.
+      {{"--align=\x9B"
+        "2J\xC0\x9B\xE2\x80\xAE\xED\x95\x9C"},
+       "muntal: invalid value '\\2332J\xC0\\233\\342\\200\\256\xED\x95\x9C'" + align},
       {{"--format=\x1b"},
        "muntal: invalid value '\\033' for --format: one of: " + output_form_names() + "\n" + help},
       {{"--encoding=\r"},
        "muntal: invalid value '\\015' for --encoding: utf8, euckr or sjis\n" + help},
       {{"--ink=\x1b\x1b"}, "muntal: invalid value '\\033\\033' for --ink: one character\n" + help},
+      // An ink of no width: a zero-width space, a combining mark, a direction
+      // control (escaped as every echoed one is).
+      {{"--ink=\xE2\x80\x8B"}, "muntal: invalid value '\xE2\x80\x8B'" + no_width},
+      {{"--ink=\xCC\x81"}, "muntal: invalid value '\xCC\x81'" + no_width},
+      {{"--ink=\xE2\x80\xAE"}, "muntal: invalid value '\\342\\200\\256'" + no_width},
       {{"-w", "4\x1b"}, "muntal: invalid value '4\\033' for -w: a number from 14 to 256\n" + help},
       {{"--x\x1b]0;t\a"}, "muntal: unknown option '--x\\033]0;t\\007'\n" + help},
       {{long_value.c_str()}, "muntal: invalid value '" + sixty_four + "...'" + align},

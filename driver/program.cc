@@ -49,6 +49,7 @@ class Run {
         sink_(banner_),
         scanner_(state_, run_state_, sink_, err) {
     banner_.set_output_terminal(environment.output_terminal);
+    run_state_.errors_terminal = environment.errors_terminal ? 1 : 0;
     // The line workers' threads are idle by the end, when a form that keeps
     // its body may draw it with as many.
     banner_.set_threads(environment.line_drawers);
@@ -98,10 +99,10 @@ class Run {
     if (long_context.font.list) {
       if (long_context.font.sample) {
         choice_align_given_ = long_context.font.align_given;
-        list_fonts(long_context.font, out_,
+        list_fonts(long_context.font, out_, environment_.output_terminal,
                    [&](const FontListing& listing) { draw_sample(long_context.font, listing); });
       } else {
-        list_fonts(long_context.font, out_);
+        list_fonts(long_context.font, out_, environment_.output_terminal);
       }
       return 0;
     }

@@ -919,9 +919,24 @@ function textOfBanner() {
   return state.text;
 }
 
+// The elements of the program's SVG form and their attributes, as
+// banner/render_svg.cc writes them: the cleaning below keeps these alone.
+const kSvgElements = new Map([
+  ["svg", ["xmlns", "viewBox", "width", "height"]],
+  ["defs", []],
+  ["linearGradient", ["id", "gradientUnits", "x1", "y1", "x2", "y2"]],
+  ["stop", ["offset", "stop-color"]],
+  ["rect", ["width", "height", "fill"]],
+  ["g", ["fill", "shape-rendering", "font-family", "font-size", "xml:space"]],
+  ["path", ["d"]],
+  ["text", ["x", "y", "textLength", "lengthAdjust"]],
+].map(([name, attributes]) => [name, new Set(attributes)]));
+
 // Puts the program's SVG into `box` as part of the page (an <img> of it would
 // be drawn apart from the page, a frame or more later). Only the drawing is
-// kept: nothing that runs, links out or embeds another document.
+// kept: the elements and attributes the program writes, and no reference but
+// to the image's own gradient, so that nothing runs, moves, links out or
+// embeds another document whatever the text held.
 function showSvgIn(box, svg) {
   const start = svg.indexOf("<svg");
   if (start < 0) return false;
@@ -933,10 +948,16 @@ function showSvgIn(box, svg) {
     box.replaceChildren();
     return false;
   }
-  for (const el of root.querySelectorAll("script, foreignObject, iframe, image, use, a, style")) el.remove();
+  box.replaceChildren(root);
+  const svgNamespace = "http://www.w3.org/2000/svg";
+  for (const el of [...root.querySelectorAll("*")]) {
+    if (el.namespaceURI !== svgNamespace || !kSvgElements.has(el.localName)) el.remove();
+  }
   for (const el of [root, ...root.querySelectorAll("*")]) {
+    const allowed = kSvgElements.get(el.localName);
     for (const a of [...el.attributes]) {
-      if (/^on/i.test(a.name) || /href$/i.test(a.name) || a.name === "style") el.removeAttribute(a.name);
+      const reference = /url\s*\(/i.test(a.value) && !/^url\(#[\w-]+\)$/.test(a.value);
+      if (!allowed.has(a.name) || reference) el.removeAttribute(a.name);
     }
   }
   root.setAttribute("aria-hidden", "true");
@@ -1678,6 +1699,7 @@ window.muntalPage = {
   program: () => muntal,
   startup: () => ({ ...startup }),
   fileName: (extension) => fileName(extension),
+  showSvgIn: (box, svg) => showSvgIn(box, svg),
 };
 
 start();

@@ -99,4 +99,10 @@ bool FontFile::open(const std::string& path, FontFileFault& fault, int& error) {
   return fault == FontFileFault::none;
 }
 
+void FontFile::drop_pages() const {
+  // A private read-only mapping of a file: its pages are never written, so
+  // dropping them loses nothing.
+  if (mapped_ && size_ > 0) ::madvise(data_, size_, MADV_DONTNEED);
+}
+
 }  // namespace muntal

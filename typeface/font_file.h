@@ -37,6 +37,12 @@ class FontFile {
   const unsigned char* data() const { return data_; }
   size_t size() const { return size_; }
 
+  // Gives the pages of the mapping read so far back to the system: they are
+  // read from the file again when next touched (the bytes are the same), so
+  // a font far larger than what a run uses of it at a time does not stay in
+  // memory whole once every part of it was read.
+  void drop_pages() const;
+
  private:
   void release();
   unsigned char* data_ = nullptr;

@@ -923,6 +923,10 @@ bool InstalledFont::face_file(int face, std::string& path, int& index) const {
   return true;
 }
 
+void InstalledFont::drop_pages() const {
+  for (const Face& face : impl_->faces) face.file.drop_pages();
+}
+
 bool InstalledFont::face_in_unicode(int face) {
   if (face_handle(face) == nullptr) return false;
   const Face& f = impl_->faces[static_cast<size_t>(face)];
@@ -968,6 +972,8 @@ bool InstalledFont::face_in_unicode(int) {
 bool InstalledFont::face_file(int, std::string&, int&) const {
   return false;
 }
+
+void InstalledFont::drop_pages() const {}
 
 bool list_installed_fonts(const std::vector<std::string>&, KsCodeOf, JisCodeOf,
                           std::vector<FontListing>&, FontProblem& problem, const std::string&) {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace muntal {
@@ -30,10 +31,11 @@ FontFile::~FontFile() {
 }
 
 FontFile::FontFile(FontFile&& other) noexcept
-    : data_(other.data_), size_(other.size_), mapped_(other.mapped_) {
+    : data_(other.data_), size_(other.size_), mapped_(other.mapped_), fd_(other.fd_) {
   other.data_ = nullptr;
   other.size_ = 0;
   other.mapped_ = false;
+  other.fd_ = -1;
 }
 
 FontFile& FontFile::operator=(FontFile&& other) noexcept {
@@ -42,15 +44,19 @@ FontFile& FontFile::operator=(FontFile&& other) noexcept {
     data_ = other.data_;
     size_ = other.size_;
     mapped_ = other.mapped_;
+    fd_ = other.fd_;
     other.data_ = nullptr;
     other.size_ = 0;
     other.mapped_ = false;
+    other.fd_ = -1;
   }
   return *this;
 }
 
 void FontFile::release() {
   if (mapped_) ::munmap(data_, size_);
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
   data_ = nullptr;
   size_ = 0;
   mapped_ = false;
@@ -93,16 +99,25 @@ bool FontFile::open(const std::string& path, FontFileFault& fault, int& error) {
       data_ = static_cast<unsigned char*>(map);
       size_ = static_cast<size_t>(st.st_size);
       mapped_ = true;
+      fd_ = fd;
+      fd = -1;
     }
   }
-  ::close(fd);
+  if (fd >= 0) ::close(fd);
   return fault == FontFileFault::none;
 }
 
-void FontFile::drop_pages() const {
-  // A private read-only mapping of a file: its pages are never written, so
-  // dropping them loses nothing.
-  if (mapped_ && size_ > 0) ::madvise(data_, size_, MADV_DONTNEED);
+size_t read_file_bytes(int fd, size_t size, size_t offset, unsigned char* out, size_t count) {
+  if (fd < 0 || offset >= size) return 0;
+  count = std::min(count, size - offset);
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::pread(fd, out + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
 }
 
 }  // namespace muntal

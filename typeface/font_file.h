@@ -37,17 +37,23 @@ class FontFile {
   const unsigned char* data() const { return data_; }
   size_t size() const { return size_; }
 
-  // Gives the pages of the mapping read so far back to the system: they are
-  // read from the file again when next touched (the bytes are the same), so
-  // a font far larger than what a run uses of it at a time does not stay in
-  // memory whole once every part of it was read.
-  void drop_pages() const;
+  // The file, open for as long as the value lives (-1 for none): read with
+  // read_file_bytes, a font keeps none of its pages in the process's memory.
+  // A text of many distinct characters reads outlines all over a large font
+  // (an ideograph font's), and each page of a mapping read maps those around
+  // it too, until most of the font is resident.
+  int descriptor() const { return fd_; }
 
  private:
   void release();
   unsigned char* data_ = nullptr;
   size_t size_ = 0;
   bool mapped_ = false;
+  int fd_ = -1;  // the file, kept open for read()
 };
+
+// Reads `count` bytes at `offset` of the file `fd` of `size` bytes; the
+// bytes read, fewer only at its end or on an error.
+size_t read_file_bytes(int fd, size_t size, size_t offset, unsigned char* out, size_t count);
 
 }  // namespace muntal

@@ -34,6 +34,7 @@ bool font_libraries_built_in();
   X(FT_Init_FreeType)                \
   X(FT_New_Face)                     \
   X(FT_New_Memory_Face)              \
+  X(FT_Open_Face)                    \
   X(FT_Done_Face)                    \
   X(FT_Set_Pixel_Sizes)              \
   X(FT_Select_Size)                  \

@@ -54,6 +54,9 @@ struct InflatedFont {
 struct Face {
   std::string path;
   FontFile file;  // path's bytes, which FreeType reads for as long as the face lives
+  // FreeType's stream over `file`'s descriptor; it stays where it is while
+  // the face is moved.
+  std::unique_ptr<FT_StreamRec> stream;
   int index = 0;
   // A gzipped font's bytes, inflated once: FreeType's own reader of gzip
   // would inflate the file again from its start for every glyph it loads.
@@ -204,7 +207,26 @@ bool new_face(const FontLibraries& lib, Face& face, const std::string& cache_fol
     size = face.cached.empty() ? face.inflated.size : face.cached.size();
   }
   FT_Error status;
-  {
+  if (bytes == face.file.data() && size > 0 && face.file.descriptor() >= 0) {
+    // A plain file is read by FreeType through a stream: only the bytes it
+    // asks for come into memory, and only while it uses them.
+    face.stream = std::make_unique<FT_StreamRec>();
+    FT_StreamRec& stream = *face.stream;
+    stream.size = static_cast<unsigned long>(size);
+    stream.descriptor.value = face.file.descriptor();
+    stream.read = [](FT_Stream s, unsigned long offset, unsigned char* out,
+                     unsigned long count) -> unsigned long {
+      // A count of 0 is a seek: 0 when it lands within the file.
+      if (count == 0) return offset <= s->size ? 0 : 1;
+      return static_cast<unsigned long>(
+          read_file_bytes(static_cast<int>(s->descriptor.value), s->size, offset, out, count));
+    };
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = face.stream.get();
+    std::lock_guard<std::mutex> lock(lib.faces);
+    status = lib.FT_Open_Face(lib.freetype, &args, face.index, &face.face);
+  } else {
     std::lock_guard<std::mutex> lock(lib.faces);
     status = lib.FT_New_Memory_Face(lib.freetype, bytes, static_cast<FT_Long>(size), face.index,
                                     &face.face);
@@ -923,10 +945,6 @@ bool InstalledFont::face_file(int face, std::string& path, int& index) const {
   return true;
 }
 
-void InstalledFont::drop_pages() const {
-  for (const Face& face : impl_->faces) face.file.drop_pages();
-}
-
 bool InstalledFont::face_in_unicode(int face) {
   if (face_handle(face) == nullptr) return false;
   const Face& f = impl_->faces[static_cast<size_t>(face)];
@@ -972,8 +990,6 @@ bool InstalledFont::face_in_unicode(int) {
 bool InstalledFont::face_file(int, std::string&, int&) const {
   return false;
 }
-
-void InstalledFont::drop_pages() const {}
 
 bool list_installed_fonts(const std::vector<std::string>&, KsCodeOf, JisCodeOf,
                           std::vector<FontListing>&, FontProblem& problem, const std::string&) {

@@ -140,9 +140,6 @@ class InstalledFont {
   bool face_in_unicode(int face);
   // The file of a face and its index there; false for none.
   bool face_file(int face, std::string& path, int& index) const;
-  // Gives back to the system the pages of the font files read so far
-  // (FontFile::drop_pages); they are read again when next used.
-  void drop_pages() const;
 
   struct Impl;
 

@@ -41,9 +41,6 @@ bool is_space(char32_t c) {
 // node, the bitmap, the vector's block and their headers.
 constexpr size_t kBitmapOverhead = 128;
 
-// Glyphs rasterised between two times the font files' pages are given back.
-constexpr unsigned kGlyphsBetweenDrops = 64;
-
 }  // namespace
 
 struct Shaper::Impl {
@@ -73,7 +70,6 @@ struct Shaper::Impl {
     size_t count;
   };
   std::vector<Retired> retired;
-  unsigned drawn_since_drop = 0;  // glyphs rasterised since the font's pages went back
 
   ~Impl() {
     for (hb_font_t* f : hb_fonts) {
@@ -219,14 +215,6 @@ struct Shaper::Impl {
       newer.insert(std::move(node));
       newer_bytes += bytes;
     } else {
-      // The font files' pages read for the glyphs drawn go back every few
-      // glyphs: the outlines of a text of many distinct characters lie all
-      // over a large font (an ideograph font's), and each one read maps
-      // the pages around it too.
-      if (++drawn_since_drop >= kGlyphsBetweenDrops) {
-        font->drop_pages();
-        drawn_since_drop = 0;
-      }
       std::unique_ptr<GlyphBitmap> made = rasterise(glyph.face, glyph.index);
       const size_t bytes = bytes_of(made.get());
       make_room(bytes);

@@ -201,7 +201,8 @@ struct Shaper::Impl {
   // The bitmap of a glyph, made when first asked for, into `glyph`; under
   // the lock.
   void bitmap(ShapedGlyph& glyph) {
-    const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(glyph.face)) << 32 | glyph.index;
+    const uint64_t key =
+        static_cast<uint64_t>(static_cast<uint32_t>(glyph.face)) << 32 | glyph.index;
     const GlyphBitmap* b = nullptr;
     if (auto known = newer.find(key); known != newer.end()) {
       b = known->second.get();

@@ -41,6 +41,8 @@ bool is_control(char32_t c) {
 // of most prose uses, few enough that a banner's runs stay within about a
 // MiB however many distinct words the text has (those are laid out again).
 constexpr size_t kMaxRuns = size_t{1} << 11;
+// The least a banner keeps however many share: the common words of prose.
+constexpr size_t kLeastRuns = size_t{1} << 9;
 
 // A hold on the shaper's bitmaps for the paragraph being set, renewed for
 // each line so that the bitmaps let go meanwhile can be freed.
@@ -156,6 +158,10 @@ void Banner::gather_bytes(const char* p, const char* end) {
   }
 }
 
+void Banner::share_runs(int banners) {
+  max_runs_ = std::max(kLeastRuns, kMaxRuns / static_cast<size_t>(std::max(banners, 1)));
+}
+
 int Banner::face_of(char32_t c) {
   if (c < face_cache_.size()) {
     int16_t& known = face_cache_[c];
@@ -188,7 +194,7 @@ void Banner::set_paragraph() {
 
   // Two generations: when the runs fill up they become the old ones, and a
   // run of those used again comes back into the new.
-  if (t.runs.size() >= kMaxRuns) {
+  if (t.runs.size() >= (max_runs_ != 0 ? max_runs_ : kMaxRuns)) {
     t.old_runs.swap(t.runs);
     t.runs.clear();
   }

@@ -9,6 +9,7 @@
 
 #include "banner/char_width.h"
 #include "banner/composed_typeface.h"
+#include "banner/effects.h"
 #include "banner/output_form.h"
 #include "banner/text_setting.h"
 #include "base/text.h"
@@ -105,7 +106,9 @@ void Banner::set_typeface(const Typeface& typeface) {
   block_.row_count = typeface_->height();
   block_.text_row = typeface_->baseline();
   space_width_ = kBlankColumns;
-  shaper_ = typeface.shaper();
+  // Vertical setting stacks the glyphs one by one, each turned as its
+  // character stands: the glyph-by-glyph layout, not lines set across.
+  shaper_ = options_.setting == Setting::horizontal ? typeface.shaper() : nullptr;
   if (shaper_ != nullptr) {
     composed_ = std::make_unique<ComposedTypeface>(typeface.height(), typeface.baseline());
     block_.typeface = composed_.get();
@@ -120,6 +123,17 @@ void Banner::set_typeface(const Typeface& typeface) {
 
 Banner::~Banner() {
   let_go();
+}
+
+DotStage* Banner::dot_stage() {
+  if (stage_) return stage_.get();
+  if (!DotStage::wanted(options_)) return nullptr;
+  stage_ = std::make_unique<DotStage>(options_);
+  return stage_.get();
+}
+
+void Banner::end_column() {
+  if (DotStage* stage = dot_stage()) stage->line_end(renderer(), out_);
 }
 
 Renderer& Banner::renderer() {
@@ -143,12 +157,14 @@ void Banner::emit(const Token& token) {
       if (options_.output_enabled) {
         flush_banner();
         block_.last_was_syllable = false;
+        if (stage_) stage_->finish(renderer(), out_);
         renderer().finish(out_);
       }
       return;
     case TokenKind::pass_through:
       if (options_.output_enabled) {
         flush_banner();
+        if (stage_) stage_->finish(renderer(), out_);
         renderer().text(token.text, token.length, out_);
         block_.last_was_syllable = false;
       } else if (options_.debug2) {
@@ -279,6 +295,7 @@ char32_t Banner::character_at(const char* p, const char* end) const {
 }
 
 void Banner::draw_syllable(const Token& token) {
+  drawn_code_point_ = 0;
   break_chance_before(0);
   const GlyphId glyph = classic_ ? glyph_number(syllable_glyph(token.index))
                                  : held().find(syllable_code_point(token.index));
@@ -311,6 +328,7 @@ void Banner::draw_glyph_or_text(GlyphId glyph, const char* text, size_t length) 
 }
 
 void Banner::draw_letter(const Token& token) {
+  drawn_code_point_ = 0;
   break_chance_before(0);
   const GlyphId glyph = token.code == 0 ? kNoGlyph
                         : classic_      ? glyph_number(jamo_glyph(token.code))
@@ -404,19 +422,36 @@ void Banner::flush_block() {
     // Held while drawn, though no glyph was laid out since the last block
     // (a word carried over by the wrap).
     if (!classic_) held();
-    if (block_.gap_rows != 1 && dots_are_characters_) {
+    // A block drawn through the dot stage (effects, vertical setting) or
+    // straight by the renderer.
+    auto draw = [&](Output& into) {
+      if (DotStage* stage = dot_stage()) {
+        DotScale scale;
+        scale.across = cell_.across;
+        scale.down = cell_.down;
+        if (dots_are_characters_ && !block_.half && !block_.inks.empty()) {
+          scale.ink_columns = block_.inks[0].columns;
+        }
+        stage->block(block_, scale, glyph_code_points_, renderer(), into);
+      } else {
+        renderer().block(block_, pad, into);
+      }
+    };
+    // (vertically the columns of a group end as a line does, with no gap)
+    if (block_.gap_rows != 1 && dots_are_characters_ && options_.setting == Setting::horizontal) {
       // The text forms end a block with one empty line: it is made as many
-      // as the gap asks for.
+      // as the gap asks for. (A small buffer: a larger one would be mapped
+      // and unmapped for every block.)
       std::string drawn;
       {
-        Output out(&drawn);
-        renderer().block(block_, pad, out);
+        Output out(&drawn, 4096);
+        draw(out);
       }
       if (!drawn.empty() && drawn.back() == '\n') drawn.pop_back();
       drawn.append(static_cast<size_t>(block_.gap_rows), '\n');
       out_.write(drawn.data(), drawn.size());
     } else {
-      renderer().block(block_, pad, out_);
+      draw(out_);
     }
     block_printed_ = true;
   }
@@ -440,6 +475,12 @@ void Banner::end_line() {
   dropping_blanks_ = false;
   block_printed_ = false;
   flush_banner();
+  // Vertically the line ends its column; a group of columns ends as a line
+  // does.
+  if (options_.setting != Setting::horizontal) {
+    end_column();
+    return;
+  }
   // With a line gap, the gap alone stands between two banner lines; a line
   // with nothing drawn still gives its line feed.
   if (options_.line_gap < 0 || !block_printed_) renderer().text("\n", 1, out_);
@@ -451,7 +492,7 @@ bool Banner::fit_blank(long width) {
     return true;
   }
   if (dropping_blanks_) return false;
-  if (block_.cursor + width <= options_.banner_width - kBannerFitMargin) return true;
+  if (block_.cursor + width <= fit_limit()) return true;
   if (after_opening_) {
     // No break after an opening mark: its word moves on, and the blank with it.
     wrap(width);
@@ -516,7 +557,7 @@ void Banner::wrap(long width) {
   }
   dropping_blanks_ = false;
   // A word wider than the banner breaks between its characters.
-  if (block_.cursor + width > options_.banner_width - kBannerFitMargin) flush_banner();
+  if (block_.cursor + width > fit_limit()) flush_banner();
 }
 
 void Banner::space_columns(int count) {
@@ -639,6 +680,10 @@ void Banner::place_glyph(GlyphId glyph, long advance) {
   LayoutItem item{LayoutKind::glyph};
   item.glyph = glyph;
   item.column = block_.cursor;
+  if (options_.setting != Setting::horizontal && drawn_code_point_ != 0) {
+    glyph_code_points_[glyph] = drawn_code_point_;
+    drawn_code_point_ = 0;
+  }
   long columns = advance;
   if (!block_.half_height()) {
     const InkCell& ink = current_ink();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "banner/classic_typeface.h"
@@ -68,6 +69,8 @@ struct BannerCanvas {
 // them); under EUC-KR a pair of bytes 0xA1-0xFE is one character of 2 columns.
 // At half height a block has 6 rows of the block characters U+2580, U+2584
 // and U+2588 (UTF-8 in every encoding), the ink unused.
+class DotStage;
+
 class Banner : public TokenSink {
  public:
   Banner(const OptionState& options, Output& out, Output& err,
@@ -151,8 +154,15 @@ class Banner : public TokenSink {
   // Flushes first when an item `width` columns wide would end past the fit
   // limit. An item wider than the limit is then drawn alone, running past it.
   void fit(long width) {
-    if (block_.cursor + width > options_.banner_width - kBannerFitMargin) wrap(width);
+    if (block_.cursor + width > fit_limit()) wrap(width);
   }
+  // The last column an item may end in. Vertically a line is one column
+  // however long (the dot stage breaks it into columns): no limit.
+  long fit_limit() const {
+    if (options_.setting != Setting::horizontal) return kNoFitLimit;
+    return options_.banner_width - kBannerFitMargin;
+  }
+  static constexpr long kNoFitLimit = 1L << 40;
   // The fit test of a blank: false when the blank is dropped, at a break
   // between words.
   bool fit_blank(long width);
@@ -193,9 +203,14 @@ class Banner : public TokenSink {
   void draw_glyph_or_text(GlyphId glyph, const char* text, size_t length);
   // The typeface's glyph for a symbol 0..166, or kNoGlyph.
   GlyphId symbol_glyph_of(int symbol) const {
+    if (options_.setting != Setting::horizontal) drawn_code_point_ = symbol_code_point(symbol);
     if (classic_) return glyph_number(symbol_glyph(symbol));
     return held().find(symbol_code_point(symbol));
   }
+  // The dot stage (effects, vertical setting) when the settings ask for it.
+  DotStage* dot_stage();
+  // Vertical setting: the line ends, and its column with it.
+  void end_column();
   // The typeface, held from the block's first glyph until the block is drawn
   // (Typeface::hold): one that lets its glyphs go keeps the block's.
   const Typeface& held() const {
@@ -300,6 +315,13 @@ class Banner : public TokenSink {
   bool output_terminal_ = false;
   int threads_ = 1;
   bool controls_shown_ = false;  // control characters drawn as "?"
+  // Effects and vertical setting: the stage between the layout and the
+  // renderer, made when first needed; the characters of the glyphs drawn
+  // (vertical setting turns letters and not syllables), the one the next
+  // glyph draws.
+  std::unique_ptr<DotStage> stage_;
+  std::unordered_map<GlyphId, char32_t> glyph_code_points_;
+  mutable char32_t drawn_code_point_ = 0;
 };
 
 }  // namespace muntal

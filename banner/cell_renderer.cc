@@ -228,22 +228,46 @@ void CellRenderer::prepare_colours(const BlockLayout& block, long pad) {
   const ShadePlan plan =
       shade_plan(options_, options_.banner_width + 2, block.cursor, block.row_count, pad);
   if (!colours_.empty() && colour == colours_of_ && plan == plan_ &&
-      options_.color_depth == colours_depth_) {
+      options_.color_depth == colours_depth_ && options_.shadow_color == shadow_colour_ &&
+      options_.border_color == border_colour_) {
     return;
   }
   colours_of_ = colour;
   plan_ = plan;
   colours_depth_ = options_.color_depth;
-  // Past the plan's end the colours keep the last one.
-  colours_.assign(static_cast<size_t>(plan.count), ColumnColour{});
-  for (size_t i = 0; i < colours_.size(); ++i) {
-    const Rgb rgb = shade_colour(colour, plan, static_cast<long>(i));
-    ColumnColour& made = colours_[i];
+  shadow_colour_ = options_.shadow_color;
+  border_colour_ = options_.border_color;
+  // The escape of one colour, after the stop of the one before it.
+  auto make = [this](const InkColor& of, const Rgb& rgb, ColumnColour& made) {
     made.key = static_cast<uint32_t>(rgb.red << 16 | rgb.green << 8 | rgb.blue);
-    const std::string escape = ansi_colour_escape(colour, rgb, options_.color_depth);
+    const std::string escape = ansi_colour_escape(of, rgb, options_.color_depth);
     made.length = static_cast<uint8_t>(escape.size());
     std::memcpy(made.bytes, kStop, kStopBytes);
     std::memcpy(made.bytes + kStopBytes, escape.data(), escape.size());
+  };
+  // The shadow's and the frame's own colours (keys above 24 bits, apart
+  // from the ink's), or none.
+  for (int kind : {kShadowDot, kFrameDot}) {
+    const InkColor& own = kind == kShadowDot ? shadow_colour_ : border_colour_;
+    kind_colour_[kind].length = 0;
+    has_kind_colour_[kind] = own.kind != ColorKind::none;
+    if (!has_kind_colour_[kind]) continue;
+    make(own, rgb_of(own), kind_colour_[kind]);
+    kind_colour_[kind].key |= static_cast<uint32_t>(kind) << 24;
+  }
+  if (colour.kind == ColorKind::none) {
+    // Ink without a colour beside a shadow or a frame with one: the
+    // terminal's own, written as the stop alone.
+    colours_.assign(1, ColumnColour{});
+    colours_[0].key = 1u << 31;
+    colours_[0].length = 0;
+    std::memcpy(colours_[0].bytes, kStop, kStopBytes);
+    return;
+  }
+  // Past the plan's end the colours keep the last one.
+  colours_.assign(static_cast<size_t>(plan.count), ColumnColour{});
+  for (size_t i = 0; i < colours_.size(); ++i) {
+    make(colour, shade_colour(colour, plan, static_cast<long>(i)), colours_[i]);
   }
 }
 
@@ -290,8 +314,30 @@ void CellRenderer::draw(const BlockLayout& block, long pad, Output& out) {
   int64_t current[kMaxGlyphHeight];  // per row, the key of the colour in force, or -1
   if (kColour) std::fill(current, current + rows, -1);
   int coloured_rows = 0;  // rows with a colour in force
+  // The effects' shadow and frame in colours of their own: a cell takes the
+  // colour of the ink among its dots, else of the frame, else of the shadow.
+  const bool kinds =
+      block.kinds != nullptr && (has_kind_colour_[kShadowDot] || has_kind_colour_[kFrameDot]);
+  auto cell_kind = [&](int r, long cell) {
+    uint8_t found = 0;
+    for (int d = 0; d < down_; ++d) {
+      for (int a = 0; a < across_; ++a) {
+        const long x = cell * across_ + a;
+        if (x >= block.kinds->cols || r * down_ + d >= block.kinds->rows) continue;
+        const uint8_t kind = block.kinds->at(r * down_ + d, static_cast<int>(x));
+        if (kind == kInkDot) return kInkDot;
+        if (kind == kFrameDot || (kind == kShadowDot && found == 0)) found = kind;
+      }
+    }
+    return found == 0 ? kInkDot : found;
+  };
   auto start_colour = [&](int r, long column, char* p) {
-    const ColumnColour& colour = colours[plan.index(r, column)];
+    const ColumnColour* chosen = &colours[plan.index(r, column)];
+    if (kinds) {
+      const uint8_t kind = cell_kind(r, column - pad);
+      if (has_kind_colour_[kind]) chosen = &kind_colour_[kind];
+    }
+    const ColumnColour& colour = *chosen;
     if (colour.key == current[r]) return p;
     const size_t from = current[r] < 0 ? kStopBytes : 0;
     coloured_rows += current[r] < 0;
@@ -402,7 +448,10 @@ void CellRenderer::draw(const BlockLayout& block, long pad, Output& out) {
 
 void CellRenderer::block(const BlockLayout& block, long pad, Output& out) {
   background_start_ = ansi_background_escape(options_.background, options_.color_depth);
-  if (options_.ink_color.kind == ColorKind::none) {
+  const bool own_colours =
+      block.kinds != nullptr && (options_.shadow_color.kind != ColorKind::none ||
+                                 options_.border_color.kind != ColorKind::none);
+  if (options_.ink_color.kind == ColorKind::none && !own_colours) {
     draw<false>(block, pad, out);
   } else {
     prepare_colours(block, pad);

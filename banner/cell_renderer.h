@@ -118,6 +118,12 @@ class CellRenderer : public Renderer {
     char bytes[31];
   };
   std::vector<ColumnColour> colours_;
+  // The colours of the effects' shadow and frame, by kind of dot, where the
+  // settings give them.
+  ColumnColour kind_colour_[4] = {};
+  bool has_kind_colour_[4] = {};
+  InkColor shadow_colour_{};
+  InkColor border_colour_{};
   InkColor colours_of_{};  // what colours_ was made for
   ShadePlan plan_;
   std::string background_start_;  // the escape of the background colour, if any

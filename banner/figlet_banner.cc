@@ -9,6 +9,7 @@
 
 #include "banner/char_width.h"
 #include "banner/classic_typeface.h"
+#include "banner/effects.h"
 #include "banner/layout.h"
 #include "banner/output_form.h"
 #include "banner/text_decode.h"
@@ -318,6 +319,16 @@ void FigletBanner::write_dot_line(const std::vector<std::u32string>& rows, int b
   }
   // The renderers draw a block's dots within block(): the line's typeface
   // goes with it, so that memory stays flat however long the input.
+  if (options_.effect_count > 0) {
+    // The effects on the line's dots, as on any banner line's.
+    if (!stage_) stage_ = std::make_unique<DotStage>(options_);
+    DotScale scale;
+    scale.across = cell.across;
+    scale.down = cell.down;
+    if (r.dots_are_characters() && !block.half) scale.ink_columns = ink.columns;
+    stage_->block(block, scale, {}, r, out_);
+    return;
+  }
   r.block(block, pad, out_);
 }
 

@@ -33,6 +33,8 @@ struct FigletBannerSettings {
   bool last_line_unended = false;
 };
 
+class DotStage;
+
 class FigletBanner final : public TokenSink {
  public:
   // `font` and `fallback` must outlive the banner; `options` is read for
@@ -60,6 +62,7 @@ class FigletBanner final : public TokenSink {
   char32_t ink_ = '@';
   std::unique_ptr<FigletSetter> setter_;  // made at the first character
   std::unique_ptr<Renderer> renderer_;    // the dot forms'
+  std::unique_ptr<DotStage> stage_;       // the dot forms' effects, when given
   bool paragraph_newline_ = false;        // -p: a line end waits for the next character
   bool last_was_line_end_ = false;
 };

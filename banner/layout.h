@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "banner/classic_typeface.h"
+#include "banner/dots.h"
 #include "typeface/typeface.h"
 
 namespace muntal {
@@ -69,6 +70,19 @@ struct BlockLayout {
   // Blank rows under the block: one empty line, or what --line-gap set.
   int gap_rows = 1;
   bool half_height() const { return half; }
+  // Where the effects made a shadow or a frame that the settings draw in a
+  // colour or a character of its own: the kind of every dot of the block,
+  // from its left edge (banner/dots.h); null otherwise. Also the character
+  // of the shadow's dots, when it is not the ink.
+  const DotRaster* kinds = nullptr;
+  bool has_shadow_ink = false;
+  InkCell shadow_ink;
+  // The kind of dot (r, x) (kInkDot for ink where no kinds are given).
+  uint8_t kind_at(int r, long x) const {
+    if (kinds == nullptr || r < 0 || x < 0 || r >= kinds->rows || x >= kinds->cols) return kInkDot;
+    const uint8_t kind = kinds->at(r, static_cast<int>(x));
+    return kind == 0 ? kInkDot : kind;
+  }
 };
 
 }  // namespace muntal

@@ -127,7 +127,9 @@ std::string output_form_names() {
 bool draws_lines_apart(const OptionState& options, const Typeface& typeface) {
   if (!output_form(options.output_format).lines_apart) return false;
   if (options.output_format != OutputFormat::svg) return true;
-  return is_classic(typeface) && options.ink_color.kind != ColorKind::gradient;
+  // (the effects' blocks, like a gradient's, are paths the image draws in turn)
+  return is_classic(typeface) && options.ink_color.kind != ColorKind::gradient &&
+         options.effect_count == 0;
 }
 
 bool lays_out_half(const OptionState& options) {

@@ -125,7 +125,9 @@ class StyledRenderer : public Renderer {
         case LayoutKind::glyph: {
           const Cells& cells = half ? half_cells_ : cells_[item.ink];
           const long advance = classic ? kGlyphColumns : typeface.shape(item.glyph).advance;
-          bound += static_cast<size_t>(advance) * (cells.widest + escape_bound_);
+          const size_t widest =
+              block.has_shadow_ink ? std::max(cells.widest, shadow_cells_.widest) : cells.widest;
+          bound += static_cast<size_t>(advance) * (widest + escape_bound_);
           break;
         }
         case LayoutKind::blank:
@@ -157,7 +159,7 @@ class StyledRenderer : public Renderer {
       switch (item.kind) {
         case LayoutKind::glyph:
           if (!classic) {
-            any_glyph(typeface, item, pad, rows, half, at);
+            any_glyph(block, item, pad, rows, half, at);
           } else if (half) {
             half_glyph(item, pad, rows, at);
           } else {
@@ -214,6 +216,8 @@ class StyledRenderer : public Renderer {
   virtual void begin(Output&) {}
   // Appends to row_ the markup that starts ink of `colour` and ends it.
   virtual void start_colour(const Rgb& colour) = 0;
+  // The same for `colour` rather than the ink's (whose value is `rgb`).
+  virtual void start_colour_of(const InkColor&, const Rgb& rgb) { start_colour(rgb); }
   virtual void stop_colour() = 0;
   // Appends to row_ the markup that puts `colour` behind the cells, and ends it.
   virtual void start_background(const InkColor& colour) = 0;
@@ -259,6 +263,10 @@ class StyledRenderer : public Renderer {
         make_cells(ink, cells);
       }
     }
+    if (block.has_shadow_ink && !block.half_height() &&
+        !(shadow_cells_.made && shadow_cells_.ink == block.shadow_ink)) {
+      make_cells(block.shadow_ink, shadow_cells_);
+    }
     // Kept from block to block: only the text items' entries are used.
     if (texts_.size() < block.items.size()) texts_.resize(block.items.size());
     for (size_t i = 0; i < block.items.size(); ++i) {
@@ -302,9 +310,12 @@ class StyledRenderer : public Renderer {
     const ShadePlan plan =
         shade_plan(options_, options_.banner_width, block.cursor, block.row_count, pad);
     if (colours_made_ && colour == colour_ && plan == plan_ &&
-        options_.color_depth == colour_depth_ && options_.background == background_) {
+        options_.color_depth == colour_depth_ && options_.background == background_ &&
+        options_.shadow_color == shadow_colour_ && options_.border_color == border_colour_) {
       return;
     }
+    shadow_colour_ = options_.shadow_color;
+    border_colour_ = options_.border_color;
     background_ = options_.background;
     colours_made_ = true;
     colour_depth_ = options_.color_depth;
@@ -324,10 +335,9 @@ class StyledRenderer : public Renderer {
     escapes_.clear();
     column_key_.clear();
     escape_bound_ = 0;
-    if (!coloured_) return;
     // Entries next to each other of the same escape share it.
     std::string last;
-    for (long i = 0; i < plan.count; ++i) {
+    for (long i = 0; coloured_ && i < plan.count; ++i) {
       row_.clear();
       start_colour(shade_colour(colour, plan, i));
       if (escapes_.empty() || row_ != last) {
@@ -343,17 +353,36 @@ class StyledRenderer : public Renderer {
       column_key_.push_back(static_cast<int>(escapes_.size() - 1));
     }
     several_colours_ = escapes_.size() > 1;
+    // The shadow's and the frame's own colours, after the plan's.
+    for (uint8_t kind : {kShadowDot, kFrameDot}) {
+      const InkColor& own = kind == kShadowDot ? shadow_colour_ : border_colour_;
+      kind_key_[kind] = -1;
+      if (own.kind == ColorKind::none) continue;
+      row_.clear();
+      start_colour_of(own, rgb_of(own));
+      Escape& e = escapes_.emplace_back();
+      e.start.set(row_);
+      const std::string change = stop + row_;
+      e.stop_start.set(change);
+      escape_bound_ = std::max(escape_bound_, change.size());
+      kind_key_[kind] = static_cast<int>(escapes_.size() - 1);
+    }
   }
 
-  // Writes in row r what turns ink of the colour at `column` on, where it is
+  // Writes in row r what turns on the colour of escape `key`, where it is
   // not in force.
-  char* colour_at(int r, long column, char* p) {
-    const int key = column_key_[static_cast<size_t>(plan_.index(r, column))];
+  char* put_colour(int r, int key, char* p) {
     if (key == current_[r]) return p;
     const Escape& e = escapes_[static_cast<size_t>(key)];
     p = (current_[r] < 0 ? e.start : e.stop_start).put(p);
     current_[r] = key;
     return p;
+  }
+
+  // Writes in row r what turns ink of the colour at `column` on, where it is
+  // not in force.
+  char* colour_at(int r, long column, char* p) {
+    return put_colour(r, column_key_[static_cast<size_t>(plan_.index(r, column))], p);
   }
 
   char* end_colour(int r, char* p) {
@@ -491,12 +520,18 @@ class StyledRenderer : public Renderer {
   }
 
   // A glyph of any typeface, a cell at a time.
-  void any_glyph(const Typeface& typeface, const LayoutItem& item, long pad, int rows, bool half,
+  void any_glyph(const BlockLayout& block, const LayoutItem& item, long pad, int rows, bool half,
                  char** at) {
+    const Typeface& typeface = *block.typeface;
     const GlyphShape shape = typeface.shape(item.glyph);
     const Cells& cells = half ? half_cells_ : cells_[item.ink];
     const int cell_columns = half ? 1 : cells.columns;
     const long column = pad + item.column;
+    // The effects' shadow and frame in their own colour or character: the
+    // glyph's first dot within the block.
+    const bool kinds = block.kinds != nullptr;
+    const long first_dot = item.column / cell_columns;
+    const Cells& shadow_cells = block.has_shadow_ink && !half ? shadow_cells_ : cells;
     // A row's words; the last one's dots end at bit 0.
     const int words = shape.words();
     auto dots = [&](int row, uint64_t* out) {
@@ -520,12 +555,30 @@ class StyledRenderer : public Renderer {
           p = put_blanks(p, cell_columns);
           continue;
         }
-        if (coloured_) p = colour_at(r, column + static_cast<long>(c) * cell_columns, p);
+        uint8_t kind = kInkDot;
+        if (kinds && !half) {
+          kind = block.kind_at(r, first_dot + c);
+        } else if (kinds) {
+          // Two dots a cell: the ink's colour if either is ink, else the
+          // frame's, else the shadow's, as the compact forms choose.
+          const uint8_t upper = (cell & 2) != 0 ? block.kind_at(2 * r, first_dot + c) : 0;
+          const uint8_t lower = (cell & 1) != 0 ? block.kind_at(2 * r + 1, first_dot + c) : 0;
+          kind = upper == kInkDot || lower == kInkDot       ? kInkDot
+                 : upper == kFrameDot || lower == kFrameDot ? kFrameDot
+                                                            : kShadowDot;
+        }
+        if (kinds && kind_key_[kind] >= 0) {
+          p = put_colour(r, kind_key_[kind], p);
+        } else if (coloured_) {
+          p = colour_at(r, column + static_cast<long>(c) * cell_columns, p);
+        } else if (kinds) {
+          p = end_colour(r, p);
+        }
         if (half) {
           std::memcpy(p, kHalfCells[cell], 4);
           p += kHalfCellBytes[cell];
         } else {
-          p = cells.ink_bytes.put(p);
+          p = (kind == kShadowDot ? shadow_cells : cells).ink_bytes.put(p);
         }
       }
       at[r] = p;
@@ -713,7 +766,13 @@ class StyledRenderer : public Renderer {
   bool several_colours_ = false;
   Piece stop_;
   std::vector<Escape> escapes_;
-  std::vector<int> column_key_;        // escape of every entry of the plan
+  std::vector<int> column_key_;  // escape of every entry of the plan
+  // The escapes of the shadow's and the frame's own colours, by kind of
+  // dot; -1 for the ink's.
+  int kind_key_[4] = {-1, -1, -1, -1};
+  InkColor shadow_colour_{};
+  InkColor border_colour_{};
+  Cells shadow_cells_;                 // the shadow's character, when it is not the ink
   size_t escape_bound_ = 0;            // the longest change of colour
   int current_[kMaxGlyphHeight] = {};  // per row: the escape in force, or -1
   // The classic font at full height in one colour: the rows (bit r) where
@@ -728,6 +787,9 @@ class AnsiRenderer : public StyledRenderer {
  protected:
   void start_colour(const Rgb& rgb) override {
     row_ += ansi_colour_escape(options_.ink_color, rgb, options_.color_depth);
+  }
+  void start_colour_of(const InkColor& colour, const Rgb& rgb) override {
+    row_ += ansi_colour_escape(colour, rgb, options_.color_depth);
   }
   void stop_colour() override { row_ += "\x1b[39m"; }
   void start_background(const InkColor& colour) override {

@@ -671,6 +671,7 @@ class SvgRenderer : public Renderer {
         dots_.commit(head.size);
       }
     }
+    if (block.kinds != nullptr) own_colour_paths(block, pad);
     for (const LayoutItem& item : block.items) {
       if (item.kind != LayoutKind::text || item.text_length == 0) continue;
       add_text(pad + item.column, row_ + typeface.baseline(), item.columns,
@@ -682,6 +683,47 @@ class SvgRenderer : public Renderer {
     // it, so that a centred block has its blank on both sides.
     if (options_.align != Align::left) widen(options_.banner_width);
     row_ += height + block.gap_rows;  // the rows and the blank rows under them
+  }
+
+  // The effects' shadow and frame in colours of their own: a path of each
+  // kind's dots over the ink's path, which holds them too.
+  void own_colour_paths(const BlockLayout& block, long pad) {
+    const DotRaster& kinds = *block.kinds;
+    for (uint8_t kind : {kShadowDot, kFrameDot}) {
+      const InkColor& own = kind == kShadowDot ? options_.shadow_color : options_.border_color;
+      if (own.kind == ColorKind::none) continue;
+      const Rgb rgb = rgb_of(own);
+      char head[40];
+      const int head_length = std::snprintf(head, sizeof head, "<path fill=\"#%02x%02x%02x\" d=\"",
+                                            rgb.red, rgb.green, rgb.blue);
+      static constexpr std::string_view kPathEnd = "\"/>\n";
+      const size_t bound =
+          static_cast<size_t>(head_length) +
+          static_cast<size_t>(kinds.rows) * (static_cast<size_t>(kinds.cols) / 2 + 2) * kRunBytes +
+          kPathEnd.size();
+      // A path record: its head, then the path's text.
+      char* const record = dots_.reserve(sizeof(RecordHead) + bound);
+      char* const path = record + sizeof(RecordHead);
+      std::memcpy(path, head, static_cast<size_t>(head_length));
+      char* const start = path + head_length;
+      char* p = start;
+      for (int r = 0; r < kinds.rows; ++r) {
+        Runs runs(p, row_ + r);
+        for (int x = 0; x < kinds.cols; x += 64) {
+          const int n = std::min(64, kinds.cols - x);
+          uint64_t bits = 0;
+          for (int i = 0; i < n; ++i) bits = bits << 1 | (kinds.at(r, x + i) == kind);
+          runs.add(pad + x, bits, n);
+        }
+        p = runs.close();
+      }
+      if (p == start) continue;
+      std::memcpy(p, kPathEnd.data(), kPathEnd.size());
+      const RecordHead record_head{static_cast<uint32_t>(p + kPathEnd.size() - record),
+                                   RecordKind::path, 0};
+      std::memcpy(record, &record_head, sizeof record_head);
+      dots_.commit(record_head.size);
+    }
   }
 
   // A linearGradient over the block whose colours fall on the dots as the

@@ -68,6 +68,41 @@ enum class GradientSpan : uint8_t { line = 0, block = 1 };
 // of xterm's palette, or any 24-bit colour.
 enum class ColorDepth : uint8_t { automatic = 0, colors16 = 1, colors256 = 2, truecolor = 3 };
 
+// What is done to the dots of each banner line, in the order the options
+// were given: a frame, a shadow, the outline or a bolder stroke of the ink,
+// the turns, and cutting the blank margins off.
+enum class EffectKind : uint8_t {
+  border = 0,
+  shadow = 1,
+  outline = 2,
+  bold = 3,
+  flip = 4,    // upside down
+  flop = 5,    // mirrored
+  rotate = 6,  // a quarter turn right `first` times
+  crop = 7,
+};
+// The frame's lines: dots in the dot forms, these box-drawing characters in
+// the text form (dots: dots in every form).
+enum class BorderStyle : uint8_t {
+  single = 0,
+  double_line = 1,
+  rounded = 2,
+  heavy = 3,
+  ascii = 4,
+  dots = 5
+};
+struct EffectStep {
+  EffectKind kind = EffectKind::border;
+  int8_t first = 0;   // border: its style; shadow: across; rotate: quarter turns
+  int8_t second = 0;  // shadow: down
+};
+inline constexpr int kMaxEffects = 16;
+inline constexpr int kMaxBorderPadding = 16;
+inline constexpr int kMaxShadowOffset = 16;
+// How a line is set: across (the default), or as a column read top to
+// bottom, Latin letters and digits turned a quarter right, or all upright.
+enum class Setting : uint8_t { horizontal = 0, vertical = 1, vertical_upright = 2 };
+
 // Banner widths the options accept, in columns, and the default.
 inline constexpr int kMinBannerWidth = 14;
 inline constexpr int kMaxBannerWidth = 256;
@@ -180,6 +215,18 @@ struct OptionState {
   // Blank rows between two banner lines; -1: the form's own (one empty
   // line in the text forms).
   int16_t line_gap = -1;
+  // The effects on the dots, in order, and the blank dots between a border
+  // and what it frames.
+  uint8_t effect_count = 0;
+  EffectStep effects[kMaxEffects] = {};
+  uint8_t border_padding = 0;
+  // The colours of a shadow's dots and of a frame's in the coloured forms
+  // (none: the ink's), and the character of a shadow's dots in the forms of
+  // characters (empty: the ink).
+  InkColor shadow_color;
+  InkColor border_color;
+  char shadow_ink[5] = "";
+  Setting setting = Setting::horizontal;
   // 0: every input line is text to draw, also one that begins with "//"
   // ("--no-option-lines"); 1: such a line is an option line.
   uint8_t option_lines = 1;

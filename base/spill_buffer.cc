@@ -79,7 +79,8 @@ void SpillBuffer::spill() {
 void SpillBuffer::reserve_slow(size_t size) {
   // The bytes go to the file only once the held ones reach held_bytes_, as
   // with pieces appended one by one; the room past them is allocated but not
-  // touched until it is written.
+  // touched until it is written. Without the file the room grows as a
+  // vector does, by half or more each time.
   held_.resize(std::max(used_ + size, held_bytes_ + kRoomPastHeld));
 }
 

@@ -3,6 +3,7 @@
 // temporary file in $TMPDIR (else /tmp), made when it is first needed and
 // gone when the buffer is. For a form whose header is known only at the end
 // (the SVG's size), so that its memory stays flat however long the input is.
+// Built to WebAssembly there are no files: every byte stays in memory.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,14 @@
 #include "base/output.h"
 
 namespace muntal {
+
+// Whether a SpillBuffer's bytes past those it holds go to a temporary file:
+// not in a WebAssembly build, which has no file system.
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kSpillsToFile = false;
+#else
+inline constexpr bool kSpillsToFile = true;
+#endif
 
 class SpillBuffer {
  public:
@@ -41,7 +50,7 @@ class SpillBuffer {
   }
   void commit(size_t size) {
     used_ += size;
-    if (used_ >= held_bytes_) spill();
+    if (kSpillsToFile && used_ >= held_bytes_) spill();
   }
 
   // Writes everything appended, in order, to `out`, and empties the buffer.
@@ -57,7 +66,7 @@ class SpillBuffer {
   // From now on the bytes go to the file once `held_bytes` are held.
   void hold_at_most(size_t held_bytes) {
     held_bytes_ = held_bytes;
-    if (used_ >= held_bytes_) spill();
+    if (kSpillsToFile && used_ >= held_bytes_) spill();
   }
   // The temporary file failed (and fatal_error was called). What was
   // appended before stays whole (the bytes of the file written before the

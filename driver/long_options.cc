@@ -504,6 +504,173 @@ SwitchOutcome set_full(LongOptionContext& context, const char*) {
 
 constexpr LongOptionValue kNone = LongOptionValue::none;
 constexpr LongOptionValue kValue = LongOptionValue::required;
+constexpr LongOptionValue kOptional = LongOptionValue::optional;
+
+// Adds an effect after those given before it.
+void add_effect(LongOptionContext& context, EffectKind kind, int first = 0, int second = 0) {
+  OptionState& state = context.state;
+  if (state.effect_count >= kMaxEffects) {
+    usage_error(_("muntal: too many effects (at most %d)\n"), kMaxEffects);
+  }
+  EffectStep& step = state.effects[state.effect_count++];
+  step.kind = kind;
+  step.first = static_cast<int8_t>(first);
+  step.second = static_cast<int8_t>(second);
+}
+
+// A whole number from `low` to `high`, with an optional sign; false otherwise.
+bool small_number(const char* text, int low, int high, int& number) {
+  const char* p = text;
+  bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  if (*p == '\0') return false;
+  long n = 0;
+  for (; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    n = n * 10 + (*p - '0');
+    if (n > 1000) return false;
+  }
+  if (negative) n = -n;
+  if (n < low || n > high) return false;
+  number = static_cast<int>(n);
+  return true;
+}
+
+SwitchOutcome set_border(LongOptionContext& context, const char* value) {
+  static constexpr const char* kStyles[] = {"single", "double", "rounded",
+                                            "heavy",  "ascii",  "dots"};
+  int style = 0;
+  if (value != nullptr) {
+    style = -1;
+    for (int i = 0; i < 6; ++i) {
+      if (value_is(value, kStyles[i])) style = i;
+    }
+    if (style < 0)
+      invalid_value(context, value, _("single, double, rounded, heavy, ascii or dots"));
+  }
+  add_effect(context, EffectKind::border, style);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_padding(LongOptionContext& context, const char* value) {
+  int padding = 0;
+  if (!small_number(value, 0, kMaxBorderPadding, padding) || *value == '-') {
+    char range[128];
+    std::snprintf(range, sizeof range, _("a number from %d to %d"), 0, kMaxBorderPadding);
+    invalid_value(context, value, range);
+  }
+  context.state.border_padding = static_cast<uint8_t>(padding);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_shadow(LongOptionContext& context, const char* value) {
+  int dx = 1, dy = 1;
+  if (value != nullptr) {
+    const char* comma = std::strchr(value, ',');
+    std::string across =
+        comma != nullptr ? std::string(value, static_cast<size_t>(comma - value)) : "";
+    if (comma == nullptr ||
+        !small_number(across.c_str(), -kMaxShadowOffset, kMaxShadowOffset, dx) ||
+        !small_number(comma + 1, -kMaxShadowOffset, kMaxShadowOffset, dy)) {
+      char expected[160];
+      std::snprintf(expected, sizeof expected,
+                    _("two numbers from %d to %d, across and down, as 2,1"), -kMaxShadowOffset,
+                    kMaxShadowOffset);
+      invalid_value(context, value, expected);
+    }
+  }
+  add_effect(context, EffectKind::shadow, dx, dy);
+  return SwitchOutcome::kApplied;
+}
+
+// A colour of one kind of the effects' dots: a name or a 24-bit colour, or
+// "default" for the ink's.
+void set_dot_colour(LongOptionContext& context, const char* value, InkColor& colour) {
+  InkColor parsed;
+  if (!parse_color(value, parsed) || parsed.kind == ColorKind::rainbow ||
+      parsed.kind == ColorKind::gradient) {
+    invalid_value(context, value,
+                  _("black, red, green, yellow, blue, magenta, cyan, white, bright-NAME, "
+                    "#rrggbb, #rgb or default"));
+  }
+  colour = parsed;
+  if (parsed.kind != ColorKind::none) {
+    context.dot_colour_typed = std::string(context.spelling) + "=" + echoed(value);
+  }
+}
+
+SwitchOutcome set_shadow_color(LongOptionContext& context, const char* value) {
+  set_dot_colour(context, value, context.state.shadow_color);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_border_color(LongOptionContext& context, const char* value) {
+  set_dot_colour(context, value, context.state.border_color);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_shadow_ink(LongOptionContext& context, const char* value) {
+  // One character, as for the ink.
+  size_t length = std::strlen(value);
+  int sequence = utf8_sequence_length(value, static_cast<long>(length));
+  if (length == 0 || length != static_cast<size_t>(sequence == 0 ? 1 : sequence)) {
+    invalid_value(context, value, _("one character"));
+  }
+  std::memcpy(context.state.shadow_ink, value, length);
+  context.state.shadow_ink[length] = '\0';
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_outline(LongOptionContext& context, const char*) {
+  add_effect(context, EffectKind::outline);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_bold(LongOptionContext& context, const char*) {
+  add_effect(context, EffectKind::bold);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_flip(LongOptionContext& context, const char*) {
+  add_effect(context, EffectKind::flip);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_flop(LongOptionContext& context, const char*) {
+  add_effect(context, EffectKind::flop);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_rotate(LongOptionContext& context, const char* value) {
+  int turns = -1;
+  if (std::strcmp(value, "90") == 0) turns = 1;
+  if (std::strcmp(value, "180") == 0) turns = 2;
+  if (std::strcmp(value, "270") == 0) turns = 3;
+  if (turns < 0) invalid_value(context, value, _("90, 180 or 270"));
+  add_effect(context, EffectKind::rotate, turns);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_crop(LongOptionContext& context, const char*) {
+  add_effect(context, EffectKind::crop);
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_vertical(LongOptionContext& context, const char* value) {
+  if (value == nullptr || value_is(value, "mixed")) {
+    context.state.setting = Setting::vertical;
+  } else if (value_is(value, "upright")) {
+    context.state.setting = Setting::vertical_upright;
+  } else {
+    invalid_value(context, value, _("mixed or upright"));
+  }
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_horizontal(LongOptionContext& context, const char*) {
+  context.state.setting = Setting::horizontal;
+  return SwitchOutcome::kApplied;
+}
 
 constexpr LongOption LongOptionTable[] = {
     {"encoding", 0, kValue, "NAME", OptionGroup::text,
@@ -662,6 +829,46 @@ constexpr LongOption LongOptionTable[] = {
         "16; auto (the default): what the terminal shows\n"
         "($COLORTERM, $TERM), 24 into a pipe or a file"),
      set_color_depth},
+    {"border", 0, kOptional, "STYLE", OptionGroup::effects,
+     N_("a frame round each banner line: single (the\n"
+        "default), double, rounded, heavy, ascii, dots"),
+     set_border},
+    {"padding", 0, kValue, "N", OptionGroup::effects,
+     N_("blank dots between the frame and the letters\n"
+        "(default 0)"),
+     set_padding},
+    {"shadow", 0, kOptional, "DX,DY", OptionGroup::effects,
+     N_("the dots repeated behind, DX across and DY down\n"
+        "(default 1,1)"),
+     set_shadow},
+    {"shadow-ink", 0, kValue, "C", OptionGroup::effects,
+     N_("the character of the shadow's dots (default: the\n"
+        "ink)"),
+     set_shadow_ink},
+    {"shadow-color", 0, kValue, "COLOUR", OptionGroup::effects,
+     N_("the colour of the shadow's dots (default: the\n"
+        "ink's)"),
+     set_shadow_color},
+    {"border-color", 0, kValue, "COLOUR", OptionGroup::effects,
+     N_("the colour of the frame's dots (default: the\n"
+        "ink's)"),
+     set_border_color},
+    {"outline", 0, kNone, nullptr, OptionGroup::effects, N_("only the dots on the edge of the ink"),
+     set_outline},
+    {"bold", 0, kNone, nullptr, OptionGroup::effects, N_("the ink one dot wider"), set_bold},
+    {"flip", 0, kNone, nullptr, OptionGroup::effects, N_("upside down"), set_flip},
+    {"flop", 0, kNone, nullptr, OptionGroup::effects, N_("mirrored"), set_flop},
+    {"rotate", 0, kValue, "DEG", OptionGroup::effects,
+     N_("turned to the right by 90, 180 or 270 degrees"), set_rotate},
+    {"crop", 0, kNone, nullptr, OptionGroup::effects, N_("no blank rows or columns round the ink"),
+     set_crop},
+    {"vertical", 0, kOptional, "HOW", OptionGroup::effects,
+     N_("each line a column read top to bottom, the\n"
+        "columns right to left: mixed (the default) turns\n"
+        "Latin letters and digits, upright keeps them"),
+     set_vertical},
+    {"horizontal", 0, kNone, nullptr, OptionGroup::effects, N_("each line across (the default)"),
+     set_horizontal},
     {"fragment", 0, kNone, nullptr, OptionGroup::drawing,
      N_("html: only the <pre> block, for pasting into a page"), set_fragment},
     {"list-fonts", 0, kNone, nullptr, OptionGroup::program,
@@ -718,6 +925,7 @@ const GroupHelp GroupHelpTable[] = {
      N_("  -notra, -trans        copy the text unchanged instead of drawing it; or\n"
         "                        draw it again (default)\n"
         "  -silent               write nothing to standard output\n")},
+    {OptionGroup::effects, N_("Effects on the dots (in the order given):\n"), ""},
     {OptionGroup::program, N_("Help and debugging:\n"),
      N_("  --                    end of the options: every later word is text, even\n"
         "                        one beginning with - or //\n"
@@ -765,7 +973,11 @@ const char* const kHelpTail =
 // The left column of an option's help line: "  --width=N, -w N".
 std::string help_names(const LongOption& option) {
   std::string names = std::string("  --") + option.name;
-  if (option.value_name != nullptr) names += std::string("=") + option.value_name;
+  if (option.value == kOptional) {
+    names += std::string("[=") + option.value_name + "]";
+  } else if (option.value_name != nullptr) {
+    names += std::string("=") + option.value_name;
+  }
   if (option.short_name != 0) {
     names += std::string(", -") + option.short_name;
     if (option.value_name != nullptr) names += std::string(" ") + option.value_name;
@@ -951,10 +1163,12 @@ void finish_long_options(LongOptionContext& context) {
     }
     usage_error(_("muntal: option '--fragment' needs --format=html\n"));
   }
+  // A colour of the ink, the background, the shadow or the frame.
+  const bool coloured =
+      context.color_given || context.background_given || !context.dot_colour_typed.empty();
   // The half form is the text form at half height; with a colour or a
   // background it is the coloured one at half height, as --half --color is.
-  if ((context.color_given || context.background_given) &&
-      state.output_format == OutputFormat::half) {
+  if (coloured && state.output_format == OutputFormat::half) {
     state.output_format = OutputFormat::ansi;
     set_half_height(state, true);
   }
@@ -962,8 +1176,7 @@ void finish_long_options(LongOptionContext& context) {
     usage_error(_("muntal: option '--sample' needs --list-fonts\n"));
   }
   const OutputForm& form = output_form(state.output_format);
-  if ((context.color_given || context.background_given) && context.format_given &&
-      !form.takes_colour) {
+  if (coloured && context.format_given && !form.takes_colour) {
     std::string coloured;
     for (const OutputForm& other : output_forms()) {
       // (half: coloured as --half --color is.)
@@ -971,9 +1184,10 @@ void finish_long_options(LongOptionContext& context) {
         coloured += std::string(coloured.empty() ? "" : ", ") + other.name;
       }
     }
-    const std::string option = context.color_given
-                                   ? "--color=" + echoed(context.color_typed.c_str())
-                                   : "--background=" + echoed(context.background_typed.c_str());
+    const std::string option =
+        context.color_given        ? "--color=" + echoed(context.color_typed.c_str())
+        : context.background_given ? "--background=" + echoed(context.background_typed.c_str())
+                                   : context.dot_colour_typed;
     usage_error(_("muntal: options '%s' and '%s' conflict: that form has no colour (the forms "
                   "with colour: %s)\n"),
                 option.c_str(), format.c_str(), coloured.c_str());
@@ -983,7 +1197,7 @@ void finish_long_options(LongOptionContext& context) {
                 format.c_str());
   }
   // A colour alone asks for the coloured text form.
-  if ((context.color_given || context.background_given) && !context.format_given) {
+  if (coloured && !context.format_given) {
     state.output_format = OutputFormat::ansi;
   }
 }

@@ -36,6 +36,9 @@ struct LongOptionContext {
   std::string format_typed{};
   std::string color_typed{};
   std::string background_typed{};
+  // A colour of the effects' shadow or frame: the option as typed, with its
+  // value ("--shadow-color=red"), or empty.
+  std::string dot_colour_typed{};
   bool fragment_given = false;
   bool half_given = false;     // --half (the keyword banh is not checked)
   FontChoice font{};           // --font, --size, --list-fonts, --sample: acted on after all options
@@ -44,10 +47,12 @@ struct LongOptionContext {
   std::string export_chars{};  // --export-chars
 };
 
-enum class LongOptionValue : uint8_t { none, required };
+// An optional value is given only after "=" (--border=rounded); without it
+// the action sees null.
+enum class LongOptionValue : uint8_t { none, required, optional };
 
 // The groups of --help, in the order it shows them.
-enum class OptionGroup : uint8_t { text, layout, drawing, program };
+enum class OptionGroup : uint8_t { text, layout, drawing, effects, program };
 
 // `value` is null for options without one. Bad values are fatal.
 using LongOptionAction = SwitchOutcome (*)(LongOptionContext& context, const char* value);

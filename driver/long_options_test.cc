@@ -388,7 +388,7 @@ TEST(LongOptions, TableIsConsistent) {
     if (option.short_name != 0) {
       EXPECT_TRUE(short_names.insert(option.short_name).second);
     }
-    EXPECT_EQ(option.value == LongOptionValue::required, option.value_name != nullptr);
+    EXPECT_EQ(option.value != LongOptionValue::none, option.value_name != nullptr);
     EXPECT_NE(option.help[0], '\0');
     EXPECT_NE(option.apply, nullptr);
     EXPECT_EQ(std::strchr(option.name, '='), nullptr);
@@ -434,6 +434,111 @@ TEST(LongOptions, HelpListsEveryOptionWithinEightyColumns) {
     EXPECT_LE(columns, 80) << line;
     start = end + 1;
   }
+}
+
+}  // namespace
+}  // namespace muntal
+
+namespace muntal {
+namespace {
+
+TEST(LongOptions, EffectsInTheOrderGiven) {
+  Parsed p = parse({"--shadow", "--border=rounded", "--rotate=270", "--shadow=-2,3", "--padding=2",
+                    "--crop", "--border", "--vertical=upright"});
+  ASSERT_EQ(p.message, "");
+  ASSERT_EQ(p.state.effect_count, 6);
+  const EffectStep* e = p.state.effects;
+  EXPECT_EQ(e[0].kind, EffectKind::shadow);
+  EXPECT_EQ(e[0].first, 1);
+  EXPECT_EQ(e[0].second, 1);
+  EXPECT_EQ(e[1].kind, EffectKind::border);
+  EXPECT_EQ(e[1].first, static_cast<int>(BorderStyle::rounded));
+  EXPECT_EQ(e[2].kind, EffectKind::rotate);
+  EXPECT_EQ(e[2].first, 3);
+  EXPECT_EQ(e[3].kind, EffectKind::shadow);
+  EXPECT_EQ(e[3].first, -2);
+  EXPECT_EQ(e[3].second, 3);
+  EXPECT_EQ(e[4].kind, EffectKind::crop);
+  EXPECT_EQ(e[5].first, static_cast<int>(BorderStyle::single));
+  EXPECT_EQ(p.state.border_padding, 2);
+  EXPECT_EQ(p.state.setting, Setting::vertical_upright);
+  // An optional value is never the next argument.
+  Parsed q = parse({"--border", "rounded"});
+  EXPECT_EQ(q.used.front(), 1);
+  EXPECT_EQ(parse({"--vertical", "--horizontal"}).state.setting, Setting::horizontal);
+  EXPECT_EQ(parse({"--vertical"}).state.setting, Setting::vertical);
+}
+
+TEST(LongOptions, ShadowAndFrameColoursAndShadowInk) {
+  Parsed p =
+      parse({"--shadow-color=#123", "--border-color=bright-red", "--shadow-ink=\xE2\x96\x91"});
+  ASSERT_EQ(p.message, "");
+  EXPECT_EQ(p.state.shadow_color.kind, ColorKind::rgb);
+  EXPECT_EQ(p.state.shadow_color.red, 0x11);
+  EXPECT_EQ(p.state.shadow_color.blue, 0x33);
+  EXPECT_EQ(p.state.border_color.kind, ColorKind::bright);
+  EXPECT_STREQ(p.state.shadow_ink, "\xE2\x96\x91");
+  // Either colour alone chooses the coloured text form, as --color does;
+  // "default" is no colour and chooses nothing.
+  EXPECT_EQ(p.state.output_format, OutputFormat::ansi);
+  EXPECT_EQ(parse({"--border-color=default"}).state.output_format, OutputFormat::text);
+  EXPECT_EQ(parse({"--border-color=red", "--format=svg"}).state.output_format, OutputFormat::svg);
+  EXPECT_EQ(parse({"--shadow-ink=."}).state.output_format, OutputFormat::text);
+  // The half form with one is the coloured form at half height.
+  Parsed half = parse({"--format=half", "--shadow-color=blue"});
+  EXPECT_EQ(half.message, "");
+  EXPECT_EQ(half.state.output_format, OutputFormat::ansi);
+  EXPECT_EQ(half.state.half_height, 1);
+}
+
+TEST(LongOptions, BadEffectValues) {
+  const std::string help = "Try 'muntal --help' for more information.\n";
+  const struct {
+    std::vector<const char*> args;
+    std::string message;
+  } cases[] = {
+      {{"--border=wavy"},
+       "muntal: invalid value 'wavy' for --border: single, double, rounded, heavy, ascii or "
+       "dots\n" +
+           help},
+      {{"--rotate=45"}, "muntal: invalid value '45' for --rotate: 90, 180 or 270\n" + help},
+      {{"--shadow=2"},
+       "muntal: invalid value '2' for --shadow: two numbers from -16 to 16, across and down, as "
+       "2,1\n" +
+           help},
+      {{"--shadow=1,17"},
+       "muntal: invalid value '1,17' for --shadow: two numbers from -16 to 16, across and down, "
+       "as 2,1\n" +
+           help},
+      {{"--padding=-1"},
+       "muntal: invalid value '-1' for --padding: a number from 0 to 16\n" + help},
+      {{"--padding=17"},
+       "muntal: invalid value '17' for --padding: a number from 0 to 16\n" + help},
+      {{"--vertical=sideways"},
+       "muntal: invalid value 'sideways' for --vertical: mixed or upright\n" + help},
+      {{"--flip=1"}, "muntal: option '--flip' takes no value\n" + help},
+      {{"--shadow-color=rainbow"},
+       "muntal: invalid value 'rainbow' for --shadow-color: black, red, green, yellow, blue, "
+       "magenta, cyan, white, bright-NAME, #rrggbb, #rgb or default\n" +
+           help},
+      {{"--border-color=red:blue"},
+       "muntal: invalid value 'red:blue' for --border-color: black, red, green, yellow, blue, "
+       "magenta, cyan, white, bright-NAME, #rrggbb, #rgb or default\n" +
+           help},
+      {{"--shadow-ink=ab"}, "muntal: invalid value 'ab' for --shadow-ink: one character\n" + help},
+      {{"--shadow-ink="}, "muntal: invalid value '' for --shadow-ink: one character\n" + help},
+      {{"--border-color=red", "--format=text"},
+       "muntal: options '--border-color=red' and '--format=text' conflict: that form has no "
+       "colour (the forms with colour: half, ansi, html, svg, braille, quadrant)\n" +
+           help},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    EXPECT_EQ(parse(c.args).message, c.message);
+  }
+  std::vector<const char*> many(kMaxEffects + 1, "--flop");
+  EXPECT_EQ(parse(many).message,
+            "muntal: too many effects (at most " + std::to_string(kMaxEffects) + ")\n" + help);
 }
 
 }  // namespace

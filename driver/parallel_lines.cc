@@ -39,6 +39,9 @@ void set_pool_start_hook_for_testing(PoolStartHook hook) {
 
 bool settings_allow_parallel_lines(const OptionState& s, const Typeface& typeface) {
   if (s.debug1 || s.debug2 || s.debug3 || s.debug4 || s.debug5 || !s.output_enabled) return false;
+  // Vertical setting lays the lines side by side: one line's bytes depend on
+  // the others'.
+  if (s.setting != Setting::horizontal) return false;
   return draws_lines_apart(s, typeface) && stretch_moves_only_at_markers(s);
 }
 

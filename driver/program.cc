@@ -222,6 +222,19 @@ class Run {
   // read as Latin unless --ym-roman was given. What the font lacks comes
   // from the fallback font, the classic one by default.
   void choose_figlet_font(const FontChoice& choice) {
+    // figlet's rules set its lines across, and its text form writes the
+    // font's characters, which the effects (working on dots) cannot turn.
+    if (state_.setting != Setting::horizontal) {
+      usage_error(_("muntal: options '--vertical' and '--font=%s' conflict: a FIGlet font's "
+                    "lines are set across\n"),
+                  echoed(choice.name.c_str()).c_str());
+    }
+    if (state_.effect_count > 0 && state_.output_format == OutputFormat::text) {
+      usage_error(_("muntal: the effects work on dots, and the text form of the FIGlet font "
+                    "'%s' writes its characters: choose a form of dots (--format=half, ansi, "
+                    "html, svg, braille or quadrant)\n"),
+                  echoed(choice.name.c_str()).c_str());
+    }
     figlet_face_ = std::make_unique<FigletTypeface>(figlet_font_);
     const Typeface* fallback = &classic_typeface();
     if (!choice.fallback.empty() && choice.fallback != kClassicFontName) {

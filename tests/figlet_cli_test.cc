@@ -14,6 +14,7 @@
 
 #include "banner/testing/format_decode.h"
 #include "tests/spawn.h"
+#include "typeface/font_libraries.h"
 
 namespace muntal {
 namespace {
@@ -188,11 +189,14 @@ TEST(FigletCli, FontsByNameInTheirFoldersAndListed) {
   ProcessResult by_path =
       run_process("/usr/bin/timeout", {"10", muntal_binary(), "--font=" + fifo, "x"}, "", options);
   EXPECT_EQ(by_path.status, 1) << by_path.err;
-  // A name that leads to no FIGlet font is an installed font's name.
+  // A name that leads to no FIGlet font is an installed font's name (which a
+  // build without the font libraries refuses for that reason).
   ProcessResult unknown = run({"-f", "no-such-font-anywhere", "x"});
   EXPECT_EQ(unknown.status, 1);
-  EXPECT_NE(unknown.err.find("no font named 'no-such-font-anywhere'"), std::string::npos)
-      << unknown.err;
+  if (font_libraries_built_in()) {
+    EXPECT_NE(unknown.err.find("no font named 'no-such-font-anywhere'"), std::string::npos)
+        << unknown.err;
+  }
 }
 
 TEST(FigletCli, FigletsInfoCodesAndToiletsLists) {
@@ -259,7 +263,7 @@ TEST(FigletCli, WhatNeitherFontHasIsTheMissingCharacter) {
   EXPECT_EQ(ym, classic);
   // A fallback font of the machine instead of the classic one.
   const char* nanum = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
-  if (access(nanum, R_OK) == 0) {
+  if (font_libraries_built_in() && access(nanum, R_OK) == 0) {
     ProcessResult r = run({"--font=" + without, std::string("--fallback-font=") + nanum, "b한"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_GT(rows_of(r.out).size(), 2u);
@@ -301,6 +305,42 @@ std::vector<std::string> dots_of(const std::vector<std::string>& rows) {
   }
   while (!dots.empty() && dots.back().empty()) dots.pop_back();
   return dots;
+}
+
+// The effects work on a FIGlet font's dots in the forms of dots; its text
+// form, which writes the font's characters, and vertical setting, which
+// figlet's rules do not set, are refused with a message.
+TEST(FigletCli, EffectsOnAFigletFontsDots) {
+  Scratch scratch;
+  std::string path = scratch.write("tiny.flf", tiny_font());
+  // "b" is 2x2 dots; a frame one dot out round it is 6x6: three rows of
+  // three quadrant cells.
+  ProcessResult framed =
+      run({"--latin", "--font=" + path, "--format=quadrant", "--border", "--padding=1", "b"});
+  ASSERT_EQ(framed.status, 0) << framed.err;
+  const std::vector<std::string> plain =
+      rows_of(run({"--latin", "--font=" + path, "--format=quadrant", "b"}).out);
+  const std::vector<std::string> rows = rows_of(framed.out);
+  ASSERT_GE(rows.size(), 3u);
+  // Quadrants of 2x2: the frame's corners and sides, the block inside.
+  EXPECT_EQ(rows[0], "\u259b\u2580\u259c") << framed.out;
+  EXPECT_EQ(rows[1], "\u258c\u2588\u2590") << framed.out;
+  EXPECT_EQ(rows[2], "\u2599\u2584\u259f") << framed.out;
+  EXPECT_NE(plain, rows);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--border"}, std::vector<std::string>{"--vertical"},
+        std::vector<std::string>{"--vertical", "--format=svg"}}) {
+    std::vector<std::string> full = {"--latin", "--font=" + path};
+    full.insert(full.end(), args.begin(), args.end());
+    full.push_back("b");
+    ProcessResult refused = run(full);
+    EXPECT_EQ(refused.status, 1) << args[0];
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find(args[0] == "--border" ? "the effects work on dots"
+                                                     : "options '--vertical' and '--font="),
+              std::string::npos)
+        << refused.err;
+  }
 }
 
 TEST(FigletCli, TheDotFormsSeeTheSubCharactersOfDebiansFontsAsDots) {

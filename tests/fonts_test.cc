@@ -553,5 +553,37 @@ TEST(Fonts, TheClassicFontByNameIsTheDefault) {
   EXPECT_EQ(named.out, plain.out);
 }
 
+// Vertical setting in an installed font: the glyphs stacked one by one in a
+// column as wide as the font is tall, Hangul upright, Latin letters turned
+// (a turned letter takes its advance in rows, fewer than upright).
+TEST(Fonts, VerticalSettingStacksTheGlyphsOfAnInstalledFont) {
+  REQUIRE_FONT_LIBRARIES();
+  REQUIRE_FILE(kNanumGothic);
+  auto rows_of = [](const std::vector<std::string>& args) {
+    std::vector<std::string> full = {"-i", "LC_ALL=C.UTF-8", muntal_binary(),
+                                     std::string("--font=") + kNanumGothic, "--size=16"};
+    full.insert(full.end(), args.begin(), args.end());
+    const ProcessResult r = run_process("/usr/bin/env", full, "");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> rows;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) rows.push_back(line);
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    return rows;
+  };
+  const size_t height = rows_of({"\xED\x95\x9C"}).size();  // 한 across
+  ASSERT_GT(height, 10u);
+  const std::vector<std::string> column = rows_of({"--vertical", "\xED\x95\x9C\xEA\xB8\x80"});
+  // Two glyphs and the gap between two syllables.
+  EXPECT_EQ(column.size(), 2 * height + 1);
+  for (const std::string& row : column) EXPECT_EQ(row.size(), height);
+  const std::vector<std::string> turned = rows_of({"--latin", "--vertical", "AB"});
+  const std::vector<std::string> upright = rows_of({"--latin", "--vertical=upright", "AB"});
+  EXPECT_GE(upright.size(), 2 * height);
+  EXPECT_LT(turned.size(), upright.size());
+  EXPECT_GT(turned.size(), height / 2);
+  for (const std::string& row : turned) EXPECT_EQ(row.size(), height);
+}
+
 }  // namespace
 }  // namespace muntal

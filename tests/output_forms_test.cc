@@ -120,5 +120,60 @@ TEST(OutputForms, SvgIsWellFormedAndDraws) {
   EXPECT_EQ(std::string(magic + 1, 3), "PNG");
 }
 
+// Vertical setting from the command line: "세로쓰기 Test" is one column 12
+// dots wide read top to bottom, the syllables upright with their gaps, the
+// space 5 blank rows, each Latin letter turned a quarter right; the image
+// holds the same dots.
+TEST(OutputForms, VerticalKoreanWithTheLatinWordTurned) {
+  auto utf8 = [](std::vector<std::string> args) {
+    args.insert(args.begin(), muntal_binary());
+    args.insert(args.begin(), "LC_ALL=C.UTF-8");
+    args.insert(args.begin(), "-i");
+    return run_process("/usr/bin/env", args, "");
+  };
+  auto rows_of = [](const std::string& out) {
+    std::vector<std::string> rows;
+    for (size_t at = 0; at < out.size();) {
+      const size_t end = out.find('\n', at);
+      rows.push_back(out.substr(at, end - at));
+      at = end + 1;
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    return rows;
+  };
+  const ProcessResult column =
+      utf8({"--vertical", "\xEC\x84\xB8\xEB\xA1\x9C\xEC\x93\xB0\xEA\xB8\xB0 Test"});
+  ASSERT_EQ(column.status, 0) << column.err;
+  const std::vector<std::string> rows = rows_of(column.out);
+  // 4 syllables of 12 rows and 3 gaps, 5 for the space, 4 letters of 12.
+  ASSERT_EQ(rows.size(), 4u * 12 + 3 + 5 + 4 * 12);
+  for (const std::string& row : rows) EXPECT_EQ(row.size(), 12u);
+  const std::vector<std::string> se = rows_of(utf8({"\xEC\x84\xB8"}).out);
+  ASSERT_EQ(se.size(), 12u);
+  EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 12), se);
+  for (size_t r = 51; r < 56; ++r) EXPECT_EQ(rows[r], std::string(12, ' '));
+  // "T" turned a quarter right: its row r becomes column 11 - r.
+  const std::vector<std::string> t = rows_of(utf8({"T"}).out);
+  ASSERT_EQ(t.size(), 12u);
+  std::vector<std::string> turned(12, std::string(12, ' '));
+  for (size_t r = 0; r < 12; ++r) {
+    for (size_t c = 0; c < 12; ++c) turned[c][11 - r] = t[r][c];
+  }
+  EXPECT_EQ(std::vector<std::string>(rows.begin() + 56, rows.begin() + 68), turned);
+  // Upright, the letters are as across.
+  const std::vector<std::string> upright = rows_of(utf8({"--vertical=upright", "T"}).out);
+  EXPECT_EQ(upright, t);
+  // The image: the same dots.
+  const ProcessResult svg =
+      utf8({"--vertical", "--format=svg", "\xEC\x84\xB8\xEB\xA1\x9C\xEC\x93\xB0\xEA\xB8\xB0 Test"});
+  std::vector<std::string> trimmed = rows;
+  for (std::string& row : trimmed) row.erase(row.find_last_not_of(' ') + 1);
+  while (!trimmed.empty() && trimmed.back().empty()) trimmed.pop_back();
+  std::vector<std::string> image = svg_picture(svg.out, '@');
+  for (std::string& row : image) row.erase(row.find_last_not_of(' ') + 1);
+  while (!image.empty() && image.back().empty()) image.pop_back();
+  EXPECT_EQ(image, trimmed);
+}
+
 }  // namespace
 }  // namespace muntal

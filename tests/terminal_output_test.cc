@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,62 @@ TEST(TerminalOutput, ColourDepthFollowsTheTerminal) {
   terminal.environment = {"COLORTERM=truecolor"};
   EXPECT_NE(run_muntal({"--color=bright-red", "a"}, "", terminal).out.find("\x1b[91m"),
             std::string::npos);
+}
+
+// A gradient over a rounded frame and a shadow, in a terminal of 256
+// colours: only escapes of the 256 (and the default colour); the page gives
+// the same dots the same colours as the ANSI form at 24 bits does.
+TEST(TerminalOutput, FramedGradientInATerminalOf256Colours) {
+  const std::vector<std::string> args = {"--color=#ff5f6d:#ffc371", "--border=rounded", "--shadow",
+                                         "Hello \xED\x95\x9C\xEA\xB8\x80"};
+  SpawnOptions terminal;
+  terminal.stdout_mode = StdoutMode::kTerminal;
+  terminal.environment = {"LC_ALL=C.UTF-8", "TERM=xterm-256color"};
+  ProcessResult r = run_muntal(args, "", terminal);
+  ASSERT_EQ(r.status, 0) << r.err;
+  int escapes = 0;
+  for (size_t at = r.out.find("\x1b["); at != std::string::npos; at = r.out.find("\x1b[", at + 1)) {
+    const std::string sgr = r.out.substr(at, r.out.find('m', at) + 1 - at);
+    if (sgr == "\x1b[39m") continue;
+    ++escapes;
+    EXPECT_EQ(sgr.rfind("\x1b[38;5;", 0), 0u) << sgr.substr(1);
+  }
+  EXPECT_GT(escapes, 3);
+  // The page and the ANSI form at 24 bits: the same colour, dot by dot.
+  auto colours = [](const std::string& out, bool html) {
+    std::vector<std::string> found;
+    std::string in_force;
+    for (size_t i = 0; i < out.size(); ++i) {
+      if (html && out.compare(i, 19, "<span style=\"color:") == 0) {
+        in_force = out.substr(i + 19, 7);
+        i = out.find('>', i);
+      } else if (html && out.compare(i, 7, "</span>") == 0) {
+        in_force.clear();
+        i += 6;
+      } else if (!html && out.compare(i, 6, "\x1b[38;2") == 0) {
+        int red = 0, green = 0, blue = 0;
+        std::sscanf(out.c_str() + i, "\x1b[38;2;%d;%d;%dm", &red, &green, &blue);
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "#%02x%02x%02x", red, green, blue);
+        in_force = hex;
+        i = out.find('m', i);
+      } else if (!html && out.compare(i, 5, "\x1b[39m") == 0) {
+        in_force.clear();
+        i += 4;
+      } else if (out[i] == '@') {
+        found.push_back(in_force);
+      }
+    }
+    return found;
+  };
+  SpawnOptions pipe;
+  pipe.environment = {"LC_ALL=C.UTF-8"};
+  std::vector<std::string> html_args = args;
+  html_args.insert(html_args.begin(), "--format=html");
+  const std::vector<std::string> ansi = colours(run_muntal(args, "", pipe).out, false);
+  EXPECT_EQ(colours(run_muntal(html_args, "", pipe).out, true), ansi);
+  EXPECT_GT(ansi.size(), 100u);
+  EXPECT_EQ(std::count(ansi.begin(), ansi.end(), ""), 0);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "driver/diagnostics.h"
 #include "driver/long_options.h"
 #include "tests/spawn.h"
+#include "typeface/font_libraries.h"
 
 namespace muntal {
 namespace {
@@ -310,10 +311,13 @@ TEST(Translation, SystemErrorsInTheLocalesLanguageAndCodeset) {
     auto in_codeset = [&](const std::string& utf8) { return euc_kr ? to_euc_kr(utf8) : utf8; };
     ASSERT_EQ(system_text(locale, ENOENT).find('?'), std::string::npos);
 
-    ProcessResult font = run_in(locale, {"--font=/nonexistent/font.ttf", "x"});
-    EXPECT_EQ(font.status, 1);
-    EXPECT_EQ(font.err, in_codeset("muntal: '/nonexistent/font.ttf' 글꼴을 읽을 수 없습니다: ") +
-                            system_text(locale, ENOENT) + "\n");
+    // A build without the font libraries refuses every --font alike.
+    if (font_libraries_built_in()) {
+      ProcessResult font = run_in(locale, {"--font=/nonexistent/font.ttf", "x"});
+      EXPECT_EQ(font.status, 1);
+      EXPECT_EQ(font.err, in_codeset("muntal: '/nonexistent/font.ttf' 글꼴을 읽을 수 없습니다: ") +
+                              system_text(locale, ENOENT) + "\n");
+    }
 
     SpawnOptions directory;
     directory.environment = in_locale(locale);
@@ -330,9 +334,11 @@ TEST(Translation, SystemErrorsInTheLocalesLanguageAndCodeset) {
     EXPECT_EQ(write.err, in_codeset("muntal: 쓰기 오류: ") + system_text(locale, ENOSPC) + "\n");
   }
   // The C locale keeps the English texts.
-  ProcessResult english = run_in("C", {"--font=/nonexistent/font.ttf", "x"});
-  EXPECT_EQ(english.err,
-            "muntal: cannot read the font '/nonexistent/font.ttf': No such file or directory\n");
+  if (font_libraries_built_in()) {
+    ProcessResult english = run_in("C", {"--font=/nonexistent/font.ttf", "x"});
+    EXPECT_EQ(english.err,
+              "muntal: cannot read the font '/nonexistent/font.ttf': No such file or directory\n");
+  }
 }
 
 std::string source_text(const std::string& path) {

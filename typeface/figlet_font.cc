@@ -1,12 +1,16 @@
 // Reading FIGfont 2 and TOIlet fonts: the header line, the comment lines, the
 // 102 required FIGcharacters (ASCII 32-126 and the seven Deutsch ones), then
 // the code-tagged ones up to the end; the endmarks cut from every line as
-// figlet cuts them. Zipped fonts go through zlib, loaded with dlopen.
+// figlet cuts them. Zipped fonts go through zlib, loaded with dlopen (a build
+// without zlib's header, such as the WebAssembly one, reads only stored ones).
 #include "typeface/figlet_font.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+#if __has_include(<zlib.h>)
 #include <zlib.h>
+#define MUNTAL_HAVE_ZLIB 1
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -116,6 +120,7 @@ bool parse_code(std::string_view text, int64_t& value, size_t* used = nullptr) {
   return true;
 }
 
+#ifdef MUNTAL_HAVE_ZLIB
 // zlib, loaded when a zipped font is first opened.
 struct Zlib {
   decltype(&inflateInit2_) init = nullptr;
@@ -138,6 +143,7 @@ const Zlib* zlib() {
   }();
   return loaded.init ? &loaded : nullptr;
 }
+#endif
 
 uint32_t le16(const unsigned char* p) {
   return p[0] | p[1] << 8;
@@ -170,6 +176,10 @@ bool unzip_first_member(std::string_view archive, std::string& out, std::string&
     problem = "the zip archive's first member is neither stored nor deflated";
     return false;
   }
+#ifndef MUNTAL_HAVE_ZLIB
+  problem = "this build of muntal cannot inflate zipped fonts (it was built without zlib)";
+  return false;
+#else
   const Zlib* z = zlib();
   if (z == nullptr) {
     problem = "zlib (libz.so.1), which inflates zipped fonts, cannot be loaded";
@@ -199,6 +209,7 @@ bool unzip_first_member(std::string_view archive, std::string& out, std::string&
     return false;
   }
   return true;
+#endif
 }
 
 bool looks_like_figlet_font(std::string_view bytes) {

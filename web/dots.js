@@ -88,14 +88,20 @@ function unescapeMarkup(text) {
   return text.replace(/&(amp|lt|gt|quot|#39);/g, (r) => kReferences[r]);
 }
 
-// The runs of the program's HTML form `html`: [colour, text] pairs in order,
-// the colour "" for text outside a coloured span.
-export function htmlRuns(html) {
+// The markup inside the <pre> of the program's HTML form, whose line feeds
+// are those of the text.
+export function htmlBody(html) {
   const open = html.indexOf("<pre");
   const begin = html.indexOf(">", open) + 1;
   // The line feed right after <pre> is not part of the text.
-  let body = html.slice(begin, html.lastIndexOf("</pre>"));
-  if (body.startsWith("\n")) body = body.slice(1);
+  const body = html.slice(begin, html.lastIndexOf("</pre>"));
+  return body.startsWith("\n") ? body.slice(1) : body;
+}
+
+// The runs of a part of that markup made of whole lines (the program opens
+// and closes its spans within a line): [colour, text] pairs in order, the
+// colour "" for text outside a coloured span.
+export function htmlBodyRuns(body) {
   const runs = [];
   for (const m of body.matchAll(/<span style="color:([^"]*)">([^<]*)<\/span>|([^<]+)|<[^>]*>/g)) {
     if (m[2] !== undefined) runs.push([m[1], unescapeMarkup(m[2])]);

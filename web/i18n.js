@@ -19,8 +19,15 @@ export const kStatic = {
       "<code>-</code>는 음절을 끊으며, <code>[USA]</code>는 쓴 그대로 남습니다. <code>//</code>로 " +
       "시작하는 줄은 프로그램 입력에서처럼 옵션 줄입니다.",
     "banner-heading": "배너",
+    "theme-label": "화면 색",
+    "theme-system": "시스템 설정대로",
+    "theme-light": "밝게",
+    "theme-dark": "어둡게",
+    "zoom-label": "확대",
+    "full-screen": "전체 화면",
     "copy": "글 복사",
     "copy-html": "HTML 복사",
+    "copy-ansi": "터미널용 복사",
     "copy-image": "그림 복사",
     "download-txt": ".txt 내려받기",
     "download-svg": ".svg 내려받기",
@@ -39,6 +46,46 @@ export const kStatic = {
     "align-right": "오른쪽",
     "color-label": "색",
     "color-pick-label": "고른 색",
+    "wrap-label": "줄 나눔",
+    "wrap-char": "아무 글자에서",
+    "wrap-word": "낱말 사이에서",
+    "spacing-label": "글자 간격",
+    "spacing-cell": "고른 칸",
+    "spacing-proportional": "글자마다 제 너비",
+    "letter-spacing-label": "글자 사이",
+    "line-gap-label": "줄 사이 빈 줄",
+    "wrap-help": "배너의 덩어리는 들어가지 않는 글자 앞에서, 또는 그 낱말 앞에서 끝납니다. 글자마다 가장 " +
+      "넓은 음절만 한 칸을 차지하거나, 제 너비만 차지하고 사이에 빈 칸 하나를 둡니다. 글자 사이는 두 " +
+      "글자 사이에 점을 더(또는 덜) 두고, 줄 사이 빈 줄은 배너의 두 줄 사이에 두는 빈 줄 수입니다.",
+    "gradient-label": "그라데이션",
+    "gradient-none": "없음",
+    "gradient-horizontal": "가로",
+    "gradient-vertical": "세로",
+    "gradient-diagonal": "대각선",
+    "gradient-pick-label": "그라데이션의 끝 색",
+    "gradient-block-label": "덩어리마다",
+    "background-label": "바탕",
+    "background-default": "흰 종이",
+    "background-custom": "고른 색",
+    "background-none": "없음",
+    "background-pick-label": "고른 바탕색",
+    "color-depth-label": "터미널 색",
+    "color-depth-24": "24비트",
+    "color-depth-256": "256색",
+    "color-depth-16": "16색",
+    "color-depth-help": "터미널용 복사의 이스케이프가 쓸 수 있는 색입니다. 대부분의 터미널은 24비트, " +
+      "오래된 터미널은 256색이나 16색입니다.",
+    "png-scale-label": "PNG 크기",
+    "png-scale-2": "점 하나에 2 px",
+    "png-scale-4": "점 하나에 4 px",
+    "png-scale-8": "점 하나에 8 px",
+    "png-scale-16": "점 하나에 16 px",
+    "png-scale-32": "점 하나에 32 px",
+    "gradient-help": "그라데이션은 위의 색(기본은 검정)에서 여기서 고른 색으로 배너의 너비를 따라 가로로, " +
+      "줄을 따라 세로로, 또는 대각선으로 바뀝니다. 덩어리마다를 고르면 배너 대신 각 덩어리의 너비에 걸칩니다.",
+    "background-help": "각 덩어리의 점 뒤에 까는 색입니다. 없음을 고르면 SVG와 PNG 그림의 바탕이 투명합니다.",
+    "png-scale-help": ".png 내려받기와 그림 복사에서 점 하나의 픽셀 수입니다(그림 하나에 다 들어가지 " +
+      "않는 큰 배너는 더 적습니다).",
     "latin-label": "라틴 문자 단어는 그대로",
     "modern-label": "현대 한글 음절 모두",
     "reset": "기본값으로",
@@ -104,6 +151,11 @@ export const kMessages = {
     programSays: (text) => `muntal says: ${text}`,
     optionLine: "The program stopped at an option line of the text.",
     failed: "muntal failed.",
+    tooBigPicture: "This banner is too large for one picture, even at one pixel a dot: download the .svg, " +
+      "or draw fewer lines at a time.",
+    noFullScreen: "This browser did not show the banner on the full screen.",
+    tooBig: "This banner is too large for the memory this browser gives the page; the banner above is " +
+      "the last one drawn. Draw fewer lines at a time, or run muntal on the command line, which draws any length.",
     widthEmpty: "Width: type a number of columns from 14 to 256, or tick “fit the window”.",
     widthNotNumber: (v) => `Width “${shown(v)}” is not a number: type whole columns from 14 to 256.`,
     widthSmall: (v) => `Width ${shown(v)} is too narrow: a banner takes 14 to 256 columns.`,
@@ -117,7 +169,8 @@ export const kMessages = {
     notCopied: (what) => `Could not copy the ${what}.`,
     noImageClipboard: "This browser does not let the page put an image on the clipboard; " +
       "Download .png gives the same picture.",
-    what: { text: "banner text", html: "banner as HTML", image: "banner as an image", link: "link" },
+    what: { text: "banner text", html: "banner as HTML", image: "banner as an image", link: "link",
+      ansi: "banner for a terminal" },
     reset: "Settings are back to the defaults; the text is kept.",
     startNoScript: "The page could not start: muntal.js, the loader of the banner program, did not load. " +
       "Whoever runs this site: build the page with web/build and serve muntal.js, muntal.mjs and muntal.wasm beside " +
@@ -145,6 +198,11 @@ export const kMessages = {
     programSays: (text) => `muntal의 메시지: ${text}`,
     optionLine: "글 안의 옵션 줄에서 프로그램이 멈췄습니다.",
     failed: "muntal이 실패했습니다.",
+    tooBigPicture: "이 배너는 점 하나를 1픽셀로 해도 그림 하나에 다 들어가지 않습니다. .svg로 내려받거나 " +
+      "한 번에 그리는 줄을 줄이세요.",
+    noFullScreen: "이 브라우저는 배너를 전체 화면으로 보여 주지 않았습니다.",
+    tooBig: "이 배너는 브라우저가 페이지에 주는 메모리에 다 들어가지 않습니다. 위의 배너는 마지막으로 " +
+      "그린 것입니다. 한 번에 그리는 줄을 줄이거나, 길이에 한도가 없는 명령 줄의 muntal로 그리세요.",
     widthEmpty: "너비: 14에서 256 사이의 칸 수를 쓰거나 ‘창에 맞춤’을 고르세요.",
     widthNotNumber: (v) => `너비 ‘${shown(v)}’은(는) 숫자가 아닙니다. 14에서 256 사이의 정수를 쓰세요.`,
     widthSmall: (v) => `너비 ${shown(v)}은(는) 너무 좁습니다. 배너의 너비는 14에서 256칸입니다.`,
@@ -158,7 +216,7 @@ export const kMessages = {
     notCopied: (what) => `${what}을(를) 복사하지 못했습니다.`,
     noImageClipboard: "이 브라우저는 페이지가 클립보드에 그림을 넣지 못하게 합니다. " +
       ".png 내려받기로 같은 그림을 얻을 수 있습니다.",
-    what: { text: "배너 글", html: "배너 HTML", image: "배너 그림", link: "링크" },
+    what: { text: "배너 글", html: "배너 HTML", image: "배너 그림", link: "링크", ansi: "터미널용 배너" },
     reset: "설정을 기본값으로 되돌렸습니다. 글은 그대로 둡니다.",
     startNoScript: "페이지를 시작하지 못했습니다. 배너 프로그램을 불러오는 muntal.js를 읽지 못했습니다. " +
       "사이트를 운영하는 분은 web/build로 페이지를 빌드하고 muntal.js, muntal.mjs, muntal.wasm 파일을 index.html 옆에 " +

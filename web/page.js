@@ -5,7 +5,7 @@
 // banner. Fields are checked in the page's own words; while one is being
 // edited the last good banner stays.
 
-import { htmlRuns, paintDots, svgDots } from "./dots.js";
+import { htmlBody, htmlBodyRuns, paintDots, svgDots } from "./dots.js";
 import { kLabels, kMessages, kStatic } from "./i18n.js";
 
 // The banner program is the npm package's module (web/npm/muntal.js, copied
@@ -56,7 +56,9 @@ const kChunkRows = 24;
 // Milliseconds without a keystroke after which a field's value is taken as
 // complete and what is wrong with it is said.
 const kSettleMs = 1200;
-const kPreviewChars = 10;
+// The strip's previews show whole syllables of the text's first line, as
+// many as the program draws within this many columns.
+const kPreviewColumns = 60;
 
 const narrow = window.matchMedia("(max-width: 40rem)").matches;
 const browserLanguage = (navigator.language || "en").toLowerCase().startsWith("ko") ? "ko" : "en";
@@ -69,8 +71,22 @@ const defaults = {
   latin: false,
   modern: false,
   align: "left",
+  // "": the classic breaks and cells; word, proportional.
+  wrap: "",
+  spacing: "",
+  // Dots more between two characters, blank rows between two lines ("": the
+  // program's own).
+  letters: "",
+  gap: "",
   color: "",
+  // A gradient (its way) from the colour to `to`, over the line or each block.
+  gradient: "",
+  to: "#0000ee",
+  per: "line",
+  // "": the form's own paper; none; or #rrggbb.
+  background: "",
 };
+const kGradients = ["", "horizontal", "vertical", "diagonal"];
 
 let muntal = null;
 let loaderLoaded = false;
@@ -85,6 +101,9 @@ const complete = { width: true, ink: true };
 const settleTimers = {};
 // Figures of the last redraws, for the browser test and the curious.
 const timings = [];
+// When the page began to start, had imported the package, had its module
+// ready and showed the first banner (ms from the start of navigation).
+const startup = {};
 const availableForms = new Set(["text", "half", "svg"]);
 const enStatic = {};
 
@@ -97,22 +116,49 @@ function formRadios() {
   return [...document.querySelectorAll('input[name="format"]')];
 }
 
+// A text box holds no lone carriage return (it makes each one a line
+// feed), but the program reads one as a character of its line: the text of
+// a link that has one is drawn as it is until the box is edited.
+let heldText = null;
+function boxText() {
+  const value = $("text").value;
+  return heldText !== null && heldText.shown === value ? heldText.text : value;
+}
+
 function readSettings() {
   const chosen = formRadios().find((r) => r.checked);
   return {
-    text: $("text").value,
+    text: boxText(),
     width: $("fit").checked ? "fit" : $("width").value.trim(),
     ink: $("ink").value,
     format: chosen ? chosen.value : "text",
     latin: $("latin").checked,
     modern: $("modern").checked,
     align: $("align").value,
+    wrap: $("wrap").value,
+    spacing: $("spacing").value,
+    letters: $("letter-spacing").value,
+    gap: $("line-gap").value,
     color: $("color").value === "custom" ? $("color-pick").value : $("color").value,
+    gradient: $("color").value === "rainbow" ? "" : $("gradient").value,
+    to: $("gradient-pick").value,
+    per: $("gradient-block").checked ? "block" : "line",
+    background: $("background").value === "custom" ? $("background-pick").value : $("background").value,
   };
+}
+
+// The colour controls that mean something with the colour chosen.
+function enableColourControls() {
+  const rainbow = $("color").value === "rainbow";
+  $("gradient").disabled = rainbow;
+  const gradient = !rainbow && $("gradient").value !== "";
+  $("gradient-pick").disabled = !gradient;
+  $("gradient-block").disabled = !gradient;
 }
 
 function writeSettings(s) {
   $("text").value = s.text;
+  heldText = s.text.includes("\r") ? { text: s.text, shown: $("text").value } : null;
   $("fit").checked = s.width === "fit";
   if (s.width !== "fit") $("width").value = s.width;
   $("width").disabled = s.width === "fit";
@@ -121,12 +167,26 @@ function writeSettings(s) {
   $("latin").checked = s.latin;
   $("modern").checked = s.modern;
   $("align").value = s.align;
+  $("wrap").value = s.wrap;
+  $("spacing").value = s.spacing;
+  $("letter-spacing").value = s.letters;
+  $("line-gap").value = s.gap;
   if (/^#[0-9a-f]{6}$/.test(s.color)) {
     $("color").value = "custom";
     $("color-pick").value = s.color;
   } else {
     $("color").value = s.color;
   }
+  $("gradient").value = s.gradient;
+  $("gradient-pick").value = s.to;
+  $("gradient-block").checked = s.per === "block";
+  if (/^#[0-9a-f]{6}$/.test(s.background)) {
+    $("background").value = "custom";
+    $("background-pick").value = s.background;
+  } else {
+    $("background").value = s.background;
+  }
+  enableColourControls();
   complete.width = complete.ink = true;
 }
 
@@ -150,26 +210,51 @@ function inkProblem(s) {
   return null;
 }
 
-// The columns of "fit": as many as the banner's box shows without scrolling.
-let fitCache = null;
-function fitColumns() {
-  const figure = $("figure");
-  const banner = $("banner");
-  if (fitCache === null || fitCache.box !== figure.clientWidth) {
+// The width of one column of a form in the banner's font, in pixels: of its
+// own cells (braille and the block characters may come from a wider font
+// than the digits), measured in the banner's box, which is shown whichever
+// form is (the text banner is hidden under the SVG).
+const kProbeCells = { braille: "\u28ff", quadrant: "\u2599", half: "\u2588" };
+// By cell and the banner's font size (which the window's width and the zoom
+// set); emptied when the browser has loaded a font.
+const cellWidths = new Map();
+function cellWidth(format) {
+  const cell = kProbeCells[format] ?? "0";
+  const key = `${cell}/${getComputedStyle($("banner")).fontSize}`;
+  let width = cellWidths.get(key);
+  if (width === undefined || width === 0) {
     const probe = document.createElement("span");
-    probe.textContent = "0".repeat(50);
+    probe.textContent = cell.repeat(50);
     probe.className = "probe";
-    banner.append(probe);
-    const ch = probe.getBoundingClientRect().width / 50;
+    $("figure").append(probe);
+    width = probe.getBoundingClientRect().width / 50;
     probe.remove();
-    const style = getComputedStyle(banner);
+    cellWidths.set(key, width);
+  }
+  return width;
+}
+
+// The columns of "fit": as many as the banner's box shows without scrolling,
+// in the cells of the form shown (the SVG's dots are as wide as the text
+// form's columns).
+let fitCache = null;
+function fitColumns(format = currentFormat()) {
+  const figure = $("figure");
+  const key = `${figure.clientWidth}/${format}/${getComputedStyle($("banner")).fontSize}`;
+  if (fitCache === null || fitCache.key !== key) {
+    const style = getComputedStyle($("banner"));
     const inner = figure.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
-    fitCache = { box: figure.clientWidth, columns: Math.max(14, Math.min(256, Math.floor(inner / ch))) };
+    const ch = cellWidth(format === "svg" ? "text" : format);
+    fitCache = { key, columns: Math.max(14, Math.min(256, Math.floor(inner / ch))) };
   }
   return fitCache.columns;
 }
 
-const columnsOf = (s) => (s.width === "fit" ? fitColumns() : Number(s.width));
+function currentFormat() {
+  return formRadios().find((r) => r.checked)?.value ?? "text";
+}
+
+const columnsOf = (s) => (s.width === "fit" ? fitColumns(s.format) : Number(s.width));
 
 // The words common to every form, as `muntal` takes them on the command line.
 function baseWords(s) {
@@ -178,6 +263,10 @@ function baseWords(s) {
   if (s.latin) words.push("--latin");
   if (s.modern) words.push("--all-syllables");
   if (s.align !== "left") words.push(`--align=${s.align}`);
+  if (s.wrap !== "") words.push(`--wrap=${s.wrap}`);
+  if (s.spacing !== "") words.push(`--spacing=${s.spacing}`);
+  if (s.letters !== "") words.push(`--letter-spacing=${s.letters}`);
+  if (s.gap !== "") words.push(`--line-gap=${s.gap}`);
   return words;
 }
 
@@ -189,27 +278,62 @@ function textWords(s) {
   return form.image ? baseWords(s) : [...baseWords(s), ...form.words];
 }
 
+// The program's colour of the ink: the colour, or the gradient from it
+// (black by default) to `to`; "" for none.
+function inkSpec(s) {
+  if (s.gradient === "" || s.color === "rainbow") return s.color;
+  return `${s.color || "black"}:${s.to}`;
+}
+
+const isGradient = (s) => inkSpec(s).includes(":");
+
+// The words of the ink's colour and of the background, for the forms that
+// take them.
+function colourWords(s) {
+  const ink = inkSpec(s);
+  const words = ink === "" ? [] : [`--color=${ink}`];
+  if (isGradient(s)) {
+    if (s.gradient !== "horizontal") words.push(`--gradient=${s.gradient}`);
+    if (s.per !== "line") words.push(`--gradient-per=${s.per}`);
+  }
+  if (s.background !== "") words.push(`--background=${s.background}`);
+  return words;
+}
+
 // The words of the SVG form; the colour is its ink.
 function svgWords(s) {
-  const words = [...baseWords(s), "--format=svg"];
-  if (s.color !== "") words.push(`--color=${s.color}`);
-  return words;
+  return [...baseWords(s), "--format=svg", ...colourWords(s)];
 }
 
 // The words of the program's HTML form, its <pre> block only.
 function htmlWords(s) {
   const words = [...baseWords(s)];
   if (s.format === "half") words.push("--half");
-  return [...words, "--format=html", "--fragment", `--color=${s.color || "default"}`];
+  const colours = colourWords(s);
+  return [...words, "--format=html", "--fragment", ...(inkSpec(s) === "" ? ["--color=default"] : []), ...colours];
 }
 
+// The width a link means when it names none: the program's own, on every
+// device (a phone's default is to fit the window, a desktop's 80).
+const kLinkWidth = "80";
+
 // Text and settings after "#": only what differs from the defaults, and the
-// language when it is not the browser's.
-function fragmentOf(s) {
+// language when it is not the browser's. The width is written whenever it is
+// not the program's 80, so that a link opens at the same width on any
+// device; with `columns`, a fitted width is written as the columns drawn
+// (the link copied for others shows the banner as it is seen here).
+function fragmentOf(s, { columns = false } = {}) {
   const params = new URLSearchParams();
   for (const key of Object.keys(defaults)) {
-    if (s[key] === defaults[key]) continue;
+    if (key === "width" || s[key] === defaults[key]) continue;
+    // A gradient's last colour and span mean nothing without a gradient.
+    if ((key === "to" || key === "per") && s.gradient === "") continue;
     params.set(key, typeof s[key] === "boolean" ? "1" : s[key]);
+  }
+  const width = s.width === "fit" && columns ? String(fitColumns(s.format)) : s.width;
+  const others = [...params.keys()].length;
+  if ((others > 0 || columns || s.width !== defaults.width) && (width !== kLinkWidth || others === 0)) {
+    params.set("width", width);
   }
   if (language !== browserLanguage) params.set("lang", language);
   const text = params.toString();
@@ -219,7 +343,8 @@ function fragmentOf(s) {
 // The settings of a fragment, and what in it the page could not take.
 function settingsOfFragment(hash) {
   const params = new URLSearchParams(hash.replace(/^#/, ""));
-  const s = { ...defaults };
+  // A link with settings but no width means the program's width.
+  const s = { ...defaults, ...([...params.keys()].some((k) => k !== "lang") ? { width: kLinkWidth } : {}) };
   const refused = [];
   for (const key of Object.keys(defaults)) {
     if (!params.has(key)) continue;
@@ -238,6 +363,31 @@ function settingsOfFragment(hash) {
   } else if (!availableForms.has(s.format)) {
     refused.push(t().linkChoice("format", s.format));
     s.format = defaults.format;
+  }
+  const choices = (id) => [...$(id).options].map((o) => o.value);
+  for (const [key, values] of [["wrap", ["", "word"]], ["spacing", ["", "proportional"]],
+    ["letters", choices("letter-spacing")], ["gap", choices("line-gap")]]) {
+    if (values.includes(s[key])) continue;
+    refused.push(t().linkChoice(key, s[key]));
+    s[key] = defaults[key];
+  }
+  if (!kGradients.includes(s.gradient)) {
+    refused.push(t().linkChoice("gradient", s.gradient));
+    s.gradient = defaults.gradient;
+  }
+  if (/^#[0-9a-fA-F]{6}$/.test(s.to)) s.to = s.to.toLowerCase();
+  else {
+    refused.push(t().linkColor(s.to));
+    s.to = defaults.to;
+  }
+  if (!["line", "block"].includes(s.per)) {
+    refused.push(t().linkChoice("per", s.per));
+    s.per = defaults.per;
+  }
+  if (/^#[0-9a-fA-F]{6}$/.test(s.background)) s.background = s.background.toLowerCase();
+  else if (!["", "none"].includes(s.background)) {
+    refused.push(t().linkColor(s.background));
+    s.background = defaults.background;
   }
   if (!["left", "center", "right"].includes(s.align)) {
     refused.push(t().linkChoice("align", s.align));
@@ -266,6 +416,7 @@ function rainbowAt(column, width) {
 // The colour of the ink at each column (a list, the last one for every column
 // after it), as the program colours it, or null without a colour.
 function inkColours(s) {
+  if (isGradient(s)) return ["", ""];
   if (s.color === "") return null;
   if (s.color === "rainbow") {
     const width = columnsOf(s);
@@ -328,9 +479,29 @@ function joinRuns(runs) {
 
 // The colours of a form that colours its own cells: its one colour, or (for
 // the rainbow) a list of them, which only says that there are many.
-function ownColours(s, runs) {
-  if (s.color === "rainbow") return ["", ""];
-  return [runs.find(([colour]) => colour !== "")?.[0] ?? "#000000"];
+function ownColours(s, escaped) {
+  if (s.color === "rainbow" || isGradient(s)) return ["", ""];
+  for (const m of escaped.matchAll(/\x1b\[([0-9;]*)m/g)) {
+    const colour = sgrColour(m[1]);
+    if (colour !== "") return [colour];
+  }
+  return ["#000000"];
+}
+
+// The runs of each chunk of `source`, text with markup or escapes whose line
+// feeds are those of the text shown (cut as chunksOf cuts it), read by
+// `parse` only when the chunk is to be drawn: a keystroke redraws few.
+function lazyRuns(source, parse) {
+  const pieces = chunksOf(source);
+  const read = new Map();
+  return (i) => {
+    let runs = read.get(i);
+    if (runs === undefined) {
+      runs = i < pieces.length ? parse(pieces[i]) : [];
+      read.set(i, runs);
+    }
+    return runs;
+  };
 }
 
 // A compact form's text and the colour of each of its cell columns, read
@@ -419,27 +590,6 @@ function chunksOf(text) {
   return chunks;
 }
 
-// The runs [colour, text] of the program's HTML form, cut at the same line
-// feeds as chunksOf.
-function runChunks(runs) {
-  const out = [[]];
-  let count = 0;
-  for (const [colour, text] of runs) {
-    let start = 0;
-    for (let pos = text.indexOf("\n"); pos !== -1; pos = text.indexOf("\n", pos + 1)) {
-      if (++count === kChunkRows) {
-        out[out.length - 1].push([colour, text.slice(start, pos + 1)]);
-        out.push([]);
-        start = pos + 1;
-        count = 0;
-      }
-    }
-    if (start < text.length) out[out.length - 1].push([colour, text.slice(start)]);
-  }
-  if (out[out.length - 1].length === 0) out.pop();
-  return out;
-}
-
 // The nodes of one chunk from its runs: ink as text (coloured by the chunk's
 // gradient) and plain text in spans of the paper's text colour; or, with
 // `spans`, every coloured run in a span of its colour.
@@ -480,6 +630,7 @@ function showText(text, mode, runsOf) {
   const chunks = chunksOf(text);
   const old = state.chunks;
   const children = banner.children;
+  const near = runsOf ? chunksInSight() : null;
   for (let i = 0; i < chunks.length; ++i) {
     const key = mode + "\0" + chunks[i];
     if (i < old.length && old[i] === key) continue;
@@ -489,14 +640,61 @@ function showText(text, mode, runsOf) {
       el.className = "chunk";
       banner.append(el);
     }
-    if (runsOf) el.replaceChildren(...runNodes(runsOf(i), mode.startsWith("spans")));
-    else el.textContent = chunks[i];
+    if (runsOf) {
+      const build = () => el.replaceChildren(...runNodes(runsOf(i), mode.startsWith("spans")));
+      if (i >= near.first && i <= near.last) {
+        dropWaiting(el);
+        build();
+      } else {
+        // Out of sight: the text now, its colours once it comes near.
+        el.textContent = chunks[i];
+        whenNear(el, build);
+      }
+    } else {
+      dropWaiting(el);
+      el.textContent = chunks[i];
+    }
     let rows = 0;
     for (let p = chunks[i].indexOf("\n"); p !== -1; p = chunks[i].indexOf("\n", p + 1)) ++rows;
     el.style.setProperty("--rows", String(Math.max(rows, 1)));
   }
-  while (children.length > chunks.length) banner.lastElementChild.remove();
+  while (children.length > chunks.length) {
+    dropWaiting(banner.lastElementChild);
+    banner.lastElementChild.remove();
+  }
   state.chunks = chunks.map((c) => mode + "\0" + c);
+}
+
+// The chunks in the banner's box or a box's height from it, by their rows
+// (a row is as high as the banner's font: its lines touch).
+function chunksInSight() {
+  const figure = $("figure");
+  const chunk = kChunkRows * (parseFloat(getComputedStyle($("banner")).fontSize) || 16);
+  const first = Math.floor(figure.scrollTop / chunk) - 1;
+  return { first, last: first + Math.ceil(figure.clientHeight / chunk) + 2 };
+}
+
+// Chunks whose coloured runs wait until they come near the banner's box, so
+// that a keystroke that moves every row builds only the rows in sight.
+const waiting = new WeakMap();
+let chunkObserver = null;
+function whenNear(el, build) {
+  chunkObserver ??= new IntersectionObserver((entries) => {
+    for (const entry of entries) {
+      if (!entry.isIntersecting) continue;
+      const job = waiting.get(entry.target);
+      dropWaiting(entry.target);
+      job?.();
+    }
+  }, { root: $("figure"), rootMargin: "100% 0px" });
+  waiting.set(el, build);
+  chunkObserver.observe(el);
+}
+
+function dropWaiting(el) {
+  if (!waiting.has(el)) return;
+  waiting.delete(el);
+  chunkObserver.unobserve(el);
 }
 
 // Characters of the text forms that are ink, as opposed to plain text.
@@ -506,6 +704,14 @@ function inkPattern(s) {
   if (s.format === "quadrant") return /[^ \n\u2580-\u259f]/;
   const ink = [...(s.ink || "@")][0].replace(/[\\\]^-]/g, "\\$&");
   return new RegExp(`[^ \\n${ink}]`, "u");
+}
+
+// Sets a property of an element's style ("" removes it) only when it
+// changes: a property set again, even to its value, restyles every row.
+function setStyle(el, name, value) {
+  if (el.style.getPropertyValue(name) === value) return;
+  if (value === "") el.style.removeProperty(name);
+  else el.style.setProperty(name, value);
 }
 
 function showBanner(s, ok) {
@@ -522,33 +728,38 @@ function showBanner(s, ok) {
     // cells of one column in more than one colour, each run of a colour is
     // a span, the blanks between two runs of one colour joined to them.
     const many = colours.length > 1;
-    mode = many ? `spans:${s.color}` : "runs";
-    const chunks = runChunks(many ? joinRuns(state.ansi) : state.ansi);
-    runsOf = (i) => chunks[i] ?? [];
-    banner.style.setProperty("--ink-fill", many ? "none" : gradientOf(colours));
+    mode = many ? `spans:${colourWords(s).join(" ")}` : "runs";
+    runsOf = lazyRuns(state.ansi, many ? (piece) => joinRuns(ansiRuns(piece)) : ansiRuns);
+    setStyle(banner, "--ink-fill", many ? "none" : gradientOf(colours));
   } else if (state.columns !== null && ok) {
     // A compact form whose rainbow is one colour per cell column: painted
     // as the text forms' rainbow is, on a gradient of those colours.
     colours = state.columns;
-    banner.style.setProperty("--ink-fill", gradientOf(colours));
+    setStyle(banner, "--ink-fill", gradientOf(colours));
     mode = "ink";
   } else if (colours !== null) {
     // Plain text (characters the font lacks, lines copied as they are) keeps
     // the paper's colour; only the program's HTML form tells it from ink.
     const mayHavePlain = s.text.includes("//") || inkPattern(s).test(state.text);
-    const html = wide || (mayHavePlain && (s.format === "text" || s.format === "half"));
-    mode = wide ? `spans:${s.color}` : html ? "runs" : "ink";
+    // A gradient's colours are the HTML form's, dot by dot.
+    const many = wide || isGradient(s);
+    const html = many || (mayHavePlain && (s.format === "text" || s.format === "half"));
+    mode = many ? `spans:${colourWords(s).join(" ")}` : html ? "runs" : "ink";
     if (html) {
       const run = muntal.run(htmlWords(s), s.text);
-      const chunks = runChunks(htmlRuns(decodeText(run.output)));
-      runsOf = (i) => chunks[i] ?? [];
+      runsOf = lazyRuns(htmlBody(decodeText(run.output)), htmlBodyRuns);
     }
-    banner.style.setProperty("--ink-fill", wide ? "none" : gradientOf(colours));
+    setStyle(banner, "--ink-fill", many ? "none" : gradientOf(colours));
   }
   showText(state.text, mode, runsOf);
   banner.classList.toggle("coloured", colours !== null && !wide && !mode.startsWith("spans"));
-  banner.style.setProperty("--chunk-width", `${columnsOf(s)}ch`);
-  const paper = colours === null ? "" : colours.length === 1 && isLight(colours[0]) ? "dark" : "light";
+  setStyle(banner, "--chunk-width", `${columnsOf(s)}ch`);
+  // The background chosen is the paper; else white paper under colours, dark
+  // under one light colour.
+  const background = /^#/.test(s.background) ? s.background : null;
+  const paper = background !== null ? (isLight(background) ? "light" : "dark")
+    : colours === null ? "" : colours.length === 1 && isLight(colours[0]) ? "dark" : "light";
+  setStyle(figure, "--paper-colour", background ?? "");
   figure.classList.toggle("paper", paper !== "");
   figure.classList.toggle("dark", paper === "dark");
 }
@@ -653,10 +864,36 @@ function fieldProblem(id, problem) {
   return shownProblem;
 }
 
-const kActions = ["copy", "copy-html", "copy-image", "download-txt", "download-svg", "download-png",
+const kActions = ["copy", "copy-html", "copy-ansi", "copy-image", "download-txt", "download-svg", "download-png",
   "copy-link"];
 
+// Redraws; a text too long for the browser's memory (the WebAssembly module
+// cannot grow further) is said in words, and the last banner stays.
+const isMemoryFailure = (e) => e instanceof WebAssembly.RuntimeError || e instanceof RangeError ||
+  e?.name === "MuntalError";
+
 function redraw() {
+  try {
+    redrawNow();
+  } catch (e) {
+    if (!isMemoryFailure(e)) throw e;
+    showMessage(`${t().tooBig}\n${t().programSays(String(e.message ?? e))}`, true);
+    for (const id of kActions) $(id).disabled = id !== "copy-link";
+  }
+}
+
+// Sets the SVG shown to the size of the text form: one dot as wide as one
+// of its columns.
+function scaleSvg(box) {
+  const root = box.firstElementChild;
+  const view = (root?.getAttribute("viewBox") ?? "").trim().split(/[\s,]+/).map(Number);
+  if (!root || !(view[2] > 0)) return;
+  const dot = cellWidth("text");
+  root.style.width = `${view[2] * dot}px`;
+  root.style.height = `${view[3] * dot}px`;
+}
+
+function redrawNow() {
   updateMeter();
   if (muntal === null) return;
   const s = readSettings();
@@ -668,7 +905,7 @@ function redraw() {
     else showMessage("", false);
     return;
   }
-  if (s.width === "fit") $("width").value = String(fitColumns());
+  if (s.width === "fit") $("width").value = String(fitColumns(s.format));
   const words = textWords(s);
   const form = formOf(s.format);
   state.words = words;
@@ -695,17 +932,18 @@ function redraw() {
       run = null;
     }
   }
-  if (run === null && form.colour === "ansi" && s.color !== "") {
+  if (run === null && form.colour === "ansi" && inkSpec(s) !== "") {
     // One run in colour gives both the text and its colours.
-    run = muntal.run([...words, `--color=${s.color}`], s.text);
+    run = muntal.run([...words, ...colourWords(s).filter((w) => !w.startsWith("--background="))], s.text);
     const escaped = decodeText(run.output);
     const scan = s.color === "rainbow" ? columnScan(escaped) : null;
     if (scan !== null) {
       state.columns = scan.colours;
       state.text = scan.text;
     } else {
-      state.ansi = ansiRuns(escaped);
-      state.text = state.ansi.map(([, text]) => text).join("");
+      // The escaped text; its runs are read chunk by chunk as drawn.
+      state.ansi = escaped;
+      state.text = escaped.replace(/\x1b\[[0-9;]*m/g, "");
     }
   } else if (run === null || (form.image && run.status !== 0)) {
     run = muntal.run(words, s.text);
@@ -715,7 +953,10 @@ function redraw() {
   const banner = $("banner");
   const svgImage = $("banner-svg");
   const showSvg = ok && form.image && showSvgIn(svgImage, state.svg);
-  if (showSvg) showText("", "plain", null);
+  if (showSvg) {
+    showText("", "plain", null);
+    scaleSvg(svgImage);
+  }
   else showBanner(s, ok);
   banner.setAttribute("aria-label", label("banner-of")(s.text.slice(0, 200)));
   if (showSvg) svgImage.setAttribute("aria-label", banner.getAttribute("aria-label"));
@@ -792,7 +1033,7 @@ function buildStrip() {
 
 let previewKey = "";
 let previewTimer = null;
-// The strip shows the first characters of the first line in every form; it is
+// The strip shows the first syllables of the first line in every form; it is
 // drawn after the frame of the banner, and only when what it shows changed.
 let previewSettings = null;
 function schedulePreviews(s) {
@@ -800,14 +1041,66 @@ function schedulePreviews(s) {
   if (previewTimer !== null) return;
   previewTimer = requestAnimationFrame(() => setTimeout(() => {
     previewTimer = null;
-    updatePreviews(previewSettings);
+    try {
+      updatePreviews(previewSettings);
+    } catch (e) {
+      // Out of memory: the previews stay as they were; the banner says why.
+      if (!isMemoryFailure(e)) throw e;
+      previewKey = "";
+    }
   }, 0));
+}
+
+// The text of the previews: the words of the first line that the program
+// draws within kPreviewColumns; when the first word alone is wider, it is cut
+// after a Hangul syllable or before a "-" of YM-Roman, never inside a
+// syllable.
+let previewTextCache = { key: "", text: "" };
+function previewText(s) {
+  const first = s.text.split("\n").find((l) => !l.startsWith("//") && l.trim() !== "") ?? "";
+  const line = first.trim().slice(0, 64);
+  const words = ["--encoding=utf8", "--width=256", "--ink=@"];
+  if (s.latin) words.push("--latin");
+  if (s.modern) words.push("--all-syllables");
+  const key = [...words, line].join("\0");
+  if (previewTextCache.key === key) return previewTextCache.text;
+  const fits = (end) => {
+    const run = muntal.run(words, line.slice(0, end));
+    return run.status === 0 && decodeText(run.output).split("\n").every((l) => l.length <= kPreviewColumns);
+  };
+  let end = 0;
+  for (const word of line.matchAll(/\S+/g)) {
+    const wordEnd = word.index + word[0].length;
+    if (end > 0 && !fits(wordEnd)) break;
+    if (end === 0 && !fits(wordEnd)) {
+      // The longest cut of the first word that fits (a longer cut is never
+      // narrower), else its shortest.
+      const cuts = [];
+      for (let i = 1; i < wordEnd; ++i) {
+        if (/[\uac00-\ud7a3]/.test(line[i - 1]) || line[i] === "-") cuts.push(i);
+      }
+      let [low, high] = [0, cuts.length - 1];
+      end = cuts[0] ?? wordEnd;
+      while (low <= high) {
+        const mid = (low + high) >> 1;
+        if (fits(cuts[mid])) {
+          end = cuts[mid];
+          low = mid + 1;
+        } else {
+          high = mid - 1;
+        }
+      }
+      break;
+    }
+    end = wordEnd;
+  }
+  previewTextCache = { key, text: line.slice(0, end) };
+  return previewTextCache.text;
 }
 
 function updatePreviews(s) {
   if (widthProblem(s) || inkProblem(s)) return;
-  const first = s.text.split("\n").find((l) => !l.startsWith("//") && l.trim() !== "") ?? "";
-  const text = [...first.trim()].slice(0, kPreviewChars).join("");
+  const text = previewText(s);
   const base = [...baseWords({ ...s, width: "256", align: "left" })];
   const key = [...base, text].join("\0");
   if (key === previewKey) return;
@@ -832,6 +1125,14 @@ function dotsOfBanner() {
   const svg = svgOf(s);
   if (state.grid === null || state.grid.svg !== svg) state.grid = { svg, ...svgDots(svg ?? "") };
   return state.grid;
+}
+
+// A download's name: the first syllables of the text (as the strip shows
+// them), without the characters file systems refuse, else "muntal".
+function fileName(extension) {
+  const stem = previewText(readSettings()).replace(/[\\/:*?"<>|\p{Cc}\p{Cf}]+/gu, "").trim()
+    .replace(/\s+/g, "-").replace(/^[.-]+/, "");
+  return `${[...stem].slice(0, 40).join("") || "muntal"}.${extension}`;
 }
 
 function download(name, blob) {
@@ -868,21 +1169,76 @@ async function copyText(text, what) {
 
 const kEscapes = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&#39;" };
 
+// The runs [colour, text] of a form that colours its own cells, as HTML in
+// the manner of the program's HTML form: a <pre> with a span of each colour.
+function htmlOfRuns(runs, paper = "") {
+  const escape = (text) => text.replace(/[&<>"']/g, (c) => kEscapes[c]);
+  const body = runs.map(([colour, text]) =>
+    colour === "" ? escape(text) : `<span style="color:${colour}">${escape(text)}</span>`).join("");
+  const style = paper === "" ? "" : ` style="background-color:${paper}"`;
+  return `<pre class="muntal"${style}>\n${body}</pre>\n`;
+}
+
 // The banner as HTML: the program's HTML form for the text forms it has, the
-// SVG for the image, else the text in a <pre> of the same kind.
+// SVG for the image; the compact forms in a <pre> of the same kind, in the
+// colours of their own escapes.
 function bannerHtml() {
   const s = readSettings();
   if (formOf(s.format).image) return svgOf(s) ?? "";
   if (s.format === "text" || s.format === "half") return decodeText(muntal.run(htmlWords(s), s.text).output);
-  return `<pre class="muntal">\n${textOfBanner().replace(/[&<>"']/g, (c) => kEscapes[c])}</pre>\n`;
+  const paper = /^#/.test(s.background) ? s.background : "";
+  if (inkSpec(s) !== "") {
+    const words = colourWords(s).filter((w) => !w.startsWith("--background="));
+    const run = muntal.run([...textWords(s), ...words], s.text);
+    if (run.status === 0) return htmlOfRuns(joinRuns(ansiRuns(decodeText(run.output))), paper);
+  }
+  return htmlOfRuns([["", textOfBanner()]], paper);
+}
+
+// Puts `items` (type: text) on the clipboard from the copy event of a
+// "copy" command: the markup goes as it is, not read into the page (where
+// the page's policy would refuse each style attribute of it). False when the
+// browser ran no such event.
+function copyThroughEvent(items) {
+  let put = false;
+  const onCopy = (event) => {
+    for (const [type, text] of Object.entries(items)) event.clipboardData.setData(type, text);
+    event.preventDefault();
+    put = true;
+  };
+  document.addEventListener("copy", onCopy);
+  try {
+    document.execCommand("copy");
+  } catch {
+    put = false;
+  } finally {
+    document.removeEventListener("copy", onCopy);
+  }
+  return put;
+}
+
+// The banner for a terminal: the program's ANSI escapes around the ink (the
+// compact forms colour their own cells), in the colours the terminal may show.
+function bannerAnsi() {
+  const s = readSettings();
+  const words = [...textWords(s)];
+  if (!["braille", "quadrant"].includes(formOf(s.format).name)) words.push("--format=ansi");
+  words.push(...colourWords(s), `--color-depth=${$("color-depth").value}`);
+  const run = muntal.run(words, s.text);
+  return run.status === 0 ? decodeText(run.output) : textOfBanner();
 }
 
 async function copyHtml() {
   const html = bannerHtml();
+  const plain = textOfBanner();
+  if (copyThroughEvent({ "text/html": html, "text/plain": plain })) {
+    showMessage(t().copied(t().what.html), false);
+    return;
+  }
   try {
     await navigator.clipboard.write([new ClipboardItem({
       "text/html": new Blob([html], { type: "text/html" }),
-      "text/plain": new Blob([textOfBanner()], { type: "text/plain" }),
+      "text/plain": new Blob([plain], { type: "text/plain" }),
     })]);
     showMessage(t().copied(t().what.html), false);
   } catch {
@@ -890,9 +1246,42 @@ async function copyHtml() {
   }
 }
 
-function pngBlob() {
+// The most pixels of one picture, within what browsers give a canvas: the
+// side for more than one pixel a dot, the longest side at all, the area.
+const kCanvasSide = 16000;
+const kCanvasMaxSide = 32767;
+const kCanvasArea = 2.4e8;
+
+// The PNG of the banner: the program's SVG drawn on a canvas at the pixels
+// a dot chosen, fewer for a banner too large for one picture. A browser that
+// cannot draw the SVG gets its dots painted square by square. Null for a
+// banner too large for one picture even at one pixel a dot.
+async function pngBlob() {
+  const s = readSettings();
+  const svg = svgOf(s);
+  const box = /viewBox="([^"]*)"/.exec(svg ?? "")?.[1].trim().split(/[\s,]+/).map(Number);
   const canvas = document.createElement("canvas");
-  paintDots(canvas, dotsOfBanner());
+  if (box && box[2] > 0 && box[3] > 0) {
+    const [width, height] = [Math.ceil(box[2]), Math.ceil(box[3])];
+    if (Math.max(width, height) > kCanvasMaxSide || width * height > kCanvasArea) return null;
+    const scale = Math.max(1, Math.min(Number($("png-scale").value) || 8,
+      Math.floor(kCanvasSide / Math.max(width, height)), Math.floor(Math.sqrt(kCanvasArea / (width * height)))));
+    const url = URL.createObjectURL(new Blob([svg], { type: "image/svg+xml" }));
+    try {
+      const image = new Image();
+      image.src = url;
+      await image.decode();
+      canvas.width = width * scale;
+      canvas.height = height * scale;
+      canvas.getContext("2d").drawImage(image, 0, 0, canvas.width, canvas.height);
+    } catch {
+      paintDots(canvas, dotsOfBanner());
+    } finally {
+      URL.revokeObjectURL(url);
+    }
+  } else {
+    paintDots(canvas, dotsOfBanner());
+  }
   return new Promise((resolve) => canvas.toBlob(resolve, "image/png"));
 }
 
@@ -902,11 +1291,12 @@ async function copyImage() {
     showMessage(t().noImageClipboard, true);
     return;
   }
+  const blob = pngBlob();
   try {
-    await navigator.clipboard.write([new ClipboardItem({ "image/png": pngBlob() })]);
+    await navigator.clipboard.write([new ClipboardItem({ "image/png": blob.then((b) => b ?? Promise.reject()) })]);
     showMessage(t().copied(t().what.image), false);
   } catch {
-    showMessage(t().noImageClipboard, true);
+    showMessage((await blob) === null ? t().tooBigPicture : t().noImageClipboard, true);
   }
 }
 
@@ -966,7 +1356,19 @@ function wire() {
       redraw();
     });
   }
-  for (const id of ["latin", "modern", "align", "color"]) $(id).addEventListener("change", redrawTimed);
+  for (const id of ["latin", "modern", "align", "wrap", "spacing", "letter-spacing", "line-gap", "color",
+    "gradient", "gradient-block", "background"]) {
+    $(id).addEventListener("change", (event) => {
+      enableColourControls();
+      redrawTimed(event);
+    });
+  }
+  for (const [pick, select] of [["gradient-pick", null], ["background-pick", "background"]]) {
+    $(pick).addEventListener("input", (event) => {
+      if (select !== null) $(select).value = "custom";
+      redrawTimed(event);
+    });
+  }
   $("color-pick").addEventListener("input", (event) => {
     $("color").value = "custom";
     redrawTimed(event);
@@ -979,19 +1381,25 @@ function wire() {
   $("settings").addEventListener("submit", (e) => e.preventDefault());
   $("copy").addEventListener("click", () => copyText(textOfBanner(), "text"));
   $("copy-html").addEventListener("click", copyHtml);
+  $("copy-ansi").addEventListener("click", () => copyText(bannerAnsi(), "ansi"));
   $("copy-image").addEventListener("click", copyImage);
-  $("copy-link").addEventListener("click", () => copyText(location.href, "link"));
+  $("copy-link").addEventListener("click", () => {
+    const base = location.href.replace(/#.*$/, "");
+    copyText(base + fragmentOf(readSettings(), { columns: true }), "link");
+  });
   $("download-txt").addEventListener("click", () =>
-    download("muntal.txt", new Blob([textOfBanner()], { type: "text/plain;charset=utf-8" })));
+    download(fileName("txt"), new Blob([textOfBanner()], { type: "text/plain;charset=utf-8" })));
   $("download-svg").addEventListener("click", () => {
     const svg = svgOf(readSettings());
-    if (svg !== null) download("muntal.svg", new Blob([svg], { type: "image/svg+xml" }));
+    if (svg !== null) download(fileName("svg"), new Blob([svg], { type: "image/svg+xml" }));
   });
   $("download-png").addEventListener("click", async () => {
-    download("muntal.png", await pngBlob());
+    const blob = await pngBlob();
+    if (blob) download(fileName("png"), blob);
+    else showMessage(t().tooBigPicture, true);
   });
   $("reset").addEventListener("click", () => {
-    writeSettings({ ...defaults, text: $("text").value });
+    writeSettings({ ...defaults, text: boxText() });
     redraw();
     showMessage(t().reset, false);
   });
@@ -1008,11 +1416,45 @@ function wire() {
     if (refused.length) showMessage(refused.join(" "), true);
   });
   new ResizeObserver(() => {
-    if (!$("fit").checked || muntal === null) return;
+    if (muntal === null) return;
+    if (!$("fit").checked) {
+      if (!$("banner-svg").hidden) scaleSvg($("banner-svg"));
+      return;
+    }
     const before = fitCache?.columns;
     fitCache = null;
     if (fitColumns() !== before) redraw();
   }).observe($("figure"));
+  $("zoom").addEventListener("change", () => {
+    setStyle($("figure"), "--zoom", $("zoom").value === "1" ? "" : $("zoom").value);
+    fitCache = null;
+    redraw();
+  });
+  // A font loaded later (the braille or block cells' fallback) has cells of
+  // its own width.
+  document.fonts?.addEventListener?.("loadingdone", () => {
+    cellWidths.clear();
+    fitCache = null;
+    if ($("fit").checked) redraw();
+    else if (!$("banner-svg").hidden) scaleSvg($("banner-svg"));
+  });
+  $("full-screen").addEventListener("click", async () => {
+    try {
+      if (document.fullscreenElement) await document.exitFullscreen();
+      else await $("figure").requestFullscreen();
+    } catch {
+      showMessage(t().noFullScreen, true);
+    }
+  });
+  $("theme").addEventListener("change", () => {
+    applyTheme($("theme").value);
+    try {
+      if ($("theme").value === "") localStorage.removeItem(kThemeKey);
+      else localStorage.setItem(kThemeKey, $("theme").value);
+    } catch {
+      // No storage here (a private window, a file): the choice lasts for this visit.
+    }
+  });
 }
 
 // Why the module did not load, in words for whoever serves the page.
@@ -1030,7 +1472,21 @@ async function startFailure(error) {
   return t().startOther(String(error?.message ?? error).replace(/\. Build with .*$/s, ""));
 }
 
+// The page's colours: the system's, or light or dark as chosen (kept in the
+// browser's storage for this page, not in links).
+const kThemeKey = "muntal-theme";
+function applyTheme(theme) {
+  if (theme === "light" || theme === "dark") document.documentElement.dataset.theme = theme;
+  else delete document.documentElement.dataset.theme;
+  $("theme").value = document.documentElement.dataset.theme ?? "";
+}
+
 async function start() {
+  try {
+    applyTheme(localStorage.getItem(kThemeKey));
+  } catch {
+    applyTheme("");
+  }
   // The text and settings of the address are in place at once, even if the
   // program then fails to start.
   buildStrip();
@@ -1041,10 +1497,15 @@ async function start() {
   updateMeter();
   showMessage(t().loading, false);
   try {
+    startup.script = performance.now();
     const program = await import("./muntal.js");
     loaderLoaded = true;
+    startup.imported = performance.now();
     await program.init();
-    muntal = program;
+    startup.module = performance.now();
+    // The functions the page draws with, in an object of its own (the
+    // browser test makes its runs fail as a module out of memory fails).
+    muntal = { run: program.run, columns: program.columns };
   } catch (e) {
     showMessage(await startFailure(e), true);
     for (const id of kActions) $(id).disabled = true;
@@ -1061,6 +1522,7 @@ async function start() {
   wire();
   redraw();
   if (refused.length) showMessage(refused.join(" "), true);
+  startup.banner = performance.now();
   document.documentElement.dataset.ready = "1";
 }
 
@@ -1070,12 +1532,17 @@ window.muntalPage = {
   words: () => state.words,
   svgWords: () => svgWords(readSettings()),
   htmlWords: () => htmlWords(readSettings()),
+  ansi: () => bannerAnsi(),
   svg: () => state.svg,
   html: () => bannerHtml(),
   timings: () => timings.slice(),
   dots: () => dotsOfBanner(),
   forms: () => [...availableForms],
   lineLimit: kLineLimit,
+  fitColumns: (format) => fitColumns(format),
+  program: () => muntal,
+  startup: () => ({ ...startup }),
+  fileName: (extension) => fileName(extension),
 };
 
 start();

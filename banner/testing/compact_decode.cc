@@ -3,6 +3,7 @@
 // terminal column, and matches every run of 6 cells against the glyphs.
 #include "banner/testing/compact_decode.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -192,6 +193,58 @@ std::string braille_to_text(std::string_view braille) {
 
 std::string quadrant_to_text(std::string_view quadrant) {
   return to_text(quadrant, Form{2, true, quadrant_pattern});
+}
+
+namespace {
+
+std::vector<std::string> picture_of(std::string_view output, int across, int down, char ink,
+                                    int (*pattern_of)(uint32_t)) {
+  std::vector<std::string> rows;
+  for (size_t at = 0; at < output.size();) {
+    size_t eol = output.find('\n', at);
+    if (eol == std::string_view::npos) eol = output.size();
+    const std::string_view line = output.substr(at, eol - at);
+    std::vector<std::string> band(static_cast<size_t>(down));
+    const char* p = line.data();
+    const char* end = p + line.size();
+    while (p < end) {
+      int n = utf8_sequence_length(p, end - p);
+      const uint32_t cp = n > 0 ? utf8_decode(p, n) : static_cast<unsigned char>(*p);
+      p += n > 0 ? n : 1;
+      const int pattern = std::max(pattern_of(cp), 0);
+      for (int d = 0; d < down; ++d) {
+        for (int c = 0; c < across; ++c) {
+          band[static_cast<size_t>(d)] += (pattern >> (d * across + c)) & 1 ? ink : ' ';
+        }
+      }
+    }
+    for (std::string& row : band) rows.push_back(std::move(row));
+    at = eol + 1;
+  }
+  for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+int half_pattern(uint32_t cp) {
+  if (cp == 0x2580) return 1;
+  if (cp == 0x2584) return 2;
+  if (cp == 0x2588) return 3;
+  return 0;
+}
+
+}  // namespace
+
+std::vector<std::string> braille_picture(std::string_view braille, char ink) {
+  return picture_of(braille, 2, 4, ink, braille_pattern);
+}
+
+std::vector<std::string> quadrant_picture(std::string_view quadrant, char ink) {
+  return picture_of(quadrant, 2, 2, ink, quadrant_pattern);
+}
+
+std::vector<std::string> half_picture(std::string_view half, char ink) {
+  return picture_of(half, 1, 2, ink, half_pattern);
 }
 
 }  // namespace muntal

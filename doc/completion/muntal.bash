@@ -11,7 +11,11 @@ _muntal() {
     --spacing= --terminal --termwidth --version --width= --wrap= --ym-roman --full-width --kern
     --smush --font-layout --overlap --center --left --right --direction-align --left-to-right
     --right-to-left --paragraph --no-paragraph --font-dir= --fallback-font= --export-font=
-    --export-chars= --info= --filter= --export= --layout-mode= --font-direction --control-file="
+    --export-chars= --info= --filter= --export= --layout-mode= --font-direction --control-file=
+    --border --border= --padding= --shadow --shadow= --shadow-ink= --shadow-color= --border-color= --outline --bold --flip --flop --rotate=
+    --crop --vertical --vertical= --horizontal"
+  # Options whose value is given only after "=".
+  local attached=" --border --shadow --vertical "
   local classic="-? -h -t -w -an -banc= -banf -banh -banw= -capoff -capon -debug1 -debug2
     -debug3 -debug4 -debug5 -delim= -dosv -dump -euckr -inym -jh -jnew -jold -kh -ksoff=
     -kson= -kw -modern -nath= -nomodern -norm -notra -ntrig -nvoice -optdft -optrm -optthru -outym -q -seox
@@ -32,7 +36,7 @@ _muntal() {
     option=$prev value=""
   elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
     option=${COMP_WORDS[COMP_CWORD - 2]} value=$cur
-  elif [[ $prev == --* && $prev != *=* && " $long " == *" $prev= "* ]]; then
+  elif [[ $prev == --* && $prev != *=* && " $long " == *" $prev= "* && $attached != *" $prev "* ]]; then
     option=$prev value=$cur
   fi
   if [[ -n $option ]]; then
@@ -53,6 +57,12 @@ _muntal() {
         bright-red bright-green bright-yellow bright-blue bright-magenta bright-cyan bright-white
         default" ;;
       --gradient-per) values="line block" ;;
+      --shadow-color|--border-color) values="black red green yellow blue magenta cyan white
+        bright-black bright-red bright-green bright-yellow bright-blue bright-magenta bright-cyan
+        bright-white default" ;;
+      --border) values="single double rounded heavy ascii dots" ;;
+      --rotate) values="90 180 270" ;;
+      --vertical) values="mixed upright" ;;
       --font)
         # The names muntal --list-fonts gives, one per line in its first column.
         values="classic $(muntal --list-fonts 2>/dev/null | sed -n '2,$s/ .*//p' | grep -v ':')" ;;

@@ -87,11 +87,13 @@ MUNTAL_API void muntal_settings_reset(MuntalSettings* settings);
 typedef struct MuntalResult MuntalResult;
 
 /* Draws `text` (`length` bytes, any bytes; NULL with length 0 is the empty
- * text) as the program draws its standard input with these settings: line by
- * line, option lines such as "//banc=*" applied unless "no-option-lines" is
- * set. Sets *result (when `result` is not NULL) to the bytes and the messages
- * even on an error, or to NULL when memory runs out, and returns the status.
- * The settings are only read: one handle may draw on several threads at once. */
+ * text) as the program draws its standard input with these settings under a
+ * UTF-8 locale: read as UTF-8 unless "encoding" says otherwise, lines broken
+ * between words unless "wrap" says otherwise, line by line, option lines such
+ * as "//banc=*" applied unless "no-option-lines" is set. Sets *result (when
+ * `result` is not NULL) to the bytes and the messages even on an error, or to
+ * NULL when memory runs out, and returns the status. The settings are only
+ * read: one handle may draw on several threads at once. */
 MUNTAL_API int muntal_draw(const MuntalSettings* settings, const char* text, size_t length,
                            MuntalResult** result);
 

@@ -2,8 +2,8 @@
 
 The arguments are the program's; standard input is read whole when it is not
 a terminal, or at a terminal when no argument is text to draw. As the program
-does, the locale's codeset (UTF-8 or EUC-KR) chooses how the text is read
-unless an option says otherwise.
+does, the locale's codeset (UTF-8 or EUC-KR) chooses how the text is read,
+and that lines break between words, unless an option says otherwise.
 """
 
 import codecs
@@ -22,9 +22,9 @@ def _locale_words():
     finally:
         locale.setlocale(locale.LC_CTYPE, "C")
     if codeset == "utf-8":
-        return ["--encoding=utf8"]
+        return ["--encoding=utf8", "--wrap=word"]
     if codeset in ("euc_kr", "cp949"):
-        return ["--encoding=euckr"]
+        return ["--encoding=euckr", "--wrap=word"]
     return []
 
 

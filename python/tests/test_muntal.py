@@ -20,12 +20,13 @@ PROGRAM = os.environ.get("MUNTAL_PROGRAM", os.path.join(HERE, "..", "..", "build
 
 
 def program(args, text):
-    """The program's bytes for `text` on standard input, read as UTF-8."""
+    """The program's bytes for `text` on standard input under a UTF-8 locale,
+    whose reading and line breaks are the ones draw() has."""
     return subprocess.run(
         [PROGRAM, "--encoding=utf8", *args],
         input=text.encode(),
         capture_output=True,
-        env={**ENVIRONMENT, "LC_ALL": "C"},
+        env={**ENVIRONMENT, "LC_ALL": "C.UTF-8"},
     )
 
 

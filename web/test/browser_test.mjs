@@ -64,6 +64,10 @@ function cliBaseWords(s) {
   if (s.latin) words.push("--latin");
   if (s.modern) words.push("--all-syllables");
   if (s.align && s.align !== "left") words.push(`--align=${s.align}`);
+  if (s.wrap) words.push(`--wrap=${s.wrap}`);
+  if (s.spacing) words.push(`--spacing=${s.spacing}`);
+  if (s.letters) words.push(`--letter-spacing=${s.letters}`);
+  if (s.gap) words.push(`--line-gap=${s.gap}`);
   return words;
 }
 
@@ -71,15 +75,27 @@ function cliWords(s) {
   return [...cliBaseWords(s), ...kFormWords[s.format ?? "text"]];
 }
 
-function cliSvgWords(s) {
-  const words = [...cliBaseWords(s), "--format=svg"];
-  if (s.color) words.push(`--color=${s.color}`);
+// The colour of the ink (a gradient from the colour, black by default, to
+// `to`), the gradient's way and span, and the background.
+function cliInk(s) {
+  return s.gradient ? `${s.color || "black"}:${s.to}` : s.color ?? "";
+}
+
+function cliColourWords(s, { background = true } = {}) {
+  const words = cliInk(s) ? [`--color=${cliInk(s)}`] : [];
+  if (s.gradient && s.gradient !== "horizontal") words.push(`--gradient=${s.gradient}`);
+  if (s.gradient && s.per === "block") words.push("--gradient-per=block");
+  if (s.background && background) words.push(`--background=${s.background}`);
   return words;
+}
+
+function cliSvgWords(s) {
+  return [...cliBaseWords(s), "--format=svg", ...cliColourWords(s)];
 }
 
 function cliHtmlWords(s) {
   return [...cliBaseWords(s), ...(s.format === "half" ? ["--half"] : []), "--format=html", "--fragment",
-    `--color=${s.color || "default"}`];
+    ...(cliInk(s) ? [] : ["--color=default"]), ...cliColourWords(s)];
 }
 
 // ---- serving web/ ------------------------------------------------------------
@@ -215,6 +231,10 @@ async function applySettings(page, s) {
   }
   await page.click(`#format-${s.format ?? "text"}`);
   await page.select("#align", s.align ?? "left");
+  await page.select("#wrap", s.wrap ?? "");
+  await page.select("#spacing", s.spacing ?? "");
+  await page.select("#letter-spacing", s.letters ?? "");
+  await page.select("#line-gap", s.gap ?? "");
   if (/^#/.test(s.color ?? "")) {
     await page.$eval("#color-pick", (el, v) => {
       el.value = v;
@@ -223,6 +243,19 @@ async function applySettings(page, s) {
   } else {
     await page.select("#color", s.color ?? "");
   }
+  await page.select("#gradient", s.gradient ?? "");
+  const pick = async (id, value) => page.$eval(id, (el, v) => {
+    el.value = v;
+    el.dispatchEvent(new Event("input", { bubbles: true }));
+  }, value);
+  if (s.gradient) {
+    await pick("#gradient-pick", s.to);
+    if ((s.per === "block") !== await page.$eval("#gradient-block", (el) => el.checked)) {
+      await page.click("#gradient-block");
+    }
+  }
+  if (/^#/.test(s.background ?? "")) await pick("#background-pick", s.background);
+  else await page.select("#background", s.background ?? "");
 }
 
 // Types `text` into the box, Enter between lines.
@@ -252,10 +285,13 @@ async function waitForDownload(name) {
   throw new Error(`no download ${name}`);
 }
 
+// Clicks `button` and returns the file it downloads: of the extension of
+// `name`, named as the page names it (from the text).
 async function download(page, button, name) {
-  rmSync(join(downloadDir, name), { force: true });
+  const file = await page.evaluate((e) => window.muntalPage.fileName(e), extname(name).slice(1));
+  rmSync(join(downloadDir, file), { force: true });
   await page.click(button);
-  return waitForDownload(name);
+  return waitForDownload(file);
 }
 
 // ---- the dots of a printed banner, read apart from the page ------------------
@@ -445,8 +481,10 @@ function htmlRunsOf(html) {
   const open = '<pre class="muntal">\n';
   const body = html.slice(html.indexOf(open) + open.length, html.lastIndexOf("</pre>"));
   const runs = [];
-  for (const m of body.matchAll(/<span style="color:(#[0-9a-f]{6})">([^<]*)<\/span>|([^<]+)/g)) {
-    runs.push(m[1] ? [rgb(m[1]), text(m[2])] : ["", text(m[3])]);
+  // Other tags (a background's span around a line) are skipped.
+  for (const m of body.matchAll(/<span style="color:(#[0-9a-f]{6})">([^<]*)<\/span>|([^<]+)|<[^>]*>/g)) {
+    if (m[1]) runs.push([rgb(m[1]), text(m[2])]);
+    else if (m[3] !== undefined) runs.push(["", text(m[3])]);
   }
   return runs;
 }
@@ -550,6 +588,26 @@ const cases = [
   { name: "symbols and plain text", text: "Ａ，￥【 ㄱ ☃ 2026" },
   { name: "an option line in the text", text: "han\n//banc=*\ngeul" },
   { name: "colour", text: "han-geul 한글", settings: { color: "red" } },
+  { name: "breaks between words, proportional spacing", text: "an-nyeong-ha-se-yo sa-rang-hae-yo 무지개 바다",
+    settings: { width: 60, wrap: "word", spacing: "proportional", color: "blue" } },
+  { name: "letter spacing and rows between lines", text: "사랑 sa-rang\n무지개",
+    settings: { letters: "2", gap: "0", color: "red" } },
+  { name: "closer letters, more rows between lines, braille", text: "han-geul\n바다",
+    settings: { format: "braille", letters: "-1", gap: "4" } },
+  { name: "breaks between words, half height", text: "an-nyeong-ha-se-yo sa-rang-hae-yo 무지개",
+    settings: { format: "half", width: 50, wrap: "word" } },
+  { name: "a gradient across, half height", text: "무지개 mu-ji-gae",
+    settings: { format: "half", color: "red", gradient: "horizontal", to: "#0000ee" } },
+  { name: "a gradient down each block, centred", text: "sa-rang\n바다 ba-da",
+    settings: { color: "#008000", gradient: "vertical", to: "#ff00ff", per: "block", align: "center" } },
+  { name: "a diagonal gradient from black, braille", text: "han-geul 한글",
+    settings: { format: "braille", gradient: "diagonal", to: "#ff0000" } },
+  { name: "a gradient on a background, quadrant", text: "an-nyeong",
+    settings: { format: "quadrant", color: "blue", gradient: "horizontal", to: "#00cccc", background: "#ffffcc" } },
+  { name: "a dark background", text: "han ]USA[", settings: { color: "yellow", background: "#202040", latin: true } },
+  { name: "no background, SVG", text: "바다", settings: { format: "svg", color: "green", background: "none" } },
+  { name: "a gradient over each block, SVG", text: "무지개\nhan",
+    settings: { format: "svg", color: "red", gradient: "diagonal", to: "#0000ee", per: "block" } },
   { name: "white on dark paper", text: "han", settings: { color: "white" } },
   { name: "a bright colour", text: "han-geul", settings: { color: "bright-yellow", align: "center" } },
   { name: "a chosen colour", text: "sa-rang 사랑", settings: { color: "#12ab9f" } },
@@ -607,11 +665,19 @@ const drawingOf = (p, svg) => p.evaluate((svg) => {
   };
 }, svg);
 
-// The same of the SVG the page shows.
+// The same of the SVG the page shows, read from its elements (its markup,
+// read again, would carry the size the page gives it as a style attribute).
 const shownSvg = (p) => p.evaluate(() => {
   const box = document.getElementById("banner-svg");
-  return box.hidden ? null : box.innerHTML;
-}).then((svg) => svg && drawingOf(p, svg));
+  const root = box.firstElementChild;
+  if (box.hidden || !root) return null;
+  return {
+    box: root.getAttribute("viewBox"),
+    paths: [...root.querySelectorAll("path")].map((e) => [e.parentElement.getAttribute("fill"), e.getAttribute("d")]),
+    rects: root.querySelectorAll("rect").length,
+    texts: [...root.querySelectorAll("text")].map((e) => [e.getAttribute("x"), e.getAttribute("y"), e.textContent]),
+  };
+});
 
 const nextFrame = (p) => p.evaluate(() => new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 0))));
 
@@ -664,14 +730,16 @@ describe("muntal page", () => {
         const html = cli(cliHtmlWords(all), c.text).out.toString("utf8");
         const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(", ")})`;
         const wanted = !compact ? programColours(html).map((c) => (c === "" ? "" : c.startsWith("#") ? rgb(c) : c))
-          : s.color ? ansiColours(cli([...cliWords(all), `--color=${s.color}`], c.text).out.toString("utf8"))
+          : cliInk(s) ? ansiColours(cli([...cliWords(all), ...cliColourWords(s, { background: false })], c.text)
+            .out.toString("utf8"))
             : ansiColours(want.out.toString("utf8"));
         const shown = await shownColours(page);
         assert.deepEqual(shown, wanted, "the colours of the program's HTML form");
         if (s.color) assert.ok(shown.some((colour) => colour !== ""), "some ink in colour");
         const paper = await page.$eval("#figure", (el) => getComputedStyle(el).backgroundColor);
-        if (s.color === "white" || s.color === "bright-yellow") assert.notEqual(paper, "rgb(255, 255, 255)");
-        else if (s.color) assert.equal(paper, "rgb(255, 255, 255)", "white paper");
+        if (/^#/.test(s.background ?? "")) assert.equal(paper, rgbOf(s.background), "the background's paper");
+        else if (s.color === "white" || s.color === "bright-yellow") assert.notEqual(paper, "rgb(255, 255, 255)");
+        else if (cliInk(s)) assert.equal(paper, "rgb(255, 255, 255)", "white paper");
       }
       const svg = await download(page, "#download-svg", "muntal.svg");
       assert.ok(svg.equals(cli(cliSvgWords(all), c.text).out), "the .svg download is the program's SVG");
@@ -774,29 +842,69 @@ describe("muntal page", () => {
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
       cli(cliWords(s), "한글").out.toString("utf8"));
 
-    // Chromium checks HTML on the clipboard against the page's policy and
-    // logs each style attribute that the page itself could not apply; the
-    // clipboard keeps them (read back below), so those logs are not the
-    // page's errors.
+    // The HTML goes to the clipboard as it is: nothing of it is read into
+    // the page, whose policy would refuse (and log) each style attribute.
     const before = pageErrors.length;
     assert.match(await clicked("#copy-html"), /Copied the banner as HTML/);
+    await new Promise((ok) => setTimeout(ok, 200));
+    assert.deepEqual(pageErrors.slice(before), [], "no error from Copy HTML");
+    // Chromium reads HTML off the clipboard (and DOMParser reads it) into
+    // the page's document, which logs those refusals: they are the test's,
+    // not the page's, and are dropped at the end.
+    const readFrom = pageErrors.length;
 
     // The clipboard gives back its own markup of the same document: the
     // program's <pre>, its text and its coloured spans.
     const readBack = (html) => page.evaluate((html) => {
       const pre = new DOMParser().parseFromString(html, "text/html").querySelector("pre");
-      return pre && { text: pre.textContent, colours: [...pre.querySelectorAll("span")].map((s) => s.style.color) };
+      return pre && { text: pre.textContent, colours: [...pre.querySelectorAll("span")].map((s) => s.getAttribute("style")) };
     }, html);
-    const html = await page.evaluate(async () => {
+    const readHtml = () => page.evaluate(async () => {
       const [item] = await navigator.clipboard.read();
       return { types: item.types, html: await (await item.getType("text/html")).text() };
     });
+    const html = await readHtml();
     assert.ok(html.types.includes("text/html"));
     const program = await readBack(cli(cliHtmlWords(s), "한글").out.toString("utf8"));
     assert.ok(program.colours.length > 0);
     assert.deepEqual(await readBack(html.html), program, "the program's HTML form");
+
+    // The compact forms carry their colours in the HTML too.
+    for (const format of ["braille", "quadrant"]) {
+      const c = { format, color: format === "braille" ? "green" : "rainbow", ink: "@" };
+      await applySettings(page, c);
+      assert.match(await clicked("#copy-html"), /Copied the banner as HTML/);
+      const got = await readBack((await readHtml()).html);
+      const escaped = cli([...cliWords(c), `--color=${c.color}`], "한글").out.toString("utf8");
+      assert.equal(got.text, escaped.replace(/\x1b\[[0-9;]*m/g, ""), `${format}: the text`);
+      // Rainbow as 24-bit escapes; a named colour as the program's HTML form has it.
+      const want = c.color === "rainbow"
+        ? new Set([...escaped.matchAll(/\x1b\[38;2;(\d+);(\d+);(\d+)m/g)]
+          .map((m) => "color:#" + m.slice(1, 4).map((v) => Number(v).toString(16).padStart(2, "0")).join("")))
+        : new Set((await readBack(cli(cliHtmlWords(c), "한글").out.toString("utf8"))).colours);
+      assert.ok(want.size > 0, `${format}: colours`);
+      assert.deepEqual(new Set(got.colours), want, `${format}: the program's colours`);
+    }
+    await applySettings(page, s);
     await new Promise((ok) => setTimeout(ok, 200));
-    pageErrors.push(...pageErrors.splice(before).filter((e) => !/^Applying inline style violates/.test(e)));
+    pageErrors.push(...pageErrors.splice(readFrom).filter((e) => !/^Applying inline style violates/.test(e)));
+
+    // For a terminal: the program's escapes, in the colours chosen.
+    for (const [c, depth] of [[{ format: "half", color: "green" }, "16"],
+      [{ format: "braille", color: "red", gradient: "horizontal", to: "#0000ee", background: "#ffffcc" }, "256"],
+      [{ format: "svg", color: "rainbow" }, "24"], [{ format: "text" }, "24"]]) {
+      const all = { ...c, ink: "@" };
+      await applySettings(page, all);
+      await page.select("#color-depth", depth);
+      assert.match(await clicked("#copy-ansi"), /Copied the banner for a terminal/);
+      const form = c.format === "braille" ? [] : ["--format=ansi"];
+      const want = cli([...cliWords({ ...all, format: c.format === "svg" ? "text" : c.format }), ...form,
+        ...cliColourWords(all), `--color-depth=${depth}`], "한글").out.toString("utf8");
+      assert.equal(await page.evaluate(() => navigator.clipboard.readText()), want, `${c.format} in ${depth}`);
+      if (c.color) assert.match(want, /\x1b\[/);
+    }
+    await page.select("#color-depth", "24");
+    await applySettings(page, s);
 
     assert.match(await clicked("#copy-image"), /Copied the banner as an image/);
     const image = await page.evaluate(async () => {
@@ -818,12 +926,18 @@ describe("muntal page", () => {
     { text: "무지개\nmu-ji-gae", settings: { format: "half", color: "rainbow", align: "right" } },
     { text: "han-geul", settings: { format: "svg", color: "rainbow", ink: "*" } },
     { text: "ttom", settings: { modern: true, color: "#ff0000" } },
+    { text: "바다\nba-da", settings: { color: "red", gradient: "vertical", to: "#00ff00", per: "block",
+      background: "#ffeecc" } },
+    { text: "sa-rang", settings: { format: "braille", gradient: "diagonal", to: "#0000ee", background: "none" } },
   ];
-  const ids = ["text", "width", "fit", "ink", "latin", "modern", "align", "color", "color-pick"];
+  const ids = ["text", "width", "fit", "ink", "latin", "modern", "align", "color", "color-pick", "gradient",
+    "gradient-pick", "gradient-block", "background", "background-pick"];
   // The picker's value counts only when its colour is the one chosen.
   const controlValues = (p) => p.evaluate((ids) => [...ids.map((id) => {
     const el = document.getElementById(id);
     if (id === "color-pick" && document.getElementById("color").value !== "custom") return null;
+    if (id === "background-pick" && document.getElementById("background").value !== "custom") return null;
+    if (id.startsWith("gradient-") && document.getElementById("gradient").value === "") return null;
     return el.type === "checkbox" ? el.checked : el.value;
   }), document.querySelector('input[name="format"]:checked').value], ids);
   // What the page shows: the text form (and its colours), or the SVG.
@@ -851,6 +965,9 @@ describe("muntal page", () => {
         [l.text, String(s.width ?? 80), s.ink ?? "@", Boolean(s.latin), Boolean(s.modern), s.align ?? "left",
           s.format ?? "text"]);
       assert.equal(values[7] === "custom" ? values[8] : values[7], s.color ?? "");
+      assert.deepEqual(values.slice(9, 14), [s.gradient ?? "", s.gradient ? s.to : null,
+        s.gradient ? s.per === "block" : null, /^#/.test(s.background ?? "") ? "custom" : s.background ?? "",
+        /^#/.test(s.background ?? "") ? s.background : null]);
       assert.deepEqual(await shownForm(other), shown, "the same banner");
       const all = { ...s, ink: s.ink ?? "@" };
       if (s.format !== "svg") {
@@ -867,6 +984,147 @@ describe("muntal page", () => {
     });
   }
 
+  test("the PNG has the pixels a dot chosen and the SVG's colours, transparent without a background", async () => {
+    const s = { color: "red", gradient: "horizontal", to: "#0000ee", per: "block", background: "#ffffcc" };
+    await applySettings(page, s);
+    await typeText(page, "한");
+    const svg = cli(cliSvgWords({ ...s, ink: "@" }), "한").out.toString("utf8");
+    const [, , columns, rows] = svg.match(/viewBox="([^"]*)"/)[1].split(" ").map(Number);
+    for (const [scale, background] of [[16, "#ffffcc"], [2, "none"], [8, ""]]) {
+      await page.select("#png-scale", String(scale));
+      if (background === "#ffffcc") await applySettings(page, s);
+      else await page.select("#background", background);
+      const png = readPng(await download(page, "#download-png", "muntal.png"));
+      assert.deepEqual([png.width, png.height], [columns * scale, rows * scale], `${scale} px a dot`);
+      // The top left dot is paper (the glyph of 한 starts two dots in).
+      const paper = png.pixel(scale >> 1, scale >> 1);
+      const want = { "#ffffcc": [255, 255, 204, 255], none: [0, 0, 0, 0], "": [255, 255, 255, 255] }[background];
+      assert.deepEqual(background === "none" ? [0, 0, 0, paper[3]] : paper, want, `the paper of ${background}`);
+      // Ink of the gradient: red on the left, blue on the right.
+      const inks = [];
+      for (let y = 0; y < rows; ++y) {
+        for (let x = 0; x < columns; ++x) {
+          const [r, g, b, a] = png.pixel(Math.floor((x + 0.5) * scale), Math.floor((y + 0.5) * scale));
+          if (a > 128 && g < 100 && (r > 100 || b > 100)) inks.push({ x, r, b });
+        }
+      }
+      const left = inks.reduce((a, b) => (b.x < a.x ? b : a));
+      const right = inks.reduce((a, b) => (b.x > a.x ? b : a));
+      assert.ok(left.r > left.b && right.b > right.r, `a gradient: ${JSON.stringify([left, right])}`);
+    }
+    await page.select("#png-scale", "8");
+    await applySettings(page, {});
+  });
+
+  test("in the dark scheme the SVG keeps a margin of white paper, in the banner and in the strip", async () => {
+    const p = await browser.newPage();
+    await p.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
+    await p.setViewport({ width: 1200, height: 900 });
+    p.on("pageerror", (e) => pageErrors.push(String(e)));
+    await p.goto(`${origin}/index.html#format=svg&text=han-geul`);
+    await p.waitForSelector("html[data-ready]", { timeout: kWait });
+    await nextFrame(p);
+    await nextFrame(p);
+    for (const box of ["#banner-svg", ".preview.image"]) {
+      const got = await p.$eval(box, (el) => {
+        const outer = el.getBoundingClientRect();
+        const inner = el.querySelector("svg").getBoundingClientRect();
+        return { top: inner.top - outer.top, left: inner.left - outer.left, paper: getComputedStyle(el).backgroundColor };
+      });
+      assert.ok(got.top >= 2 && got.left >= 2, `${box}: the dots ${got.top} px from the top, ${got.left} from the left`);
+      assert.equal(got.paper, "rgb(255, 255, 255)", `${box}: white paper`);
+    }
+    await p.close();
+  });
+
+  test("downloads are named from the first syllables of the text", async () => {
+    const p = await openPage();
+    for (const [text, stem] of [["안녕 an-nyeong-ha-se-yo", "안녕"], ["// -w 30\n  han/geul:?*", "hangeul"],
+      ["..sa", "sa"], ["", "muntal"], ["사랑 바다 무지개", "사랑-바다"]]) {
+      await p.$eval("#text", (el, v) => {
+        el.value = v;
+        el.dispatchEvent(new Event("input"));
+      }, text);
+      assert.equal(await p.evaluate(() => window.muntalPage.fileName("txt")), `${stem}.txt`, JSON.stringify(text));
+    }
+    const got = await download(p, "#download-svg", "x.svg");
+    assert.ok(existsSync(join(downloadDir, "사랑-바다.svg")));
+    assert.ok(got.equals(cli(cliSvgWords({ ink: "@" }), "사랑 바다 무지개").out));
+    await p.close();
+  });
+
+  test("the page's colours follow the system or the choice beside it, which the browser keeps", async () => {
+    for (const system of ["light", "dark"]) {
+      const p = await browser.newPage();
+      await p.emulateMediaFeatures([{ name: "prefers-color-scheme", value: system }]);
+      p.on("pageerror", (e) => pageErrors.push(String(e)));
+      await p.goto(`${origin}/index.html`);
+      await p.waitForSelector("html[data-ready]", { timeout: kWait });
+      const paper = () => p.$eval("body", (el) => getComputedStyle(el).backgroundColor);
+      const kPapers = { light: "rgb(255, 255, 255)", dark: "rgb(22, 22, 26)" };
+      assert.equal(await paper(), kPapers[system], `as the ${system} system`);
+      const other = system === "light" ? "dark" : "light";
+      await p.select("#theme", other);
+      assert.equal(await paper(), kPapers[other], `${other} chosen`);
+      await p.reload();
+      await p.waitForSelector("html[data-ready]", { timeout: kWait });
+      assert.equal(await paper(), kPapers[other], `${other} kept`);
+      assert.equal(await p.$eval("#theme", (el) => el.value), other);
+      await p.select("#theme", "");
+      assert.equal(await paper(), kPapers[system], "the system's again");
+      await p.close();
+    }
+  });
+
+  test("zoom scales the banner (and what fits the window), full screen shows it alone", async () => {
+    const p = await openPage();
+    await typeText(p, "han-geul sa-rang");
+    const column = () => p.evaluate(() => {
+      const span = document.createElement("span");
+      span.textContent = "@".repeat(40);
+      document.getElementById("banner").append(span);
+      const width = span.getBoundingClientRect().width / 40;
+      span.remove();
+      return width;
+    });
+    const normal = await column();
+    await p.click("#fit");
+    const columns = Number(await p.$eval("#width", (el) => el.value));
+    await p.select("#zoom", "2");
+    assert.ok(Math.abs(await column() - 2 * normal) < 0.1, "columns twice as wide");
+    const zoomed = Number(await p.$eval("#width", (el) => el.value));
+    assert.ok(Math.abs(zoomed - columns / 2) <= 1, `${zoomed} columns fit at 200%, ${columns} at 100%`);
+    assert.ok((await shownBanner(p)).equals(cli(cliWords({ width: zoomed }), "han-geul sa-rang").out));
+    await p.click("#format-svg");
+    const dot = await p.evaluate(() => {
+      const svg = document.querySelector("#banner-svg svg");
+      return svg.getBoundingClientRect().width / Number(svg.getAttribute("viewBox").split(" ")[2]);
+    });
+    assert.ok(Math.abs(dot - 2 * normal) < 0.1, `a dot ${dot} px at 200%`);
+    await p.click("#full-screen");
+    await p.waitForFunction(() => document.fullscreenElement?.id === "figure", { timeout: kWait });
+    await p.evaluate(() => document.exitFullscreen());
+    await p.waitForFunction(() => document.fullscreenElement === null, { timeout: kWait });
+    await p.select("#zoom", "1");
+    await p.close();
+  });
+
+  test("a carriage return of a link stays within its line, as the program reads it", async () => {
+    for (const text of ["ab\rcd", "sa\r\nrang\n한\r글"]) {
+      const p = await openPage("#" + new URLSearchParams({ text, latin: "1" }).toString());
+      assert.ok((await shownBanner(p)).equals(cli(cliWords({ latin: true }), text).out), JSON.stringify(text));
+      assert.equal(new URLSearchParams((await hashOf(p)).slice(1)).get("text"), text, "the address keeps it");
+      // Once the box is edited, its text is drawn.
+      await p.focus("#text");
+      await p.keyboard.press("End");
+      await p.keyboard.type("x");
+      const edited = await p.$eval("#text", (el) => el.value);
+      assert.ok(!edited.includes("\r"));
+      assert.ok((await shownBanner(p)).equals(cli(cliWords({ latin: true }), edited).out), "edited");
+      await p.close();
+    }
+  });
+
   test("the address holds only what differs from the defaults; Reset goes back to them", async () => {
     const p = await openPage();
     assert.equal(await hashOf(p), "", "nothing differs");
@@ -880,7 +1138,7 @@ describe("muntal page", () => {
     assert.deepEqual(Object.fromEntries(new URLSearchParams((await hashOf(p)).slice(1))),
       { text: "sa-rang" }, "the text is kept");
     assert.deepEqual(await controlValues(p), ["sa-rang", "80", false, "@", false, false, "left", "", null,
-      "text"]);
+      "", null, null, "", null, "text"]);
     assert.ok((await shownBanner(p)).equals(cli(cliWords({}), "sa-rang").out));
     assert.match(await p.$eval("#message", (el) => el.textContent), /defaults/);
     // Links of the first page still work: half height as a box of its own,
@@ -889,9 +1147,24 @@ describe("muntal page", () => {
     assert.equal(await old.$eval('input[name="format"]:checked', (el) => el.value), "half");
     assert.equal(await old.$eval("#color-pick", (el) => el.value), "#ff0000");
     assert.ok((await shownBanner(old)).equals(cli(cliWords({ format: "half" }), "han").out));
-    const bad = await openPage("#text=han&color=purple");
+    const bad = await openPage("#text=han&color=purple&wrap=hyphen&letters=9");
     assert.match(await bad.$eval("#message", (el) => el.textContent), /colour “purple” is not one/);
-    for (const q of [p, old, bad]) await q.close();
+    assert.match(await bad.$eval("#message", (el) => el.textContent), /wrap “hyphen” is not offered/);
+    assert.match(await bad.$eval("#message", (el) => el.textContent), /letters “9” is not offered/);
+    // A gradient's colour stays out of the link while there is no gradient.
+    await p.bringToFront();
+    await applySettings(p, { gradient: "vertical", to: "#123456" });
+    assert.equal(new URLSearchParams((await hashOf(p)).slice(1)).get("to"), "#123456");
+    await p.select("#gradient", "");
+    assert.deepEqual(Object.fromEntries(new URLSearchParams((await hashOf(p)).slice(1))), { text: "sa-rang" });
+    // Breaks and spacing go into the link.
+    await p.bringToFront();
+    await applySettings(p, { wrap: "word", spacing: "proportional" });
+    assert.deepEqual(Object.fromEntries(new URLSearchParams((await hashOf(p)).slice(1))),
+      { text: "sa-rang", wrap: "word", spacing: "proportional" });
+    const again = await openPage(await hashOf(p));
+    assert.deepEqual(await again.$$eval("#wrap, #spacing", (els) => els.map((el) => el.value)), ["word", "proportional"]);
+    for (const q of [p, old, bad, again]) await q.close();
   });
 
   test("a field being edited keeps the last good banner; what is wrong is said once it is complete", async () => {
@@ -1016,6 +1289,19 @@ describe("muntal page", () => {
 
   test("the strip shows the text in every form, and a click chooses one", async () => {
     const p = await openPage();
+    // The previews show whole syllables: words of the first line within 60
+    // columns of the drawing, or the first word cut between syllables.
+    const previewOf = async (text) => {
+      await typeText(p, text);
+      await nextFrame(p);
+      await nextFrame(p);
+      return p.$eval("#format-text", (el) => el.closest("label").querySelector(".preview").textContent);
+    };
+    for (const [text, shown] of [["안녕 an-nyeong", "안녕 an-nyeong"], ["an-nyeong-ha-se-yo", "an-nyeong-ha-se"],
+      ["무지개무지개 바다", "무지개무"], ["// -w 30\n sa-rang  i ", "sa-rang  i"]]) {
+      const want = cli(cliBaseWords({ ink: "@", width: 256 }), shown).out.toString("utf8").replace(/\n+$/, "");
+      assert.equal(await previewOf(text), want, `the preview of ${text} shows ${shown}`);
+    }
     await typeText(p, "han-geul 한글 extra words");
     await nextFrame(p);
     await nextFrame(p);
@@ -1028,7 +1314,7 @@ describe("muntal page", () => {
         return svg ? { svg: svg.getAttribute("viewBox") } : { text: shown.textContent };
       });
       const want = cli([...cliBaseWords({ ink: "@", width: 256 }), ...(form === "svg" ? ["--format=svg"]
-        : kFormWords[form])], "han-geul 한").out.toString("utf8");
+        : kFormWords[form])], "han-geul 한글").out.toString("utf8");
       if (preview.text !== undefined) assert.equal(preview.text, want.replace(/\n+$/, ""), `${form} preview`);
       else assert.equal(preview.svg, want.match(/viewBox="([^"]*)"/)[1], "the SVG preview");
       await p.click(`#format-${form}`);
@@ -1092,13 +1378,15 @@ describe("muntal page", () => {
         .map((el) => el.id));
     assert.deepEqual(unlabelled, []);
     const order = [];
-    for (let i = 0; i < 24; ++i) {
+    for (let i = 0; i < 36; ++i) {
       await p.keyboard.press("Tab");
       order.push(await p.evaluate(() => document.activeElement.id));
     }
-    const wanted = ["language", "text", "banner", "copy", "copy-html", "copy-image", "download-txt",
-      "download-svg", "download-png", "copy-link", "format-text", "width", "fit", "ink", "align", "color",
-      "color-pick", "latin", "modern", "reset"];
+    // The gradient's colour and span are passed over while there is no gradient.
+    const wanted = ["theme", "language", "text", "zoom", "full-screen", "banner", "copy", "copy-html", "copy-ansi",
+      "copy-image", "download-txt", "download-svg", "download-png", "copy-link", "format-text", "width", "fit", "ink",
+      "align", "wrap", "spacing", "letter-spacing", "line-gap", "color", "color-pick", "gradient", "background", "background-pick", "png-scale",
+      "color-depth", "latin", "modern", "reset"];
     assert.deepEqual(order.slice(0, wanted.length), wanted);
     // Typing without a mouse redraws the banner; arrows choose a form.
     await p.focus("#text");
@@ -1156,7 +1444,189 @@ describe("muntal page", () => {
     await p.click("#fit");
     await replaceValue(p, "#width", "80");
     assert.ok((await shownBanner(p)).equals(cli(cliWords({ width: 80 }), "an-nyeong-ha-se-yo sa-rang").out));
-    assert.match(await addressOf(p), /width=80/);
+    // A link that names no width means 80 on every device.
+    assert.doesNotMatch(await addressOf(p), /width=/);
+    const again = await openPage(await hashOf(p), { width: 375, height: 740, isMobile: true, hasTouch: true });
+    assert.equal(await again.$eval("#width", (el) => el.value), "80");
+    await again.close();
+    await p.close();
+  });
+
+  test("a banner of any length is drawn in every form, and its downloads too", async () => {
+    const p = await openPage();
+    // Past 2 MiB of SVG: 120 lines of 91 characters at width 80.
+    const text = ("안녕하세요 한글 ".repeat(10) + "안\n").repeat(120);
+    await p.$eval("#text", (el, v) => {
+      el.value = v;
+      el.dispatchEvent(new Event("input"));
+    }, text);
+    for (const format of ["svg", "text", "braille"]) {
+      await applySettings(p, { format });
+      assert.equal(await p.$eval("#message", (el) => el.textContent), "", `${format}: no message`);
+      if (format === "svg") {
+        const svg = await p.evaluate(() => window.muntalPage.svg());
+        const want = cli(cliSvgWords({ format, ink: "@" }), text).out;
+        assert.ok(want.length > 2 << 20, "more than 2 MiB");
+        assert.ok(svg !== null && Buffer.from(svg).equals(want), "the program's SVG");
+        assert.equal(await p.$eval("#banner-svg", (el) => el.hidden), false, "the SVG shown");
+        const downloaded = await download(p, "#download-svg", "muntal.svg");
+        assert.ok(downloaded.equals(want), "the .svg download");
+        const [, , columns, rows] = want.toString("utf8").match(/viewBox="([^"]*)"/)[1].split(" ").map(Number);
+        // Taller than 16,000 dots: one pixel a dot.
+        assert.ok(rows > 16000, `${rows} rows of dots`);
+        const png = readPng(await download(p, "#download-png", "muntal.png"));
+        assert.deepEqual([png.width, png.height], [columns, rows], "the .png download, 1 px a dot");
+      } else {
+        assert.ok((await shownBanner(p)).equals(cli(cliWords({ format, ink: "@" }), text).out), format);
+      }
+    }
+    await p.close();
+  });
+
+  test("a banner too large for the browser's memory is said in words, and the last one stays", async () => {
+    const p = await openPage();
+    await typeText(p, "sa-rang");
+    const before = await shownBanner(p);
+    // The module fails as it does when its memory cannot grow.
+    for (const failure of ["RuntimeError", "RangeError"]) {
+      await p.evaluate((failure) => {
+        const program = window.muntalPage.program();
+        program.realRun ??= program.run;
+        program.run = () => {
+          throw failure === "RangeError" ? new RangeError("Array buffer allocation failed")
+            : new WebAssembly.RuntimeError("Aborted(OOM)");
+        };
+      }, failure);
+      await p.keyboard.type(" i");
+      const message = await p.$eval("#message", (el) => el.textContent);
+      assert.match(message, /too large for the memory this browser gives the page/, failure);
+      assert.match(message, /OOM|allocation failed/);
+      assert.ok((await shownBanner(p)).equals(before), "the last banner stays");
+      assert.deepEqual(await p.$$eval(".actions button", (els) => els.filter((b) => !b.disabled).map((b) => b.id)),
+        ["copy-link"]);
+      await p.evaluate(() => {
+        const program = window.muntalPage.program();
+        program.run = program.realRun;
+      });
+      await typeText(p, "sa-rang");
+    }
+    assert.equal(await p.$eval("#message", (el) => el.textContent), "");
+    assert.ok((await shownBanner(p)).equals(before));
+    assert.ok(await p.$eval("#copy", (el) => !el.disabled));
+    await p.close();
+  });
+
+  test("a banner too large for one picture says so instead of a PNG", async () => {
+    const p = await openPage();
+    // 2,400 rows of blocks: more than 32,767 dots high.
+    await p.$eval("#text", (el, v) => {
+      el.value = v;
+      el.dispatchEvent(new Event("input"));
+    }, "가\n".repeat(2400));
+    await p.click("#download-png");
+    await p.waitForFunction(() => /too large for one picture/.test(document.getElementById("message").textContent),
+      { timeout: kWait });
+    await p.close();
+  });
+
+  test("fit the window fits the banner's box in every form", async () => {
+    for (const viewport of [{ width: 375, height: 740, isMobile: true, hasTouch: true }, { width: 1200, height: 900 }]) {
+      const p = await openPage("", viewport);
+      await p.click("#fit").catch(() => {});
+      if (!(await p.$eval("#fit", (el) => el.checked))) await p.click("#fit");
+      await typeText(p, "안녕하세요 한글 사랑 an-nyeong-ha-se-yo sa-rang mu-ji-gae 무지개 바다");
+      const forms = await p.evaluate(() => window.muntalPage.forms());
+      for (const format of ["text", "half", "braille", "quadrant", "svg"].filter((f) => forms.includes(f))) {
+        await p.click(`#format-${format}`);
+        await nextFrame(p);
+        const got = await p.evaluate(() => {
+          const figure = document.getElementById("figure");
+          const svg = document.querySelector("#banner-svg svg");
+          const banner = document.getElementById("banner");
+          return {
+            box: figure.clientWidth,
+            width: (svg && !document.getElementById("banner-svg").hidden)
+              ? document.getElementById("banner-svg").scrollWidth : banner.scrollWidth,
+            scrolls: figure.scrollWidth > figure.clientWidth,
+            columns: Number(document.getElementById("width").value),
+          };
+        });
+        const where = `${format} at ${viewport.width} px`;
+        assert.ok(!got.scrolls && got.width <= got.box, `${where}: ${got.width} px in a box of ${got.box}`);
+        assert.ok(got.columns >= 14 && got.columns < 256, `${where}: ${got.columns} columns`);
+        const text = await p.$eval("#text", (el) => el.value);
+        if (format === "svg") {
+          // As many dots as the text form's columns, each as wide.
+          assert.equal(got.columns, await p.evaluate(() => window.muntalPage.fitColumns("text")), where);
+          assert.equal(await p.evaluate(() => window.muntalPage.svg()),
+            cli(cliSvgWords({ format, ink: "@", width: got.columns }), text).out.toString("utf8"));
+        } else {
+          assert.ok((await shownBanner(p)).equals(cli(cliWords({ format, ink: "@", width: got.columns }), text).out),
+            where);
+        }
+      }
+      await p.close();
+    }
+  });
+
+  test("the SVG shows its dots as wide as the text form's columns", async () => {
+    const p = await openPage();
+    await typeText(p, "한글");
+    const column = await p.evaluate(() => {
+      const banner = document.getElementById("banner");
+      const span = document.createElement("span");
+      span.textContent = "@".repeat(40);
+      banner.append(span);
+      const width = span.getBoundingClientRect().width / 40;
+      span.remove();
+      return width;
+    });
+    await applySettings(p, { format: "svg" });
+    const dot = await p.evaluate(() => {
+      const svg = document.querySelector("#banner-svg svg");
+      return svg.getBoundingClientRect().width / Number(svg.getAttribute("viewBox").split(" ")[2]);
+    });
+    assert.ok(Math.abs(dot - column) < 0.05, `a dot ${dot} px, a column ${column} px`);
+    await p.close();
+  });
+
+  test("a link keeps its width on every device", async () => {
+    const phoneView = { width: 375, height: 740, isMobile: true, hasTouch: true };
+    const phone = await openPage("", phoneView);
+    await phone.browserContext().overridePermissions(origin, ["clipboard-read", "clipboard-write",
+      "clipboard-sanitized-write"]);
+    await typeText(phone, "sa-rang");
+    const columns = await phone.$eval("#width", (el) => el.value);
+    // The address keeps "fit" for this device; the copied link, the columns drawn.
+    assert.equal(new URLSearchParams((await hashOf(phone)).slice(1)).get("width"), "fit");
+    await phone.click("#copy-link");
+    await phone.waitForFunction(() => /Copied/.test(document.getElementById("message").textContent));
+    const copied = await phone.evaluate(() => navigator.clipboard.readText());
+    assert.equal(new URL(copied).hash.includes(`width=${columns}`), true, copied);
+    const desk = await openPage(new URL(copied).hash);
+    assert.equal(await desk.$eval("#width", (el) => el.value), columns);
+    assert.ok((await shownBanner(desk)).equals(await shownBanner(phone)), "the same banner");
+    // A desktop's link without a width opens at 80 on a phone too.
+    const back = await openPage("#text=sa-rang", phoneView);
+    assert.equal(await back.$eval("#fit", (el) => el.checked), false);
+    assert.equal(await back.$eval("#width", (el) => el.value), "80");
+    for (const q of [phone, desk, back]) await q.close();
+  });
+
+  test("on a phone the banner stays in sight while the settings change, its buttons in two rows", async () => {
+    const p = await openPage("", { width: 375, height: 740, isMobile: true, hasTouch: true });
+    const rows = await p.$$eval(".actions button", (els) => new Set(els.map((b) => Math.round(b.getBoundingClientRect().top))).size);
+    assert.ok(rows <= 2, `${rows} rows of buttons`);
+    for (const id of ["color", "align", "reset"]) {
+      await p.$eval(`#${id}`, (el) => el.scrollIntoView({ block: "end" }));
+      const seen = await p.evaluate((id) => {
+        const figure = document.getElementById("figure").getBoundingClientRect();
+        const control = document.getElementById(id).getBoundingClientRect();
+        return { top: figure.top, bottom: figure.bottom, control: control.top, height: innerHeight };
+      }, id);
+      assert.ok(seen.top >= 0 && seen.bottom <= seen.height && seen.bottom < seen.control,
+        `${id}: the banner at ${seen.top}-${seen.bottom}, the control at ${seen.control} of ${seen.height}`);
+    }
     await p.close();
   });
 
@@ -1165,6 +1635,9 @@ describe("muntal page", () => {
   // of the long one (where every row moves).
   const redrawForms = ["text", "half", "braille", "quadrant", "svg"];
   const redrawColours = ["", "red", "rainbow"];
+  // A gradient is coloured dot by dot: in the full-height and braille forms.
+  const kGradient = { color: "red", gradient: "diagonal", to: "#0000ee" };
+  const redrawGradient = ["text", "braille"];
   const goals = { 200: 1000 / 60, 2000: 2000 / 60 };
   const figures = [];
   for (const length of [200, 2000]) {
@@ -1174,8 +1647,9 @@ describe("muntal page", () => {
       const words = "han-geul sa-rang an-nyeong-ha-se-yo Seoul 2026 한글 사랑 ";
       const start = [...words.repeat(Math.ceil(length / 20))].slice(0, length).join("");
       for (const format of redrawForms.filter((f) => forms.includes(f))) {
-        for (const color of redrawColours) {
-          await applySettings(p, { format, color });
+        for (const color of [...redrawColours, ...(redrawGradient.includes(format) ? ["gradient"] : [])]) {
+          const colours = color === "gradient" ? kGradient : { color };
+          await applySettings(p, { format, ...colours });
           for (const where of length === 2000 ? ["end", "start"] : ["end"]) {
             await p.$eval("#text", (el, v) => {
               el.value = v;
@@ -1198,7 +1672,7 @@ describe("muntal page", () => {
             await new Promise((ok) => setTimeout(ok, 50));
             const text = await p.$eval("#text", (el) => el.value);
             assert.equal([...text].length, length);
-            const all = { format, color, ink: "@" };
+            const all = { format, ...colours, ink: "@" };
             if (format === "svg") {
               const svg = await p.evaluate(() => window.muntalPage.svg());
               assert.equal(svg, cli(cliSvgWords(all), text).out.toString("utf8"));
@@ -1221,7 +1695,7 @@ describe("muntal page", () => {
         `(${length === 200 ? "one frame" : "two frames"}), medians of 20 keystrokes: the page's work ` +
         "(redraw + the frame's style, layout and paint), and keystroke to the end of the next frame:");
       for (const f of mine) {
-        console.log(`  ${f.format.padEnd(8)} ${f.color.padEnd(7)} at the ${f.where.padEnd(5)} ` +
+        console.log(`  ${f.format.padEnd(8)} ${f.color.padEnd(8)} at the ${f.where.padEnd(5)} ` +
           `work ${f.work.toFixed(1).padStart(5)} ms (max ${f.workMax.toFixed(1).padStart(5)})  ` +
           `to the end of the frame ${f.median.toFixed(1).padStart(5)} ms (max ${f.max.toFixed(1).padStart(5)})  ` +
           `${f.work <= goals[length] ? "within the goal" : "OVER THE GOAL"}`);
@@ -1241,7 +1715,8 @@ describe("muntal page", () => {
     await nextFrame(p);
     await p.screenshot({ path: screenshotPath, fullPage: true });
     await p.close();
-    const phone = await openPage(fragment, { width: 375, height: 740, isMobile: true, hasTouch: true });
+    // A phone fits the window (a link naming no width would mean 80 columns).
+    const phone = await openPage(`${fragment}&width=fit`, { width: 375, height: 740, isMobile: true, hasTouch: true });
     await nextFrame(phone);
     await nextFrame(phone);
     await phone.screenshot({ path: phoneScreenshotPath });

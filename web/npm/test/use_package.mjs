@@ -44,8 +44,10 @@ function words(options) {
   return list;
 }
 
+// The program as the library runs it: under a UTF-8 locale (where, for one,
+// lines break between words).
 function program(text, options) {
-  const r = spawnSync(binary, words(options), { input: Buffer.from(text), env: { LC_ALL: "C" } });
+  const r = spawnSync(binary, words(options), { input: Buffer.from(text), env: { LC_ALL: "C.UTF-8" } });
   return { status: r.status, out: r.stdout.toString("utf8"), err: r.stderr.toString("utf8") };
 }
 

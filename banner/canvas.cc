@@ -11,6 +11,7 @@
 #include "banner/composed_typeface.h"
 #include "banner/effects.h"
 #include "banner/output_form.h"
+#include "banner/terminal_text.h"
 #include "banner/text_setting.h"
 #include "base/text.h"
 
@@ -32,38 +33,6 @@ int multibyte_length(TextEncoding encoding, const char* p, const char* end) {
     return 2;
   }
   return 0;
-}
-
-// The bytes of the control character at `p`, or 0 for any other: a C0
-// control but the tab, DEL, and under UTF-8 a C1 control U+0080-U+009F (two
-// bytes). Under the other encodings bytes 0x80-0x9F begin double-byte
-// characters.
-size_t control_length(TextEncoding encoding, const char* p, const char* end) {
-  unsigned char b = static_cast<unsigned char>(*p);
-  if ((b < 0x20 && b != '\t') || b == 0x7F) return 1;
-  if (encoding == TextEncoding::utf8 && b == 0xC2 && end - p >= 2) {
-    unsigned char next = static_cast<unsigned char>(p[1]);
-    if (next >= 0x80 && next <= 0x9F) return 2;
-  }
-  return 0;
-}
-
-// Appends `length` bytes of `text` to `out` with each control character as "?".
-void append_shown(std::string& out, TextEncoding encoding, const char* text, size_t length) {
-  const char* end = text + length;
-  const char* run = text;
-  for (const char* p = text; p < end;) {
-    size_t n = control_length(encoding, p, end);
-    if (n == 0) {
-      ++p;
-      continue;
-    }
-    out.append(run, static_cast<size_t>(p - run));
-    out += '?';
-    p += n;
-    run = p;
-  }
-  out.append(run, static_cast<size_t>(end - run));
 }
 
 }  // namespace
@@ -318,7 +287,7 @@ void Banner::draw_syllable(const Token& token) {
 
 void Banner::draw_glyph_or_text(GlyphId glyph, const char* text, size_t length) {
   if (glyph == kNoGlyph) {
-    size_t columns = text_columns(options_.text_encoding, text, text + length);
+    size_t columns = plain_columns(text, text + length);
     fit(static_cast<long>(columns));
     put_plain_text(text, length, columns);
     return;
@@ -379,7 +348,7 @@ void Banner::draw_plain(const char* p, const char* end) {
         // The first character without a glyph takes the rest of the token
         // with it onto the bottom row.
         size_t n = static_cast<size_t>(end - p);
-        size_t columns = text_columns(encoding, p, end);
+        size_t columns = plain_columns(p, end);
         fit(static_cast<long>(columns));
         put_plain_text(p, n, columns);
         return;
@@ -609,6 +578,13 @@ void Banner::blank_columns(int count) {
   block_.cursor += count;
 }
 
+size_t Banner::plain_columns(const char* p, const char* end) {
+  renderer();  // which decides whether controls are shown
+  size_t columns = text_columns(options_.text_encoding, p, end);
+  if (controls_shown_) columns += extra_shown_columns(options_.text_encoding, p, end);
+  return columns;
+}
+
 void Banner::put_plain_text(const char* text, size_t length, size_t columns) {
   renderer();
   last_was_glyph_ = false;
@@ -619,8 +595,9 @@ void Banner::put_plain_text(const char* text, size_t length, size_t columns) {
   item.columns = static_cast<long>(columns);
   item.text_offset = block_.text.size();
   if (controls_shown_) {
-    // "?" takes the column of the control it stands for (C1 controls take one).
-    append_shown(block_.text, options_.text_encoding, text, length);
+    // The "?"s take the columns of the controls they stand for; the caller
+    // counted them with plain_columns.
+    append_for_terminal(block_.text, options_.text_encoding, text, length);
   } else {
     block_.text.append(text, length);
   }
@@ -727,11 +704,15 @@ const InkCell& Banner::refresh_ink(uint64_t key) {
     if (n > 0 && candidate[n] == '\0') {
       int w = char_columns(utf8_decode(candidate, n));
       // A character of no width (a combining mark) would leave the ink
-      // columns narrower than the blanks between them.
+      // columns narrower than the blanks between them. Its first byte alone,
+      // the banner character the classic keyword made of it, is no UTF-8:
+      // then "?" stands for it.
       if (w > 0) {
         std::memcpy(ink.bytes, candidate, static_cast<size_t>(n));
         ink.length = static_cast<uint8_t>(n);
         ink.columns = static_cast<uint8_t>(w);
+      } else if (static_cast<unsigned char>(ink.bytes[0]) >= 0x80) {
+        ink.bytes[0] = '?';
       }
     } else if (candidate[0] != '\0' && candidate[1] == '\0' &&
                static_cast<unsigned char>(candidate[0]) < 0x80) {
@@ -745,7 +726,7 @@ const InkCell& Banner::refresh_ink(uint64_t key) {
     ink.columns = 2;
   }
   if (controls_shown_ &&
-      control_length(options_.text_encoding, ink.bytes, ink.bytes + ink.length)) {
+      terminal_piece(options_.text_encoding, ink.bytes, ink.bytes + ink.length).control) {
     ink = InkCell{};
     ink.bytes[0] = '?';
   }

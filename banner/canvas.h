@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,9 +89,10 @@ class Banner : public TokenSink {
   void emit(const Token& token) override;
 
   // Standard output is a terminal: every control character of drawn text and
-  // of the ink is written as "?", as ls shows file names (the tab keeps its
-  // meaning; text passed through stays as it is). The ANSI form does the same
-  // wherever it goes. Set before anything is drawn.
+  // of the ink is written as "?", as ls shows file names, by the rules of the
+  // text's encoding (banner/terminal_text.h; the tab keeps its meaning; text
+  // passed through stays as it is). The ANSI form does the same wherever it
+  // goes. Set before anything is drawn.
   void set_output_terminal(bool terminal) { output_terminal_ = terminal; }
   // The threads its renderer may draw with (Renderer::set_threads). Set
   // before anything is drawn.
@@ -162,7 +164,8 @@ class Banner : public TokenSink {
     if (options_.setting != Setting::horizontal) return kNoFitLimit;
     return options_.banner_width - kBannerFitMargin;
   }
-  static constexpr long kNoFitLimit = 1L << 40;
+  // Far past any column, where a long is 32 bits too (WebAssembly).
+  static constexpr long kNoFitLimit = std::numeric_limits<long>::max() / 2;
   // The fit test of a blank: false when the blank is dropped, at a break
   // between words.
   bool fit_blank(long width);
@@ -194,6 +197,9 @@ class Banner : public TokenSink {
   int space_width() const { return space_width_; }
   // Chooses the rows of a block when its first item is laid out.
   void begin_item();
+  // Columns of plain text from `p` to `end` as put_plain_text lays it out:
+  // text_columns, and where controls are shown as "?" the columns those add.
+  size_t plain_columns(const char* p, const char* end);
   // The plain-text walk of a token from `p` to `end`.
   void draw_plain(const char* p, const char* end);
   void draw_syllable(const Token& token);

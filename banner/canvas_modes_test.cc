@@ -217,6 +217,21 @@ TEST(Utf8Ink, UnusableInkFallsBackToTheBannerCharacter) {
             render([](OptionState& o) { o.banner_char = '#'; }, sample_tokens));
 }
 
+TEST(Utf8Ink, AnInkOfNoWidthFromTheClassicKeywordIsAQuestionMark) {
+  // "banc" makes the first byte the banner character too: that byte alone is
+  // no UTF-8, so "?" is drawn instead, and the output stays UTF-8.
+  for (const char* ink : {"\xE2\x80\x8B", "\xCC\x81", "\xE2\x80\xAE"}) {
+    SCOPED_TRACE(ink);
+    std::string drawn = render(
+        [ink](OptionState& o) {
+          o.text_encoding = TextEncoding::utf8;
+          set_banner_ink(o, ink);
+        },
+        sample_tokens);
+    EXPECT_EQ(drawn, render([](OptionState& o) { set_banner_ink(o, "?"); }, sample_tokens));
+  }
+}
+
 TEST_F(ModesTest, InkMayChangeBetweenGlyphs) {
   options.text_encoding = TextEncoding::utf8;
   set_ink(kFullBlock);

@@ -91,6 +91,26 @@ CellRenderer::CellRenderer(const OptionState& options, int across, int down,
         }
       }
     }
+  } else if (down == 3) {
+    static_assert(2 * sizeof(CellCharacter::bytes) <= sizeof(Sextets::bytes));
+    sextets_ = std::make_unique<Sextets[]>(1 << 12);
+    for (unsigned index = 0; index < (1u << 12); ++index) {
+      Sextets& sextets = sextets_[index];
+      size_t length = 0;
+      for (int cell = 0; cell < 2; ++cell) {
+        // Each row's 2 dots of this cell, as slices() orders them: row d at
+        // bits 2d, the left dot the higher.
+        unsigned slice = 0;
+        for (int d = 0; d < 3; ++d) {
+          const unsigned row = index >> (8 - 4 * d) & 15;
+          slice |= (row >> (2 - 2 * cell) & 3) << (2 * d);
+        }
+        const CellCharacter& ch = by_slices_[slice];
+        std::memcpy(sextets.bytes + length, ch.bytes, sizeof ch.bytes);
+        length += ch.length;
+      }
+      sextets.length = static_cast<uint8_t>(length);
+    }
   } else if (down == 4) {
     has_pairs_ = true;
     for (unsigned pattern = 0; pattern < 256; ++pattern) {
@@ -177,10 +197,28 @@ void CellRenderer::row_patterns(const uint64_t* rows, long cells, uint8_t* patte
   return p;
 }
 
+// The three dot rows (12 dots each) of an output row, three pairs of cells.
+[[gnu::always_inline]] inline char* CellRenderer::put_sextets_row(const Sextets* sextets,
+                                                                  const uint32_t* rows, char* p) {
+  for (int shift = 8; shift >= 0; shift -= 4) {
+    const Sextets& pair = sextets[(rows[0] >> shift & 15) << 8 | (rows[1] >> shift & 15) << 4 |
+                                  (rows[2] >> shift & 15)];
+    std::memcpy(p, &pair, sizeof pair);
+    p += pair.length;
+  }
+  return p;
+}
+
 char* CellRenderer::put_classic_row(int glyph, int r, char* p) const {
   // Output row r shows dot rows 2r and 2r + 1 (the three bytes at 3r), or
   // 4r to 4r + 3 (the six bytes at 6r).
   if (triples_) return put_triple_row(triples_.get(), GlyphFont[glyph].bytes + 3 * r, p);
+  if (sextets_) {
+    const uint32_t rows[3] = {glyph_row(GlyphFont[glyph], 3 * r),
+                              glyph_row(GlyphFont[glyph], 3 * r + 1),
+                              glyph_row(GlyphFont[glyph], 3 * r + 2)};
+    return put_sextets_row(sextets_.get(), rows, p);
+  }
   return put_pairs_row(upper_pairs_, lower_pairs_, GlyphFont[glyph].bytes + 6 * r, p);
 }
 
@@ -189,6 +227,10 @@ void CellRenderer::put_classic_glyph(int glyph, char** at) const {
   if (const Triple* triples = triples_.get()) {
     for (int r = 0; r < kGlyphRows / 2; ++r, bits += 3)
       at[r] = put_triple_row(triples, bits, at[r]);
+  } else if (const Sextets* sextets = sextets_.get()) {
+    uint32_t rows[kGlyphRows];
+    glyph_rows(GlyphFont[glyph], rows);
+    for (int r = 0; r < kGlyphRows / 3; ++r) at[r] = put_sextets_row(sextets, rows + 3 * r, at[r]);
   } else {
     for (int r = 0; r < kGlyphRows / 4; ++r, bits += 6) {
       at[r] = put_pairs_row(upper_pairs_, lower_pairs_, bits, at[r]);
@@ -197,6 +239,18 @@ void CellRenderer::put_classic_glyph(int glyph, char** at) const {
 }
 
 bool CellRenderer::classic_patterns(int glyph, int r, unsigned* patterns) const {
+  if (down_ == 3) {
+    uint32_t rows[3];
+    for (int d = 0; d < 3; ++d) rows[d] = glyph_row(GlyphFont[glyph], 3 * r + d);
+    unsigned any = 0;
+    for (int k = 0; k < kGlyphColumns / 2; ++k) {
+      const int shift = kGlyphColumns - 2 - 2 * k;
+      patterns[k] =
+          ((rows[0] >> shift) & 3) | ((rows[1] >> shift) & 3) << 2 | ((rows[2] >> shift) & 3) << 4;
+      any |= patterns[k];
+    }
+    return any != 0;
+  }
   // Dot rows r * down_ on, 12 dots each, two in every three bytes.
   const uint8_t* bits = GlyphFont[glyph].bytes + 3 * r * (down_ / 2);
   uint32_t rows[4];
@@ -276,7 +330,7 @@ void CellRenderer::draw(const BlockLayout& block, long pad, Output& out) {
   const int rows = block.row_count;
   const Typeface& typeface = *block.typeface;
   const bool classic =
-      is_classic(typeface) && (triples_ || has_pairs_) && rows * down_ == kGlyphRows;
+      is_classic(typeface) && (triples_ || sextets_ || has_pairs_) && rows * down_ == kGlyphRows;
   // The most bytes a row can take; cells are copied 4 bytes at a time, and
   // each ink cell may have an escape before it.
   const size_t cell_bound = sizeof(CellCharacter::bytes) + (kColour ? kEscapeStore : 0);

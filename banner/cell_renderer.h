@@ -106,6 +106,15 @@ class CellRenderer : public Renderer {
   // of the characters of its upper two rows and its lower two (braille): two
   // cells' 6 bytes by (4 dots of the first row << 4 | 4 of the second), for
   // the upper two rows and for the lower two.
+  // 3 dots down (sextant): two cells by the 4 dots of each of the 3 rows
+  // (row 0 << 8 | row 1 << 4 | row 2), padded to 16 bytes with the length in
+  // the last.
+  struct Sextets {
+    char bytes[15];
+    uint8_t length;
+  };
+  std::unique_ptr<Sextets[]> sextets_;
+  static char* put_sextets_row(const Sextets* sextets, const uint32_t* rows, char* p);
   bool has_pairs_ = false;
   uint64_t upper_pairs_[256] = {};
   uint64_t lower_pairs_[256] = {};

@@ -18,6 +18,7 @@
 #include "banner/canvas.h"
 #include "banner/output_form.h"
 #include "banner/testing/compact_decode.h"
+#include "banner/testing/form_decoders.h"
 #include "banner/testing/format_decode.h"
 #include "banner/testing/tokens.h"
 
@@ -220,7 +221,12 @@ std::vector<std::string> decoded(OutputFormat format, const std::string& output)
     case OutputFormat::quadrant:
       return quadrant_picture(output, '@');
   }
-  return {};
+  if (std::string_view(output_form(format).name) == "sextant") return sextant_picture(output, '@');
+  // The other forms through their decoders (banner/testing/form_decoders.h).
+  const FormDecoder* decoder = find_form_decoder(output_form(format).name);
+  if (decoder == nullptr) return {};
+  if (decoder->to_picture != nullptr) return trimmed(decoder->to_picture(output));
+  return trimmed(text_rows(decoder->to_text(output)));
 }
 
 TEST(Effects, EveryFormDrawsEveryEffect) {

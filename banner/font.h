@@ -1,6 +1,7 @@
-// The 12x12 dot font (94 Hangul letters, the 11172 modern syllables, 167
-// symbols) and the tables that map a stand-alone letter's spelling and a
-// plain-text character to a glyph.
+// The classic font: the built-in 12x12 dot font (94 Hangul letters, the 11172
+// modern syllables, 167 symbols) and the tables that map a stand-alone
+// letter's spelling and a plain-text character to a glyph. Other fonts are
+// typefaces of their own (typeface/); this one's fast paths read it directly.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +15,9 @@ namespace muntal {
 // kGlyphColumns by kGlyphRows dots, packed into kGlyphBytes bytes. The font
 // holds the kGlyphCount glyphs of banner/glyphs.bin, then the
 // kOtherSyllableGlyphCount of banner/modern_glyphs.bin. The canvas, the
-// renderers, the test decoders, the embed step (banner/embed_glyphs.cmake) and
-// the font tools read these lines.
+// renderers, the test decoders and the embed step (banner/embed_glyphs.cmake)
+// read these lines; the font tools take the same numbers from
+// tools/glyph_geometry.py, which a test holds against them.
 inline constexpr int kGlyphColumns = 12;
 inline constexpr int kGlyphRows = 12;
 inline constexpr int kGlyphBytes = 18;

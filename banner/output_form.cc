@@ -4,6 +4,7 @@
 #include "banner/classic_typeface.h"
 #include "banner/renderer.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,8 +16,8 @@ namespace muntal {
 
 namespace {
 
-constexpr const char* kColorNameTable[8] = {"black", "red",     "green", "yellow",
-                                            "blue",  "magenta", "cyan",  "white"};
+constexpr const char* const kColorNameTable[8] = {"black", "red",     "green", "yellow",
+                                                  "blue",  "magenta", "cyan",  "white"};
 
 // The xterm palette: the 8 colours, then their bright forms.
 constexpr Rgb kPalette[16] = {
@@ -71,41 +72,109 @@ std::unique_ptr<Renderer> make_html_renderer(const OptionState& options);
 std::unique_ptr<Renderer> make_svg_renderer(const OptionState& options);
 std::unique_ptr<Renderer> make_braille_renderer(const OptionState& options);
 std::unique_ptr<Renderer> make_quadrant_renderer(const OptionState& options);
+std::unique_ptr<Renderer> make_sextant_renderer(const OptionState& options);
+std::unique_ptr<Renderer> make_irc_renderer(const OptionState& options);
+std::unique_ptr<Renderer> make_bbcode_renderer(const OptionState& options);
+std::unique_ptr<Renderer> make_png_renderer(const OptionState& options);
+
+namespace {
 
 // Marks a help line for the message catalogue (xgettext's keyword N_); the
 // driver translates it where --help shows it.
 #define N_(text) text
 
+// The forms, in the order of the help; a row's position is its OutputFormat.
 // clang-format off
-constexpr OutputForm OutputFormTable[] = {
-    // format, name, help,
-    //   renderer, lines apart, holds body, takes colour, honours half, always half
-    {OutputFormat::text, "text", N_("the classic text rows (the default)"),
-     make_text_renderer, true, false, false, true, false},
-    {OutputFormat::half, "half", N_("half-height block characters, as --half"),
-     make_text_renderer, true, false, false, true, true},
-    {OutputFormat::ansi, "ansi", N_("text with ANSI colour escapes around the ink"),
-     make_ansi_renderer, true, false, true, true, false},
-    {OutputFormat::html, "html", N_("an HTML page, the banner in a <pre>"),
-     make_html_renderer, true, false, true, true, false},
-    {OutputFormat::svg, "svg", N_("an SVG image, one unit per dot"),
-     make_svg_renderer, true, true, true, false, false},
-    {OutputFormat::braille, "braille", N_("braille patterns, 2x4 dots a character"),
-     make_braille_renderer, true, false, true, false, false},
-    {OutputFormat::quadrant, "quadrant", N_("quadrant blocks, 2x2 dots a character"),
-     make_quadrant_renderer, true, false, true, false, false},
+constexpr OutputForm kFormRows[] = {
+    // name, help,
+    //   about (the manual's entry),
+    //   renderer, lines apart, holds body, takes colour, honours half, always half, UTF-8 cells
+    {"text", N_("the classic text rows (the default)"),
+     N_("The classic text rows (the default)."),
+     make_text_renderer, true, false, false, true, false, false},
+    {"half", N_("half-height block characters, as --half"),
+     N_("Half-height block characters, as `-banh`; with `--color` or `--background` the ansi "
+        "form at half height."),
+     make_text_renderer, true, false, false, true, true, true},
+    {"ansi", N_("text with ANSI colour escapes around the ink"),
+     N_("Text with SGR colour escapes around the ink; plain text keeps the terminal's default "
+        "colour, and `-banh` works here too."),
+     make_ansi_renderer, true, false, true, true, false, false},
+    {"html", N_("an HTML page, the banner in a <pre>"),
+     N_("A complete UTF-8 HTML page with the banner in a `<pre>`, every character of plain text "
+        "escaped; with `--fragment` only the `<pre>`."),
+     make_html_renderer, true, false, true, true, false, false},
+    {"svg", N_("an SVG image, one unit per dot"),
+     N_("A scalable image, one unit per dot, the ink as one path per block and plain text as "
+        "`<text>` in its columns; a wide ink does not widen the dots, and half height is not used."),
+     make_svg_renderer, true, true, true, false, false, false},
+    {"braille", N_("braille patterns, 2x4 dots a character"),
+     N_("Unicode Braille Patterns (U+2800 to U+28FF), 2 dots across and 4 down in a character, so "
+        "that a glyph is 6 columns by 3 rows; a cell of a glyph without ink is U+2800, the blank "
+        "pattern."),
+     make_braille_renderer, true, false, true, false, false, true},
+    {"quadrant", N_("quadrant blocks, 2x2 dots a character"),
+     N_("The quadrant block characters, 2 by 2 dots in a character, so that a glyph is 6 columns "
+        "by 6 rows."),
+     make_quadrant_renderer, true, false, true, false, false, true},
+    {"sextant", N_("block sextants, 2x3 dots a character"),
+     N_("The block sextants of Unicode 13 (U+1FB00 to U+1FB3B), 2 dots across and 3 down in a "
+        "character, so that a glyph is 6 columns by 4 rows."),
+     make_sextant_renderer, true, false, true, false, false, true},
+    {"irc", N_("text with mIRC colour codes around the ink"),
+     N_("Text with mIRC colour codes around the ink, for pasting into a chat: a colour starts with "
+        "^C and two digits and ends with ^C99, a `--background` with ^O; the 8 colour names and "
+        "their bright forms take mIRC's 16 colours, a 24-bit colour and the rainbow the nearest of "
+        "its 99; formatting codes of text passed through are written as `?`."),
+     make_irc_renderer, true, false, true, true, false, false},
+    {"bbcode", N_("text with BBCode [color] tags around the ink"),
+     N_("Text with `[color=#rrggbb]` and `[/color]` around the ink, for a forum post; a "
+        "`--background` as `[bgcolor=#rrggbb]`."),
+     make_bbcode_renderer, true, false, true, true, false, false},
+    {"png", N_("a PNG image, --scale pixels per dot"),
+     N_("A PNG image of `--scale` pixels per dot, the ink in its colour on white, on the "
+        "`--background` colour or transparent; plain text keeps its place blank. It is written at "
+        "the end of the input: libpng and zlib are loaded then, and its rows deflated on up to 4 "
+        "threads."),
+     make_png_renderer, false, true, true, false, false, false},
 };
 // clang-format on
+
+template <size_t N>
+constexpr std::array<OutputForm, N> numbered(const OutputForm (&rows)[N]) {
+  static_assert(N <= 256, "an OutputFormat is one byte");
+  std::array<OutputForm, N> table{};
+  for (size_t i = 0; i < N; ++i) {
+    table[i] = rows[i];
+    table[i].format = static_cast<OutputFormat>(i);
+  }
+  return table;
+}
+
+constexpr std::array OutputFormTable = numbered(kFormRows);
+
+constexpr bool named_at_its_row(OutputFormat format, std::string_view name) {
+  return static_cast<size_t>(format) < OutputFormTable.size() &&
+         OutputFormTable[static_cast<size_t>(format)].name == name;
+}
+static_assert(named_at_its_row(OutputFormat::text, "text") &&
+                  named_at_its_row(OutputFormat::half, "half") &&
+                  named_at_its_row(OutputFormat::ansi, "ansi") &&
+                  named_at_its_row(OutputFormat::html, "html") &&
+                  named_at_its_row(OutputFormat::svg, "svg") &&
+                  named_at_its_row(OutputFormat::braille, "braille") &&
+                  named_at_its_row(OutputFormat::quadrant, "quadrant"),
+              "the OutputFormat names are the rows of their forms");
+
+}  // namespace
 
 std::span<const OutputForm> output_forms() {
   return OutputFormTable;
 }
 
 const OutputForm& output_form(OutputFormat format) {
-  for (const OutputForm& form : OutputFormTable) {
-    if (form.format == format) return form;
-  }
-  return OutputFormTable[0];
+  const size_t row = static_cast<size_t>(format);
+  return row < OutputFormTable.size() ? OutputFormTable[row] : OutputFormTable[0];
 }
 
 const OutputForm* find_output_form(std::string_view name) {
@@ -135,6 +204,14 @@ bool draws_lines_apart(const OptionState& options, const Typeface& typeface) {
 bool lays_out_half(const OptionState& options) {
   const OutputForm& form = output_form(options.output_format);
   return form.always_half || (form.honours_half && options.half_height != 0);
+}
+
+std::span<const char* const> color_names() {
+  return kColorNameTable;
+}
+
+std::span<const Rgb> palette() {
+  return kPalette;
 }
 
 bool parse_color(std::string_view given, InkColor& color) {
@@ -353,7 +430,8 @@ Rgb rainbow_at(long column, long width) {
   if (column < 0) column = 0;
   if (column >= width) column = width - 1;
   // Hue 0 (red) to 270 (violet) degrees, full saturation and value.
-  double hue = 270.0 * static_cast<double>(column) / static_cast<double>(width) / 60.0;
+  double hue =
+      double{kRainbowLastHue} * static_cast<double>(column) / static_cast<double>(width) / 60.0;
   int sector = static_cast<int>(hue);
   double f = hue - sector;
   int up = static_cast<int>(255 * f + 0.5);

@@ -16,13 +16,19 @@ namespace muntal {
 class Renderer;
 class Typeface;
 
-// One output form. A new form is one renderer file (banner/render_NAME.cc),
-// its decoder in banner/testing/ and one row of OutputFormTable (with its value
-// in OutputFormat).
+// One output form. A new form is its renderer file (banner/render_NAME.cc,
+// which the build finds by its name), one row of the forms' table in
+// output_form.cc, its decoder (banner/testing/NAME_decode.cc and a row of
+// banner/testing/form_decoders.cc) and the Korean of its help line and its
+// entry in po/ko.po; the lists of forms elsewhere are made from the table
+// (driver/lists.h) or read it. It takes the options of its run (colour,
+// width, encoding, scale) as its renderer is made.
 struct OutputForm {
-  OutputFormat format;
   const char* name;  // as --format=NAME takes it
   const char* help;  // its line in --help
+  // Its entry in the manual pages and the READMEs, a few sentences; a word in
+  // backquotes (`--scale`) is set in bold. Translated as the help line is.
+  const char* about;
   // The renderer, which reads `options` for the colour, width and encoding as
   // it writes.
   std::unique_ptr<Renderer> (*make_renderer)(const OptionState& options);
@@ -39,6 +45,10 @@ struct OutputForm {
   // --half); `always_half` forms draw every block at half height.
   bool honours_half;
   bool always_half;
+  // Its dots are block or braille characters of UTF-8, which EUC-KR lacks.
+  bool utf8_cells;
+  // Its row's position in the table, which numbers the rows itself.
+  OutputFormat format = OutputFormat::text;
 };
 
 // Whether lines drawn with `options` in `typeface` may be drawn apart: the
@@ -68,6 +78,10 @@ inline constexpr const char kColorNames[] =
     "black, red, green, yellow, blue, magenta, cyan, white, bright-NAME of these, "
     "#rrggbb, rainbow, default";
 
+// The 8 colour names, black to white, as --color takes them (and with
+// "bright-" before them).
+std::span<const char* const> color_names();
+
 // Sets `color` from a colour's name, "#rrggbb", "rainbow" or "default" (none),
 // all in any letter case; false for anything else (nothing set).
 bool parse_color(std::string_view text, InkColor& color);
@@ -79,6 +93,12 @@ struct Rgb {
 // The 24-bit value of a named or 24-bit colour (the xterm palette for the 8
 // names and their bright forms).
 Rgb rgb_of(const InkColor& color);
+
+// The xterm palette of the 8 colours and then their bright forms.
+std::span<const Rgb> palette();
+
+// The hue of the rainbow's last column, in degrees (its first is red, 0).
+inline constexpr int kRainbowLastHue = 270;
 
 // The SGR escape that starts `colour` (whose 24-bit value at this dot is
 // `rgb`: a rainbow's changes) at `depth`: the 8 names and their bright forms

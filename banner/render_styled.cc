@@ -20,6 +20,8 @@
 #include "banner/font.h"
 #include "banner/output_form.h"
 #include "banner/renderer.h"
+#include "banner/styled_renderer.h"
+#include "banner/terminal_text.h"
 
 namespace muntal {
 
@@ -796,25 +798,30 @@ class AnsiRenderer : public StyledRenderer {
     row_ += ansi_background_escape(colour, options_.color_depth);
   }
   void stop_background() override { row_ += kAnsiBackgroundStop; }
-  // The only escape sequences are the form's own: an ESC, or under UTF-8 a C1
-  // control, of text passed through is written as "?" (drawn text and the ink
-  // have none left, banner/canvas.h).
+  // The only escape sequences are the form's own: an ESC or a C1 control of
+  // text passed through (a UTF-8 C1 character, a byte 0x80-0x9F that no
+  // character of the encoding holds) is written as "?" (drawn text and the
+  // ink have none left, banner/canvas.h).
   void plain(const char* data, size_t size) override {
     const char* end = data + size;
     const char* run = data;
-    const bool utf8 = options_.text_encoding == TextEncoding::utf8;
-    for (const char* p = data; p < end; ++p) {
-      unsigned char b = static_cast<unsigned char>(*p);
-      size_t n = b == 0x1B ? 1
-                 : utf8 && b == 0xC2 && p + 1 < end && static_cast<unsigned char>(p[1]) >= 0x80 &&
-                         static_cast<unsigned char>(p[1]) <= 0x9F
-                     ? 2
-                     : 0;
-      if (n == 0) continue;
+    const TextEncoding encoding = options_.text_encoding;
+    for (const char* p = data; p < end;) {
+      const auto b = static_cast<unsigned char>(*p);
+      if (b != 0x1B && b < 0x80) {
+        ++p;
+        continue;
+      }
+      size_t n = escape_introducer_length(encoding, p, end);
+      if (n == 0) {
+        // A whole character, so that no byte inside it is taken alone.
+        p += terminal_piece(encoding, p, end).bytes;
+        continue;
+      }
       row_.append(run, static_cast<size_t>(p - run));
       row_ += '?';
-      p += n - 1;
-      run = p + 1;
+      p += n;
+      run = p;
     }
     row_.append(run, static_cast<size_t>(end - run));
   }
@@ -867,7 +874,42 @@ class HtmlRenderer : public StyledRenderer {
   bool begun_ = false;
 };
 
+// A form given by its markup alone.
+class MarkupRenderer : public StyledRenderer {
+ public:
+  MarkupRenderer(const OptionState& options, const StyledMarkup& markup)
+      : StyledRenderer(options), markup_(markup) {}
+
+  void finish(Output& out) override {
+    begin(out);
+    out.write(markup_.tail);
+  }
+
+ protected:
+  void begin(Output& out) override {
+    if (begun_) return;
+    begun_ = true;
+    out.write(markup_.head);
+  }
+  void start_colour(const Rgb& rgb) override {
+    markup_.start_colour(options_.ink_color, rgb, row_);
+  }
+  void stop_colour() override { row_ += markup_.stop_colour; }
+  void start_background(const InkColor& colour) override { markup_.start_background(colour, row_); }
+  void stop_background() override { row_ += markup_.stop_background; }
+  void plain(const char* data, size_t size) override { markup_.plain(options_, data, size, row_); }
+
+ private:
+  const StyledMarkup& markup_;
+  bool begun_ = false;
+};
+
 }  // namespace
+
+std::unique_ptr<Renderer> make_styled_renderer(const OptionState& options,
+                                               const StyledMarkup& markup) {
+  return std::make_unique<MarkupRenderer>(options, markup);
+}
 
 std::unique_ptr<Renderer> make_ansi_renderer(const OptionState& options) {
   return std::make_unique<AnsiRenderer>(options);

@@ -41,8 +41,6 @@ constexpr size_t kTextsHeldOnceSpilling = 1 << 16;
 // some 30 MB of paths, and little beside the rest of the memory.
 constexpr size_t kHeldBlockBytes = 512 << 10;
 
-// Pixels per dot in the image's default size.
-constexpr int kPixelsPerDot = 4;
 // Where a text's baseline stands within its row of one unit.
 constexpr const char* kBaseline = ".82";
 
@@ -843,7 +841,7 @@ class SvgRenderer : public Renderer {
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                   "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %ld %ld\" "
                   "width=\"%ld\" height=\"%ld\">\n",
-                  width, height, width * kPixelsPerDot, height * kPixelsPerDot);
+                  width, height, width * options_.image_scale, height * options_.image_scale);
     head = buffer;
     const InkColor& colour = options_.ink_color;
     if (colour.kind == ColorKind::rainbow) {

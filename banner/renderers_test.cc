@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,19 +18,30 @@
 #include <vector>
 
 #include "banner/canvas.h"
+#include "banner/char_width.h"
 #include "banner/font.h"
 #include "banner/output_form.h"
 #include "banner/renderer.h"
 #include "banner/testing/banner_decode.h"
 #include "banner/testing/compact_decode.h"
+#include "banner/testing/form_decoders.h"
 #include "banner/testing/format_decode.h"
+#include "banner/testing/png_decode.h"
 #include "banner/testing/tokens.h"
+#include "base/text.h"
 
 namespace muntal {
 namespace {
 
 using Settings = std::function<void(OptionState&)>;
 using Draw = std::function<void(Banner&)>;
+
+// The format of the form named `name`, which has no name in OutputFormat.
+OutputFormat format_named(const char* name) {
+  const OutputForm* form = find_output_form(name);
+  EXPECT_NE(form, nullptr) << name;
+  return form != nullptr ? form->format : OutputFormat::text;
+}
 
 std::string render(OutputFormat format, const Settings& setup, const Draw& draw) {
   OptionState options;
@@ -186,6 +198,87 @@ TEST(Renderers, EveryFormDecodesToTheTextForm) {
   }
 }
 
+std::vector<std::string> glyphs_and_text(const std::string& output);
+
+// Only the ink of a picture: every other character a blank, trailing blanks
+// dropped.
+std::vector<std::string> only_dots(std::vector<std::string> rows) {
+  for (std::string& row : rows) {
+    std::string dots;
+    for (size_t at = 0; at < row.size();) {
+      // A wide character of the text takes two columns.
+      const int n = utf8_sequence_length(row.data() + at, static_cast<long>(row.size() - at));
+      if (n > 1) {
+        dots.append(char_columns(utf8_decode(row.data() + at, n)) == 2 ? 2 : 1, ' ');
+        at += static_cast<size_t>(n);
+        continue;
+      }
+      dots += row[at] == '@' ? '@' : ' ';
+      ++at;
+    }
+    while (!dots.empty() && dots.back() == ' ') dots.pop_back();
+    row = dots;
+  }
+  return without_trailing_empty_rows(rows);
+}
+
+TEST(Renderers, EveryRowOfTheFormsTableReadsBackToTheTextForm) {
+  for (const OutputForm& form : output_forms()) {
+    SCOPED_TRACE(form.name);
+    const FormDecoder* decoder = find_form_decoder(form.name);
+    ASSERT_NE(decoder, nullptr) << "a form without a decoder in banner/testing/form_decoders.cc";
+    for (const Case& c : cases()) {
+      SCOPED_TRACE(c.name);
+      const std::string text = render(OutputFormat::text, c.setup, c.draw);
+      for (ColorKind kind :
+           {ColorKind::none, ColorKind::named, ColorKind::rgb, ColorKind::rainbow}) {
+        if (kind != ColorKind::none && !form.takes_colour) continue;
+        SCOPED_TRACE(static_cast<int>(kind));
+        Settings coloured = [&](OptionState& o) {
+          c.setup(o);
+          o.ink_color.kind = kind;
+          o.ink_color.index = 1;
+          o.ink_color.red = 0x12;
+        };
+        const std::string out = render(form.format, coloured, c.draw);
+        OptionState o;
+        c.setup(o);
+        o.output_format = form.format;
+        // The half form's text is the half-height text form's.
+        Settings as_drawn = [&](OptionState& t) {
+          c.setup(t);
+          if (lays_out_half(o)) t.half_height = 1;
+        };
+        const std::string expected = render(OutputFormat::text, as_drawn, c.draw);
+        switch (decoder->as) {
+          case DecodedAs::text:
+            EXPECT_EQ(decoder->to_text(out),
+                      decoder->as_written ? decoder->as_written(expected) : expected);
+            break;
+          case DecodedAs::markup:
+            EXPECT_EQ(decoder->to_text(out), as_markup_text(expected, c.setup));
+            break;
+          case DecodedAs::compact:
+            EXPECT_EQ(glyphs_and_text(decoder->to_text(out)), glyphs_and_text(text));
+            break;
+          case DecodedAs::picture:
+            EXPECT_EQ(without_trailing_empty_rows(decoder->to_picture(out)),
+                      without_trailing_empty_rows(text_picture(as_markup_text(text, c.setup))));
+            break;
+          case DecodedAs::dots:
+            EXPECT_EQ(only_dots(decoder->to_picture(out)),
+                      only_dots(text_picture(as_markup_text(text, c.setup))));
+            break;
+        }
+      }
+    }
+  }
+  // And every decoder is a form's.
+  for (const FormDecoder& decoder : form_decoders()) {
+    EXPECT_NE(find_output_form(decoder.name), nullptr) << decoder.name;
+  }
+}
+
 // The glyphs and texts of an output in order, whatever the blocks they are
 // in and the blanks between them: "g<number>", "t<text>", and the text between
 // blocks as "p<text>".
@@ -210,7 +303,17 @@ std::vector<std::string> glyphs_and_text(const std::string& output) {
 }
 
 std::string compact_to_text(OutputFormat format, const std::string& output) {
-  return format == OutputFormat::braille ? braille_to_text(output) : quadrant_to_text(output);
+  return find_form_decoder(output_form(format).name)->to_text(output);
+}
+
+// The compact forms, by their decoders.
+std::vector<OutputFormat> compact_forms() {
+  std::vector<OutputFormat> forms;
+  for (const OutputForm& form : output_forms()) {
+    const FormDecoder* decoder = find_form_decoder(form.name);
+    if (decoder != nullptr && decoder->as == DecodedAs::compact) forms.push_back(form.format);
+  }
+  return forms;
 }
 
 TEST(Renderers, CompactFormsDrawTheTextFormsGlyphsAndText) {
@@ -218,7 +321,7 @@ TEST(Renderers, CompactFormsDrawTheTextFormsGlyphsAndText) {
     SCOPED_TRACE(c.name);
     const std::string text = render(OutputFormat::text, c.setup, c.draw);
     const std::vector<std::string> expected = glyphs_and_text(text);
-    for (OutputFormat format : {OutputFormat::braille, OutputFormat::quadrant}) {
+    for (OutputFormat format : compact_forms()) {
       SCOPED_TRACE(output_form(format).name);
       const std::string compact = render(format, c.setup, c.draw);
       const std::string decoded = compact_to_text(format, compact);
@@ -265,7 +368,7 @@ TEST(Renderers, CompactFormsDrawEverySyllableAsTheTextFormDoes) {
   };
   const std::string text = render(
       OutputFormat::text, [](OptionState&) {}, every_syllable);
-  for (OutputFormat format : {OutputFormat::braille, OutputFormat::quadrant}) {
+  for (OutputFormat format : compact_forms()) {
     SCOPED_TRACE(output_form(format).name);
     const std::string compact = render(
         format, [](OptionState&) {}, every_syllable);
@@ -283,9 +386,15 @@ size_t columns_of(std::string_view line) {
 TEST(Renderers, CompactFormsKeepTheWidthAndAlignmentInTheirOwnCells) {
   // A width of 40: a glyph is 6 columns and a gap 1, so five syllables fit
   // (34 columns) where the text form holds three.
-  for (OutputFormat format : {OutputFormat::braille, OutputFormat::quadrant}) {
+  for (OutputFormat format : compact_forms()) {
     SCOPED_TRACE(output_form(format).name);
-    const size_t rows = format == OutputFormat::braille ? 3 : 6;
+    const size_t rows = 12 / static_cast<size_t>(make_renderer([&] {
+                                                   OptionState o;
+                                                   o.output_format = format;
+                                                   return o;
+                                                 }())
+                                                     ->cell()
+                                                     .down);
     for (Align align : {Align::left, Align::center, Align::right}) {
       const std::string out = render(
           format,
@@ -395,6 +504,98 @@ TEST(Renderers, HtmlFragmentAndEscapedPlainText) {
   EXPECT_EQ(html.find("<&"), std::string::npos);
   // The byte is read as the text encoding says: Shift JIS's U+FF61.
   EXPECT_NE(html.find("\xEF\xBD\xA1"), std::string::npos);
+}
+
+TEST(Renderers, PngScaleBackgroundAndTransparency) {
+  auto draw = [](Banner& b) { syllable(b, "han"); };
+  struct Case {
+    int scale;
+    InkColor ink;
+    InkColor background;
+    bool none;
+    std::array<int, 4> paper;  // RGBA of a blank pixel
+    std::array<int, 4> dot;    // of an ink pixel
+  } cases[] = {
+      {4, {}, {}, false, {255, 255, 255, 255}, {0, 0, 0, 255}},
+      {1, {ColorKind::named, 1}, {}, false, {255, 255, 255, 255}, {205, 0, 0, 255}},
+      {7,
+       {ColorKind::rgb, 0, 1, 2, 3},
+       {ColorKind::bright, 4},
+       false,
+       {92, 92, 255, 255},
+       {1, 2, 3, 255}},
+      {2, {}, {}, true, {255, 255, 255, 0}, {0, 0, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    const std::string png = render(
+        format_named("png"),
+        [&](OptionState& o) {
+          o.image_scale = static_cast<uint8_t>(c.scale);
+          o.ink_color = c.ink;
+          o.background = c.background;
+          o.background_none = c.none;
+        },
+        draw);
+    const PngPixels pixels = decode_png(png);
+    ASSERT_TRUE(pixels.valid);
+    // The glyph's 12 columns and its 12 rows and the empty one under them.
+    EXPECT_EQ(pixels.width, 12 * c.scale);
+    EXPECT_EQ(pixels.height, 13 * c.scale);
+    const std::string text = render(
+        OutputFormat::text, [](OptionState&) {}, draw);
+    const std::vector<std::string> rows = text_picture(text);
+    for (long y = 0; y < pixels.height; ++y) {
+      for (long x = 0; x < pixels.width; ++x) {
+        const size_t r = static_cast<size_t>(y / c.scale);
+        const size_t col = static_cast<size_t>(x / c.scale);
+        const bool ink = r < rows.size() && col < rows[r].size() && rows[r][col] == '@';
+        const unsigned char* p = &pixels.rgba[static_cast<size_t>((y * pixels.width + x) * 4)];
+        const std::array<int, 4> got = {p[0], p[1], p[2], p[3]};
+        ASSERT_EQ(got, ink ? c.dot : c.paper) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(Renderers, PngOfALongInputHeldInTemporaryFiles) {
+  // More dot rows than SpillBuffer holds in memory (2 MiB): the image is
+  // made from the temporary file at the end, every row in its place.
+  constexpr int kLines = 8000;
+  auto draw = [](Banner& b) {
+    for (int i = 0; i < kLines; ++i) {
+      for (int k = 0; k < 6; ++k) syllable(b, i % 2 ? "han" : "ga");
+      b.emit(line_end_token());
+    }
+  };
+  const auto one = [](OptionState& o) { o.image_scale = 1; };
+  const std::vector<std::string> dots = png_picture(render(format_named("png"), one, draw), '@', 1);
+  const std::string text = render(OutputFormat::text, one, draw);
+  const std::vector<std::string> expected = only_dots(text_picture(text));
+  const std::vector<std::string> got = only_dots(dots);
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t r = 0; r < got.size(); ++r) ASSERT_EQ(got[r], expected[r]) << "row " << r;
+}
+
+TEST(Renderers, SvgScaleAndBackground) {
+  auto draw = [](Banner& b) { syllable(b, "han"); };
+  const std::string svg = render(
+      OutputFormat::svg,
+      [](OptionState& o) {
+        o.image_scale = 10;
+        o.background = InkColor{ColorKind::rgb, 0, 0x12, 0x34, 0x56};
+      },
+      draw);
+  EXPECT_NE(svg.find("width=\"120\" height=\"130\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<rect width=\"100%\" height=\"100%\" fill=\"#123456\"/>"), std::string::npos);
+  const std::string clear = render(
+      OutputFormat::svg, [](OptionState& o) { o.background_none = 1; }, draw);
+  EXPECT_EQ(clear.find("<rect"), std::string::npos);
+  // The defaults stay as they were: 4 pixels a dot, on white.
+  const std::string plain = render(
+      OutputFormat::svg, [](OptionState&) {}, draw);
+  EXPECT_NE(plain.find("width=\"48\" height=\"52\""), std::string::npos);
+  EXPECT_NE(plain.find("fill=\"#ffffff\""), std::string::npos);
 }
 
 TEST(Renderers, SvgIsOneImageWithItsViewBoxInDots) {

@@ -19,8 +19,10 @@ enum class TextEncoding : uint8_t { sjis = 0, utf8 = 1, euc_kr = 2 };
 // Where each block stands within the banner width.
 enum class Align : uint8_t { left = 0, center = 1, right = 2 };
 
-// How the banner is written; each value is a row of the forms' table
-// (banner/output_form.h), where the names and renderers are.
+// How the banner is written: the position of its row in the forms' table
+// (banner/output_form.h), where the names and renderers are. The forms that
+// code names are named here (the table checks that each is at its row); any
+// other form is its row's position alone.
 enum class OutputFormat : uint8_t {
   text = 0,
   half = 1,
@@ -131,6 +133,10 @@ enum class Spacing : uint8_t {
 // (characters for the classic font, words for the others).
 enum class Wrap : uint8_t { font_default = 0, character = 1, word = 2 };
 
+// Pixels per dot of the image forms that --scale accepts, and the default.
+inline constexpr int kMinImageScale = 1;
+inline constexpr int kMaxImageScale = 64;
+inline constexpr int kDefaultImageScale = 4;
 // The letter spacing and line gap the options take, in dots and rows.
 inline constexpr int kMaxLetterSpacing = 256;
 inline constexpr int kMaxLineGap = 256;
@@ -230,6 +236,8 @@ struct OptionState {
   // 0: every input line is text to draw, also one that begins with "//"
   // ("--no-option-lines"); 1: such a line is an option line.
   uint8_t option_lines = 1;
+  // Pixels per dot of the image forms (svg, png).
+  uint8_t image_scale = kDefaultImageScale;
   // 1 once an option chose the reading (set_text_encoding); the locale's
   // reading is taken without it.
   uint8_t encoding_chosen = 0;

@@ -13,6 +13,9 @@ struct RunState {
   // messages still print it with their own formats.
   long line_number = 0;
   uint8_t in_romanized = 1;  // the scanner is in a romanized stretch; carried between lines
+  // Standard error is a terminal: the classic messages' echo of what was
+  // typed then escapes every control a terminal obeys, not only C0 and DEL.
+  uint8_t errors_terminal = 0;
 };
 
 // Begins a romanized stretch (true) or a literal one, as "inym" and "outym" do.

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "base/fatal.h"
+#include "base/text.h"
 
 namespace muntal {
 
@@ -50,8 +51,9 @@ SpillBuffer::~SpillBuffer() {
 
 void SpillBuffer::fail(const char* what, int error) {
   failed_ = true;
-  fatal_error(1, "muntal: cannot %s a temporary file in %s: %s\n", what, directory_.c_str(),
-              english_error_text(error));
+  // The directory comes from the environment: its controls are escaped.
+  fatal_error(1, "muntal: cannot %s a temporary file in %s: %s\n", what,
+              escape_terminal_controls(directory_).c_str(), english_error_text(error));
 }
 
 void SpillBuffer::spill() {

@@ -206,18 +206,28 @@ TEST(SpillBuffer, FailedWriteOfTheBodyIsAWriteError) {
 TEST(SpillBuffer, NoTemporaryFileIsAFatalErrorNamingTheDirectory) {
   const char* old = getenv("TMPDIR");
   std::string saved = old != nullptr ? old : "";
-  setenv("TMPDIR", "/nonexistent/muntal-spill", 1);
-  SpillBuffer buffer(8);
-  try {
-    buffer.append("0123456789");
-    ADD_FAILURE() << "no error";
-  } catch (const FatalError& e) {
-    EXPECT_EQ(e.status, 1);
-    EXPECT_EQ(e.message,
-              "muntal: cannot create a temporary file in /nonexistent/muntal-spill: "
-              "No such file or directory\n");
+  struct Case {
+    const char* directory;
+    const char* shown;  // in the message
+  } cases[] = {
+      {"/nonexistent/muntal-spill", "/nonexistent/muntal-spill"},
+      // The environment's text cannot drive the terminal the message goes to.
+      {"/nonexistent/\x1b]0;x\x07\xC2\x9B\xE2\x80\xAE\x9B\xED\x95\x9C",
+       "/nonexistent/\\033]0;x\\007\\302\\233\\342\\200\\256\\233\xED\x95\x9C"},
+  };
+  for (const Case& c : cases) {
+    setenv("TMPDIR", c.directory, 1);
+    SpillBuffer buffer(8);
+    try {
+      buffer.append("0123456789");
+      ADD_FAILURE() << "no error";
+    } catch (const FatalError& e) {
+      EXPECT_EQ(e.status, 1);
+      EXPECT_EQ(e.message, std::string("muntal: cannot create a temporary file in ") + c.shown +
+                               ": No such file or directory\n");
+    }
+    EXPECT_TRUE(buffer.failed());
   }
-  EXPECT_TRUE(buffer.failed());
   if (old != nullptr) {
     setenv("TMPDIR", saved.c_str(), 1);
   } else {

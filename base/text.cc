@@ -74,4 +74,46 @@ std::string escape_controls(const char* text) {
   return escaped;
 }
 
+bool is_bidi_control(uint32_t code) {
+  return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
+         (code >= 0x2066 && code <= 0x2069);
+}
+
+size_t terminal_control_length(const char* text, long available) {
+  if (available <= 0) return 0;
+  const auto b = static_cast<unsigned char>(text[0]);
+  if ((b < 0x20 && b != '\t') || b == 0x7F || (b >= 0x80 && b <= 0x9F)) return 1;
+  const int n = utf8_sequence_length(text, available);
+  if (n == 0) return 0;
+  const uint32_t code = utf8_decode(text, n);
+  return (code >= 0x80 && code <= 0x9F) || is_bidi_control(code) ? static_cast<size_t>(n) : 0;
+}
+
+std::string escape_terminal_controls(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    size_t n = terminal_control_length(p, end - p);
+    if (n == 0) {
+      // A well-formed sequence is copied whole, so that none of its bytes is
+      // taken for a control of its own.
+      int sequence = utf8_sequence_length(p, end - p);
+      n = sequence > 0 ? static_cast<size_t>(sequence) : 1;
+      escaped.append(p, n);
+    } else {
+      for (size_t k = 0; k < n; ++k) {
+        const auto c = static_cast<unsigned char>(p[k]);
+        escaped += '\\';
+        escaped += static_cast<char>('0' + (c >> 6));
+        escaped += static_cast<char>('0' + ((c >> 3) & 7));
+        escaped += static_cast<char>('0' + (c & 7));
+      }
+    }
+    p += n;
+  }
+  return escaped;
+}
+
 }  // namespace muntal

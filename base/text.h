@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace muntal {
 
@@ -37,7 +38,28 @@ uint32_t utf8_decode(const char* text, int length);
 
 // `text` for echoing in a message: every control byte (0x00-0x1F and 0x7F,
 // except the tab) as a backslash and three octal digits, so that echoed text
-// cannot drive the terminal; every other byte as it is.
+// cannot drive the terminal; every other byte as it is. (The classic
+// messages' echo; escape_terminal_controls is the whole set.)
 std::string escape_controls(const char* text);
+
+// True for the bidirectional formatting characters U+061C, U+200E, U+200F,
+// U+202A-U+202E and U+2066-U+2069: a terminal that sets text both ways obeys
+// them, turning round what follows on the line.
+bool is_bidi_control(uint32_t code);
+
+// The bytes of the character at `text` (no more than `available` looked at)
+// that a terminal may obey, or 0 for any other: a C0 control but the tab,
+// DEL, a C1 control (U+0080-U+009F) or a bidirectional formatting character
+// in UTF-8, and a byte 0x80-0x9F outside a well-formed UTF-8 sequence, which
+// a terminal of 8-bit bytes (or one reading EUC-KR) takes as a C1 control.
+// That byte is also the last of every overlong form of a C0 or C1 control,
+// so escaping it leaves no such form whole.
+size_t terminal_control_length(const char* text, long available);
+
+// `text` with every byte of each control terminal_control_length finds as a
+// backslash and three octal digits, every other byte as it is: for text that
+// muntal did not write itself (a font's name, a file name, a directory from
+// the environment) wherever a message or a terminal shows it.
+std::string escape_terminal_controls(std::string_view text);
 
 }  // namespace muntal

@@ -59,6 +59,56 @@ TEST(EscapeControls, ControlBytesBecomeOctal) {
   EXPECT_EQ(escape_controls(""), "");
 }
 
+TEST(EscapeTerminalControls, EveryControlATerminalObeys) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string escaped;
+  } cases[] = {
+      {"plain text and Hangul", "plain \xED\x95\x9C\xEA\xB8\x80 \\",
+       "plain \xED\x95\x9C\xEA\xB8\x80 \\"},
+      {"the tab stays", "a\tb", "a\tb"},
+      {"C0 and DEL", "\x1b]0;x\x07\x7f", "\\033]0;x\\007\\177"},
+      {"C1 in UTF-8",
+       "\xC2\x9B"
+       "2J\xC2\x85",
+       "\\302\\2332J\\302\\205"},
+      {"raw C1 bytes",
+       "\x9B"
+       "2J\x85",
+       "\\2332J\\205"},
+      {"overlong ESC", "\xC0\x9B\xE0\x80\x9B", "\xC0\\233\xE0\\200\\233"},
+      {"bidirectional controls",
+       "\xE2\x80\xAE\xE2\x80\xAA\xE2\x81\xA6\xE2\x81\xA9\xE2\x80\x8E\xE2\x80\x8F\xD8\x9C",
+       "\\342\\200\\256\\342\\200\\252\\342\\201\\246\\342\\201\\251\\342\\200\\216\\342\\200\\217"
+       "\\330\\234"},
+      // Characters whose UTF-8 holds bytes 0x80-0x9F stay whole; so do other
+      // characters of no width, which steer nothing.
+      {"continuation bytes of characters", "\xED\x95\x9C\xE2\x80\x8B\xCC\x81\xE2\x80\xA9",
+       "\xED\x95\x9C\xE2\x80\x8B\xCC\x81\xE2\x80\xA9"},
+      {"EUC-KR and lone bytes", "\xC7\xD1\xB1\xDB\xFF\xE2", "\xC7\xD1\xB1\xDB\xFF\xE2"},
+      {"a truncated sequence", "\xE2\x80", "\xE2\\200"},
+      {"NUL inside", std::string("a\0b", 3), "a\\000b"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(escape_terminal_controls(c.text), c.escaped) << c.name;
+}
+
+TEST(TerminalControlLength, ControlsAndTheirLengths) {
+  EXPECT_EQ(terminal_control_length("\x1b", 1), 1u);
+  EXPECT_EQ(terminal_control_length("\xC2\x9B", 2), 2u);
+  EXPECT_EQ(terminal_control_length("\xC2\x9B", 1), 0u);  // only the lead byte is there
+  EXPECT_EQ(terminal_control_length("\xE2\x80\xAE", 3), 3u);
+  EXPECT_EQ(terminal_control_length("\x9B", 1), 1u);
+  EXPECT_EQ(terminal_control_length("\xC2\xA0", 2), 0u);
+  EXPECT_EQ(terminal_control_length("\t", 1), 0u);
+  EXPECT_EQ(terminal_control_length("x", 0), 0u);
+  for (uint32_t c = 0; c < 0x3000; ++c) {
+    const bool bidi = c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+                      (c >= 0x2066 && c <= 0x2069);
+    EXPECT_EQ(is_bidi_control(c), bidi) << c;
+  }
+}
+
 TEST(LeadByte, ShiftJisRanges) {
   for (int b = 0; b < 256; ++b) {
     bool expected = (b >= 0x80 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);

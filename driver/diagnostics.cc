@@ -89,22 +89,13 @@ std::string echoed(const char* text) {
   size_t i = 0;
   for (int characters = 0; i < length; ++characters) {
     if (characters == kEchoCharacters) return shown + "...";
-    const auto c = static_cast<unsigned char>(text[i]);
-    int n = c < 0x80 ? 1 : utf8_sequence_length(text + i, static_cast<long>(length - i));
+    const long available = static_cast<long>(length - i);
+    const size_t control = terminal_control_length(text + i, available);
+    int n = utf8_sequence_length(text + i, available);
+    if (control > 0) n = static_cast<int>(control);
     if (n == 0) n = 1;
-    // A C1 control in UTF-8 (U+0080-U+009F): both its bytes in octal.
-    bool control = (c < 0x20 && c != '\t') || c == 0x7F ||
-                   (n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0);
-    for (int k = 0; k < n; ++k) {
-      const auto b = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-      if (control) {
-        char octal[8];
-        std::snprintf(octal, sizeof octal, "\\%03o", b);
-        shown += octal;
-      } else {
-        shown += static_cast<char>(b);
-      }
-    }
+    const std::string_view character(text + i, static_cast<size_t>(n));
+    shown += control > 0 ? escape_terminal_controls(character) : std::string(character);
     i += static_cast<size_t>(n);
   }
   return shown;

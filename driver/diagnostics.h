@@ -33,10 +33,11 @@ void write_version(Output& out);
 inline constexpr int kEchoCharacters = 64;
 
 // `text` as a message of a modern option echoes it: control characters (C0
-// but tab, DEL, and the C1 controls in UTF-8) as a backslash and three octal
-// digits, as the classic messages write them, and at most kEchoCharacters
-// characters (a well-formed UTF-8 character counts as one, any other byte as
-// one), a longer text cut with "...".
+// but tab, DEL, the C1 controls and the bidirectional formatting characters
+// in UTF-8, a byte 0x80-0x9F of no UTF-8 character; terminal_control_length)
+// as a backslash and three octal digits, as the classic messages write them,
+// and at most kEchoCharacters characters (a well-formed UTF-8 character
+// counts as one, any other byte as one), a longer text cut with "...".
 std::string echoed(const char* text);
 
 // Ends the run (FatalError, status 1) with a message about the command line:

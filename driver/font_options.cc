@@ -28,9 +28,12 @@ constexpr char32_t kLastFullWidth = 0xFF5D;
 constexpr char32_t kFullWidthReverseSolidus = 0xFF3C;
 constexpr char32_t kFullWidthOffset = 0xFF01 - 0x21;  // from ASCII
 
+// The names of fonts in a message, echoed as a typed value is: they come
+// from the fonts and the file system, which may hold anything.
 std::string joined(const std::vector<std::string>& names, const char* separator) {
   std::string out;
-  for (const std::string& name : names) out += (out.empty() ? "" : separator) + name;
+  for (const std::string& name : names)
+    out += (out.empty() ? "" : separator) + echoed(name.c_str());
   return out;
 }
 
@@ -123,6 +126,8 @@ std::unique_ptr<InstalledFont> open_chosen_font(const FontChoice& choice) {
   // The name as typed, as every message of a long option echoes a value.
   const std::string shown = echoed(choice.name.c_str());
   const char* name = shown.c_str();
+  // The detail may hold a file's name or a library's message.
+  const std::string detail = escape_terminal_controls(problem.detail);
   switch (problem.kind) {
     case FontProblemKind::not_built:
       fatal_error(1,
@@ -134,7 +139,7 @@ std::unique_ptr<InstalledFont> open_chosen_font(const FontChoice& choice) {
       fatal_error(1,
                   _("muntal: cannot draw the font '%s': FreeType and fontconfig cannot be "
                     "loaded (%s); install libfreetype6 and libfontconfig1\n"),
-                  name, problem.detail.c_str());
+                  name, detail.c_str());
     case FontProblemKind::unknown_name:
       if (problem.choices.empty()) {
         fatal_error(
@@ -164,7 +169,7 @@ std::unique_ptr<InstalledFont> open_chosen_font(const FontChoice& choice) {
     }
     case FontProblemKind::unreadable:
       fatal_error(1, _("muntal: cannot read the font '%s': %s\n"), name,
-                  unreadable_reason(problem));
+                  escape_terminal_controls(unreadable_reason(problem)).c_str());
     case FontProblemKind::directory:
       fatal_error(1, _("muntal: cannot read the font '%s': it is a directory, not a font file\n"),
                   name);
@@ -203,7 +208,7 @@ std::unique_ptr<InstalledFont> open_listed_font(const FontChoice& choice,
   return InstalledFont::open(request, problem);
 }
 
-void list_fonts(const FontChoice& choice, Output& out,
+void list_fonts(const FontChoice& choice, Output& out, bool output_terminal,
                 const std::function<void(const FontListing&)>& sample) {
   std::vector<FontListing> fonts;
   FontListing classic;
@@ -218,13 +223,18 @@ void list_fonts(const FontChoice& choice, Output& out,
       choice.cache_home.empty() ? "" : choice.cache_home + "/muntal/folder-fonts";
   bool listed = list_installed_fonts(choice.folders, ks_code_of_character, jis_code_of_character,
                                      fonts, problem, cache);
+  // At a terminal the names and files, which come from the fonts and the
+  // file system, are shown with their controls escaped.
+  auto shown = [&](const std::string& text) {
+    return output_terminal ? escape_terminal_controls(text) : text;
+  };
   // The columns: the name, padded to the widest name as the terminal shows
   // it (36 at least; a Korean name takes two columns a syllable), the kind,
   // the syllables it draws (right-aligned), the file; in the C locale with
   // names of at most 36 columns exactly as printf's %-36s %-10s %9s would.
   int name_columns = 36;
   for (const FontListing& font : fonts)
-    name_columns = std::max(name_columns, columns_of(font.name));
+    name_columns = std::max(name_columns, columns_of(shown(font.name)));
   out.printf("%s %s %s  %s\n", padded(_("FONT"), name_columns).c_str(),
              padded(_("KIND"), 10).c_str(), padded(_("SYLLABLES"), 9, true).c_str(), _("FILE"));
   for (const FontListing& font : fonts) {
@@ -234,12 +244,12 @@ void list_fonts(const FontChoice& choice, Output& out,
     } else {
       std::snprintf(kind, sizeof kind, "%s", _("outline"));
     }
-    out.printf("%s %s %9d  %s\n", padded(font.name, name_columns).c_str(), padded(kind, 10).c_str(),
-               font.syllables, font.file.c_str());
+    out.printf("%s %s %9d  %s\n", padded(shown(font.name), name_columns).c_str(),
+               padded(kind, 10).c_str(), font.syllables, shown(font.file).c_str());
     // The same face's other files, each taken by --font as a file.
     for (const std::string& file : font.alternatives) {
       out.printf("%s %s %9s  %s\n", padded("", name_columns).c_str(), padded("", 10).c_str(), "",
-                 file.c_str());
+                 shown(file).c_str());
     }
     if (sample) sample(font);
   }
@@ -264,11 +274,14 @@ void list_fonts(const FontChoice& choice, Output& out,
     }
   }
   if (!listed) {
-    out.printf("%s\n",
-               problem.kind == FontProblemKind::not_built
-                   ? _("(this muntal was built without FreeType and fontconfig: only the "
-                       "classic font)")
-                   : (_("(installed fonts cannot be read: ") + problem.detail + ")").c_str());
+    out.printf(
+        "%s\n",
+        problem.kind == FontProblemKind::not_built
+            ? _("(this muntal was built without FreeType and fontconfig: only the "
+                "classic font)")
+            : (_("(installed fonts cannot be read: ") +
+               (output_terminal ? escape_terminal_controls(problem.detail) : problem.detail) + ")")
+                  .c_str());
   }
 }
 

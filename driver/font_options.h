@@ -72,8 +72,11 @@ std::shared_ptr<const FigletFont> open_figlet_font(const FontChoice& choice,
 
 // --list-fonts: the classic font, then every installed font with its kind,
 // size, the syllables it has and its file, one to a line on `out`; after each
-// line, `sample` (when given) draws that font's sample.
-void list_fonts(const FontChoice& choice, Output& out,
+// line, `sample` (when given) draws that font's sample. At a terminal
+// (`output_terminal`) the names and files, which come from the fonts and the
+// file system, have every control a terminal obeys escaped; into a pipe or a
+// file they keep their bytes, for the programs that read the list.
+void list_fonts(const FontChoice& choice, Output& out, bool output_terminal,
                 const std::function<void(const FontListing&)>& sample = nullptr);
 
 // The font of one listing line, opened by its file at the size of `choice`;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "banner/char_width.h"
 #include "banner/output_form.h"
 #include "base/fatal.h"
 #include "base/text.h"
@@ -279,6 +280,11 @@ SwitchOutcome set_ink(LongOptionContext& context, const char* value) {
   if (length == 0 || length != static_cast<size_t>(sequence == 0 ? 1 : sequence)) {
     invalid_value(context, value, _("one character"));
   }
+  // A character of no width (a combining mark, a zero-width space, a
+  // direction mark) would draw dots that take no columns.
+  if (sequence > 0 && char_columns(utf8_decode(value, sequence)) == 0) {
+    invalid_value(context, value, _("one character that takes a column (this one has no width)"));
+  }
   set_banner_ink(context.state, value);
   return SwitchOutcome::kApplied;
 }
@@ -290,6 +296,23 @@ SwitchOutcome set_format(LongOptionContext& context, const char* value) {
   context.format_given = true;
   context.format_typed = value;
   return SwitchOutcome::kApplied;
+}
+
+// Whether --color and --background may go with the form: those that colour
+// their ink, and half, which is then the ansi form at half height (as --half
+// --color is).
+bool takes_a_colour(const OutputForm& form) {
+  return form.takes_colour || form.format == OutputFormat::half;
+}
+
+// The names of the forms that are images (their body held to the end), from
+// the forms' table, `between` each two.
+std::string image_form_names(const char* between) {
+  std::string names;
+  for (const OutputForm& form : output_forms()) {
+    if (form.holds_body) names += std::string(names.empty() ? "" : between) + form.name;
+  }
+  return names;
 }
 
 SwitchOutcome set_color(LongOptionContext& context, const char* value) {
@@ -465,6 +488,20 @@ SwitchOutcome set_no_option_lines(LongOptionContext& context, const char*) {
 SwitchOutcome set_fragment(LongOptionContext& context, const char*) {
   context.state.html_fragment = 1;
   context.fragment_given = true;
+  return SwitchOutcome::kApplied;
+}
+
+SwitchOutcome set_scale(LongOptionContext& context, const char* value) {
+  int scale = 0;
+  const char* p = value;
+  for (; *p >= '0' && *p <= '9' && scale <= kMaxImageScale; ++p) scale = scale * 10 + (*p - '0');
+  if (p == value || *p != '\0' || scale < kMinImageScale || scale > kMaxImageScale) {
+    char range[128];
+    std::snprintf(range, sizeof range, _("a number from %d to %d"), kMinImageScale, kMaxImageScale);
+    invalid_value(context, value, range);
+  }
+  context.state.image_scale = static_cast<uint8_t>(scale);
+  context.image_given = "--scale";
   return SwitchOutcome::kApplied;
 }
 
@@ -806,7 +843,7 @@ constexpr LongOption LongOptionTable[] = {
      N_("full-height banners of 12 rows (-banf; the default)"), set_full},
     {"format", 0, kValue, "NAME", OptionGroup::drawing, N_("the output form, one of:"), set_format},
     {"color", 0, kValue, "NAME", OptionGroup::drawing,
-     N_("ink colour of every form but text: black red green\n"
+     N_("ink colour of every form but %s: black red green\n"
         "yellow blue magenta cyan white, bright-NAME, #rrggbb,\n"
         "rainbow, default; alone it means --format=ansi"),
      set_color},
@@ -871,6 +908,10 @@ constexpr LongOption LongOptionTable[] = {
      set_horizontal},
     {"fragment", 0, kNone, nullptr, OptionGroup::drawing,
      N_("html: only the <pre> block, for pasting into a page"), set_fragment},
+    {"scale", 0, kValue, "N", OptionGroup::drawing,
+     N_("pixels per dot of an image, 1 to 64 (default 4);\n"
+        "the forms that are images: %s"),
+     set_scale},
     {"list-fonts", 0, kNone, nullptr, OptionGroup::program,
      N_("list the fonts --font takes: name, kind and size,\n"
         "syllables drawn, file"),
@@ -1000,7 +1041,21 @@ void write_option_help(Output& out, const LongOption& option) {
   } else {
     text += std::string(kHelpColumn - names.size(), ' ');
   }
-  for (const char* p = _(option.help); *p != '\0'; ++p) {
+  std::string help = _(option.help);
+  // The forms without colour, or those that are images, from the forms'
+  // table.
+  if (option.apply == set_color || option.apply == set_scale) {
+    std::string forms;
+    for (const OutputForm& form : output_forms()) {
+      if (option.apply == set_color ? !takes_a_colour(form) : form.holds_body) {
+        const char* between = option.apply == set_color ? ", " : " ";
+        forms += std::string(forms.empty() ? "" : between) + form.name;
+      }
+    }
+    const size_t at = help.find("%s");
+    if (at != std::string::npos) help.replace(at, 2, forms);
+  }
+  for (const char* p = help.c_str(); *p != '\0'; ++p) {
     text += *p;
     if (*p == '\n') text += std::string(kHelpColumn, ' ');
   }
@@ -1179,10 +1234,7 @@ void finish_long_options(LongOptionContext& context) {
   if (coloured && context.format_given && !form.takes_colour) {
     std::string coloured;
     for (const OutputForm& other : output_forms()) {
-      // (half: coloured as --half --color is.)
-      if (other.takes_colour || other.format == OutputFormat::half) {
-        coloured += std::string(coloured.empty() ? "" : ", ") + other.name;
-      }
+      if (takes_a_colour(other)) coloured += std::string(coloured.empty() ? "" : ", ") + other.name;
     }
     const std::string option =
         context.color_given        ? "--color=" + echoed(context.color_typed.c_str())
@@ -1191,6 +1243,13 @@ void finish_long_options(LongOptionContext& context) {
     usage_error(_("muntal: options '%s' and '%s' conflict: that form has no colour (the forms "
                   "with colour: %s)\n"),
                 option.c_str(), format.c_str(), coloured.c_str());
+  }
+  if (!context.image_given.empty() && !form.holds_body) {
+    usage_error(_("muntal: options '%s' and '%s' conflict: that form is no image (the images: "
+                  "%s)\n"),
+                context.image_given.c_str(),
+                context.format_given ? format.c_str() : "--format=text",
+                image_form_names(", ").c_str());
   }
   if (context.half_given && !form.honours_half) {
     usage_error(_("muntal: options '--half' and '%s' conflict: that form has no half height\n"),

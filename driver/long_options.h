@@ -41,6 +41,7 @@ struct LongOptionContext {
   std::string dot_colour_typed{};
   bool fragment_given = false;
   bool half_given = false;     // --half (the keyword banh is not checked)
+  std::string image_given{};   // "--scale" when given
   FontChoice font{};           // --font, --size, --list-fonts, --sample: acted on after all options
   int info = -1;               // -I N: what to print instead of drawing, or -1
   std::string export_form{};   // --export-font: flf or tlf, or empty

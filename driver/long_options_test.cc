@@ -277,7 +277,7 @@ TEST(LongOptions, ConflictsNameBothOptions) {
       help;
   const std::string no_colour =
       " conflict: that form has no colour (the forms with colour: half, ansi, html, svg, "
-      "braille, quadrant)\n";
+      "braille, quadrant, sextant, irc, bbcode, png)\n";
   struct Case {
     std::vector<const char*> args;
     std::string message;  // empty: no conflict
@@ -307,6 +307,17 @@ TEST(LongOptions, ConflictsNameBothOptions) {
       {{"--half", "--format=html"}, ""},
       {{"--half", "--format=ansi"}, ""},
       {{"--format=half", "--half"}, ""},
+      // The image options with the image forms only.
+      {{"--scale=8", "--format=png"}, ""},
+      {{"--format=svg", "--background=none", "--scale=1"}, ""},
+      {{"--scale=8"},
+       "muntal: options '--scale' and '--format=text' conflict: that form is no image (the "
+       "images: svg, png)\n" +
+           help},
+      {{"--background=red", "--format=sextant", "--scale=2"},
+       "muntal: options '--scale' and '--format=sextant' conflict: that form is no image (the "
+       "images: svg, png)\n" +
+           help},
       // The half form is the text form at half height, and takes a colour
       // as --half does.
       {{"--format=half", "--color=Bright-Red"}, ""},
@@ -318,6 +329,34 @@ TEST(LongOptions, ConflictsNameBothOptions) {
   }
 }
 
+TEST(LongOptions, ScaleAndBackground) {
+  const std::string help = "Try 'muntal --help' for more information.\n";
+  Parsed p = parse({"--format=png", "--scale=64", "--background=Bright-Blue"});
+  EXPECT_EQ(p.message, "");
+  EXPECT_EQ(p.state.image_scale, 64);
+  EXPECT_EQ(p.state.background.kind, ColorKind::bright);
+  EXPECT_EQ(p.state.background_none, 0);
+  p = parse({"--format=png", "--background=red", "--background=NONE"});
+  EXPECT_EQ(p.state.background_none, 1);
+  EXPECT_EQ(parse({"--format=png"}).state.image_scale, kDefaultImageScale);
+  for (const char* bad : {"0", "65", "", "4x", "-1", "99999999999"}) {
+    SCOPED_TRACE(bad);
+    const std::string arg = std::string("--scale=") + bad;
+    EXPECT_EQ(parse({"--format=png", arg.c_str()}).message,
+              std::string("muntal: invalid value '") + bad +
+                  "' for --scale: a number from 1 to 64\n" + help);
+  }
+  for (const char* bad : {"rainbow", "transparent", "#12345"}) {
+    SCOPED_TRACE(bad);
+    const std::string arg = std::string("--background=") + bad;
+    EXPECT_EQ(parse({"--format=svg", arg.c_str()}).message,
+              std::string("muntal: invalid value '") + bad +
+                  "' for --background: black, red, green, yellow, blue, magenta, cyan, white, "
+                  "bright-NAME, #rrggbb, #rgb, default or none\n" +
+                  help);
+  }
+}
+
 TEST(LongOptions, MessagesEchoControlsAndCutLongText) {
   const std::string help = "Try 'muntal --help' for more information.\n";
   const std::string align = " for --align: left, center or right\n" + help;
@@ -325,6 +364,8 @@ TEST(LongOptions, MessagesEchoControlsAndCutLongText) {
       " for --color: black, red, green, yellow, blue, magenta, cyan, white, bright-NAME, "
       "#rrggbb, #rgb, rainbow, default, or a gradient COLOUR:COLOUR[:...] of 2 to 8 colours\n" +
       help;
+  const std::string no_width =
+      " for --ink: one character that takes a column (this one has no width)\n" + help;
   const std::string sixty_four(64, 'x');
   std::string hangul;  // 70 syllables of three bytes
   for (int i = 0; i < 70; ++i) hangul += "\xED\x95\x9C";
@@ -341,11 +382,21 @@ TEST(LongOptions, MessagesEchoControlsAndCutLongText) {
         "1m"},
        "muntal: invalid value '\\302\\2331m'" + align},
       {{"--align=a\tb\x7f"}, "muntal: invalid value 'a\tb\\177'" + align},
+      // A raw C1 byte, an overlong ESC and a bidirectional control, each as
+      // one character; the characters around them whole.
+      {{"--align=\x9B"
+        "2J\xC0\x9B\xE2\x80\xAE\xED\x95\x9C"},
+       "muntal: invalid value '\\2332J\xC0\\233\\342\\200\\256\xED\x95\x9C'" + align},
       {{"--format=\x1b"},
        "muntal: invalid value '\\033' for --format: one of: " + output_form_names() + "\n" + help},
       {{"--encoding=\r"},
        "muntal: invalid value '\\015' for --encoding: utf8, euckr or sjis\n" + help},
       {{"--ink=\x1b\x1b"}, "muntal: invalid value '\\033\\033' for --ink: one character\n" + help},
+      // An ink of no width: a zero-width space, a combining mark, a direction
+      // control (escaped as every echoed one is).
+      {{"--ink=\xE2\x80\x8B"}, "muntal: invalid value '\xE2\x80\x8B'" + no_width},
+      {{"--ink=\xCC\x81"}, "muntal: invalid value '\xCC\x81'" + no_width},
+      {{"--ink=\xE2\x80\xAE"}, "muntal: invalid value '\\342\\200\\256'" + no_width},
       {{"-w", "4\x1b"}, "muntal: invalid value '4\\033' for -w: a number from 14 to 256\n" + help},
       {{"--x\x1b]0;t\a"}, "muntal: unknown option '--x\\033]0;t\\007'\n" + help},
       {{long_value.c_str()}, "muntal: invalid value '" + sixty_four + "...'" + align},
@@ -529,7 +580,8 @@ TEST(LongOptions, BadEffectValues) {
       {{"--shadow-ink="}, "muntal: invalid value '' for --shadow-ink: one character\n" + help},
       {{"--border-color=red", "--format=text"},
        "muntal: options '--border-color=red' and '--format=text' conflict: that form has no "
-       "colour (the forms with colour: half, ansi, html, svg, braille, quadrant)\n" +
+       "colour (the forms with colour: half, ansi, html, svg, braille, quadrant, sextant, irc, "
+       "bbcode, png)\n" +
            help},
   };
   for (const auto& c : cases) {

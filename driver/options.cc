@@ -19,6 +19,12 @@ const char* const common_keyword_list[] = {"vvoice", "nvoice", "norm", "trans", 
 
 namespace {
 
+// What a classic message echoes of typed text: its C0 controls and DEL
+// escaped, as they always were; at a terminal every control it obeys.
+std::string classic_echo(const RunState& run, const char* text) {
+  return run.errors_terminal ? escape_terminal_controls(text) : escape_controls(text);
+}
+
 // Action of a keyword: `rest` is the option text right after the keyword.
 // Returns what apply_option returns.
 using OptionAction = int16_t (*)(OptionState& state, RunState& run, const char* rest, Output& err);
@@ -277,13 +283,13 @@ int read_string_parameter(const OptionState& state, const RunState& run, char* f
     int n = word_length(word);
     if (n >= kWordFieldSize) {
       fatal_error(1, "line #%05ld, parameter too long: \"//%s %s.. \"\n", run.line_number, label,
-                  escape_controls(text).c_str());
+                  classic_echo(run, text).c_str());
     }
     std::memcpy(field, word, static_cast<size_t>(n));
     field[n] = '\0';
   }
   if (state.debug3) {
-    write_message(err, "debug3: //%s: %s\n", label, escape_controls(field).c_str());
+    write_message(err, "debug3: //%s: %s\n", label, classic_echo(run, field).c_str());
   }
   return 1;
 }
@@ -319,12 +325,12 @@ SwitchOutcome process_switch(OptionState& state, RunState& run, const char* text
     uint8_t* flags[] = {&state.debug1, &state.debug2, &state.debug3, &state.debug4, &state.debug5};
     int level = read_number(text + 5);
     if (level < 1 || level > 5) {
-      fatal_error(1, "-%s opt out of range\n", escape_controls(text).c_str());
+      fatal_error(1, "-%s opt out of range\n", classic_echo(run, text).c_str());
     }
     *flags[level - 1] = 1;
     return SwitchOutcome::kApplied;
   }
-  fatal_error(1, "unknown or illegal option \"%s\"\n", escape_controls(text).c_str());
+  fatal_error(1, "unknown or illegal option \"%s\"\n", classic_echo(run, text).c_str());
 }
 
 void reconcile_ks_options(OptionState& state, Output& err) {

@@ -49,6 +49,7 @@ class Run {
         sink_(banner_),
         scanner_(state_, run_state_, sink_, err) {
     banner_.set_output_terminal(environment.output_terminal);
+    run_state_.errors_terminal = environment.errors_terminal ? 1 : 0;
     // The line workers' threads are idle by the end, when a form that keeps
     // its body may draw it with as many.
     banner_.set_threads(environment.line_drawers);
@@ -98,10 +99,10 @@ class Run {
     if (long_context.font.list) {
       if (long_context.font.sample) {
         choice_align_given_ = long_context.font.align_given;
-        list_fonts(long_context.font, out_,
+        list_fonts(long_context.font, out_, environment_.output_terminal,
                    [&](const FontListing& listing) { draw_sample(long_context.font, listing); });
       } else {
-        list_fonts(long_context.font, out_);
+        list_fonts(long_context.font, out_, environment_.output_terminal);
       }
       return 0;
     }
@@ -158,23 +159,21 @@ class Run {
   }
 
  private:
-  // The block and braille characters of half height, braille and quadrant
-  // are written in UTF-8, and EUC-KR has none of them: at a terminal of an
-  // EUC-KR locale that is said plainly before anything is drawn, instead of
-  // bytes that the terminal shows as nonsense. Into a pipe or a file they are
-  // written as always. (The html and svg forms are UTF-8 documents that say
-  // so themselves.)
+  // The block and braille characters of half height and of the compact
+  // forms are written in UTF-8, and EUC-KR has none of them: at a terminal of
+  // an EUC-KR locale that is said plainly before anything is drawn, instead
+  // of bytes that the terminal shows as nonsense. Into a pipe or a file they
+  // are written as always. (The html form and the images are UTF-8 documents
+  // or binary files that say what they are themselves.)
   void refuse_forms_the_terminal_cannot_show() {
     if (!environment_.output_terminal || environment_.locale_encoding != TextEncoding::euc_kr) {
       return;
     }
-    const OutputFormat format = state_.output_format;
+    const OutputForm& chosen = output_form(state_.output_format);
     const char* form = nullptr;
-    if (format == OutputFormat::braille || format == OutputFormat::quadrant) {
-      form = output_form(format).name;
-    } else if ((format == OutputFormat::text || format == OutputFormat::half ||
-                format == OutputFormat::ansi) &&
-               lays_out_half(state_)) {
+    if (chosen.utf8_cells) {
+      form = chosen.name;
+    } else if (chosen.format != OutputFormat::html && !chosen.holds_body && lays_out_half(state_)) {
       form = output_form(OutputFormat::half).name;
     }
     if (form == nullptr) return;

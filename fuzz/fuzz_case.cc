@@ -182,11 +182,13 @@ bool has_debug_switch(std::string_view data) {
 
 // The fixed environment of a case: the classic reading, no terminal, and
 // lines drawn in parallel from the first byte when more than one drawer.
-RunEnvironment environment_of(int line_drawers, bool output_terminal = false) {
+RunEnvironment environment_of(int line_drawers, bool output_terminal = false,
+                              TextEncoding locale_encoding = TextEncoding::sjis) {
   RunEnvironment environment;
   environment.line_drawers = line_drawers;
   environment.parallel_after = 0;
   environment.output_terminal = output_terminal;
+  environment.locale_encoding = locale_encoding;
   return environment;
 }
 
@@ -217,7 +219,8 @@ FuzzResult run_fuzz_case_with(std::string_view data, const FuzzRunOptions& optio
   CaseParts parts = split_case(data);
   std::vector<const char*> argv = argv_of(parts, options.words_before);
   FuzzResult result;
-  const RunEnvironment environment = environment_of(options.line_drawers, options.output_terminal);
+  const RunEnvironment environment =
+      environment_of(options.line_drawers, options.output_terminal, options.locale_encoding);
   if (options.input_waits) {
     FailingReader reader(parts.input, FaultPlan{}, std::max<size_t>(options.read_chunk, 1));
     reader.waits = true;

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/option_state.h"
+
 namespace muntal {
 
 // Command-line words taken from one case at most; the rest are ignored, so
@@ -81,21 +83,26 @@ struct FuzzRunOptions {
   size_t read_chunk = 0;                  // as for run_fuzz_case
   int line_drawers = 1;
   bool output_terminal = false;  // standard output is a terminal
+  // The reading the locale chooses (the case's own options may change it).
+  TextEncoding locale_encoding = TextEncoding::sjis;
   // Standard input read in pieces of read_chunk (at least 1) bytes that says,
   // before every other piece, that the read would wait.
   bool input_waits = false;
 };
 FuzzResult run_fuzz_case_with(std::string_view data, const FuzzRunOptions& options);
 
-// Empty when every output form keeps its promises on the case whose text form
-// gave `text`: each form drawn serially and in parallel gives the same bytes;
-// the html and svg forms are well formed (banner/testing/markup_check.h); the
-// ansi form's only escapes are SGR codes; the ansi, html and svg forms read
-// back (banner/testing/format_decode.h) into the text form's picture where
-// the case leaves no doubt about it (plain ASCII output, the default ink,
-// no ESC); a run at a terminal writes no control character outside the lines
-// passed through; and an input that keeps the reader waiting changes nothing.
-// Otherwise what is wrong.
+// Empty when every output form of the forms' table keeps its promises on the
+// case whose text form gave `text`: each form whose lines are drawn apart
+// gives the same bytes serially and in parallel; the html and svg forms are
+// well formed (banner/testing/markup_check.h); the ansi form's only escapes
+// are SGR codes; every form reads back through its decoder
+// (banner/testing/form_decoders.h) into the text form's picture, glyphs or
+// dots where the case leaves no doubt about it (plain ASCII output, the
+// default ink, no ESC); a run at a terminal writes no control character
+// outside the lines passed through (none that the reading's terminal would
+// obey: C0 and DEL, and by the reading C1 bytes, UTF-8 C1 characters,
+// malformed UTF-8 and the bidirectional controls); and an input that keeps
+// the reader waiting changes nothing. Otherwise what is wrong.
 std::string check_output_forms(std::string_view data, const FuzzResult& text);
 
 // Empty when the result is one the program may give for any input: status 0

@@ -3,6 +3,7 @@
 // against the option table, and the bash completion run by bash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -50,6 +51,7 @@ TEST(CliDocs, EveryLongOptionIsDocumented) {
   const std::string korean_manual = source_file("doc/muntal.ko.1");
   const std::string bash = source_file("doc/completion/muntal.bash");
   const std::string zsh = source_file("doc/completion/_muntal");
+  const std::string fish = source_file("doc/completion/muntal.fish");
   for (const LongOption& option : long_options()) {
     SCOPED_TRACE(option.name);
     std::string roff;
@@ -58,7 +60,31 @@ TEST(CliDocs, EveryLongOptionIsDocumented) {
     EXPECT_NE(manual.find("\\-\\-" + roff), std::string::npos) << "manual page";
     EXPECT_NE(korean_manual.find("\\-\\-" + roff), std::string::npos) << "Korean manual page";
     EXPECT_NE(bash.find(std::string("--") + option.name), std::string::npos) << "bash";
+    EXPECT_NE(fish.find(std::string("-l ") + option.name + " "), std::string::npos) << "fish";
     EXPECT_NE(zsh.find(std::string("--") + option.name), std::string::npos) << "zsh";
+  }
+  // And every long option the manual pages name is one (--name=value stands
+  // for any).
+  for (const std::string* page : {&manual, &korean_manual}) {
+    for (size_t at = page->find("\\-\\-"); at != std::string::npos;
+         at = page->find("\\-\\-", at + 1)) {
+      std::string name;
+      for (size_t i = at + 4; i < page->size(); ++i) {
+        const char c = (*page)[i];
+        if (c >= 'a' && c <= 'z') {
+          name += c;
+        } else if (page->compare(i, 2, "\\-") == 0 && i + 2 < page->size() &&
+                   (*page)[i + 2] >= 'a' && (*page)[i + 2] <= 'z') {
+          name += '-';
+          ++i;
+        } else {
+          break;
+        }
+      }
+      if (name.empty() || name == "name") continue;
+      EXPECT_NE(find_long_option(name.c_str(), name.size()), nullptr)
+          << (page == &manual ? "manual page" : "Korean manual page") << ": --" << name;
+    }
   }
 }
 
@@ -91,39 +117,52 @@ TEST(CliDocs, EveryOutputFormIsListedWhereFormsAreListed) {
   EXPECT_EQ(words_between(source_file("doc/completion/muntal.bash"), "--format) values=\"", "\""),
             names)
       << "bash completion";
-  // The page's table of forms: one "name:" line each, in the table's order.
-  const std::string page = source_file("web/page.js");
-  const size_t forms = page.find("const FORMS = {");
-  ASSERT_NE(forms, std::string::npos) << "web/page.js";
+  // The page's table of forms (web/tables.js, made from the program's): one
+  // "{ name: ..." line each, in the table's order.
+  const std::string tables = source_file("web/tables.js");
   std::vector<std::string> listed;
-  for (size_t at = page.find('\n', forms) + 1; page.compare(at, 2, "};") != 0;
-       at = page.find('\n', at) + 1) {
-    const size_t colon = page.find(':', at);
-    listed.push_back(page.substr(at + 2, colon - at - 2));
+  for (size_t at = tables.find("  { name: \""); at != std::string::npos;
+       at = tables.find("  { name: \"", at + 1)) {
+    const size_t from = at + 11;
+    listed.push_back(tables.substr(from, tables.find('"', from) - from));
   }
-  EXPECT_EQ(listed, names) << "web/page.js";
-  // The manual page's entry of --format names each form in bold.
+  EXPECT_EQ(listed, names) << "web/tables.js";
+  // The forms the page offers are forms of the table, whose order it takes.
+  const std::string page = source_file("web/page.js");
+  const size_t offered = page.find("const kOffered = {");
+  ASSERT_NE(offered, std::string::npos) << "web/page.js";
+  for (size_t at = page.find('\n', offered) + 1; page.compare(at, 2, "};") != 0;
+       at = page.find('\n', at) + 1) {
+    const std::string name = page.substr(at + 2, page.find(':', at) - at - 2);
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << "web/page.js: " << name;
+  }
+  // The manual page's entry of --format names each form in bold, in its list
+  // of forms.
+  const std::string end_of_forms = ".\\\" END made by muntal-lists: forms\n";
   const std::string manual = source_file("doc/muntal.1");
   const size_t entry = manual.find(".BI \\-\\-format= NAME\n");
   ASSERT_NE(entry, std::string::npos);
-  const std::string format_entry = manual.substr(entry, manual.find(".TP", entry) - entry);
+  const std::string format_entry = manual.substr(entry, manual.find(end_of_forms, entry) - entry);
+  const std::string korean_manual = source_file("doc/muntal.ko.1");
+  const size_t korean_entry = korean_manual.find(".BI \\-\\-format= ");
+  ASSERT_NE(korean_entry, std::string::npos);
+  const std::string korean_format_entry = korean_manual.substr(
+      korean_entry, korean_manual.find(end_of_forms, korean_entry) - korean_entry);
+  const std::string fish = source_file("doc/completion/muntal.fish");
+  const std::string readme = source_file("README.md");
+  const std::string korean_readme = source_file("README.ko.md");
   const std::string help = long_help_text();
   for (const OutputForm& form : output_forms()) {
+    const std::string quoted = std::string("`") + form.name + "`";
+    EXPECT_NE(readme.find(quoted), std::string::npos) << "README.md: " << form.name;
+    EXPECT_NE(korean_readme.find(quoted), std::string::npos) << "README.ko.md: " << form.name;
     EXPECT_NE(format_entry.find(std::string("\n.B ") + form.name + "\n"), std::string::npos)
         << "manual page: " << form.name;
+    EXPECT_NE(korean_format_entry.find(std::string("\n.B ") + form.name + "\n"), std::string::npos)
+        << "Korean manual page: " << form.name;
+    EXPECT_NE(fish.find(std::string(" ") + form.name), std::string::npos) << "fish: " << form.name;
     EXPECT_NE(help.find(std::string(form.name) + "  "), std::string::npos) << "--help";
     EXPECT_NE(help.find(form.help), std::string::npos) << "--help";
-  }
-  // And the Korean one's, a form in bold with its colon or on a line alone.
-  const std::string korean = source_file("doc/muntal.ko.1");
-  const size_t korean_entry = korean.find(".BI \\-\\-format= 이름\n");
-  ASSERT_NE(korean_entry, std::string::npos);
-  const std::string korean_format =
-      korean.substr(korean_entry, korean.find(".TP", korean_entry) - korean_entry);
-  for (const OutputForm& form : output_forms()) {
-    EXPECT_TRUE(korean_format.find(std::string("\n.BR ") + form.name + " ") != std::string::npos ||
-                korean_format.find(std::string("\n.B ") + form.name + "\n") != std::string::npos)
-        << "Korean manual page: " << form.name;
   }
 }
 
@@ -188,6 +227,43 @@ TEST(CliDocs, KoreanManualParticlesJoinTheirWords) {
   }
 }
 
+TEST(CliDocs, ColourNamesAndTheFormsWithoutColourAsTheTablesHaveThem) {
+  // The forms without colour, as the manual pages and the READMEs name them
+  // ("every form but text"; in Korean "text를 뺀").
+  std::string plain, plain_code;
+  for (const OutputForm& form : output_forms()) {
+    if (form.takes_colour || form.format == OutputFormat::half)
+      continue;  // half: as --half --color
+    plain += std::string(plain.empty() ? "" : ", ") + form.name;
+    plain_code += std::string(plain_code.empty() ? "" : ", ") + "`" + form.name + "`";
+  }
+  const std::string without = "\xeb\xa5\xbc \xeb\xba\x80";  // "를 뺀"
+  const struct {
+    const char* path;
+    bool manual;        // a manual page: the entry runs to the next .TP, not to the line end
+    const char* entry;  // where the --color entry begins
+    std::string but;    // how it names the forms without colour
+  } docs[] = {
+      {"doc/muntal.1", true, ".BI \\-\\-color= NAME\n", "every form but " + plain + ":"},
+      {"doc/muntal.ko.1", true, ".BI \\-\\-color= ", plain + without},
+      {"README.md", false, "| `--color=NAME`", "every form but " + plain_code + ";"},
+      {"README.ko.md", false, "| `--color=NAME`", plain_code + without},
+  };
+  for (const auto& doc : docs) {
+    SCOPED_TRACE(doc.path);
+    const std::string text = source_file(doc.path);
+    const size_t at = text.find(doc.entry);
+    ASSERT_NE(at, std::string::npos);
+    const std::string entry = text.substr(at, text.find(doc.manual ? "\n.TP" : "\n", at + 1) - at);
+    EXPECT_NE(entry.find(doc.but), std::string::npos) << entry;
+    if (!doc.manual) continue;
+    // The manual pages name each colour in bold.
+    for (const char* name : color_names()) {
+      EXPECT_NE(entry.find(std::string("\n.BR ") + name + " ,\n"), std::string::npos) << name;
+    }
+  }
+}
+
 // The bash completion, run by bash on the words bash would hand it, in a
 // scratch folder that holds a file named "-q" (which the pattern "-?" would match).
 std::string complete(const std::vector<std::string>& words) {
@@ -204,6 +280,94 @@ std::string complete(const std::vector<std::string>& words) {
   ProcessResult r = run_process("/bin/bash", {"-c", script}, "", options);
   EXPECT_EQ(r.status, 0) << r.err;
   return r.out;
+}
+
+// A scratch folder with a stand-in muntal on PATH whose --list-fonts lists
+// `fonts` as muntal does (a header, the names in a column of their own), for
+// the completions of --font; shell code that makes it and removes it after.
+std::string fake_font_list(const std::vector<std::string>& fonts) {
+  std::string listing = "FONT                    KIND     SYLLABLES  FILE\n";
+  for (const std::string& font : fonts) {
+    std::string name = font;
+    name.resize(std::max<size_t>(name.size() + 2, 24), ' ');
+    listing += name + "outline          0  /fonts/x.ttf\n";
+  }
+  return "scratch=$(mktemp -d) || exit 1; trap 'rm -r \"$scratch\"' EXIT; mkdir \"$scratch/bin\"; "
+         "cat > \"$scratch/bin/muntal\" <<'END_OF_STUB'\n#!/bin/sh\ncat <<'END_OF_LIST'\n" +
+         listing +
+         "END_OF_LIST\nEND_OF_STUB\n"
+         "chmod +x \"$scratch/bin/muntal\"; PATH=\"$scratch/bin:$PATH\"; ";
+}
+
+const std::vector<std::string> kFakeFonts = {"Noto Sans CJK KR", "Noto Sans CJK KR:style=Bold",
+                                             "Noto Serif", "NanumGothic", "나눔명조"};
+
+std::string source_dir() {
+  const char* dir = std::getenv("MUNTAL_SOURCE_DIR");
+  return dir != nullptr ? dir : MUNTAL_SOURCE_DIR;
+}
+
+// The bash completion of --font, with the fonts of fake_font_list.
+std::string complete_font(const std::vector<std::string>& words) {
+  std::string script = fake_font_list(kFakeFonts) + "source '" + source_dir() +
+                       "/doc/completion/muntal.bash'; COMP_WORDS=(";
+  for (const std::string& w : words) {
+    script += "'";
+    for (char c : w) script += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    script += "' ";
+  }
+  script += "); COMP_CWORD=" + std::to_string(words.size() - 1) +
+            "; _muntal; printf '%s\\n' \"${COMPREPLY[@]}\"";
+  ProcessResult r = run_process("/bin/bash", {"-c", script}, "", SpawnOptions{});
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.out;
+}
+
+TEST(CliDocs, CompletionsOfFontNamesAreQuoted) {
+  if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "no /bin/bash";
+  // One candidate per family, quoted where it holds a blank; styles left out.
+  EXPECT_EQ(complete_font({"muntal", "--font", "=", "Noto"}), "'Noto Sans CJK KR'\n'Noto Serif'\n");
+  EXPECT_EQ(complete_font({"muntal", "--font=Noto S"}),
+            "--font='Noto Sans CJK KR'\n--font='Noto Serif'\n");
+  EXPECT_EQ(complete_font({"muntal", "--font", "'Noto Sans"}), "'Noto Sans CJK KR'\n");
+  EXPECT_EQ(complete_font({"muntal", "--font", "Nanum"}), "NanumGothic\n");
+  EXPECT_EQ(complete_font({"muntal", "--font", "나눔"}), "'나눔명조'\n");
+  EXPECT_EQ(complete_font({"muntal", "--font", "cl"}), "classic\n");
+}
+
+TEST(CliDocs, FishCompletion) {
+  if (access("/usr/bin/fish", X_OK) != 0) GTEST_SKIP() << "no fish (/usr/bin/fish)";
+  auto complete_fish = [](const std::string& line) {
+    const std::string script = fake_font_list(kFakeFonts) + "exec /usr/bin/fish --no-config -c " +
+                               "\"source '" + source_dir() +
+                               "/doc/completion/muntal.fish'; complete -C '" + line + "'\"";
+    ProcessResult r = run_process("/bin/sh", {"-c", script}, "", SpawnOptions{});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
+  EXPECT_EQ(complete_fish("muntal --ali"), "--align\twhere each block stands\n");
+  // Every form, in fish's order.
+  std::vector<std::string> forms, offered;
+  for (const OutputForm& form : output_forms())
+    forms.push_back(std::string("--format=") + form.name);
+  const std::string out = complete_fish("muntal --format=");
+  for (size_t at = 0; at < out.size();) {
+    const size_t eol = out.find('\n', at);
+    offered.push_back(out.substr(at, out.find('\t', at) - at));
+    at = eol + 1;
+  }
+  std::sort(forms.begin(), forms.end());
+  EXPECT_EQ(offered, forms);
+  const std::string fonts = complete_fish("muntal --font=Noto");
+  EXPECT_NE(fonts.find("--font=Noto Sans CJK KR\t"), std::string::npos) << fonts;
+  EXPECT_EQ(fonts.find("style"), std::string::npos) << fonts;
+}
+
+TEST(CliDocs, ZshCompletionParses) {
+  if (access("/usr/bin/zsh", X_OK) != 0) GTEST_SKIP() << "no zsh (/usr/bin/zsh)";
+  ProcessResult r = run_process("/usr/bin/zsh", {"-n", source_dir() + "/doc/completion/_muntal"},
+                                "", SpawnOptions{});
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST(CliDocs, BashCompletion) {

@@ -83,6 +83,15 @@ TEST(CliLongOptions, LongOptions) {
        "muntal: invalid value '##' for --ink: one character\n" + kTryHelp,
        1,
        true},
+      {"--ink of no width",
+       {"--ink=\xE2\x80\x8B", "han"},
+       "",
+       "",
+       "muntal: invalid value '\xE2\x80\x8B' for --ink: one character that takes a column "
+       "(this one has no width)\n" +
+           kTryHelp,
+       1,
+       true},
       {"--ink", {"--ink", "#", "han"}, "", line_of(kHan + "@0"), "", 0, false, '#'},
       {"--latin keeps Latin letters Latin: han is three letters",
        {"--latin", "han"},

@@ -137,9 +137,11 @@ TEST(Fonts, NoRegularFileIsEverOpenedAsAFont) {
   ::unlink(fifo.c_str());
 }
 
-// A font that does not fit in memory says so, not that it is no font: a
-// sparse file of 1 GiB under an address space of 256 MiB.
-TEST(Fonts, AFontWithoutRoomIsOutOfMemory) {
+// A font file takes no memory of its size: its bytes are read as FreeType
+// needs them, not mapped. A sparse file of 1 GiB under an address space of
+// 256 MiB is read for what it is, no font; the font of every syllable draws
+// under the same limit.
+TEST(Fonts, AFontFileTakesNoMemoryOfItsSize) {
   REQUIRE_FONT_LIBRARIES();
   SpawnOptions roomy;
   roomy.address_space_limit = 256L << 20;
@@ -157,7 +159,13 @@ TEST(Fonts, AFontWithoutRoomIsOutOfMemory) {
   ::unlink(big.c_str());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "muntal: cannot open the font '" + big + "': out of memory\n");
+  EXPECT_EQ(r.err,
+            "muntal: cannot read the font '" + big + "': not a font file that FreeType reads\n");
+  if (::access(kNanumGothic, R_OK) == 0) {
+    ProcessResult drawn = run_muntal({"--font=NanumGothic", "han"}, "", roomy);
+    EXPECT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_EQ(drawn.err, "");
+  }
 }
 
 TEST(Fonts, ANameThatMatchesNothingNamesTheClosest) {
@@ -544,6 +552,97 @@ TEST(Fonts, LinesDrawnInParallelGiveTheSameBytes) {
   EXPECT_EQ(at_once.status, 0);
   EXPECT_EQ(at_once.out, in_turn.out);
   EXPECT_GT(in_turn.out.size(), input.size());
+}
+
+// Fonts whose names were made to drive a terminal: a family name (the test
+// font's FAMILY_NAME) and a file name in MUNTAL_FONT_PATH holding ESC, BEL,
+// an OSC sequence, the C1 control U+009B, a raw byte 0x9B and U+202E. A
+// fontconfig of their own finds the family, taken for an outline font so
+// that the listing names it as it names fontconfig's fonts.
+class HostileFontNames : public ::testing::Test {
+ protected:
+  static constexpr const char* kFamily =
+      "Evil\x1b]0;pwned\x07\xC2\x9B"
+      "2J\xE2\x80\xAEX\x9B";
+  static constexpr const char* kFamilyShown =
+      "Evil\\033]0;pwned\\007\\302\\2332J\\342\\200\\256X\\233";
+  static constexpr const char* kStem = "file\x1b[31m\xC2\x9B\xE2\x80\xAE\x9B";
+  static constexpr const char* kStemShown = "file\\033[31m\\302\\233\\342\\200\\256\\233";
+
+  void SetUp() override {
+    if (!font_libraries_built_in()) GTEST_SKIP() << "built without FreeType and fontconfig";
+    dir_ = testing::TempDir() + "hostile-font-names-" + std::to_string(::getpid());
+    const std::string fonts = dir_ + "/fonts";
+    ::mkdir(dir_.c_str(), 0700);
+    ::mkdir(fonts.c_str(), 0700);
+    std::ifstream in(source_path("typeface/testdata/fixture8.bdf"));
+    std::stringstream whole;
+    whole << in.rdbuf();
+    std::string bdf = whole.str();
+    std::ofstream(fonts + "/" + kStem + ".bdf") << bdf;
+    const std::string family = "FAMILY_NAME \"Fixture\"";
+    bdf.replace(bdf.find(family), family.size(), std::string("FAMILY_NAME \"") + kFamily + "\"");
+    std::ofstream(fonts + "/family.bdf") << bdf;
+    std::ofstream(dir_ + "/fonts.conf")
+        << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+        << "<dir>" << fonts << "</dir>\n<cachedir>" << dir_ << "/cache</cachedir>\n"
+        << "<match target=\"scan\"><edit name=\"outline\" mode=\"assign\"><bool>true</bool>"
+           "</edit></match>\n</fontconfig>\n";
+    options_.environment = {"FONTCONFIG_FILE=" + dir_ + "/fonts.conf", "MUNTAL_FONT_PATH=" + fonts};
+  }
+
+  std::string dir_;
+  SpawnOptions options_;
+};
+
+// Whether `text` holds anything a terminal obeys: a C0 control but the line
+// feed and the tab, DEL, a byte 0x80-0x9F outside a UTF-8 character, U+009B
+// or U+202E.
+bool drives_a_terminal(const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if ((b < 0x20 && b != '\n' && b != '\t') || b == 0x7F || (b >= 0x80 && b <= 0x9F)) return true;
+    if (text.compare(i, 2, "\xC2\x9B") == 0 || text.compare(i, 3, "\xE2\x80\xAE") == 0) return true;
+    if (b == 0xE2 || b == 0xC2) i += b == 0xE2 ? 2 : 1;  // the fixture's other characters
+  }
+  return false;
+}
+
+TEST_F(HostileFontNames, TheListingAtATerminalEscapesThem) {
+  SpawnOptions terminal = options_;
+  terminal.stdout_mode = StdoutMode::kTerminal;
+  terminal.terminal_columns = 200;
+  ProcessResult r = run_muntal({"--list-fonts"}, "", terminal);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(drives_a_terminal(r.out)) << r.out;
+  EXPECT_NE(r.out.find(std::string("\n") + kFamilyShown + " "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(std::string("/fonts/") + kStemShown + ".bdf\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(std::string("\n") + kStemShown + " "), std::string::npos) << r.out;
+}
+
+TEST_F(HostileFontNames, TheListingIntoAPipeKeepsTheirBytes) {
+  ProcessResult r = run_muntal({"--list-fonts"}, "", options_);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(std::string("\n") + kFamily + " "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(std::string("/fonts/") + kStem + ".bdf\n"), std::string::npos) << r.out;
+}
+
+TEST_F(HostileFontNames, TheClosestNamesOfAMessageAreEscaped) {
+  struct Case {
+    const char* typed;
+    std::string closest;
+  } cases[] = {
+      {"Evil", kFamilyShown},
+      {"file", kStemShown},
+  };
+  // Into a pipe too: a message is read at a terminal wherever it goes.
+  for (const Case& c : cases) {
+    ProcessResult r = run_muntal({std::string("--font=") + c.typed, "x"}, "", options_);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(drives_a_terminal(r.err)) << r.err;
+    EXPECT_NE(r.err.find("the closest: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.closest), std::string::npos) << r.err;
+  }
 }
 
 TEST(Fonts, TheClassicFontByNameIsTheDefault) {

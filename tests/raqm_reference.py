@@ -44,15 +44,19 @@ def main():
     prefixes = [word[:n] for word in WORDS for n in range(1, len(word) + 1)]
     env = dict(os.environ, LC_ALL="C.UTF-8")
     out = subprocess.run(
-        [muntal, "--font=" + font_file, "--size=%d" % size, "--latin", "--width=256",
-         "--line-gap=0"],
-        input="\n".join(prefixes) + "\n", capture_output=True, text=True, env=env, check=True).stdout
+        [muntal, "--font=" + font_file, "--size=%d" % size, "--latin", "--width=256", "--line-gap=0"],
+        input="\n".join(prefixes) + "\n",
+        capture_output=True,
+        text=True,
+        env=env,
+        check=True,
+    ).stdout
     rows = out.split("\n")
     # Every line is one block of equal height: the rows divide evenly.
     height = (len(rows) - 1) // len(prefixes)
     failures = 0
     for i, prefix in enumerate(prefixes):
-        block = rows[i * height:(i + 1) * height]
+        block = rows[i * height : (i + 1) * height]
         columns = [c for row in block for c, ch in enumerate(row) if ch == "@"]
         ours = max(columns) - min(columns) + 1
         theirs = pillow_span(prefix)

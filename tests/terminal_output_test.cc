@@ -81,6 +81,109 @@ TEST(TerminalOutput, ControlCharactersOfDrawnTextAreShownAsQuestionMarks) {
   }
 }
 
+// What each reading leaves a terminal to obey, beyond C0 and DEL: 8-bit C1
+// bytes, UTF-8 C1 characters, overlong forms and the bidirectional controls.
+// At the terminal each is "?"; into a pipe every byte stays.
+TEST(TerminalOutput, EveryReadingShowsItsControlsAsQuestionMarks) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string raw;  // what the pipe's bottom row holds and the terminal's must not
+  } cases[] = {
+      {"CSI byte under UTF-8",
+       {"--latin", "-utf8"},
+       "[\x9b"
+       "2J\n",
+       "\x9b"},
+      {"NEL byte under UTF-8", {"--latin", "-utf8"}, "[\x85\n", "\x85"},
+      {"CSI byte under EUC-KR",
+       {"--latin", "-euckr"},
+       "[\x9b"
+       "2J\n",
+       "\x9b"},
+      {"CSI byte after a lead byte under EUC-KR", {"--latin", "-euckr"}, "[\xc7\x9b\n", "\x9b"},
+      {"NEL byte under EUC-KR", {"--latin", "-euckr"}, "[\x85\n", "\x85"},
+      {"CSI byte without a trail under Shift JIS",
+       {"--latin", "-sjis"},
+       "[\x9b"
+       "2J\n",
+       "\x9b"},
+      {"CSI byte at the end under Shift JIS", {"--latin", "-sjis"}, "[\x9b\n", "\x9b"},
+      {"overlong ESC under UTF-8", {"--latin", "-utf8"}, "[\xc0\x9b[2J\n", "\xc0\x9b"},
+      {"three-byte overlong ESC under UTF-8", {"--latin", "-utf8"}, "[\xe0\x80\x9b\n", "\x9b"},
+      {"U+202E under UTF-8", {"--latin", "-utf8"}, "[\xe2\x80\xae\n", "\xe2\x80\xae"},
+      {"U+2066 under UTF-8", {"--latin", "-utf8"}, "[\xe2\x81\xa6\n", "\xe2\x81\xa6"},
+      {"U+200F under UTF-8", {"--latin", "-utf8"}, "[\xe2\x80\x8f\n", "\xe2\x80\x8f"},
+      {"U+061C under UTF-8", {"--latin", "-utf8"}, "[\xd8\x9c\n", "\xd8\x9c"},
+      {"U+202A under UTF-8, the locale's reading", {"--latin"}, "[\xe2\x80\xaa\n", "\xe2\x80\xaa"},
+  };
+  for (const Case& c : cases) {
+    SpawnOptions options;
+    options.stdout_mode = StdoutMode::kTerminal;
+    // The last case reads UTF-8 by the locale, not by an option.
+    if (c.args.size() == 1) options.environment = {"LC_ALL=C.UTF-8"};
+    ProcessResult terminal = run_muntal(c.args, c.input, options);
+    EXPECT_EQ(terminal.status, 0) << c.name;
+    EXPECT_FALSE(has_control(terminal.out)) << c.name;
+    EXPECT_EQ(terminal.out.find(c.raw), std::string::npos) << c.name;
+    EXPECT_NE(bottom_row(terminal.out).find('?'), std::string::npos) << c.name;
+    options.stdout_mode = StdoutMode::kCapture;
+    ProcessResult pipe = run_muntal(c.args, c.input, options);
+    EXPECT_EQ(pipe.status, 0) << c.name;
+    EXPECT_NE(bottom_row(pipe.out).find(c.raw), std::string::npos) << c.name;
+    EXPECT_EQ(bottom_row(pipe.out).find('?'), std::string::npos) << c.name;
+  }
+}
+
+TEST(TerminalOutput, AShiftJisCharacterWithAC1TrailByteStays) {
+  // 0x88 0x9F, 0x98 0x9B and 0xE0 0x85 are characters of Shift JIS, not C1
+  // controls.
+  const std::string input = "[\x88\x9f\x98\x9b\xe0\x85\n";
+  ProcessResult terminal = at_terminal({"--latin", "-sjis"}, input);
+  ProcessResult pipe = run_muntal({"--latin", "-sjis"}, input);
+  EXPECT_EQ(terminal.status, 0);
+  EXPECT_EQ(terminal.out, pipe.out);
+  EXPECT_NE(terminal.out.find("\x88\x9f\x98\x9b\xe0\x85"), std::string::npos);
+}
+
+TEST(TerminalOutput, AC1InkIsAQuestionMarkInEveryReading) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string raw;
+  } cases[] = {
+      {{"-utf8", "--ink=\x9b"}, "\x9b"},
+      {{"-euckr", "--ink=\x85"}, "\x85"},
+      {{"-sjis", "--ink=\x9b"}, "\x9b"},
+      {{"-utf8", "-banc=\xc2\x9b"}, "\xc2\x9b"},
+  };
+  for (const Case& c : cases) {
+    ProcessResult terminal = at_terminal(c.args, "a\n");
+    EXPECT_EQ(terminal.status, 0) << c.args[1];
+    EXPECT_EQ(terminal.out.find(c.raw), std::string::npos) << c.args[1];
+    EXPECT_EQ(terminal.out, at_terminal({c.args[0], "--ink=?"}, "a\n").out) << c.args[1];
+    ProcessResult pipe = run_muntal(c.args, "a\n");
+    EXPECT_NE(pipe.out.find(c.raw), std::string::npos) << c.args[1];
+  }
+}
+
+TEST(TerminalOutput, AClassicMessageEchoesC1AndBidiControlsEscapedAtATerminal) {
+  // Standard error at the terminal too.
+  SpawnOptions options;
+  options.stdout_mode = StdoutMode::kTerminal;
+  options.stderr_to_stdout = true;
+  const std::string option =
+      "-\xc2\x9b"
+      "31m\x9b\xe2\x80\xae";
+  ProcessResult terminal = run_muntal({option}, "", options);
+  EXPECT_EQ(terminal.status, 1);
+  EXPECT_EQ(terminal.out, "unknown or illegal option \"\\302\\23331m\\233\\342\\200\\256\"\n");
+  // Into a pipe the classic message is as it always was.
+  ProcessResult pipe = run_muntal({option}, "");
+  EXPECT_EQ(pipe.status, 1);
+  EXPECT_EQ(pipe.err, "unknown or illegal option \"" + option.substr(1) + "\"\n");
+}
+
 TEST(TerminalOutput, TheInkAndTheTextPassedThrough) {
   // A control as the ink is shown as "?".
   ProcessResult ink = at_terminal({"-banc=\x1b"}, "a\n");
@@ -105,6 +208,19 @@ TEST(TerminalOutput, AnsiFormHasOnlyItsOwnEscapes) {
        "[\x1b[2J\xC2\x9B"
        "2J\n"},
       {"passed through", {"--format=ansi", "--color=red", "-utf8", "-notra"}, "\x1b[2J\xC2\x9Bx\n"},
+      // 8-bit C1 bytes of text passed through, in each reading.
+      {"a CSI byte passed through",
+       {"--format=ansi", "-notra"},
+       "\x9b"
+       "2J\n"},
+      {"a CSI byte passed through under UTF-8",
+       {"--format=ansi", "-notra", "-utf8"},
+       "\x9b"
+       "2J\n"},
+      {"a CSI byte passed through under EUC-KR",
+       {"--format=ansi", "-notra", "-euckr"},
+       "\xc7\x9b"
+       "2J\n"},
       {"the ink", {"--color=green", "-banc=\x1b"}, "a\n"},
   };
   for (const Case& c : cases) {
@@ -120,6 +236,7 @@ TEST(TerminalOutput, AnsiFormHasOnlyItsOwnEscapes) {
       at = end;
     }
     EXPECT_EQ(out.find("\xC2\x9B"), std::string::npos) << c.name;
+    EXPECT_EQ(out.find("\x9B"), std::string::npos) << c.name;
   }
 }
 

@@ -1,4 +1,5 @@
-"""The glyph geometry of muntal's built-in font, for the tools that make its data files.
+"""The glyph geometry of muntal's built-in font, and the other numbers and tables of the
+program's sources that the tools read, in one place: the tools that make its data files.
 
 The tools in this directory take every size and count of the glyph files from here: a
 glyph is ROWS rows of COLUMNS dots packed without gaps into BYTES bytes, most significant
@@ -26,7 +27,27 @@ FIRST_SYLLABLE_CODE = 0xAC00  # U+AC00, the first modern Hangul syllable
 ALL_SYLLABLES = 11172  # U+AC00-U+D7A3
 MODERN = ALL_SYLLABLES - SYLLABLES  # 8822, banner/modern_glyphs.bin
 
+CELLS_PER_ROW = 94  # a row of KS X 1001 and JIS X 0208
+INITIALS = 19  # the modern initials, vowels and finals (the no-final first)
+VOWELS = 21
+FINALS = 28
+
 assert BYTES * 8 == DOTS, "the packed glyph must fill its bytes"
+assert INITIALS * VOWELS * FINALS == ALL_SYLLABLES
+
+# The C++ constants these numbers are, by header (a test holds them together:
+# glyph_geometry.py --check SOURCE_DIR).
+CXX_CONSTANTS = {
+    "banner/font.h": {
+        "kGlyphColumns": COLUMNS,
+        "kGlyphRows": ROWS,
+        "kGlyphBytes": BYTES,
+        "kGlyphCount": FONT_GLYPHS,
+        "kOtherSyllableGlyphCount": MODERN,
+        "kSymbolCount": SYMBOLS,
+    },
+    "base/ks_code.h": {"kSyllableCount": SYLLABLES, "kLetterCount": LETTERS},
+}
 
 
 def dot(glyph, row, column):
@@ -64,3 +85,64 @@ def read_glyphs(path, count):
     if len(data) != count * BYTES:
         raise SystemExit(f"{path}: {len(data)} bytes, expected {count} glyphs x {BYTES} = {count * BYTES}")
     return [from_bytes(data[n * BYTES : (n + 1) * BYTES]) for n in range(count)]
+
+
+def cxx_constant(text, name):
+    """The value of `inline constexpr int NAME = VALUE;` in C++ source text, or None."""
+    import re
+
+    match = re.search(r"\bconstexpr\s+int\s+" + name + r"\s*=\s*(\d+)\s*;", text)
+    return int(match.group(1)) if match else None
+
+
+def cxx_string_table(text, name):
+    """The string literals of the C++ table `NAME... = { ... };` in order, their escapes
+    (\\xNN and \\c) read, comments dropped; as bytes."""
+    import re
+
+    match = re.search(r"\b" + name + r"\b[^=]*=\s*\{(.*?)\};", text, re.S)
+    if match is None:
+        raise SystemExit(f"no table {name}")
+    body = "\n".join(line.split("//")[0] for line in match.group(1).splitlines())
+    items = []
+    for literal in re.findall(r'"((?:[^"\\]|\\.)*)"', body):
+        data = bytearray()
+        j = 0
+        while j < len(literal):
+            if literal.startswith("\\x", j):
+                data.append(int(literal[j + 2 : j + 4], 16))
+                j += 4
+            elif literal[j] == "\\":
+                data.append(ord(literal[j + 1]))
+                j += 2
+            else:
+                data.extend(literal[j].encode("utf-8"))
+                j += 1
+        items.append(bytes(data))
+    return items
+
+
+def check(source_dir):
+    """Every number of CXX_CONSTANTS as the C++ headers have it; a message per difference."""
+    import os
+
+    faults = []
+    for header, constants in CXX_CONSTANTS.items():
+        with open(os.path.join(source_dir, header), encoding="utf-8") as f:
+            text = f.read()
+        for name, value in constants.items():
+            found = cxx_constant(text, name)
+            if found != value:
+                faults.append(f"{header}: {name} is {found}, tools/glyph_geometry.py says {value}")
+    return faults
+
+
+if __name__ == "__main__":
+    import sys
+
+    if len(sys.argv) != 3 or sys.argv[1] != "--check":
+        raise SystemExit("usage: glyph_geometry.py --check SOURCE_DIR")
+    problems = check(sys.argv[2])
+    for problem in problems:
+        print(problem, file=sys.stderr)
+    sys.exit(1 if problems else 0)

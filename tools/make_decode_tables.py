@@ -79,8 +79,7 @@ def main():
     rows(out, ks, 94 // 2)
     out.append("};")
     out.append("")
-    out.append(f"// Shift JIS by lead ({len(SJIS_LEADS)}) and trail ({len(SJIS_TRAILS)}): "
-               "code point or 0.")
+    out.append(f"// Shift JIS by lead ({len(SJIS_LEADS)}) and trail ({len(SJIS_TRAILS)}): " "code point or 0.")
     out.append(f"constexpr uint16_t ShiftJisTable[{len(sjis)}] = {{")
     rows(out, sjis, len(SJIS_TRAILS) // 4)
     out.append("};")
@@ -88,8 +87,10 @@ def main():
     out.append("// clang-format on")
     with open(output, "w", encoding="utf-8") as f:
         f.write("\n".join(out) + "\n")
-    print(f"wrote {output}: {sum(1 for c in ks if c)} KS X 1001 characters, "
-          f"{sum(1 for c in sjis if c)} Shift JIS characters")
+    print(
+        f"wrote {output}: {sum(1 for c in ks if c)} KS X 1001 characters, "
+        f"{sum(1 for c in sjis if c)} Shift JIS characters"
+    )
 
 
 if __name__ == "__main__":

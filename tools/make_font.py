@@ -93,17 +93,13 @@ class PcfFont:
             (n,) = struct.unpack_from(e + "h", self.data, pos)
             pos += 2
             for i in range(n):
-                lsb, rsb, width, ascent, descent = (
-                    b - 0x80 for b in self.data[pos + 5 * i : pos + 5 * i + 5]
-                )
+                lsb, rsb, width, ascent, descent = (b - 0x80 for b in self.data[pos + 5 * i : pos + 5 * i + 5])
                 self.metrics.append((lsb, rsb, width, ascent, descent))
         else:
             (n,) = struct.unpack_from(e + "i", self.data, pos)
             pos += 4
             for i in range(n):
-                lsb, rsb, width, ascent, descent, _ = struct.unpack_from(
-                    e + "hhhhhH", self.data, pos + 12 * i
-                )
+                lsb, rsb, width, ascent, descent, _ = struct.unpack_from(e + "hhhhhH", self.data, pos + 12 * i)
                 self.metrics.append((lsb, rsb, width, ascent, descent))
 
     def _read_bitmaps(self):
@@ -217,9 +213,7 @@ def build(baekmuk, shinonome):
 
 def fetch_fonts(workdir):
     """Downloads and unpacks the two Debian packages; returns the font paths."""
-    subprocess.run(
-        ["apt-get", "download", "xfonts-baekmuk", "xfonts-shinonome"], cwd=workdir, check=True
-    )
+    subprocess.run(["apt-get", "download", "xfonts-baekmuk", "xfonts-shinonome"], cwd=workdir, check=True)
     root = os.path.join(workdir, "root")
     for deb in sorted(os.listdir(workdir)):
         if deb.endswith(".deb"):
@@ -232,9 +226,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--baekmuk", help="path of gulim12.pcf.gz (default: download)")
     parser.add_argument("--shinonome", help="path of shnmk12.pcf.gz (default: download)")
-    parser.add_argument(
-        "-o", "--output", default=os.path.join(here, "..", "banner", "glyphs.bin")
-    )
+    parser.add_argument("-o", "--output", default=os.path.join(here, "..", "banner", "glyphs.bin"))
     args = parser.parse_args()
 
     with tempfile.TemporaryDirectory() as workdir:

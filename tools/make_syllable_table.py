@@ -20,16 +20,13 @@ sys.path.insert(0, HERE)
 import glyph_geometry as geometry  # noqa: E402
 
 SYLLABLES = geometry.SYLLABLES
-CELLS_PER_ROW = 94
+CELLS_PER_ROW = geometry.CELLS_PER_ROW
 JAMO_HEADER = os.path.join(HERE, "..", "scanner", "jamo_tables.h")
 
 
 def spelling_list(header, name, count):
     """The strings of `name = { ... };` in the header, in order."""
-    match = re.search(r"\b" + name + r"\s*=\s*\{(.*?)\};", header, re.S)
-    if match is None:
-        sys.exit(f"{JAMO_HEADER}: no list {name}")
-    items = re.findall(r'"([^"]*)"', match.group(1))
+    items = [item.decode("ascii") for item in geometry.cxx_string_table(header, name)]
     if len(items) != count:
         sys.exit(f"{JAMO_HEADER}: {name} has {len(items)} spellings, not {count}")
     return items
@@ -37,9 +34,9 @@ def spelling_list(header, name, count):
 
 with open(JAMO_HEADER) as f:
     _header = f.read()
-INITIALS = spelling_list(_header, "kSyllableInitials", 19)
-VOWELS = spelling_list(_header, "kSyllableVowels", 21)
-FINALS = spelling_list(_header, "kSyllableFinals", 28)
+INITIALS = spelling_list(_header, "kSyllableInitials", geometry.INITIALS)
+VOWELS = spelling_list(_header, "kSyllableVowels", geometry.VOWELS)
+FINALS = spelling_list(_header, "kSyllableFinals", geometry.FINALS)
 
 
 def ks_code(i):

@@ -47,7 +47,7 @@ import glyph_geometry as geometry  # noqa: E402
 SYLLABLES = geometry.SYLLABLES
 LETTERS = geometry.LETTERS
 SYMBOLS = geometry.SYMBOLS
-CELLS_PER_ROW = 94
+CELLS_PER_ROW = geometry.CELLS_PER_ROW
 
 libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
 libc.iconv_open.restype = ctypes.c_void_p
@@ -70,8 +70,7 @@ def decode(data, charset):
         out_ptr = ctypes.c_char_p(ctypes.addressof(outbuf))
         in_left = ctypes.c_size_t(len(data))
         out_left = ctypes.c_size_t(64)
-        r = libc.iconv(cd, ctypes.byref(in_ptr), ctypes.byref(in_left), ctypes.byref(out_ptr),
-                       ctypes.byref(out_left))
+        r = libc.iconv(cd, ctypes.byref(in_ptr), ctypes.byref(in_left), ctypes.byref(out_ptr), ctypes.byref(out_left))
         if r == ctypes.c_size_t(-1).value or in_left.value != 0:
             return None
         out = outbuf.raw[: 64 - out_left.value]
@@ -106,24 +105,7 @@ def shift_jis(row, cell):
 def symbol_keys(root):
     """The key bytes of SymbolKeyTable, read from banner/font.cc."""
     text = open(os.path.join(root, "banner", "font.cc"), encoding="utf-8").read()
-    body = text[text.index("SymbolKeyTable[kSymbolCount + 1] = {") :]
-    body = body[: body.index("nullptr")]
-    body = "\n".join(line.split("//")[0] for line in body.splitlines()[1:])
-    keys = []
-    for literal in re.findall(r'"((?:[^"\\]|\\.)*)"', body):
-        data = bytearray()
-        j = 0
-        while j < len(literal):
-            if literal.startswith("\\x", j):
-                data.append(int(literal[j + 2 : j + 4], 16))
-                j += 4
-            elif literal[j] == "\\":
-                data.append(ord(literal[j + 1]))
-                j += 2
-            else:
-                data.append(ord(literal[j]))
-                j += 1
-        keys.append(bytes(data))
+    keys = geometry.cxx_string_table(text, "SymbolKeyTable")
     if len(keys) != SYMBOLS:
         sys.exit(f"read {len(keys)} symbol keys from banner/font.cc, expected {SYMBOLS}")
     return keys
@@ -247,15 +229,16 @@ def main():
     out.append("// U+1100-U+11FF standing alone, or -1; from the Unicode database.")
     out.append("constexpr int8_t ConjoiningLetterTable[256] = {")
     for i in range(0, 0x100, 16):
-        out.append("    " + " ".join(f"{n}," for n in conjoining[i : i + 16])
-                   + f"  // U+{0x1100 + i:04X}")
+        out.append("    " + " ".join(f"{n}," for n in conjoining[i : i + 16]) + f"  // U+{0x1100 + i:04X}")
     out.append("};")
     out.append("")
     out.append("// clang-format on")
     with open(output, "w", encoding="utf-8") as f:
         f.write("\n".join(out) + "\n")
-    print(f"wrote {output}: {len(chars)} symbol characters, {len(euc)} KS X 1001 symbols, "
-          f"{sum(n >= 0 for n in conjoining)} conjoining jamo with a letter")
+    print(
+        f"wrote {output}: {len(chars)} symbol characters, {len(euc)} KS X 1001 symbols, "
+        f"{sum(n >= 0 for n in conjoining)} conjoining jamo with a letter"
+    )
 
 
 if __name__ == "__main__":

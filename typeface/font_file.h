@@ -1,7 +1,10 @@
-// A font file read into memory for FreeType: mapped only when it is a regular
-// file. FreeType opening a path itself would wait for ever on a FIFO (open(2)
-// blocks until a writer comes) and read a device without end, so every font
-// file is opened here and handed to FreeType as bytes.
+// A font file opened for FreeType only when it is a regular file. FreeType
+// opening a path itself would wait for ever on a FIFO (open(2) blocks until
+// a writer comes) and read a device without end, so every font file is
+// opened here and FreeType reads its bytes through read_at. The bytes are
+// read, not mapped: a mapped file keeps in the program's memory every page
+// its glyphs were read from (megabytes for a font of every syllable), and
+// pages are mapped 64 KiB at a time however few bytes a glyph has.
 #pragma once
 
 #include <cstddef>
@@ -16,10 +19,10 @@ enum class FontFileFault : uint8_t {
   system,         // open, stat or mmap failed: the errno says why
   directory,      // the path names a directory
   not_regular,    // a FIFO, a device or a socket
-  out_of_memory,  // no room to map it
+  out_of_memory,  // no room to open it
 };
 
-// The bytes of one font file, mapped read-only for as long as the value lives.
+// One font file, open for reading for as long as the value lives.
 class FontFile {
  public:
   FontFile() = default;
@@ -29,31 +32,20 @@ class FontFile {
   FontFile(const FontFile&) = delete;
   FontFile& operator=(const FontFile&) = delete;
 
-  // Maps the regular file at `path`; false, with `fault` and `error` (the
-  // errno, for FontFileFault::system) set, for anything else. An empty file
-  // maps to no bytes.
+  // Opens the regular file at `path`; false, with `fault` and `error` (the
+  // errno, for FontFileFault::system) set, for anything else.
   bool open(const std::string& path, FontFileFault& fault, int& error);
 
-  const unsigned char* data() const { return data_; }
+  // Its size when it was opened.
   size_t size() const { return size_; }
-
-  // The file, open for as long as the value lives (-1 for none): read with
-  // read_file_bytes, a font keeps none of its pages in the process's memory.
-  // A text of many distinct characters reads outlines all over a large font
-  // (an ideograph font's), and each page of a mapping read maps those around
-  // it too, until most of the font is resident.
-  int descriptor() const { return fd_; }
+  // Reads up to `count` bytes at `offset` into `buffer`; the bytes read,
+  // fewer past the end or on an error.
+  size_t read_at(size_t offset, unsigned char* buffer, size_t count) const;
 
  private:
   void release();
-  unsigned char* data_ = nullptr;
+  int fd_ = -1;
   size_t size_ = 0;
-  bool mapped_ = false;
-  int fd_ = -1;  // the file, kept open for read()
 };
-
-// Reads `count` bytes at `offset` of the file `fd` of `size` bytes; the
-// bytes read, fewer only at its end or on an error.
-size_t read_file_bytes(int fd, size_t size, size_t offset, unsigned char* out, size_t count);
 
 }  // namespace muntal

@@ -1,4 +1,4 @@
-// Mapping font files: a regular file's bytes, an empty file, and every path
+// Opening font files: a regular file's bytes read at any offset, an empty file, and every path
 // that is no regular file refused without being opened, a FIFO first of all
 // (opening one for reading waits for a writer for ever).
 #include "typeface/font_file.h"
@@ -20,7 +20,7 @@
 namespace muntal {
 namespace {
 
-TEST(FontFile, ARegularFileIsMappedWhole) {
+TEST(FontFile, ARegularFileIsReadAtAnyOffset) {
   const std::string path = testing::TempDir() + "font-file-bytes.bdf";
   std::ofstream(path) << "STARTFONT 2.1\n";
   FontFile file;
@@ -28,8 +28,13 @@ TEST(FontFile, ARegularFileIsMappedWhole) {
   int error;
   ASSERT_TRUE(file.open(path, fault, error));
   EXPECT_EQ(fault, FontFileFault::none);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data()), file.size()),
-            "STARTFONT 2.1\n");
+  unsigned char bytes[32] = {};
+  EXPECT_EQ(file.read_at(0, bytes, sizeof bytes), 14u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 14), "STARTFONT 2.1\n");
+  EXPECT_EQ(file.read_at(5, bytes, 4), 4u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 4), "FONT");
+  EXPECT_EQ(file.read_at(14, bytes, 4), 0u);
+  EXPECT_EQ(file.read_at(1000, bytes, 4), 0u);
   FontFile moved = std::move(file);
   EXPECT_EQ(moved.size(), 14u);
   EXPECT_EQ(file.size(), 0u);
@@ -37,7 +42,6 @@ TEST(FontFile, ARegularFileIsMappedWhole) {
   const std::string empty = testing::TempDir() + "font-file-empty.ttf";
   std::ofstream(empty).flush();
   ASSERT_TRUE(moved.open(empty, fault, error));
-  EXPECT_NE(moved.data(), nullptr);
   EXPECT_EQ(moved.size(), 0u);
 }
 

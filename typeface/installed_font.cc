@@ -53,9 +53,10 @@ struct InflatedFont {
 // One face: the chosen font or a fallback, opened when first needed.
 struct Face {
   std::string path;
-  FontFile file;  // path's bytes, which FreeType reads for as long as the face lives
-  // FreeType's stream over `file`'s descriptor; it stays where it is while
-  // the face is moved.
+  // path's bytes, which FreeType reads for as long as the face lives, and
+  // FreeType's stream of them: each in a block of its own, since FreeType
+  // keeps their addresses and faces move.
+  std::unique_ptr<FontFile> file;
   std::unique_ptr<FT_StreamRec> stream;
   int index = 0;
   // A gzipped font's bytes, inflated once: FreeType's own reader of gzip
@@ -178,17 +179,42 @@ void read_encoding(const FontLibraries& lib, Face& face) {
   }
 }
 
-// Opens face `face.index` of `face.path` from its bytes, in memory: FreeType
+// FreeType's reading of a font file: the bytes at `offset`; a count of 0
+// asks only whether the offset is within the file.
+unsigned long read_font_file(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                             unsigned long count) {
+  const FontFile& file = *static_cast<const FontFile*>(stream->descriptor.pointer);
+  if (count == 0) return offset > file.size() ? 1 : 0;
+  return file.read_at(offset, buffer, count);
+}
+
+// Opens face `face.index` of the open file face.file for FreeType, which
+// reads its bytes through face.stream as it needs them.
+FT_Error open_stream_face(const FontLibraries& lib, Face& face) {
+  face.stream = std::make_unique<FT_StreamRec>();
+  std::memset(face.stream.get(), 0, sizeof(FT_StreamRec));
+  face.stream->size = static_cast<unsigned long>(face.file->size());
+  face.stream->descriptor.pointer = face.file.get();
+  face.stream->read = read_font_file;
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = face.stream.get();
+  return lib.FT_Open_Face(lib.freetype, &args, face.index, &face.face);
+}
+
+// Opens face `face.index` of `face.path` from its bytes: FreeType
 // never opens the path itself (font_file.h says why). A gzipped file's bytes
 // are inflated once into face.inflated (or mapped from the cache of inflated
-// fonts in `cache_folder`, none when empty), any other file is mapped.
-// FreeType makes and frees faces of one library one at a time in the
-// process. False, with `problem` filled in, when the font cannot be opened.
+// fonts in `cache_folder`, none when empty), any other file is read as
+// FreeType needs its bytes (font_file.h says why it is not mapped). FreeType
+// makes and frees faces of one library one at a time in the process. False,
+// with `problem` filled in, when the font cannot be opened.
 bool new_face(const FontLibraries& lib, Face& face, const std::string& cache_folder,
               FontProblem& problem) {
   FontFileFault fault;
   int error;
-  if (!face.file.open(face.path, fault, error)) {
+  face.file = std::make_unique<FontFile>();
+  if (!face.file->open(face.path, fault, error)) {
     problem.kind = fault == FontFileFault::directory       ? FontProblemKind::directory
                    : fault == FontFileFault::not_regular   ? FontProblemKind::special_file
                    : fault == FontFileFault::out_of_memory ? FontProblemKind::no_memory
@@ -199,37 +225,20 @@ bool new_face(const FontLibraries& lib, Face& face, const std::string& cache_fol
     }
     return false;
   }
-  const unsigned char* bytes = face.file.data();
-  size_t size = face.file.size();
+  const unsigned char* bytes = nullptr;
+  size_t size = 0;
   if (inflate_file(face.path, cache_folder, face.inflated, face.cached)) {
-    face.file = FontFile();
+    face.file.reset();
     bytes = face.cached.empty() ? face.inflated.data.get() : face.cached.data();
     size = face.cached.empty() ? face.inflated.size : face.cached.size();
   }
   FT_Error status;
-  if (bytes == face.file.data() && size > 0 && face.file.descriptor() >= 0) {
-    // A plain file is read by FreeType through a stream: only the bytes it
-    // asks for come into memory, and only while it uses them.
-    face.stream = std::make_unique<FT_StreamRec>();
-    FT_StreamRec& stream = *face.stream;
-    stream.size = static_cast<unsigned long>(size);
-    stream.descriptor.value = face.file.descriptor();
-    stream.read = [](FT_Stream s, unsigned long offset, unsigned char* out,
-                     unsigned long count) -> unsigned long {
-      // A count of 0 is a seek: 0 when it lands within the file.
-      if (count == 0) return offset <= s->size ? 0 : 1;
-      return static_cast<unsigned long>(
-          read_file_bytes(static_cast<int>(s->descriptor.value), s->size, offset, out, count));
-    };
-    FT_Open_Args args{};
-    args.flags = FT_OPEN_STREAM;
-    args.stream = face.stream.get();
+  {
     std::lock_guard<std::mutex> lock(lib.faces);
-    status = lib.FT_Open_Face(lib.freetype, &args, face.index, &face.face);
-  } else {
-    std::lock_guard<std::mutex> lock(lib.faces);
-    status = lib.FT_New_Memory_Face(lib.freetype, bytes, static_cast<FT_Long>(size), face.index,
-                                    &face.face);
+    status = bytes != nullptr
+                 ? lib.FT_New_Memory_Face(lib.freetype, bytes, static_cast<FT_Long>(size),
+                                          face.index, &face.face)
+                 : open_stream_face(lib, face);
   }
   if (status != 0) {
     face.face = nullptr;

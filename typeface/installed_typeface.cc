@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace muntal {
 
 namespace {
@@ -15,6 +19,18 @@ int clamped_height(const InstalledFont& font) {
 }
 int text_row(const InstalledFont& font) {
   return std::clamp(font.baseline() - 1, 0, clamped_height(font) - 1);
+}
+
+// The memory of the glyphs just freed back to the system. The glyphs were
+// made on whichever thread asked for them first, so they lie scattered over
+// the allocator's arenas of every drawer's thread, among blocks still in use:
+// without this, the pages they held stay with the program after every round
+// of letting go, and its memory grows with the length of a text of many
+// distinct glyphs.
+void give_back_freed_memory() {
+#ifdef __GLIBC__
+  ::malloc_trim(0);
+#endif
 }
 
 // What the allocator takes for each glyph beyond its dots: the glyph, the
@@ -134,7 +150,9 @@ void InstalledTypeface::free_retired() const {
   if (retired_.empty()) return;
   // A glyph let go in era e may be in use by a hold of era e or before.
   const uint64_t oldest = holds_.empty() ? era_ : holds_.begin()->first;
-  std::erase_if(retired_, [&](const Retired& r) { return r.era < oldest; });
+  if (std::erase_if(retired_, [&](const Retired& r) { return r.era < oldest; }) > 0) {
+    give_back_freed_memory();
+  }
 }
 
 size_t InstalledTypeface::kept_glyphs() const {

@@ -10,7 +10,10 @@
 export function svgDots(svg) {
   const doc = new DOMParser().parseFromString(svg, "image/svg+xml");
   const root = doc.documentElement;
-  const box = (root.getAttribute("viewBox") ?? "0 0 1 1").trim().split(/[\s,]+/).map(Number);
+  const box = (root.getAttribute("viewBox") ?? "0 0 1 1")
+    .trim()
+    .split(/[\s,]+/)
+    .map(Number);
   const width = Math.max(1, Math.ceil(box[2]));
   const height = Math.max(1, Math.ceil(box[3]));
   const dots = new Uint8Array(width * height);
@@ -40,7 +43,9 @@ export function svgDots(svg) {
       x1: Number(gradient.getAttribute("x1")),
       x2: Number(gradient.getAttribute("x2")),
       stops: [...gradient.querySelectorAll("stop")].map((stop) => [
-        parseFloat(stop.getAttribute("offset")) / 100, stop.getAttribute("stop-color")]),
+        parseFloat(stop.getAttribute("offset")) / 100,
+        stop.getAttribute("stop-color"),
+      ]),
     };
   }
   return { width, height, dots, texts, ink };

@@ -12,10 +12,12 @@ export function shown(value) {
 
 export const kStatic = {
   ko: {
-    "intro": "12&times;12 점으로 된 한글 배너 글자를 한글이나 YM-Roman 글에서 그립니다. 명령 줄의 " +
+    intro:
+      "12&times;12 점으로 된 한글 배너 글자를 한글이나 YM-Roman 글에서 그립니다. 명령 줄의 " +
       "프로그램(<code>muntal --encoding=utf8</code>)이 이 페이지 안에서 돌면서 입력하는 대로 그립니다.",
     "text-label": "한글이나 YM-Roman 글",
-    "text-help": "줄마다 배너가 하나씩 그려집니다. YM-Roman에서 <code>han-geul</code>은 한글이고, " +
+    "text-help":
+      "줄마다 배너가 하나씩 그려집니다. YM-Roman에서 <code>han-geul</code>은 한글이고, " +
       "<code>-</code>는 음절을 끊으며, <code>[USA]</code>는 쓴 그대로 남습니다. <code>//</code>로 " +
       "시작하는 줄은 프로그램 입력에서처럼 옵션 줄입니다.",
     "banner-heading": "배너",
@@ -25,7 +27,7 @@ export const kStatic = {
     "theme-dark": "어둡게",
     "zoom-label": "확대",
     "full-screen": "전체 화면",
-    "copy": "글 복사",
+    copy: "글 복사",
     "copy-html": "HTML 복사",
     "copy-ansi": "터미널용 복사",
     "copy-image": "그림 복사",
@@ -54,7 +56,8 @@ export const kStatic = {
     "spacing-proportional": "글자마다 제 너비",
     "letter-spacing-label": "글자 사이",
     "line-gap-label": "줄 사이 빈 줄",
-    "wrap-help": "배너의 덩어리는 들어가지 않는 글자 앞에서, 또는 그 낱말 앞에서 끝납니다. 글자마다 가장 " +
+    "wrap-help":
+      "배너의 덩어리는 들어가지 않는 글자 앞에서, 또는 그 낱말 앞에서 끝납니다. 글자마다 가장 " +
       "넓은 음절만 한 칸을 차지하거나, 제 너비만 차지하고 사이에 빈 칸 하나를 둡니다. 글자 사이는 두 " +
       "글자 사이에 점을 더(또는 덜) 두고, 줄 사이 빈 줄은 배너의 두 줄 사이에 두는 빈 줄 수입니다.",
     "gradient-label": "그라데이션",
@@ -73,7 +76,8 @@ export const kStatic = {
     "color-depth-24": "24비트",
     "color-depth-256": "256색",
     "color-depth-16": "16색",
-    "color-depth-help": "터미널용 복사의 이스케이프가 쓸 수 있는 색입니다. 대부분의 터미널은 24비트, " +
+    "color-depth-help":
+      "터미널용 복사의 이스케이프가 쓸 수 있는 색입니다. 대부분의 터미널은 24비트, " +
       "오래된 터미널은 256색이나 16색입니다.",
     "png-scale-label": "PNG 크기",
     "png-scale-2": "점 하나에 2 px",
@@ -81,21 +85,25 @@ export const kStatic = {
     "png-scale-8": "점 하나에 8 px",
     "png-scale-16": "점 하나에 16 px",
     "png-scale-32": "점 하나에 32 px",
-    "gradient-help": "그라데이션은 위의 색(기본은 검정)에서 여기서 고른 색으로 배너의 너비를 따라 가로로, " +
+    "gradient-help":
+      "그라데이션은 위의 색(기본은 검정)에서 여기서 고른 색으로 배너의 너비를 따라 가로로, " +
       "줄을 따라 세로로, 또는 대각선으로 바뀝니다. 덩어리마다를 고르면 배너 대신 각 덩어리의 너비에 걸칩니다.",
     "background-help": "각 덩어리의 점 뒤에 까는 색입니다. 없음을 고르면 SVG와 PNG 그림의 바탕이 투명합니다.",
-    "png-scale-help": ".png 내려받기와 그림 복사에서 점 하나의 픽셀 수입니다(그림 하나에 다 들어가지 " +
-      "않는 큰 배너는 더 적습니다).",
+    "png-scale-help":
+      ".png 내려받기와 그림 복사에서 점 하나의 픽셀 수입니다(그림 하나에 다 들어가지 " + "않는 큰 배너는 더 적습니다).",
     "latin-label": "라틴 문자 단어는 그대로",
     "modern-label": "현대 한글 음절 모두",
-    "reset": "기본값으로",
+    reset: "기본값으로",
     "ink-help": "문자 하나입니다. 한처럼 넓은 문자를 쓰면 점 하나가 두 칸을 차지합니다.",
-    "modern-help": "YM-Roman으로 현대 한글 음절 11,172자를 모두 쓸 수 있습니다. 예를 들어 " +
+    "modern-help":
+      "YM-Roman으로 현대 한글 음절 11,172자를 모두 쓸 수 있습니다. 예를 들어 " +
       "<code>ttom</code>은 똠입니다. 끄면 KS X 1001의 2,350자만 그립니다.",
     "align-help": "정렬은 배너의 각 덩어리를 너비 안에서 어디에 둘지 정합니다.",
-    "color-help": "점의 색입니다. 흰 종이 위에 그리고, 밝은 색은 어두운 종이 위에 그립니다. " +
+    "color-help":
+      "점의 색입니다. 흰 종이 위에 그리고, 밝은 색은 어두운 종이 위에 그립니다. " +
       "내려받기와 복사에도 같은 색이 들어갑니다.",
-    "footer": "글꼴은 백묵 굴림 12(한글)와 시노노메 고딕 12(기호, 숫자, 라틴 문자)로 만들었습니다. " +
+    footer:
+      "글꼴은 백묵 굴림 12(한글)와 시노노메 고딕 12(기호, 숫자, 라틴 문자)로 만들었습니다. " +
       "기본값과 다른 글과 설정은 이 페이지 주소의 <code>#</code> 뒤에 남으므로 링크로 배너를 " +
       "나눌 수 있습니다. 아무것도 어디로 보내지 않습니다.",
   },
@@ -112,11 +120,17 @@ export const kLabels = {
     "color-": "default",
     "color-rainbow": "rainbow",
     "color-custom": "chosen colour",
-    "bright": (name) => `bright ${name}`,
-    "black": "black", "red": "red", "green": "green", "yellow": "yellow", "blue": "blue",
-    "magenta": "magenta", "cyan": "cyan", "white": "white",
+    bright: (name) => `bright ${name}`,
+    black: "black",
+    red: "red",
+    green: "green",
+    yellow: "yellow",
+    blue: "blue",
+    magenta: "magenta",
+    cyan: "cyan",
+    white: "white",
     "banner-of": (text) => `Banner of the text: ${text}`,
-    "switch": "한국어",
+    switch: "한국어",
   },
   ko: {
     "form-text": "보통 높이",
@@ -127,19 +141,24 @@ export const kLabels = {
     "color-": "기본",
     "color-rainbow": "무지개",
     "color-custom": "고른 색",
-    "bright": (name) => `밝은 ${name}`,
-    "black": "검정", "red": "빨강", "green": "초록", "yellow": "노랑", "blue": "파랑",
-    "magenta": "자홍", "cyan": "청록", "white": "흰색",
+    bright: (name) => `밝은 ${name}`,
+    black: "검정",
+    red: "빨강",
+    green: "초록",
+    yellow: "노랑",
+    blue: "파랑",
+    magenta: "자홍",
+    cyan: "청록",
+    white: "흰색",
     "banner-of": (text) => `글의 배너: ${text}`,
-    "switch": "English",
+    switch: "English",
   },
 };
 
 // The messages the page writes.
 export const kMessages = {
   en: {
-    meter: (line, bytes, limit) =>
-      `Line ${number("en", line)}: ${number("en", bytes)} of ${number("en", limit)} bytes`,
+    meter: (line, bytes, limit) => `Line ${number("en", line)}: ${number("en", bytes)} of ${number("en", limit)} bytes`,
     meterOver: (line, bytes, limit) =>
       `Line ${number("en", line)}: ${number("en", bytes)} bytes, over the limit of ${number("en", limit)}`,
     tooLong: (line, bytes, limit) =>
@@ -151,10 +170,12 @@ export const kMessages = {
     programSays: (text) => `muntal says: ${text}`,
     optionLine: "The program stopped at an option line of the text.",
     failed: "muntal failed.",
-    tooBigPicture: "This banner is too large for one picture, even at one pixel a dot: download the .svg, " +
+    tooBigPicture:
+      "This banner is too large for one picture, even at one pixel a dot: download the .svg, " +
       "or draw fewer lines at a time.",
     noFullScreen: "This browser did not show the banner on the full screen.",
-    tooBig: "This banner is too large for the memory this browser gives the page; the banner above is " +
+    tooBig:
+      "This banner is too large for the memory this browser gives the page; the banner above is " +
       "the last one drawn. Draw fewer lines at a time, or run muntal on the command line, which draws any length.",
     widthEmpty: "Width: type a number of columns from 14 to 256, or tick “fit the window”.",
     widthNotNumber: (v) => `Width “${shown(v)}” is not a number: type whole columns from 14 to 256.`,
@@ -167,19 +188,28 @@ export const kMessages = {
     linkChoice: (key, v) => `The link's ${key} “${shown(v)}” is not offered here; the default is used.`,
     copied: (what) => `Copied the ${what}.`,
     notCopied: (what) => `Could not copy the ${what}.`,
-    noImageClipboard: "This browser does not let the page put an image on the clipboard; " +
-      "Download .png gives the same picture.",
-    what: { text: "banner text", html: "banner as HTML", image: "banner as an image", link: "link",
-      ansi: "banner for a terminal" },
+    noImageClipboard:
+      "This browser does not let the page put an image on the clipboard; " + "Download .png gives the same picture.",
+    what: {
+      text: "banner text",
+      html: "banner as HTML",
+      image: "banner as an image",
+      link: "link",
+      ansi: "banner for a terminal",
+    },
     reset: "Settings are back to the defaults; the text is kept.",
-    startNoScript: "The page could not start: muntal.js, the loader of the banner program, did not load. " +
+    startNoScript:
+      "The page could not start: muntal.js, the loader of the banner program, did not load. " +
       "Whoever runs this site: build the page with web/build and serve muntal.js, muntal.mjs and muntal.wasm beside " +
       "index.html.",
-    startFile: "The page could not start: browsers do not load WebAssembly (muntal.wasm) from a file: " +
+    startFile:
+      "The page could not start: browsers do not load WebAssembly (muntal.wasm) from a file: " +
       "address. Serve the folder over HTTP, for example python3 -m http.server -d web 8000, " +
       "and open http://localhost:8000/.",
-    startWasm: (status) => "The page could not start: the banner program muntal.wasm did not load" +
-      (status ? ` (the server answered ${status})` : "") + ". Whoever runs this site: build it with " +
+    startWasm: (status) =>
+      "The page could not start: the banner program muntal.wasm did not load" +
+      (status ? ` (the server answered ${status})` : "") +
+      ". Whoever runs this site: build it with " +
       "web/build and serve muntal.wasm beside index.html, as application/wasm. " +
       "The text and settings are kept in the address, so the link works once it is served.",
     startOther: (why) => `The page could not start the banner program: ${why}.`,
@@ -198,10 +228,12 @@ export const kMessages = {
     programSays: (text) => `muntal의 메시지: ${text}`,
     optionLine: "글 안의 옵션 줄에서 프로그램이 멈췄습니다.",
     failed: "muntal이 실패했습니다.",
-    tooBigPicture: "이 배너는 점 하나를 1픽셀로 해도 그림 하나에 다 들어가지 않습니다. .svg로 내려받거나 " +
+    tooBigPicture:
+      "이 배너는 점 하나를 1픽셀로 해도 그림 하나에 다 들어가지 않습니다. .svg로 내려받거나 " +
       "한 번에 그리는 줄을 줄이세요.",
     noFullScreen: "이 브라우저는 배너를 전체 화면으로 보여 주지 않았습니다.",
-    tooBig: "이 배너는 브라우저가 페이지에 주는 메모리에 다 들어가지 않습니다. 위의 배너는 마지막으로 " +
+    tooBig:
+      "이 배너는 브라우저가 페이지에 주는 메모리에 다 들어가지 않습니다. 위의 배너는 마지막으로 " +
       "그린 것입니다. 한 번에 그리는 줄을 줄이거나, 길이에 한도가 없는 명령 줄의 muntal로 그리세요.",
     widthEmpty: "너비: 14에서 256 사이의 칸 수를 쓰거나 ‘창에 맞춤’을 고르세요.",
     widthNotNumber: (v) => `너비 ‘${shown(v)}’은(는) 숫자가 아닙니다. 14에서 256 사이의 정수를 쓰세요.`,
@@ -214,18 +246,22 @@ export const kMessages = {
     linkChoice: (key, v) => `링크의 ${key} 값 ‘${shown(v)}’은(는) 여기에 없어 기본값을 씁니다.`,
     copied: (what) => `${what}을(를) 복사했습니다.`,
     notCopied: (what) => `${what}을(를) 복사하지 못했습니다.`,
-    noImageClipboard: "이 브라우저는 페이지가 클립보드에 그림을 넣지 못하게 합니다. " +
-      ".png 내려받기로 같은 그림을 얻을 수 있습니다.",
+    noImageClipboard:
+      "이 브라우저는 페이지가 클립보드에 그림을 넣지 못하게 합니다. " + ".png 내려받기로 같은 그림을 얻을 수 있습니다.",
     what: { text: "배너 글", html: "배너 HTML", image: "배너 그림", link: "링크", ansi: "터미널용 배너" },
     reset: "설정을 기본값으로 되돌렸습니다. 글은 그대로 둡니다.",
-    startNoScript: "페이지를 시작하지 못했습니다. 배너 프로그램을 불러오는 muntal.js를 읽지 못했습니다. " +
+    startNoScript:
+      "페이지를 시작하지 못했습니다. 배너 프로그램을 불러오는 muntal.js를 읽지 못했습니다. " +
       "사이트를 운영하는 분은 web/build로 페이지를 빌드하고 muntal.js, muntal.mjs, muntal.wasm 파일을 index.html 옆에 " +
       "두고 제공하세요.",
-    startFile: "페이지를 시작하지 못했습니다. 브라우저는 file: 주소에서 WebAssembly(muntal.wasm)를 " +
+    startFile:
+      "페이지를 시작하지 못했습니다. 브라우저는 file: 주소에서 WebAssembly(muntal.wasm)를 " +
       "불러오지 않습니다. 폴더를 HTTP로 제공하세요. 예: python3 -m http.server -d web 8000 후 " +
       "http://localhost:8000/ 열기.",
-    startWasm: (status) => "페이지를 시작하지 못했습니다. 배너 프로그램 muntal.wasm을 불러오지 못했습니다" +
-      (status ? `(서버 응답 ${status})` : "") + ". 사이트를 운영하는 분은 web/build로 빌드하고 " +
+    startWasm: (status) =>
+      "페이지를 시작하지 못했습니다. 배너 프로그램 muntal.wasm을 불러오지 못했습니다" +
+      (status ? `(서버 응답 ${status})` : "") +
+      ". 사이트를 운영하는 분은 web/build로 빌드하고 " +
       "muntal.wasm을 index.html 옆에 application/wasm 형식으로 제공하세요. 글과 설정은 주소에 " +
       "남아 있어서 제공되면 링크가 그대로 동작합니다.",
     startOther: (why) => `페이지가 배너 프로그램을 시작하지 못했습니다: ${why}.`,

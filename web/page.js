@@ -7,6 +7,7 @@
 
 import { htmlBody, htmlBodyRuns, paintDots, svgDots } from "./dots.js";
 import { kLabels, kMessages, kStatic } from "./i18n.js";
+import { kColorNames, kFormTable, kLineLimit as kProgramLineLimit, kPalette, kRainbowLastHue } from "./tables.js";
 
 // The banner program is the npm package's module (web/npm/muntal.js, copied
 // beside this page by web/build), imported when the page starts.
@@ -15,41 +16,31 @@ const decodeText = (bytes) => decoder.decode(bytes);
 
 const $ = (id) => document.getElementById(id);
 
-// Every output form of `muntal --format`, one line each in the order of the
-// program's table (a test holds this list against it), and how the page
-// offers it: the words that choose it in the strip of forms (`image`: shown
-// as a picture; `colour: "ansi"`: a form that colours its own cells, whose
-// colours the page reads from its SGR escapes), or null for a form that is no
-// choice of its own here (the
-// text forms take their colours from the page, so ansi and html are not
-// shown). A new form is one line; one that the WebAssembly build refuses is
-// left out of the strip.
-const FORMS = {
+// The output forms the page offers in its strip, by their names in the
+// program's table (kFormTable of tables.js, made from it), and how: the words
+// that choose it (`image`: shown as a picture; `colour: "ansi"`: a form that
+// colours its own cells, whose colours the page reads from its SGR escapes).
+// The other forms are no choice of their own here (the text forms take their
+// colours from the page, so ansi and html are not offered); a form that the
+// WebAssembly build refuses is left out of the strip.
+const kOffered = {
   text: { words: [] },
   half: { words: ["--half"] },
-  ansi: null,
-  html: null,
   svg: { words: ["--format=svg"], image: true },
   braille: { words: ["--format=braille"], colour: "ansi" },
   quadrant: { words: ["--format=quadrant"], colour: "ansi" },
 };
 
 // The forms of the strip, in the table's order.
-export const kForms = Object.entries(FORMS).filter(([, f]) => f !== null).map(([name, f]) => ({ name, ...f }));
+export const kForms = kFormTable.filter((f) => f.name in kOffered).map((f) => ({ name: f.name, ...kOffered[f.name] }));
 
 // The program's colours (--color=NAME) besides #rrggbb, and its palette for
-// them (the xterm one), with which the page paints the text forms.
-const kColorNames = ["black", "red", "green", "yellow", "blue", "magenta", "cyan", "white"];
-const kPalette = [
-  [0, 0, 0], [205, 0, 0], [0, 205, 0], [205, 205, 0], [0, 0, 238], [205, 0, 205], [0, 205, 205],
-  [229, 229, 229], [127, 127, 127], [255, 0, 0], [0, 255, 0], [255, 255, 0], [92, 92, 255],
-  [255, 0, 255], [0, 255, 255], [255, 255, 255],
-];
+// them (the xterm one), with which the page paints the text forms: from the
+// program's tables (tables.js).
 const kColorChoices = ["", ...kColorNames, ...kColorNames.map((n) => `bright-${n}`), "rainbow", "custom"];
 
-// The longest line the program reads: its line buffer of 8000 bytes holds
-// the line, its line feed and a NUL, and a line that fills it is an error.
-export const kLineLimit = 7997;
+// The longest line the program reads (tables.js).
+export const kLineLimit = kProgramLineLimit;
 // Rows of the text form per element: the elements off screen are not laid
 // out, and a keystroke replaces only the elements whose rows changed.
 const kChunkRows = 24;
@@ -406,7 +397,7 @@ const hex = ([r, g, b]) => "#" + [r, g, b].map((v) => v.toString(16).padStart(2,
 function rainbowAt(column, width) {
   width = Math.max(1, width);
   column = Math.min(Math.max(0, column), width - 1);
-  const hue = (270 * column) / width / 60;
+  const hue = (kRainbowLastHue * column) / width / 60;
   const sector = Math.floor(hue);
   const up = Math.floor(255 * (hue - sector) + 0.5);
   const down = 255 - up;
@@ -788,9 +779,24 @@ function textOfBanner() {
   return state.text;
 }
 
+// The elements of the program's SVG form and their attributes, as
+// banner/render_svg.cc writes them: the cleaning below keeps these alone.
+const kSvgElements = new Map([
+  ["svg", ["xmlns", "viewBox", "width", "height"]],
+  ["defs", []],
+  ["linearGradient", ["id", "gradientUnits", "x1", "y1", "x2", "y2"]],
+  ["stop", ["offset", "stop-color"]],
+  ["rect", ["width", "height", "fill"]],
+  ["g", ["fill", "shape-rendering", "font-family", "font-size", "xml:space"]],
+  ["path", ["d"]],
+  ["text", ["x", "y", "textLength", "lengthAdjust"]],
+].map(([name, attributes]) => [name, new Set(attributes)]));
+
 // Puts the program's SVG into `box` as part of the page (an <img> of it would
 // be drawn apart from the page, a frame or more later). Only the drawing is
-// kept: nothing that runs, links out or embeds another document.
+// kept: the elements and attributes the program writes, and no reference but
+// to the image's own gradient, so that nothing runs, moves, links out or
+// embeds another document whatever the text held.
 function showSvgIn(box, svg) {
   const start = svg.indexOf("<svg");
   if (start < 0) return false;
@@ -802,10 +808,16 @@ function showSvgIn(box, svg) {
     box.replaceChildren();
     return false;
   }
-  for (const el of root.querySelectorAll("script, foreignObject, iframe, image, use, a, style")) el.remove();
+  box.replaceChildren(root);
+  const svgNamespace = "http://www.w3.org/2000/svg";
+  for (const el of [...root.querySelectorAll("*")]) {
+    if (el.namespaceURI !== svgNamespace || !kSvgElements.has(el.localName)) el.remove();
+  }
   for (const el of [root, ...root.querySelectorAll("*")]) {
+    const allowed = kSvgElements.get(el.localName);
     for (const a of [...el.attributes]) {
-      if (/^on/i.test(a.name) || /href$/i.test(a.name) || a.name === "style") el.removeAttribute(a.name);
+      const reference = /url\s*\(/i.test(a.value) && !/^url\(#[\w-]+\)$/.test(a.value);
+      if (!allowed.has(a.name) || reference) el.removeAttribute(a.name);
     }
   }
   root.setAttribute("aria-hidden", "true");
@@ -1543,6 +1555,7 @@ window.muntalPage = {
   program: () => muntal,
   startup: () => ({ ...startup }),
   fileName: (extension) => fileName(extension),
+  showSvgIn: (box, svg) => showSvgIn(box, svg),
 };
 
 start();

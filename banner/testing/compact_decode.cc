@@ -55,6 +55,18 @@ int quadrant_pattern(uint32_t cp) {
   return -1;
 }
 
+int sextant_pattern(uint32_t cp) {
+  if (cp == 0x20) return 0;
+  if (cp == 0x258C) return 21;
+  if (cp == 0x2590) return 42;
+  if (cp == 0x2588) return 63;
+  if (cp < 0x1FB00 || cp > 0x1FB3B) return -1;
+  int pattern = static_cast<int>(cp - 0x1FB00) + 1;
+  if (pattern >= 21) ++pattern;
+  if (pattern >= 42) ++pattern;
+  return pattern;
+}
+
 std::vector<Column> columns_of(std::string_view line, const Form& form) {
   std::vector<Column> columns;
   const char* p = line.data();
@@ -195,6 +207,10 @@ std::string quadrant_to_text(std::string_view quadrant) {
   return to_text(quadrant, Form{2, true, quadrant_pattern});
 }
 
+std::string sextant_to_text(std::string_view sextant) {
+  return to_text(sextant, Form{3, true, sextant_pattern});
+}
+
 namespace {
 
 std::vector<std::string> picture_of(std::string_view output, int across, int down, char ink,
@@ -241,6 +257,10 @@ std::vector<std::string> braille_picture(std::string_view braille, char ink) {
 
 std::vector<std::string> quadrant_picture(std::string_view quadrant, char ink) {
   return picture_of(quadrant, 2, 2, ink, quadrant_pattern);
+}
+
+std::vector<std::string> sextant_picture(std::string_view sextant, char ink) {
+  return picture_of(sextant, 2, 3, ink, sextant_pattern);
 }
 
 std::vector<std::string> half_picture(std::string_view half, char ink) {

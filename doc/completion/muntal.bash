@@ -2,20 +2,36 @@
 # classic keywords after a single "-". Installed where bash-completion looks
 # (share/bash-completion/completions/muntal); works without that package too.
 
+# The names muntal --list-fonts gives (its first column, up to two blanks),
+# families only, that begin with $2 (a quote before it dropped), each quoted
+# for the shell after $1 (the "--font=" typed in the same word, or nothing).
+_muntal_fonts() {
+  local prefix=$1 typed=${2#[\'\"]} name
+  COMPREPLY=()
+  while IFS= read -r name; do
+    [[ -z $name || $name == *:* || $name != "$typed"* ]] && continue
+    if [[ $name == *[^A-Za-z0-9_.,+-]* ]]; then
+      COMPREPLY+=("$prefix'$name'")
+    else
+      COMPREPLY+=("$prefix$name")
+    fi
+  done < <(printf 'classic\n'; muntal --list-fonts 2>/dev/null | sed -n '2,$s/  .*//p')
+}
+
 _muntal() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=""
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local long="--align= --all-syllables --background= --color= --color-depth= --encoding= --gradient= --gradient-per= --font= --format= --fragment --full
-    --half --help --ink= --ks-syllables --latin --letter-spacing= --line-gap= --list-fonts
-    --no-option-lines --sample --size=
-    --spacing= --terminal --termwidth --version --width= --wrap= --ym-roman --full-width --kern
-    --smush --font-layout --overlap --center --left --right --direction-align --left-to-right
-    --right-to-left --paragraph --no-paragraph --font-dir= --fallback-font= --export-font=
-    --export-chars= --info= --filter= --export= --layout-mode= --font-direction --control-file=
-    --border --border= --padding= --shadow --shadow= --shadow-ink= --shadow-color= --border-color= --outline --bold --flip --flop --rotate=
-    --crop --vertical --vertical= --horizontal"
-  # Options whose value is given only after "=".
-  local attached=" --border --shadow --vertical "
+  # BEGIN made by muntal-lists: long options
+  local long="--align= --all-syllables --background= --bold --border --border-color= --center
+    --color-depth= --color= --control-file= --crop --direction-align --encoding= --export-chars=
+    --export-font= --export= --fallback-font= --filter= --flip --flop --font-dir= --font-direction
+    --font-layout --font= --format= --fragment --full --full-width --gradient-per= --gradient=
+    --half --help --horizontal --info= --ink= --kern --ks-syllables --latin --layout-mode= --left
+    --left-to-right --letter-spacing= --line-gap= --list-fonts --no-option-lines --no-paragraph
+    --outline --overlap --padding= --paragraph --right --right-to-left --rotate= --sample --scale=
+    --shadow --shadow-color= --shadow-ink= --size= --smush --spacing= --terminal --termwidth
+    --version --vertical --width= --wrap= --ym-roman"
+  # END made by muntal-lists: long options
   local classic="-? -h -t -w -an -banc= -banf -banh -banw= -capoff -capon -debug1 -debug2
     -debug3 -debug4 -debug5 -delim= -dosv -dump -euckr -inym -jh -jnew -jold -kh -ksoff=
     -kson= -kw -modern -nath= -nomodern -norm -notra -ntrig -nvoice -optdft -optrm -optthru -outym -q -seox
@@ -36,40 +52,32 @@ _muntal() {
     option=$prev value=""
   elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
     option=${COMP_WORDS[COMP_CWORD - 2]} value=$cur
-  elif [[ $prev == --* && $prev != *=* && " $long " == *" $prev= "* && $attached != *" $prev "* ]]; then
+  elif [[ $prev == --* && $prev != *=* && " ${long//$'\n'/ } " == *" $prev= "* ]]; then
     option=$prev value=$cur
   fi
   if [[ -n $option ]]; then
     local values=""
     case $option in
-      --align) values="left center right" ;;
+      # BEGIN made by muntal-lists: option values
       --encoding) values="utf8 euckr sjis" ;;
+      --control-file) values="utf8" ;;
+      --align) values="left center right" ;;
       --spacing) values="cell proportional smush" ;;
+      --wrap) values="char word" ;;
+      --font) _muntal_fonts "$joined" "$value"; return 0 ;;
+      --fallback-font) _muntal_fonts "$joined" "$value"; return 0 ;;
+      --format) values="text half ansi html svg braille quadrant sextant irc bbcode png" ;;
+      --color) values="black red green yellow blue magenta cyan white bright-black bright-red bright-green bright-yellow bright-blue bright-magenta bright-cyan bright-white rainbow default" ;;
+      --background) values="white black red green yellow blue magenta cyan none" ;;
+      --gradient) values="horizontal vertical diagonal" ;;
+      --gradient-per) values="line block" ;;
+      --color-depth) values="auto 24 256 16" ;;
+      --rotate) values="90 180 270" ;;
       --export-font) values="flf tlf" ;;
       --info) values="0 1 2 3 4 5" ;;
       --filter) values="gay list" ;;
       --export) values="utf8 ansi html svg list" ;;
-      --control-file) values="utf8" ;;
-      --wrap) values="char word" ;;
-      --color-depth) values="auto 24 256 16" ;;
-      --gradient) values="horizontal vertical diagonal" ;;
-      --background) values="none black red green yellow blue magenta cyan white bright-black
-        bright-red bright-green bright-yellow bright-blue bright-magenta bright-cyan bright-white
-        default" ;;
-      --gradient-per) values="line block" ;;
-      --shadow-color|--border-color) values="black red green yellow blue magenta cyan white
-        bright-black bright-red bright-green bright-yellow bright-blue bright-magenta bright-cyan
-        bright-white default" ;;
-      --border) values="single double rounded heavy ascii dots" ;;
-      --rotate) values="90 180 270" ;;
-      --vertical) values="mixed upright" ;;
-      --font)
-        # The names muntal --list-fonts gives, one per line in its first column.
-        values="classic $(muntal --list-fonts 2>/dev/null | sed -n '2,$s/ .*//p' | grep -v ':')" ;;
-      --format) values="text half ansi html svg braille quadrant" ;;
-      --color) values="black red green yellow blue magenta cyan white bright-black bright-red
-        bright-green bright-yellow bright-blue bright-magenta bright-cyan bright-white rainbow
-        default" ;;
+      # END made by muntal-lists: option values
     esac
     local word
     COMPREPLY=()

@@ -2,9 +2,11 @@
 
 /** The options of a drawing: the program's long options, in camelCase or as spelled. */
 export interface DrawOptions {
-  /** The output form: "text" (the default), "half", "ansi", "html", "svg", "braille", "quadrant". */
+  // BEGIN made by muntal-lists: forms
+  /** The output form, one of "text", "half", "ansi", "html", "svg", "braille", "quadrant", "sextant", "irc", "bbcode", "png"; "text" is the default. */
   format?: string;
-  /** Ink colour for ansi, html and svg: a name, "#rrggbb", "rainbow", "default". */
+  // END made by muntal-lists: forms
+  /** Ink colour of every form but text and half: a name, "#rrggbb", "rainbow", "default", or a gradient "red:blue". */
   color?: string;
   /** The banner's width in columns. */
   width?: number | string;

@@ -25,8 +25,11 @@ const here = dirname(fileURLToPath(import.meta.url));
 const webDir = resolve(here, "..");
 const rootDir = resolve(webDir, "..");
 const binary = process.env.MUNTAL_BINARY || join(rootDir, "build", "muntal");
-const screenshotPath = join(rootDir, "doc", "web-page.png");
-const phoneScreenshotPath = join(rootDir, "doc", "web-page-phone.png");
+// Into doc/ (the README's pictures), or where MUNTAL_SCREENSHOT_DIR says (CI,
+// which leaves the clone as it found it).
+const screenshotDir = process.env.MUNTAL_SCREENSHOT_DIR || join(rootDir, "doc");
+const screenshotPath = join(screenshotDir, "web-page.png");
+const phoneScreenshotPath = join(screenshotDir, "web-page-phone.png");
 const axeSource = readFileSync(join(here, "node_modules", "axe-core", "axe.min.js"), "utf8");
 const kWait = 15000;
 
@@ -1723,6 +1726,51 @@ describe("muntal page", () => {
     await phone.close();
     assert.ok(statSync(screenshotPath).size > 0);
     assert.ok(statSync(phoneScreenshotPath).size > 0);
+  });
+
+  test("the SVG shown keeps only the elements and attributes the program writes", async () => {
+    // The program's own SVG, in colour, with a text line: all of it stays.
+    const own = cli(cliSvgWords({ format: "svg", color: "rainbow", ink: "@" }), "han [x]").out.toString("utf8");
+    const kept = await page.evaluate((svg) => {
+      const box = document.createElement("div");
+      window.muntalPage.showSvgIn(box, svg);
+      return box.innerHTML;
+    }, own);
+    assert.deepEqual(await drawingOf(page, kept), await drawingOf(page, own));
+    assert.ok(kept.includes('fill="url(#rainbow)"') && kept.includes("<stop "), kept);
+    // What the program never writes goes, however it got there.
+    const hostile = `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 4 2" onload="void 0">
+<set attributeName="fill" to="red" begin="0s"/>
+<animate attributeName="d" values="M0 0h1v1h-1z" dur="1s"/>
+<g fill="url(other.svg#a)" shape-rendering="crispEdges" style="color:red">
+<path d="M0 0h1v1h-1z" onclick="void 0" filter="url(#f)"><animate attributeName="d" to="M0 0"/></path>
+<a href="other.html"><path d="M1 0h1v1h-1z"/></a>
+<use href="#p"/><foreignObject><p>x</p></foreignObject>
+<animateTransform attributeName="transform" type="scale"/><animateMotion path="M0 0"/>
+<filter id="f"/><style>*{}</style><script>void 0</script>
+</g>
+<text x="0" y="1.82" textLength="3" lengthAdjust="spacingAndGlyphs" mask="url(#m)">x<tspan>y</tspan></text>
+</svg><p>after</p>`;
+    // (Parsed in a box of no document, so that nothing is fetched or drawn;
+    // the page's security policy still says so of the inline style.)
+    const before = pageErrors.length;
+    const cleaned = await page.evaluate((svg) => {
+      const box = document.createElement("div");
+      const shown = window.muntalPage.showSvgIn(box, svg);
+      const elements = [...box.querySelectorAll("*")];
+      return {
+        shown,
+        children: box.children.length,
+        names: elements.map((e) => e.localName),
+        attributes: elements.flatMap((e) => [...e.attributes].map((a) => `${e.localName} ${a.name}`)),
+      };
+    }, hostile);
+    pageErrors.push(...pageErrors.splice(before).filter((e) => !/Content Security Policy|inline style/.test(e)));
+    assert.ok(cleaned.shown);
+    assert.equal(cleaned.children, 1);
+    assert.deepEqual(cleaned.names, ["svg", "g", "path", "text"]);
+    assert.deepEqual(cleaned.attributes, ["svg xmlns", "svg viewBox", "svg aria-hidden", "g shape-rendering",
+      "path d", "text x", "text y", "text textLength", "text lengthAdjust"]);
   });
 
   test("no request left the machine and the page logged no error", () => {

@@ -31,24 +31,38 @@ function findFirefox() {
 }
 
 function cli(words, text) {
-  const r = spawnSync(binary, words, { input: Buffer.from(text, "utf8"), env: { PATH: process.env.PATH, LC_ALL: "C" } });
+  const r = spawnSync(binary, words, {
+    input: Buffer.from(text, "utf8"),
+    env: { PATH: process.env.PATH, LC_ALL: "C" },
+  });
   if (r.error) throw r.error;
   return r.stdout.toString("utf8");
 }
 
-const kTypes = { ".html": "text/html; charset=utf-8", ".css": "text/css; charset=utf-8",
-  ".js": "text/javascript; charset=utf-8", ".mjs": "text/javascript; charset=utf-8", ".wasm": "application/wasm" };
+const kTypes = {
+  ".html": "text/html; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".mjs": "text/javascript; charset=utf-8",
+  ".wasm": "application/wasm",
+};
 
 // Settings as the address names them, and the program's words for them.
 const cases = [
   { text: "an-nyeong-ha-se-yo", link: {}, words: [] },
   { text: "안녕하세요\n한글 Seoul 2026", link: { width: "60", ink: "#" }, words: ["--width=60", "--ink=#"] },
   { text: "han-geul 한글", link: { format: "half", color: "red" }, words: ["--half"] },
-  { text: "무지개 mu-ji-gae", link: { format: "braille", color: "rainbow", align: "right" },
-    words: ["--align=right", "--format=braille"] },
+  {
+    text: "무지개 mu-ji-gae",
+    link: { format: "braille", color: "rainbow", align: "right" },
+    words: ["--align=right", "--format=braille"],
+  },
   { text: "sa-rang", link: { format: "quadrant", color: "#0b57d0" }, words: ["--format=quadrant"] },
-  { text: "an-nyeong-ha-se-yo sa-rang-hae-yo", link: { width: "50", wrap: "word", latin: "1" },
-    words: ["--width=50", "--latin", "--wrap=word"] },
+  {
+    text: "an-nyeong-ha-se-yo sa-rang-hae-yo",
+    link: { width: "50", wrap: "word", latin: "1" },
+    words: ["--width=50", "--latin", "--wrap=word"],
+  },
   { text: "바다 ba-da", link: { color: "red", gradient: "diagonal", to: "#0000ee" }, words: [] },
 ];
 
@@ -136,8 +150,12 @@ describe("muntal page in Firefox", { skip: firefox === null && "no Firefox (inst
     for (const c of cases) {
       const p = await openPage("#" + new URLSearchParams(c.link));
       await typeText(p, c.text);
-      const words = ["--encoding=utf8", ...(c.words.some((w) => w.startsWith("--width=")) ? [] : ["--width=80"]),
-        ...(c.link.ink ? [] : ["--ink=@"]), ...c.words];
+      const words = [
+        "--encoding=utf8",
+        ...(c.words.some((w) => w.startsWith("--width=")) ? [] : ["--width=80"]),
+        ...(c.link.ink ? [] : ["--ink=@"]),
+        ...c.words,
+      ];
       // The page's order: width, ink, then the rest.
       const page = await p.evaluate(() => window.muntalPage.words());
       assert.deepEqual([...page].sort(), [...words].sort(), JSON.stringify(c.link));
@@ -165,8 +183,11 @@ describe("muntal page in Firefox", { skip: firefox === null && "no Firefox (inst
       });
       assert.ok(got.scroll <= got.box, `${format}: ${got.scroll} px in ${got.box}`);
       if (format !== "svg") {
-        assert.equal(await p.$eval("#banner", (el) => el.textContent),
-          cli(await p.evaluate(() => window.muntalPage.words()), "안녕하세요 an-nyeong"), format);
+        assert.equal(
+          await p.$eval("#banner", (el) => el.textContent),
+          cli(await p.evaluate(() => window.muntalPage.words()), "안녕하세요 an-nyeong"),
+          format,
+        );
       }
       const preview = await p.$eval(`#format-${format}`, (el) => {
         const shown = el.closest("label").querySelector(".preview");

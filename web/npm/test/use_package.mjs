@@ -66,13 +66,21 @@ assert.throws(
   () => draw("한글", { format: "gif" }),
   (e) => e instanceof MuntalError && e.message === refused.err.replace(/\n+$/, "") && e.status === 1,
 );
-assert.throws(() => draw("한글", { bogus: true }), (e) => e instanceof MuntalError && e.status === 2);
+assert.throws(
+  () => draw("한글", { bogus: true }),
+  (e) => e instanceof MuntalError && e.status === 2,
+);
 assert.throws(() => draw(42), TypeError);
 console.log(`Node.js: ${cases.length} texts and options, the program's bytes; errors its messages`);
 
 // A browser: the project served on 127.0.0.1.
 const root = resolve(".");
-const kTypes = { ".html": "text/html", ".js": "text/javascript", ".mjs": "text/javascript", ".wasm": "application/wasm" };
+const kTypes = {
+  ".html": "text/html",
+  ".js": "text/javascript",
+  ".mjs": "text/javascript",
+  ".wasm": "application/wasm",
+};
 const server = createServer((req, res) => {
   const file = resolve(root, "." + new URL(req.url, "http://x").pathname);
   if (!file.startsWith(root + sep) || !existsSync(file) || !statSync(file).isFile()) {
@@ -83,7 +91,9 @@ const server = createServer((req, res) => {
   res.end(readFileSync(file));
 });
 await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
-const { default: puppeteer } = await import(pathToFileURL(join(process.env.MUNTAL_PUPPETEER, "puppeteer-core", "lib", "esm", "puppeteer", "puppeteer-core.js")));
+const { default: puppeteer } = await import(
+  pathToFileURL(join(process.env.MUNTAL_PUPPETEER, "puppeteer-core", "lib", "esm", "puppeteer", "puppeteer-core.js"))
+);
 function findChromium() {
   if (process.env.MUNTAL_CHROMIUM) return process.env.MUNTAL_CHROMIUM;
   for (const name of ["chromium", "chromium-browser", "google-chrome"]) {

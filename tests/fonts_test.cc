@@ -316,7 +316,7 @@ TEST(Fonts, ListingShowsEachFaceOnceAlignedAndRemembersFolderFonts) {
 TEST(Fonts, AGzippedFontDrawsTheSameWhateverItsCacheHolds) {
   REQUIRE_FONT_LIBRARIES();
   if (std::system("gzip --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no gzip";
-  const std::string dir = testing::TempDir() + "inflated/";
+  const std::string dir = testing::TempDir() + "inflated-" + std::to_string(::getpid()) + "/";
   const std::string font = dir + "fixture.bdf.gz";
   const std::string unicode = source_path("typeface/testdata/fixture8.bdf");
   const std::string ks = source_path("typeface/testdata/fixture8-ksc.bdf");
@@ -359,6 +359,7 @@ TEST(Fonts, AGzippedFontDrawsTheSameWhateverItsCacheHolds) {
   EXPECT_EQ(drawn(font, dir + "cache"), other) << "its entry written again";
   EXPECT_TRUE(one_entry());
   EXPECT_EQ(drawn(font, dir + "file"), other) << "a cache folder that cannot be made";
+  std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 TEST(Fonts, SampleDrawsEachFontUnderItsLine) {

@@ -107,6 +107,9 @@ class Banner : public TokenSink {
   // its renderer never writes the document's start. Set before anything is
   // drawn.
   void set_body_only() { body_only_ = true; }
+  // Text set with a shaper: `banners` banners keep their runs at once, and
+  // this one keeps its share of the runs one alone would keep.
+  void share_runs(int banners);
   // A body_only banner's part of the body ends here (Renderer::end_part).
   void end_part() {
     if (renderer_) renderer_->end_part(out_);
@@ -284,6 +287,7 @@ class Banner : public TokenSink {
   int narrow_cell_ = -1;             // --spacing=cell: the widest ASCII advance
   std::vector<uint64_t> raster_;     // the line being composed
   std::unique_ptr<TextSetting> setting_;
+  size_t max_runs_ = 0;           // runs kept in each of the two generations; 0: all one may keep
   mutable bool holding_ = false;  // held() was called and let_go() not yet
   mutable uint64_t hold_token_ = 0;
   bool classic_;  // the classic font: glyph numbers are places in GlyphFont

@@ -41,6 +41,23 @@ bool is_control(char32_t c) {
 // of most prose uses, few enough that a banner's runs stay within about a
 // MiB however many distinct words the text has (those are laid out again).
 constexpr size_t kMaxRuns = size_t{1} << 11;
+// The least a banner keeps however many share: the common words of prose.
+constexpr size_t kLeastRuns = size_t{1} << 9;
+
+// A hold on the shaper's bitmaps for the paragraph being set, renewed for
+// each line so that the bitmaps let go meanwhile can be freed.
+class BitmapHold {
+ public:
+  explicit BitmapHold(const Shaper& shaper) : shaper_(shaper), token_(shaper.hold()) {}
+  ~BitmapHold() { shaper_.release(token_); }
+  BitmapHold(const BitmapHold&) = delete;
+  BitmapHold& operator=(const BitmapHold&) = delete;
+  void renew() { token_ = shaper_.renew(token_); }
+
+ private:
+  const Shaper& shaper_;
+  uint64_t token_;
+};
 
 }  // namespace
 
@@ -141,6 +158,10 @@ void Banner::gather_bytes(const char* p, const char* end) {
   }
 }
 
+void Banner::share_runs(int banners) {
+  max_runs_ = std::max(kLeastRuns, kMaxRuns / static_cast<size_t>(std::max(banners, 1)));
+}
+
 int Banner::face_of(char32_t c) {
   if (c < face_cache_.size()) {
     int16_t& known = face_cache_[c];
@@ -167,10 +188,13 @@ void Banner::set_paragraph() {
   source_text_.clear();
   const size_t n = text.size();
   if (n == 0) return;
+  // The bitmaps of the runs shaped now are read until the paragraph is laid
+  // out; those of the runs kept from before are checked line by line.
+  BitmapHold hold(shaper);
 
   // Two generations: when the runs fill up they become the old ones, and a
   // run of those used again comes back into the new.
-  if (t.runs.size() >= kMaxRuns) {
+  if (t.runs.size() >= (max_runs_ != 0 ? max_runs_ : kMaxRuns)) {
     t.old_runs.swap(t.runs);
     t.runs.clear();
   }
@@ -356,7 +380,7 @@ void Banner::set_paragraph() {
       }
       known = t.runs.emplace(t.key, std::move(made)).first;
     }
-    const ShapedRun& shaped = known->second;
+    ShapedRun& shaped = known->second;
     for (const ShapedCluster& c : shaped.clusters) {
       LayoutUnit unit;
       unit.kind = UnitKind::ink;
@@ -423,6 +447,19 @@ void Banner::set_paragraph() {
         while (b < order.size() && units[order[b]].level >= level) ++b;
         std::reverse(order.begin() + static_cast<long>(a), order.begin() + static_cast<long>(b));
         a = b;
+      }
+    }
+    // The line's bitmaps: those of runs kept from before that the shaper
+    // let go since are read again, and all stay until the next line.
+    hold.renew();
+    for (size_t u = from; u < last; ++u) {
+      LayoutUnit& unit = units[u];
+      if (unit.kind != UnitKind::ink) continue;
+      for (size_t g = 0; g < unit.glyph_count; ++g) {
+        if (!shaper.current(unit.glyphs[g])) {
+          shaper.redraw(unit.glyphs, unit.glyph_count);
+          break;
+        }
       }
     }
     // Compose: the glyphs of a stretch of ink units into one raster, a

@@ -37,7 +37,7 @@ struct LayoutUnit {
   uint8_t level = 0;  // bidirectional level of its first character
   size_t first = 0;   // its characters in the paragraph
   size_t end = 0;
-  const ShapedGlyph* glyphs = nullptr;  // ink: its glyphs
+  ShapedGlyph* glyphs = nullptr;  // ink: its glyphs, in the run kept
   size_t glyph_count = 0;
   long advance = 0;    // ink and space: in 64ths of a dot, spacing and cell added
   long natural = 0;    // ink: the font's own advance

@@ -120,6 +120,7 @@ struct LineDrawer {
     banner.set_output_terminal(setup.output_terminal);
     banner.set_body_only();
     if (setup.typeface != nullptr) banner.set_typeface(*setup.typeface);
+    banner.share_runs(setup.banners);
   }
   OptionState options;
   RunState run_state;
@@ -303,6 +304,8 @@ class DrawerPool {
 
 ParallelLines::ParallelLines(int drawers, DrawerSetup setup, Banner& banner)
     : wanted_(drawers), setup_(setup), banner_(banner) {
+  setup_.banners = std::max(drawers, 0) + 1;
+  banner_.share_runs(setup_.banners);
   slots_.push_back(std::make_unique<BatchSlot>());
   filling_ = &slots_[0]->batch;
   filling_->set_limit(next_limit());

@@ -95,6 +95,7 @@ class LineBatch {
 struct DrawerSetup {
   bool output_terminal = false;
   const Typeface* typeface = nullptr;  // null: the banner's default (the classic font)
+  int banners = 1;                     // the banners drawing at once, the caller's among them
 };
 
 class Banner;

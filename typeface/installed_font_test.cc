@@ -17,6 +17,7 @@
 #include "typeface/font_finder.h"
 #include "typeface/font_libraries.h"
 #include "typeface/installed_typeface.h"
+#include "typeface/shaper.h"
 #include "typeface/spaced_typeface.h"
 
 namespace muntal {
@@ -345,6 +346,82 @@ TEST_F(FixtureFont, KeptGlyphsStayWithinTheLimit) {
   // Spaced typefaces over a bounded one draw the same.
   ProportionalTypeface proportional(typeface), wide(unbounded);
   for (char32_t c : characters) EXPECT_EQ(picture(proportional, c), picture(wide, c));
+}
+
+// A glyph bitmap as a picture: its place and its rows, '#' for ink.
+std::string picture(const GlyphBitmap* b) {
+  if (b == nullptr) return "(none)";
+  std::string out = std::to_string(b->left) + "," + std::to_string(b->top) + ":";
+  for (int r = 0; r < b->rows; ++r) {
+    for (int c = 0; c < b->width; ++c) out += b->ink(r, c) ? '#' : '.';
+    out += '/';
+  }
+  return out;
+}
+
+// The glyph bitmaps a shaper keeps stay within its limit however many
+// glyphs it draws; one let go is drawn again dot for dot the same, and one
+// read under a hold stays readable until the hold is released or renewed.
+TEST_F(FixtureFont, ShaperBitmapsStayWithinTheLimit) {
+  FontProblem problem;
+  InstalledTypeface unbounded(open_font(testdata("fixture8.bdf"), 0, problem));
+  // Room for one glyph in each generation: every new glyph lets one go.
+  const size_t limit = 600;
+  InstalledTypeface bounded(open_font(testdata("fixture8.bdf"), 0, problem), kGlyphCacheBytes,
+                            limit);
+  const Shaper* wide = unbounded.shaper();
+  const Shaper* narrow = bounded.shaper();
+  if (wide == nullptr || narrow == nullptr) GTEST_SKIP() << "no shaping libraries";
+  const std::u32string characters = {U'A', U'i', 0xAC00, 0xD55C};
+  auto shaped = [](const Shaper& shaper, char32_t c) {
+    std::vector<ShapedGlyph> glyphs;
+    const char32_t text[1] = {c};
+    shaper.shape(0, std::u32string_view(text, 1), false, shaper.script_of(c), glyphs);
+    return glyphs;
+  };
+  std::vector<std::string> first;
+  const uint64_t wide_hold = wide->hold();
+  for (char32_t c : characters) {
+    const std::vector<ShapedGlyph> glyphs = shaped(*wide, c);
+    ASSERT_EQ(glyphs.size(), 1u);
+    ASSERT_NE(glyphs[0].bitmap, nullptr);
+    first.push_back(picture(glyphs[0].bitmap));
+  }
+  wide->release(wide_hold);
+  for (int round = 0; round < 4; ++round) {
+    for (size_t i = 0; i < characters.size(); ++i) {
+      const uint64_t token = narrow->hold();
+      const std::vector<ShapedGlyph> glyphs = shaped(*narrow, characters[i]);
+      ASSERT_EQ(glyphs.size(), 1u);
+      EXPECT_EQ(picture(glyphs[0].bitmap), first[i]) << round << " " << i;
+      narrow->release(token);
+      EXPECT_LE(narrow->kept_bytes(), limit);
+      EXPECT_LE(narrow->kept_bitmaps(), 2u);
+      EXPECT_EQ(narrow->retired_bitmaps(), 0u);
+    }
+  }
+  // Held: a bitmap let go since it was read stays readable, retired, and is
+  // freed once the hold is renewed; the glyph is then no longer current and
+  // is drawn again the same.
+  uint64_t token = narrow->hold();
+  std::vector<ShapedGlyph> a = shaped(*narrow, U'A');
+  for (char32_t c : characters) shaped(*narrow, c);
+  EXPECT_FALSE(narrow->current(a[0]));
+  EXPECT_GE(narrow->retired_bitmaps(), 1u);
+  EXPECT_EQ(picture(a[0].bitmap), first[0]);
+  token = narrow->renew(token);
+  EXPECT_EQ(narrow->retired_bitmaps(), 0u);
+  narrow->redraw(a.data(), a.size());
+  EXPECT_TRUE(narrow->current(a[0]));
+  EXPECT_EQ(picture(a[0].bitmap), first[0]);
+  narrow->release(token);
+  // Within the limit, nothing is let go: a bitmap read once stays current.
+  const uint64_t wide_again = wide->hold();
+  std::vector<ShapedGlyph> kept = shaped(*wide, U'A');
+  for (char32_t c : characters) shaped(*wide, c);
+  EXPECT_TRUE(wide->current(kept[0]));
+  EXPECT_EQ(wide->kept_bitmaps(), characters.size());
+  wide->release(wide_again);
 }
 
 TEST(FontNames, FilesFamiliesAndSuggestions) {

@@ -39,11 +39,12 @@ constexpr size_t kGlyphOverhead = 64;
 
 }  // namespace
 
-InstalledTypeface::InstalledTypeface(std::unique_ptr<InstalledFont> font, size_t cache_bytes)
+InstalledTypeface::InstalledTypeface(std::unique_ptr<InstalledFont> font, size_t cache_bytes,
+                                     size_t bitmap_bytes)
     : Typeface(clamped_height(*font), text_row(*font)),
       font_(std::move(font)),
       limit_(cache_bytes) {
-  shaper_ = Shaper::make(*font_, ids_.mutex());
+  shaper_ = Shaper::make(*font_, ids_.mutex(), bitmap_bytes);
 }
 
 InstalledTypeface::~InstalledTypeface() = default;

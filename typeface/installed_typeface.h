@@ -29,8 +29,11 @@ inline constexpr size_t kGlyphCacheBytes = size_t{2} << 20;
 
 class InstalledTypeface final : public Typeface {
  public:
+  // `cache_bytes` bounds the glyphs kept here, `bitmap_bytes` the glyph
+  // bitmaps the shaper keeps (typeface/shaper.h).
   explicit InstalledTypeface(std::unique_ptr<InstalledFont> font,
-                             size_t cache_bytes = kGlyphCacheBytes);
+                             size_t cache_bytes = kGlyphCacheBytes,
+                             size_t bitmap_bytes = kBitmapBytes);
   ~InstalledTypeface() override;
 
   GlyphId find(char32_t code_point) const override;

@@ -5,6 +5,7 @@
 #include "typeface/shaper.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 
 #include "typeface/font_libraries.h"
@@ -36,6 +37,10 @@ bool is_space(char32_t c) {
   return c == U' ' || c == U'\t' || c == 0x3000;
 }
 
+// What the allocator takes for each bitmap kept beyond its dots: the map's
+// node, the bitmap, the vector's block and their headers.
+constexpr size_t kBitmapOverhead = 128;
+
 }  // namespace
 
 struct Shaper::Impl {
@@ -46,7 +51,25 @@ struct Shaper::Impl {
   hb_unicode_funcs_t* unicode = nullptr;
   std::vector<hb_font_t*> hb_fonts;  // by face number, made when first needed
   hb_buffer_t* buffer = nullptr;
-  std::unordered_map<uint64_t, std::unique_ptr<GlyphBitmap>> bitmaps;
+
+  // The bitmaps, by face and glyph index (null: no ink), in two
+  // generations; the newer takes half the limit at most.
+  using Bitmaps = std::unordered_map<uint64_t, std::unique_ptr<GlyphBitmap>>;
+  size_t limit = kBitmapBytes;
+  Bitmaps newer, older;
+  size_t newer_bytes = 0, older_bytes = 0;
+  // The newer generation's number; read without the lock by current().
+  std::atomic<uint32_t> generation{1};
+  // Holds in force by the generation they began in (count of each); the
+  // bitmaps let go when generation g ended are freed once no hold of a
+  // generation up to g is left.
+  std::map<uint32_t, size_t> holds;
+  struct Retired {
+    uint32_t generation;
+    Bitmaps bitmaps;
+    size_t count;
+  };
+  std::vector<Retired> retired;
 
   ~Impl() {
     for (hb_font_t* f : hb_fonts) {
@@ -144,13 +167,64 @@ struct Shaper::Impl {
     }
   }
 
-  // The bitmap of a glyph, made when first asked for; under the lock.
-  const GlyphBitmap* bitmap(int face, uint32_t index) {
-    const uint64_t key = static_cast<uint64_t>(face) << 32 | index;
-    auto known = bitmaps.find(key);
-    if (known == bitmaps.end()) known = bitmaps.emplace(key, rasterise(face, index)).first;
-    const GlyphBitmap* b = known->second.get();
-    return b != nullptr && b->width > 0 ? b : nullptr;
+  static size_t bytes_of(const GlyphBitmap* b) {
+    return kBitmapOverhead + (b != nullptr ? b->bits.capacity() * sizeof(uint64_t) : 0);
+  }
+
+  // Makes room in the newer generation for `bytes` more: when they would
+  // pass its half of the limit, the older generation is let go and the
+  // newer becomes the older. Under the lock.
+  void make_room(size_t bytes) {
+    if (newer_bytes + bytes <= limit / 2 || newer.empty()) return;
+    const uint32_t ending = generation.load(std::memory_order_relaxed);
+    if (!older.empty()) {
+      const size_t count = older.size();
+      retired.push_back({ending, std::move(older), count});
+    }
+    older = std::move(newer);
+    newer = Bitmaps();
+    older_bytes = newer_bytes;
+    newer_bytes = 0;
+    generation.store(ending + 1, std::memory_order_release);
+    free_retired();
+  }
+
+  // Frees the bitmaps let go before the oldest hold in force. Under the
+  // lock.
+  void free_retired() {
+    if (retired.empty()) return;
+    const uint32_t oldest =
+        holds.empty() ? generation.load(std::memory_order_relaxed) : holds.begin()->first;
+    std::erase_if(retired, [&](const Retired& r) { return r.generation < oldest; });
+  }
+
+  // The bitmap of a glyph, made when first asked for, into `glyph`; under
+  // the lock.
+  void bitmap(ShapedGlyph& glyph) {
+    const uint64_t key =
+        static_cast<uint64_t>(static_cast<uint32_t>(glyph.face)) << 32 | glyph.index;
+    const GlyphBitmap* b = nullptr;
+    if (auto known = newer.find(key); known != newer.end()) {
+      b = known->second.get();
+    } else if (auto old = older.find(key); old != older.end()) {
+      // Asked for again: into the newer generation, where it stays.
+      auto node = older.extract(old);
+      const size_t bytes = bytes_of(node.mapped().get());
+      older_bytes -= bytes;
+      make_room(bytes);
+      b = node.mapped().get();
+      newer.insert(std::move(node));
+      newer_bytes += bytes;
+    } else {
+      std::unique_ptr<GlyphBitmap> made = rasterise(glyph.face, glyph.index);
+      const size_t bytes = bytes_of(made.get());
+      make_room(bytes);
+      b = made.get();
+      newer.emplace(key, std::move(made));
+      newer_bytes += bytes;
+    }
+    glyph.bitmap = b != nullptr && b->width > 0 ? b : nullptr;
+    glyph.generation = generation.load(std::memory_order_relaxed);
   }
 
   std::unique_ptr<GlyphBitmap> rasterise(int face, uint32_t index) {
@@ -215,7 +289,7 @@ struct Shaper::Impl {
   }
 };
 
-std::unique_ptr<Shaper> Shaper::make(InstalledFont& font, std::mutex& lock) {
+std::unique_ptr<Shaper> Shaper::make(InstalledFont& font, std::mutex& lock, size_t bitmap_bytes) {
   std::string error;
   const FontLibraries* fonts = font_libraries(error);
   if (fonts == nullptr) return nullptr;
@@ -226,6 +300,7 @@ std::unique_ptr<Shaper> Shaper::make(InstalledFont& font, std::mutex& lock) {
   impl->lib = lib;
   impl->font = &font;
   impl->lock = &lock;
+  impl->limit = bitmap_bytes;
   impl->unicode = lib->hb_unicode_funcs_get_default();
   return std::unique_ptr<Shaper>(new Shaper(std::move(impl)));
 }
@@ -337,21 +412,66 @@ void Shaper::shape(int face, std::u32string_view text, bool rtl, uint32_t script
   std::lock_guard<std::mutex> guard(*impl_->lock);
   const size_t first = glyphs.size();
   impl_->shape_run(face, text, rtl, script, glyphs);
-  for (size_t g = first; g < glyphs.size(); ++g) {
-    glyphs[g].bitmap = impl_->bitmap(glyphs[g].face, glyphs[g].index);
+  for (size_t g = first; g < glyphs.size(); ++g) impl_->bitmap(glyphs[g]);
+}
+
+uint64_t Shaper::hold() const {
+  std::lock_guard<std::mutex> guard(*impl_->lock);
+  const uint32_t now = impl_->generation.load(std::memory_order_relaxed);
+  ++impl_->holds[now];
+  return now;
+}
+
+void Shaper::release(uint64_t token) const {
+  std::lock_guard<std::mutex> guard(*impl_->lock);
+  auto found = impl_->holds.find(static_cast<uint32_t>(token));
+  if (found != impl_->holds.end() && --found->second == 0) impl_->holds.erase(found);
+  impl_->free_retired();
+}
+
+uint64_t Shaper::renew(uint64_t token) const {
+  // Held since this generation began: nothing let go since to free.
+  if (token == impl_->generation.load(std::memory_order_acquire)) return token;
+  std::lock_guard<std::mutex> guard(*impl_->lock);
+  auto found = impl_->holds.find(static_cast<uint32_t>(token));
+  if (found != impl_->holds.end() && --found->second == 0) impl_->holds.erase(found);
+  const uint32_t now = impl_->generation.load(std::memory_order_relaxed);
+  ++impl_->holds[now];
+  impl_->free_retired();
+  return now;
+}
+
+void Shaper::redraw(ShapedGlyph* glyphs, size_t count) const {
+  std::lock_guard<std::mutex> guard(*impl_->lock);
+  for (size_t g = 0; g < count; ++g) {
+    if (!current(glyphs[g])) impl_->bitmap(glyphs[g]);
   }
 }
 
-const GlyphBitmap* Shaper::bitmap(int face, uint32_t index) const {
+size_t Shaper::kept_bitmaps() const {
   std::lock_guard<std::mutex> guard(*impl_->lock);
-  return impl_->bitmap(face, index);
+  return impl_->newer.size() + impl_->older.size();
+}
+
+size_t Shaper::kept_bytes() const {
+  std::lock_guard<std::mutex> guard(*impl_->lock);
+  return impl_->newer_bytes + impl_->older_bytes;
+}
+
+size_t Shaper::retired_bitmaps() const {
+  std::lock_guard<std::mutex> guard(*impl_->lock);
+  size_t n = 0;
+  for (const Impl::Retired& r : impl_->retired) n += r.count;
+  return n;
 }
 
 #else  // no shaping libraries in this build
 
-struct Shaper::Impl {};
+struct Shaper::Impl {
+  std::atomic<uint32_t> generation{1};
+};
 
-std::unique_ptr<Shaper> Shaper::make(InstalledFont&, std::mutex&) {
+std::unique_ptr<Shaper> Shaper::make(InstalledFont&, std::mutex&, size_t) {
   return nullptr;
 }
 int Shaper::baseline() const {
@@ -385,13 +505,28 @@ void Shaper::break_chances(std::u32string_view text, std::vector<BreakChance>& c
   chances.assign(text.size(), BreakChance::none);
 }
 void Shaper::shape(int, std::u32string_view, bool, uint32_t, std::vector<ShapedGlyph>&) const {}
-const GlyphBitmap* Shaper::bitmap(int, uint32_t) const {
-  return nullptr;
+uint64_t Shaper::hold() const {
+  return 0;
+}
+void Shaper::release(uint64_t) const {}
+uint64_t Shaper::renew(uint64_t token) const {
+  return token;
+}
+void Shaper::redraw(ShapedGlyph*, size_t) const {}
+size_t Shaper::kept_bitmaps() const {
+  return 0;
+}
+size_t Shaper::kept_bytes() const {
+  return 0;
+}
+size_t Shaper::retired_bitmaps() const {
+  return 0;
 }
 
 #endif
 
-Shaper::Shaper(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Shaper::Shaper(std::unique_ptr<Impl> impl)
+    : impl_(std::move(impl)), generation_(&impl_->generation) {}
 Shaper::~Shaper() = default;
 
 }  // namespace muntal

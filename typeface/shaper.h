@@ -7,6 +7,8 @@
 // lines from these; nothing here knows about blocks or output forms.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -23,7 +25,10 @@ struct GlyphBitmap;
 // One glyph of a shaped run, in the run's visual order. Positions are in
 // 64ths of a dot, as FreeType and HarfBuzz give them.
 struct ShapedGlyph {
-  const GlyphBitmap* bitmap = nullptr;  // its dots, null without any
+  // Its dots, null without any; valid while the shaper is held and its
+  // generation current (Shaper::current), drawn again by Shaper::redraw.
+  const GlyphBitmap* bitmap = nullptr;
+  uint32_t generation = 0;  // the shaper's bitmap generation it was read in
   int32_t face = 0;
   uint32_t index = 0;    // the glyph's index in its face
   uint32_t cluster = 0;  // the first character it stands for, from the run's start
@@ -52,12 +57,26 @@ struct GlyphBitmap {
 // Break chances after each character, as UAX #14 gives them.
 enum class BreakChance : uint8_t { must, allow, none };
 
+// The bytes of glyph bitmaps a shaper keeps, by default.
+inline constexpr size_t kBitmapBytes = size_t{2} << 20;
+
+// The glyph bitmaps a shaper draws are kept within a number of bytes, in two
+// generations: when the newer one takes half of them it becomes the older,
+// whose glyphs are let go, save those asked for again, which move into the
+// newer. A glyph's dots stay where they are while it is kept, so a bitmap
+// read in generation g is still kept while the generation is g + 1 at most.
+// One let go is freed once no hold taken before it was let go is in force:
+// whoever reads bitmaps holds the shaper (hold()), checks that the ones it
+// kept from before are current() and redraws those that are not, and uses
+// them until it releases the hold or renews it.
 class Shaper {
  public:
   // The shaper of `font`, or null when HarfBuzz, FriBidi or libunibreak
   // cannot be loaded (the font is then set glyph by glyph). `font` is used
   // only under `lock`, which the caller shares with whoever else uses it.
-  static std::unique_ptr<Shaper> make(InstalledFont& font, std::mutex& lock);
+  // The glyph bitmaps kept take about `bitmap_bytes` at most.
+  static std::unique_ptr<Shaper> make(InstalledFont& font, std::mutex& lock,
+                                      size_t bitmap_bytes = kBitmapBytes);
   ~Shaper();
   Shaper(const Shaper&) = delete;
   Shaper& operator=(const Shaper&) = delete;
@@ -85,18 +104,39 @@ class Shaper {
   void break_chances(std::u32string_view text, std::vector<BreakChance>& chances) const;
 
   // Appends the glyphs of `text`, one run, shaped in face `face`, with
-  // their bitmaps (the caller keeps the runs it has seen).
+  // their bitmaps (the caller keeps the runs it has seen). The caller holds
+  // the shaper to use the bitmaps.
   void shape(int face, std::u32string_view text, bool rtl, uint32_t script,
              std::vector<ShapedGlyph>& glyphs) const;
-  // The dots of glyph `index` of face `face`, made once and kept for the
-  // shaper's life; null when FreeType cannot draw it.
-  const GlyphBitmap* bitmap(int face, uint32_t index) const;
+
+  // Keeps every bitmap kept now, or read or redrawn from now on, valid until
+  // release(token) is called with what this gave; any thread, any number of
+  // holders at once.
+  uint64_t hold() const;
+  void release(uint64_t token) const;
+  // Releases `token` and holds again, letting the shaper free what was let
+  // go since; the bitmaps read before are then to be checked again.
+  uint64_t renew(uint64_t token) const;
+  // Whether the bitmap `glyph` was given is still kept (true without one).
+  bool current(const ShapedGlyph& glyph) const {
+    return glyph.bitmap == nullptr ||
+           glyph.generation + 1 >= generation_->load(std::memory_order_acquire);
+  }
+  // Reads again the bitmaps of those of `count` glyphs that are not current.
+  void redraw(ShapedGlyph* glyphs, size_t count) const;
+
+  // The bitmaps kept now, their bytes, and the ones let go and not yet
+  // freed.
+  size_t kept_bitmaps() const;
+  size_t kept_bytes() const;
+  size_t retired_bitmaps() const;
 
   struct Impl;
 
  private:
   explicit Shaper(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
+  const std::atomic<uint32_t>* generation_;  // impl_'s bitmap generation
 };
 
 }  // namespace muntal

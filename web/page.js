@@ -76,8 +76,31 @@ const defaults = {
   per: "line",
   // "": the form's own paper; none; or #rrggbb.
   background: "",
+  // The effects on the dots ("" or false: none): the frame's style, the
+  // blank dots inside it and its colour; the shadow's offset DX,DY, its
+  // character and colour ("": the ink's); the turn in degrees; and the
+  // vertical setting (mixed, upright; "": across).
+  border: "",
+  padding: "",
+  borderColor: "",
+  shadow: "",
+  shadowInk: "",
+  shadowColor: "",
+  bold: false,
+  outline: false,
+  flip: false,
+  flop: false,
+  rotate: "",
+  crop: false,
+  vertical: "",
 };
 const kGradients = ["", "horizontal", "vertical", "diagonal"];
+const kBorders = ["", "single", "double", "rounded", "heavy", "ascii", "dots"];
+const kVerticals = ["", "mixed", "upright"];
+// Settings that mean nothing without another: a gradient's last colour and
+// span, the frame's padding and colour, the shadow's character and colour.
+const kDependent = { to: "gradient", per: "gradient", padding: "border", borderColor: "border",
+  shadowInk: "shadow", shadowColor: "shadow" };
 
 let muntal = null;
 let loaderLoaded = false;
@@ -88,7 +111,7 @@ const state = { text: "", words: [], svg: null, svgKey: null, grid: null, good: 
   columns: null };
 // Whether the value of a field is complete (its change event came, or no key
 // for a while): only then is a fault that more typing could mend reported.
-const complete = { width: true, ink: true };
+const complete = { width: true, ink: true, "shadow-ink": true };
 const settleTimers = {};
 // Figures of the last redraws, for the browser test and the curious.
 const timings = [];
@@ -135,6 +158,19 @@ function readSettings() {
     to: $("gradient-pick").value,
     per: $("gradient-block").checked ? "block" : "line",
     background: $("background").value === "custom" ? $("background-pick").value : $("background").value,
+    border: $("border").value,
+    padding: $("padding").value,
+    borderColor: $("border-color").value === "custom" ? $("border-color-pick").value : "",
+    shadow: $("shadow").value,
+    shadowInk: $("shadow-ink").value,
+    shadowColor: $("shadow-color").value === "custom" ? $("shadow-color-pick").value : "",
+    bold: $("bold").checked,
+    outline: $("outline").checked,
+    flip: $("flip").checked,
+    flop: $("flop").checked,
+    rotate: $("rotate").value,
+    crop: $("crop").checked,
+    vertical: $("vertical").value,
   };
 }
 
@@ -145,6 +181,10 @@ function enableColourControls() {
   const gradient = !rainbow && $("gradient").value !== "";
   $("gradient-pick").disabled = !gradient;
   $("gradient-block").disabled = !gradient;
+  const border = $("border").value !== "";
+  for (const id of ["padding", "border-color", "border-color-pick"]) $(id).disabled = !border;
+  const shadow = $("shadow").value !== "";
+  for (const id of ["shadow-ink", "shadow-color", "shadow-color-pick"]) $(id).disabled = !shadow;
 }
 
 function writeSettings(s) {
@@ -177,8 +217,19 @@ function writeSettings(s) {
   } else {
     $("background").value = s.background;
   }
+  $("border").value = s.border;
+  $("padding").value = s.padding;
+  $("border-color").value = s.borderColor === "" ? "" : "custom";
+  if (s.borderColor !== "") $("border-color-pick").value = s.borderColor;
+  $("shadow").value = s.shadow;
+  $("shadow-ink").value = s.shadowInk;
+  $("shadow-color").value = s.shadowColor === "" ? "" : "custom";
+  if (s.shadowColor !== "") $("shadow-color-pick").value = s.shadowColor;
+  for (const key of ["bold", "outline", "flip", "flop", "crop"]) $(key).checked = s[key];
+  $("rotate").value = s.rotate;
+  $("vertical").value = s.vertical;
   enableColourControls();
-  complete.width = complete.ink = true;
+  complete.width = complete.ink = complete["shadow-ink"] = true;
 }
 
 // What is wrong with a field's value: {message, now} (now: more typing cannot
@@ -194,12 +245,27 @@ function widthProblem(s) {
   return null;
 }
 
+// A character of the dots ("" for the default): one that shows.
+const isInkCharacter = (v) => [...v].length <= 1 && !/^[\s\p{Cc}\p{Cf}]$/u.test(v);
+
 function inkProblem(s) {
   const chars = [...s.ink];
   if (chars.length > 1) return { message: t().inkTooMany(s.ink), now: false };
-  if (chars.length === 1 && /^[\s\p{Cc}\p{Cf}]$/u.test(s.ink)) return { message: t().inkControl, now: false };
+  if (!isInkCharacter(s.ink)) return { message: t().inkControl, now: false };
   return null;
 }
+
+// The shadow's character counts only with a shadow.
+function shadowInkProblem(s) {
+  if (s.shadow === "") return null;
+  const chars = [...s.shadowInk];
+  if (chars.length > 1) return { message: t().shadowInkTooMany(s.shadowInk), now: false };
+  if (!isInkCharacter(s.shadowInk)) return { message: t().shadowInkControl, now: false };
+  return null;
+}
+
+const kProblems = { width: widthProblem, ink: inkProblem, "shadow-ink": shadowInkProblem };
+const anyProblem = (s) => Object.values(kProblems).some((problem) => problem(s) !== null);
 
 // The width of one column of a form in the banner's font, in pixels: of its
 // own cells (braille and the block characters may come from a wider font
@@ -258,8 +324,33 @@ function baseWords(s) {
   if (s.spacing !== "") words.push(`--spacing=${s.spacing}`);
   if (s.letters !== "") words.push(`--letter-spacing=${s.letters}`);
   if (s.gap !== "") words.push(`--line-gap=${s.gap}`);
+  if (s.vertical !== "") words.push(s.vertical === "mixed" ? "--vertical" : `--vertical=${s.vertical}`);
+  return [...words, ...effectWords(s)];
+}
+
+// The effects' words, in the order the program applies them: the ink's
+// shape, the turns, the crop, then the shadow and the frame round it all.
+function effectWords(s) {
+  const words = [];
+  if (s.bold) words.push("--bold");
+  if (s.outline) words.push("--outline");
+  if (s.flip) words.push("--flip");
+  if (s.flop) words.push("--flop");
+  if (s.rotate !== "") words.push(`--rotate=${s.rotate}`);
+  if (s.crop) words.push("--crop");
+  if (s.shadow !== "") {
+    words.push(s.shadow === "1,1" ? "--shadow" : `--shadow=${s.shadow}`);
+    if (s.shadowInk !== "") words.push(`--shadow-ink=${s.shadowInk}`);
+  }
+  if (s.border !== "") {
+    words.push(s.border === "single" ? "--border" : `--border=${s.border}`);
+    if (s.padding !== "") words.push(`--padding=${s.padding}`);
+  }
   return words;
 }
+
+// Whether the frame or the shadow has a colour of its own.
+const hasEffectColours = (s) => (s.border !== "" && s.borderColor !== "") || (s.shadow !== "" && s.shadowColor !== "");
 
 const formOf = (name) => kForms.find((f) => f.name === name) ?? kForms[0];
 
@@ -288,6 +379,8 @@ function colourWords(s) {
     if (s.per !== "line") words.push(`--gradient-per=${s.per}`);
   }
   if (s.background !== "") words.push(`--background=${s.background}`);
+  if (s.shadow !== "" && s.shadowColor !== "") words.push(`--shadow-color=${s.shadowColor}`);
+  if (s.border !== "" && s.borderColor !== "") words.push(`--border-color=${s.borderColor}`);
   return words;
 }
 
@@ -296,9 +389,16 @@ function svgWords(s) {
   return [...baseWords(s), "--format=svg", ...colourWords(s)];
 }
 
-// The words of the program's HTML form, its <pre> block only.
-function htmlWords(s) {
-  const words = [...baseWords(s)];
+// The full-height text form draws a frame given last (as the page gives it)
+// in box-drawing characters one column and one row thick, where the HTML
+// form draws dots (heavy and double thicker); its dots style is dots in both.
+const hasCharacterFrame = (s) => s.format === "text" && s.border !== "" && s.border !== "dots";
+
+// The words of the program's HTML form, its <pre> block only; `cells`: with
+// a single frame of dots for a frame of characters, so that its dots stand
+// where the text form's characters stand (the frame's colour theirs).
+function htmlWords(s, { cells = false } = {}) {
+  const words = [...baseWords(cells && hasCharacterFrame(s) ? { ...s, border: "single" } : s)];
   if (s.format === "half") words.push("--half");
   const colours = colourWords(s);
   return [...words, "--format=html", "--fragment", ...(inkSpec(s) === "" ? ["--color=default"] : []), ...colours];
@@ -317,8 +417,7 @@ function fragmentOf(s, { columns = false } = {}) {
   const params = new URLSearchParams();
   for (const key of Object.keys(defaults)) {
     if (key === "width" || s[key] === defaults[key]) continue;
-    // A gradient's last colour and span mean nothing without a gradient.
-    if ((key === "to" || key === "per") && s.gradient === "") continue;
+    if (key in kDependent && s[kDependent[key]] === defaults[kDependent[key]]) continue;
     params.set(key, typeof s[key] === "boolean" ? "1" : s[key]);
   }
   const width = s.width === "fit" && columns ? String(fitColumns(s.format)) : s.width;
@@ -380,6 +479,23 @@ function settingsOfFragment(hash) {
     refused.push(t().linkColor(s.background));
     s.background = defaults.background;
   }
+  for (const [key, values] of [["border", kBorders], ["padding", choices("padding")], ["shadow", choices("shadow")],
+    ["rotate", choices("rotate")], ["vertical", kVerticals]]) {
+    if (values.includes(s[key])) continue;
+    refused.push(t().linkChoice(key, s[key]));
+    s[key] = defaults[key];
+  }
+  for (const key of ["borderColor", "shadowColor"]) {
+    if (/^#[0-9a-fA-F]{6}$/.test(s[key])) s[key] = s[key].toLowerCase();
+    else if (s[key] !== "") {
+      refused.push(t().linkColor(s[key]));
+      s[key] = defaults[key];
+    }
+  }
+  if (!isInkCharacter(s.shadowInk)) {
+    refused.push(t().linkChoice("shadowInk", s.shadowInk));
+    s.shadowInk = defaults.shadowInk;
+  }
   if (!["left", "center", "right"].includes(s.align)) {
     refused.push(t().linkChoice("align", s.align));
     s.align = defaults.align;
@@ -407,7 +523,7 @@ function rainbowAt(column, width) {
 // The colour of the ink at each column (a list, the last one for every column
 // after it), as the program colours it, or null without a colour.
 function inkColours(s) {
-  if (isGradient(s)) return ["", ""];
+  if (isGradient(s) || hasEffectColours(s)) return ["", ""];
   if (s.color === "") return null;
   if (s.color === "rainbow") {
     const width = columnsOf(s);
@@ -471,7 +587,7 @@ function joinRuns(runs) {
 // The colours of a form that colours its own cells: its one colour, or (for
 // the rainbow) a list of them, which only says that there are many.
 function ownColours(s, escaped) {
-  if (s.color === "rainbow" || isGradient(s)) return ["", ""];
+  if (s.color === "rainbow" || isGradient(s) || hasEffectColours(s)) return ["", ""];
   for (const m of escaped.matchAll(/\x1b\[([0-9;]*)m/g)) {
     const colour = sgrColour(m[1]);
     if (colour !== "") return [colour];
@@ -488,11 +604,30 @@ function lazyRuns(source, parse) {
   return (i) => {
     let runs = read.get(i);
     if (runs === undefined) {
-      runs = i < pieces.length ? parse(pieces[i]) : [];
+      runs = i < pieces.length ? parse(pieces[i], i) : [];
       read.set(i, runs);
     }
     return runs;
   };
+}
+
+// The runs of `text` in the colours that `runs` give each character at the
+// same place, when both have the same lines of the same lengths; else
+// `text` uncoloured.
+function retext(runs, text) {
+  const out = [];
+  const chars = [...text];
+  let at = 0;
+  for (const [colour, piece] of runs) {
+    const length = [...piece].length;
+    const mine = chars.slice(at, at + length);
+    at += length;
+    if (mine.length !== length || [...piece].some((c, i) => (c === "\n") !== (mine[i] === "\n"))) {
+      return [["", text]];
+    }
+    out.push([colour, mine.join("")]);
+  }
+  return at === chars.length ? out : [["", text]];
 }
 
 // A compact form's text and the colour of each of its cell columns, read
@@ -733,10 +868,15 @@ function showBanner(s, ok) {
     // the paper's colour; only the program's HTML form tells it from ink.
     const mayHavePlain = s.text.includes("//") || inkPattern(s).test(state.text);
     // A gradient's colours are the HTML form's, dot by dot.
-    const many = wide || isGradient(s);
+    const many = wide || isGradient(s) || hasEffectColours(s);
     const html = many || (mayHavePlain && (s.format === "text" || s.format === "half"));
     mode = many ? `spans:${colourWords(s).join(" ")}` : html ? "runs" : "ink";
-    if (html) {
+    if (html && hasCharacterFrame(s)) {
+      // The frame's characters take the colours of a single frame of dots.
+      const run = muntal.run(htmlWords(s, { cells: true }), s.text);
+      const shown = chunksOf(state.text);
+      runsOf = lazyRuns(htmlBody(decodeText(run.output)), (piece, i) => retext(htmlBodyRuns(piece), shown[i] ?? ""));
+    } else if (html) {
       const run = muntal.run(htmlWords(s), s.text);
       runsOf = lazyRuns(htmlBody(decodeText(run.output)), htmlBodyRuns);
     }
@@ -909,8 +1049,8 @@ function redrawNow() {
   updateMeter();
   if (muntal === null) return;
   const s = readSettings();
-  const problems = [fieldProblem("width", widthProblem(s)), fieldProblem("ink", inkProblem(s))];
-  if (widthProblem(s) || inkProblem(s)) {
+  const problems = Object.entries(kProblems).map(([id, problem]) => fieldProblem(id, problem(s)));
+  if (anyProblem(s)) {
     // The last good banner stays while the field is being edited.
     const said = problems.filter((p) => p !== "");
     if (said.length > 0) showMessage([...said, ...(state.good ? [t().keptBanner] : [])].join(" "), true);
@@ -930,7 +1070,7 @@ function redrawNow() {
   state.ansi = null;
   state.columns = null;
   const cellsInText = /\/\/|[\u2580-\u259f\u2800-\u28ff]/.test(s.text);
-  if (run === null && form.colour === "ansi" && s.color === "rainbow" && !cellsInText) {
+  if (run === null && form.colour === "ansi" && s.color === "rainbow" && !cellsInText && !hasEffectColours(s)) {
     // The compact forms' rainbow is one colour per cell column, over the
     // banner's width and two columns more: without plain text (whose
     // characters are not the form's cells, unless the text has some), the
@@ -944,7 +1084,7 @@ function redrawNow() {
       run = null;
     }
   }
-  if (run === null && form.colour === "ansi" && inkSpec(s) !== "") {
+  if (run === null && form.colour === "ansi" && (inkSpec(s) !== "" || hasEffectColours(s))) {
     // One run in colour gives both the text and its colours.
     run = muntal.run([...words, ...colourWords(s).filter((w) => !w.startsWith("--background="))], s.text);
     const escaped = decodeText(run.output);
@@ -1111,9 +1251,11 @@ function previewText(s) {
 }
 
 function updatePreviews(s) {
-  if (widthProblem(s) || inkProblem(s)) return;
+  if (anyProblem(s)) return;
   const text = previewText(s);
-  const base = [...baseWords({ ...s, width: "256", align: "left" })];
+  // Turned or written down, a preview would be a tall column: the strip
+  // shows the other effects only.
+  const base = [...baseWords({ ...s, width: "256", align: "left", rotate: "", vertical: "" })];
   const key = [...base, text].join("\0");
   if (key === previewKey) return;
   previewKey = key;
@@ -1199,7 +1341,7 @@ function bannerHtml() {
   if (formOf(s.format).image) return svgOf(s) ?? "";
   if (s.format === "text" || s.format === "half") return decodeText(muntal.run(htmlWords(s), s.text).output);
   const paper = /^#/.test(s.background) ? s.background : "";
-  if (inkSpec(s) !== "") {
+  if (inkSpec(s) !== "" || hasEffectColours(s)) {
     const words = colourWords(s).filter((w) => !w.startsWith("--background="));
     const run = muntal.run([...textWords(s), ...words], s.text);
     if (run.status === 0) return htmlOfRuns(joinRuns(ansiRuns(decodeText(run.output))), paper);
@@ -1346,7 +1488,7 @@ function applyLanguage() {
 // ---- start -------------------------------------------------------------------
 
 function wire() {
-  for (const id of ["text", "width", "ink"]) {
+  for (const id of ["text", "width", "ink", "shadow-ink"]) {
     $(id).addEventListener("input", (event) => {
       if (id !== "text") {
         complete[id] = false;
@@ -1355,13 +1497,13 @@ function wire() {
           complete[id] = true;
           // Only a fault left to report needs a redraw.
           const s = readSettings();
-          if ((id === "width" ? widthProblem : inkProblem)(s)) redraw();
+          if (kProblems[id](s)) redraw();
         }, kSettleMs);
       }
       redrawTimed(event);
     });
   }
-  for (const id of ["width", "ink"]) {
+  for (const id of ["width", "ink", "shadow-ink"]) {
     $(id).addEventListener("change", () => {
       clearTimeout(settleTimers[id]);
       complete[id] = true;
@@ -1369,13 +1511,15 @@ function wire() {
     });
   }
   for (const id of ["latin", "modern", "align", "wrap", "spacing", "letter-spacing", "line-gap", "color",
-    "gradient", "gradient-block", "background"]) {
+    "gradient", "gradient-block", "background", "border", "padding", "border-color", "shadow", "shadow-color",
+    "bold", "outline", "flip", "flop", "rotate", "crop", "vertical"]) {
     $(id).addEventListener("change", (event) => {
       enableColourControls();
       redrawTimed(event);
     });
   }
-  for (const [pick, select] of [["gradient-pick", null], ["background-pick", "background"]]) {
+  for (const [pick, select] of [["gradient-pick", null], ["background-pick", "background"],
+    ["border-color-pick", "border-color"], ["shadow-color-pick", "shadow-color"]]) {
     $(pick).addEventListener("input", (event) => {
       if (select !== null) $(select).value = "custom";
       redrawTimed(event);

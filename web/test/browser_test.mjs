@@ -71,8 +71,26 @@ function cliBaseWords(s) {
   if (s.spacing) words.push(`--spacing=${s.spacing}`);
   if (s.letters) words.push(`--letter-spacing=${s.letters}`);
   if (s.gap) words.push(`--line-gap=${s.gap}`);
+  if (s.vertical) words.push(s.vertical === "mixed" ? "--vertical" : `--vertical=${s.vertical}`);
+  return [...words, ...cliEffectWords(s)];
+}
+
+// The effects, in the order the page gives them (the program applies them
+// in the order given).
+function cliEffectWords(s) {
+  const words = [];
+  for (const flag of ["bold", "outline", "flip", "flop"]) if (s[flag]) words.push(`--${flag}`);
+  if (s.rotate) words.push(`--rotate=${s.rotate}`);
+  if (s.crop) words.push("--crop");
+  if (s.shadow) words.push(s.shadow === "1,1" ? "--shadow" : `--shadow=${s.shadow}`);
+  if (s.shadow && s.shadowInk) words.push(`--shadow-ink=${s.shadowInk}`);
+  if (s.border) words.push(s.border === "single" ? "--border" : `--border=${s.border}`);
+  if (s.border && s.padding) words.push(`--padding=${s.padding}`);
   return words;
 }
+
+// Whether the frame or the shadow has a colour of its own.
+const cliEffectColours = (s) => Boolean((s.border && s.borderColor) || (s.shadow && s.shadowColor));
 
 function cliWords(s) {
   return [...cliBaseWords(s), ...kFormWords[s.format ?? "text"]];
@@ -89,6 +107,8 @@ function cliColourWords(s, { background = true } = {}) {
   if (s.gradient && s.gradient !== "horizontal") words.push(`--gradient=${s.gradient}`);
   if (s.gradient && s.per === "block") words.push("--gradient-per=block");
   if (s.background && background) words.push(`--background=${s.background}`);
+  if (s.shadow && s.shadowColor) words.push(`--shadow-color=${s.shadowColor}`);
+  if (s.border && s.borderColor) words.push(`--border-color=${s.borderColor}`);
   return words;
 }
 
@@ -259,7 +279,36 @@ async function applySettings(page, s) {
   }
   if (/^#/.test(s.background ?? "")) await pick("#background-pick", s.background);
   else await page.select("#background", s.background ?? "");
+  await applyEffects(page, s, pick);
 }
+
+// The effects' controls: lists, boxes, the pickers of their own colours and
+// the shadow's character.
+async function applyEffects(page, s, pick) {
+  // One look at the controls, then only what differs is changed.
+  const now = await page.evaluate(() => Object.fromEntries(["border", "padding", "shadow", "shadow-ink", "rotate",
+    "vertical", "bold", "outline", "flip", "flop", "crop"].map((id) => {
+    const el = document.getElementById(id);
+    return [id, el.type === "checkbox" ? el.checked : el.value];
+  })));
+  for (const key of ["border", "shadow", "rotate", "vertical"]) {
+    if (now[key] !== (s[key] ?? "")) await page.select(`#${key}`, s[key] ?? "");
+  }
+  if (s.border && now.padding !== (s.padding ?? "")) await page.select("#padding", s.padding ?? "");
+  for (const box of ["bold", "outline", "flip", "flop", "crop"]) {
+    if (now[box] !== Boolean(s[box])) await page.click(`#${box}`);
+  }
+  for (const [key, id] of [["borderColor", "border-color"], ["shadowColor", "shadow-color"]]) {
+    if (!s[kDependsOn[key]]) continue;
+    if (s[key]) await pick(`#${id}-pick`, s[key]);
+    else await page.select(`#${id}`, "");
+  }
+  if (s.shadow && now["shadow-ink"] !== (s.shadowInk ?? "")) {
+    await replaceValue(page, "#shadow-ink", s.shadowInk ?? "");
+    await page.keyboard.press("Tab");
+  }
+}
+const kDependsOn = { borderColor: "border", shadowColor: "shadow" };
 
 // Types `text` into the box, Enter between lines.
 async function typeText(page, text) {
@@ -632,6 +681,20 @@ const cases = [
   { name: "centred", text: "han-geul", settings: { align: "center", width: 60 } },
   { name: "right-aligned", text: "한글\nhan", settings: { align: "right", width: 50 } },
   { name: "SVG", text: "han-geul 한글", settings: { format: "svg" } },
+  { name: "a rounded frame with space inside and a shadow", text: "한글 han",
+    settings: { border: "rounded", padding: "1", shadow: "1,1", width: 60 } },
+  { name: "bold, mirrored, a double frame of its own colour, half height", text: "사랑 sa-rang",
+    settings: { format: "half", bold: true, flop: true, border: "double", borderColor: "#cd0000", color: "blue" } },
+  { name: "a shadow of its own character and colour in a frame of dots", text: "ba-da",
+    settings: { shadow: "2,2", shadowInk: ".", shadowColor: "#888888", border: "dots", color: "red" } },
+  { name: "outline, upside down, turned and cropped, braille, a shadow of its own colour", text: "han-geul",
+    settings: { format: "braille", outline: true, flip: true, rotate: "90", crop: true, shadow: "-1,1",
+      shadowColor: "#00aa00" } },
+  { name: "written down, Latin turned", text: "세로쓰기 Test", settings: { vertical: "mixed" } },
+  { name: "written down upright in a frame, quadrant in colour", text: "한 ab",
+    settings: { vertical: "upright", format: "quadrant", color: "red", border: "heavy" } },
+  { name: "a frame and a shadow of their own colours, SVG", text: "무지개",
+    settings: { format: "svg", border: "single", borderColor: "#0000ee", shadow: "-2,2", shadowColor: "#aaaaaa" } },
   {
     name: "SVG in colour, right-aligned",
     text: "an-nyeong",
@@ -730,10 +793,13 @@ describe("muntal page", () => {
         // Every character in the colour of the program's HTML form, or of
         // the compact form's own escapes.
         const compact = s.format === "braille" || s.format === "quadrant";
-        const html = cli(cliHtmlWords(all), c.text).out.toString("utf8");
+        // The text form's frame of box-drawing characters stands where a
+        // single frame of dots stands in the HTML form, in its colours.
+        const framed = (s.format ?? "text") === "text" && s.border && s.border !== "dots";
+        const html = cli(cliHtmlWords(framed ? { ...all, border: "single" } : all), c.text).out.toString("utf8");
         const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(", ")})`;
         const wanted = !compact ? programColours(html).map((c) => (c === "" ? "" : c.startsWith("#") ? rgb(c) : c))
-          : cliInk(s) ? ansiColours(cli([...cliWords(all), ...cliColourWords(s, { background: false })], c.text)
+          : cliInk(s) || cliEffectColours(s) ? ansiColours(cli([...cliWords(all), ...cliColourWords(s, { background: false })], c.text)
             .out.toString("utf8"))
             : ansiColours(want.out.toString("utf8"));
         const shown = await shownColours(page);
@@ -932,7 +998,32 @@ describe("muntal page", () => {
     { text: "바다\nba-da", settings: { color: "red", gradient: "vertical", to: "#00ff00", per: "block",
       background: "#ffeecc" } },
     { text: "sa-rang", settings: { format: "braille", gradient: "diagonal", to: "#0000ee", background: "none" } },
+    { text: "한글\nhan", settings: { color: "red", border: "heavy", padding: "2", borderColor: "#123456",
+      shadow: "-2,2", shadowInk: "*", shadowColor: "#654321", bold: true, outline: true, flip: true, flop: true,
+      rotate: "180", crop: true } },
+    { text: "세로 ab", settings: { format: "svg", vertical: "upright", border: "rounded", shadow: "1,1" } },
   ];
+  // The effects' controls, as a link should bring them back: a setting that
+  // depends on another counts only with it.
+  const effectValues = (p) => p.evaluate(() => {
+    const v = (id) => document.getElementById(id);
+    const border = v("border").value !== "";
+    const shadow = v("shadow").value !== "";
+    const own = (id) => (v(id).value === "custom" ? v(`${id}-pick`).value : "");
+    return {
+      border: v("border").value, padding: border ? v("padding").value : "", borderColor: border ? own("border-color") : "",
+      shadow: v("shadow").value, shadowInk: shadow ? v("shadow-ink").value : "",
+      shadowColor: shadow ? own("shadow-color") : "",
+      bold: v("bold").checked, outline: v("outline").checked, flip: v("flip").checked, flop: v("flop").checked,
+      rotate: v("rotate").value, crop: v("crop").checked, vertical: v("vertical").value,
+    };
+  });
+  const effectsOf = (s) => ({
+    border: s.border ?? "", padding: s.border ? s.padding ?? "" : "", borderColor: s.border ? s.borderColor ?? "" : "",
+    shadow: s.shadow ?? "", shadowInk: s.shadow ? s.shadowInk ?? "" : "", shadowColor: s.shadow ? s.shadowColor ?? "" : "",
+    bold: Boolean(s.bold), outline: Boolean(s.outline), flip: Boolean(s.flip), flop: Boolean(s.flop),
+    rotate: s.rotate ?? "", crop: Boolean(s.crop), vertical: s.vertical ?? "",
+  });
   const ids = ["text", "width", "fit", "ink", "latin", "modern", "align", "color", "color-pick", "gradient",
     "gradient-pick", "gradient-block", "background", "background-pick"];
   // The picker's value counts only when its colour is the one chosen.
@@ -971,6 +1062,7 @@ describe("muntal page", () => {
       assert.deepEqual(values.slice(9, 14), [s.gradient ?? "", s.gradient ? s.to : null,
         s.gradient ? s.per === "block" : null, /^#/.test(s.background ?? "") ? "custom" : s.background ?? "",
         /^#/.test(s.background ?? "") ? s.background : null]);
+      assert.deepEqual(await effectValues(other), effectsOf(s), "the effects");
       assert.deepEqual(await shownForm(other), shown, "the same banner");
       const all = { ...s, ink: s.ink ?? "@" };
       if (s.format !== "svg") {
@@ -1154,6 +1246,28 @@ describe("muntal page", () => {
     assert.match(await bad.$eval("#message", (el) => el.textContent), /colour “purple” is not one/);
     assert.match(await bad.$eval("#message", (el) => el.textContent), /wrap “hyphen” is not offered/);
     assert.match(await bad.$eval("#message", (el) => el.textContent), /letters “9” is not offered/);
+    // Effects of a link that the page does not offer are refused in words
+    // and the defaults drawn; nothing of them reaches the program.
+    const badEffects = await openPage("#" + new URLSearchParams({ text: "han", border: "--crop", padding: "17",
+      shadow: "1,1 --flip", shadowInk: "ab", shadowColor: "red;x", borderColor: "#12345", rotate: "45",
+      vertical: "<b>", bold: "yes", crop: "1" }).toString());
+    const said = await badEffects.$eval("#message", (el) => el.textContent);
+    for (const wanted of [/border “--crop” is not offered/, /padding “17” is not offered/,
+      /shadow “1,1 --flip” is not offered/, /rotate “45” is not offered/, /vertical “<b>” is not offered/,
+      /colour “red;x” is not one/]) assert.match(said, wanted);
+    assert.deepEqual(await effectValues(badEffects), effectsOf({ crop: true }));
+    assert.deepEqual(await badEffects.evaluate(() => window.muntalPage.words()), cliWords({ ink: "@", crop: true }));
+    assert.ok((await shownBanner(badEffects)).equals(cli(cliWords({ crop: true }), "han").out));
+    // A shadow's character of two is said, and the last good banner stays.
+    await badEffects.select("#shadow", "1,1");
+    assert.ok((await shownBanner(badEffects)).equals(cli(cliWords({ crop: true, shadow: "1,1" }), "han").out));
+    await replaceValue(badEffects, "#shadow-ink", "ab");
+    await badEffects.keyboard.press("Tab");
+    assert.match(await badEffects.$eval("#message", (el) => el.textContent), /^Shadow character “ab” is 2 characters/);
+    // The last good banner: of "a", typed before "b".
+    assert.ok((await shownBanner(badEffects)).equals(cli(cliWords({ crop: true, shadow: "1,1", shadowInk: "a" }), "han")
+      .out), "the last good banner");
+    await badEffects.close();
     // A gradient's colour stays out of the link while there is no gradient.
     await p.bringToFront();
     await applySettings(p, { gradient: "vertical", to: "#123456" });
@@ -1356,9 +1470,12 @@ describe("muntal page", () => {
       rainbow: document.querySelector('#color option[value="rainbow"]').textContent,
       form: document.querySelector(".form-name").textContent,
       meter: document.getElementById("line-meter").textContent,
+      border: document.querySelector('label[for="border"]').textContent,
+      vertical: document.querySelector('#vertical option[value="mixed"]').textContent,
     }));
     assert.deepEqual(await words(), { lang: "ko", label: "한글이나 YM-Roman 글", reset: "기본값으로",
-      rainbow: "무지개", form: "보통 높이", meter: "1번째 줄: 7,997바이트 중 16바이트" });
+      rainbow: "무지개", form: "보통 높이", meter: "1번째 줄: 7,997바이트 중 16바이트", border: "테두리",
+      vertical: "세로쓰기, 라틴 문자는 눕혀서" });
     assert.equal(await hashOf(p), "", "Korean is this browser's default");
     await replaceValue(p, "#width", "5");
     await p.keyboard.press("Tab");
@@ -1381,15 +1498,17 @@ describe("muntal page", () => {
         .map((el) => el.id));
     assert.deepEqual(unlabelled, []);
     const order = [];
-    for (let i = 0; i < 36; ++i) {
+    for (let i = 0; i < 44; ++i) {
       await p.keyboard.press("Tab");
       order.push(await p.evaluate(() => document.activeElement.id));
     }
-    // The gradient's colour and span are passed over while there is no gradient.
+    // The gradient's colour and span are passed over while there is no
+    // gradient, the frame's and the shadow's settings without them.
     const wanted = ["theme", "language", "text", "zoom", "full-screen", "banner", "copy", "copy-html", "copy-ansi",
       "copy-image", "download-txt", "download-svg", "download-png", "copy-link", "format-text", "width", "fit", "ink",
       "align", "wrap", "spacing", "letter-spacing", "line-gap", "color", "color-pick", "gradient", "background", "background-pick", "png-scale",
-      "color-depth", "latin", "modern", "reset"];
+      "color-depth", "latin", "modern", "reset", "border", "shadow", "rotate", "vertical", "bold", "outline", "flip",
+      "flop", "crop"];
     assert.deepEqual(order.slice(0, wanted.length), wanted);
     // Typing without a mouse redraws the banner; arrows choose a form.
     await p.focus("#text");
@@ -1620,7 +1739,7 @@ describe("muntal page", () => {
     const p = await openPage("", { width: 375, height: 740, isMobile: true, hasTouch: true });
     const rows = await p.$$eval(".actions button", (els) => new Set(els.map((b) => Math.round(b.getBoundingClientRect().top))).size);
     assert.ok(rows <= 2, `${rows} rows of buttons`);
-    for (const id of ["color", "align", "reset"]) {
+    for (const id of ["color", "align", "border", "vertical", "crop", "reset"]) {
       await p.$eval(`#${id}`, (el) => el.scrollIntoView({ block: "end" }));
       const seen = await p.evaluate((id) => {
         const figure = document.getElementById("figure").getBoundingClientRect();
@@ -1712,6 +1831,8 @@ describe("muntal page", () => {
       text: "안녕하세요\nhan-geul 한글",
       align: "center",
       color: "rainbow",
+      border: "rounded",
+      shadow: "1,1",
     });
     const p = await openPage(fragment);
     await nextFrame(p);

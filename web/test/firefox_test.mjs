@@ -64,6 +64,16 @@ const cases = [
     words: ["--width=50", "--latin", "--wrap=word"],
   },
   { text: "바다 ba-da", link: { color: "red", gradient: "diagonal", to: "#0000ee" }, words: [] },
+  {
+    text: "사랑 sa-rang",
+    link: { border: "rounded", padding: "1", shadow: "2,2", shadowInk: ".", bold: "1" },
+    words: ["--bold", "--shadow=2,2", "--shadow-ink=.", "--border=rounded", "--padding=1"],
+  },
+  {
+    text: "세로쓰기 Test",
+    link: { vertical: "mixed", flop: "1", crop: "1" },
+    words: ["--vertical", "--flop", "--crop"],
+  },
 ];
 
 const firefox = findFirefox();

@@ -141,13 +141,13 @@ std::string zsh_arguments(const std::string&) {
                        option.name == std::string("list-fonts");
     std::string exclusive = alone ? "(- *)" : "";
     if (option.short_name != 0 && !alone) exclusive = std::string("(-") + option.short_name + ")";
-    std::string spec = exclusive;
-    spec += "--";
-    spec += option.name;
-    if (takes) spec += "=";
-    spec += "[" + summary + "]";
-    spec += action;
-    out += "  " + single_quoted(spec) + "\n";
+    std::string entry = exclusive;
+    entry += "--";
+    entry += option.name;
+    if (takes) entry += "=";
+    entry += "[" + summary + "]";
+    entry += action;
+    out += "  " + single_quoted(entry) + "\n";
     if (option.short_name != 0) {
       std::string other = alone ? "(- *)" : "(--";
       if (!alone) {

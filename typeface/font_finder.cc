@@ -78,14 +78,12 @@ size_t edit_distance(const std::string& a, const std::string& b) {
   return row[b.size()];
 }
 
-}  // namespace
-
-bool names_a_file(std::string_view name) {
-  return name.find('/') != std::string_view::npos || !font_stem(name).empty() ||
-         !figlet_stem(name).empty();
-}
-
-std::vector<FolderFont> figlet_folder_fonts(const std::vector<std::string>& folders) {
+// The fonts of `folders` whose file names `stem_of` gives a stem, each
+// folder's in the order of their stems; a stem whose `key_of` an earlier one
+// had is left out, so the first folder that has a font wins.
+template <typename StemOf, typename KeyOf>
+std::vector<FolderFont> fonts_in_folders(const std::vector<std::string>& folders, StemOf stem_of,
+                                         KeyOf key_of) {
   std::vector<FolderFont> fonts;
   std::set<std::string> seen;
   for (const std::string& folder : folders) {
@@ -93,7 +91,7 @@ std::vector<FolderFont> figlet_folder_fonts(const std::vector<std::string>& fold
     if (dir == nullptr) continue;
     std::vector<FolderFont> here;
     while (const dirent* entry = readdir(dir)) {
-      std::string stem = figlet_stem(entry->d_name);
+      std::string stem = stem_of(entry->d_name);
       if (stem.empty()) continue;
       std::string path = folder;
       if (path.empty() || path.back() != '/') path += '/';
@@ -103,10 +101,23 @@ std::vector<FolderFont> figlet_folder_fonts(const std::vector<std::string>& fold
     std::sort(here.begin(), here.end(),
               [](const FolderFont& a, const FolderFont& b) { return a.stem < b.stem; });
     for (FolderFont& font : here) {
-      if (seen.insert(font.stem).second) fonts.push_back(std::move(font));
+      if (seen.insert(key_of(font.stem)).second) fonts.push_back(std::move(font));
     }
   }
   return fonts;
+}
+
+}  // namespace
+
+bool names_a_file(std::string_view name) {
+  return name.find('/') != std::string_view::npos || !font_stem(name).empty() ||
+         !figlet_stem(name).empty();
+}
+
+std::vector<FolderFont> figlet_folder_fonts(const std::vector<std::string>& folders) {
+  return fonts_in_folders(
+      folders, [](const char* file) { return figlet_stem(file); },
+      [](const std::string& stem) { return stem; });
 }
 
 std::string find_figlet_font(const std::string& name, const std::vector<std::string>& folders) {
@@ -134,27 +145,9 @@ bool same_family_name(std::string_view a, std::string_view b) {
 std::vector<FolderFont> folder_fonts(const std::vector<std::string>& folders) {
   std::vector<std::string> all = folders;
   for (const char* folder : kX11FontFolders) all.emplace_back(folder);
-  std::vector<FolderFont> fonts;
-  std::set<std::string> seen;
-  for (const std::string& folder : all) {
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) continue;
-    std::vector<FolderFont> here;
-    while (const dirent* entry = readdir(dir)) {
-      std::string stem = font_stem(entry->d_name);
-      if (stem.empty()) continue;
-      std::string path = folder;
-      if (path.empty() || path.back() != '/') path += '/';
-      here.push_back({stem, path + entry->d_name});
-    }
-    closedir(dir);
-    std::sort(here.begin(), here.end(),
-              [](const FolderFont& a, const FolderFont& b) { return a.stem < b.stem; });
-    for (FolderFont& font : here) {
-      if (seen.insert(folded(font.stem)).second) fonts.push_back(std::move(font));
-    }
-  }
-  return fonts;
+  return fonts_in_folders(
+      all, [](const char* file) { return font_stem(file); },
+      [](const std::string& stem) { return folded(stem); });
 }
 
 std::vector<std::string> closest_names(std::string_view name, const std::vector<std::string>& names,

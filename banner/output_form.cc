@@ -44,21 +44,6 @@ bool markup_can_hold(uint32_t code_point) {
   return (code_point & 0xFFFE) != 0xFFFE;
 }
 
-void append_utf8(std::string& out, uint32_t cp) {
-  if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | cp >> 6);
-  } else {
-    if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | cp >> 12);
-    } else {
-      out += static_cast<char>(0xF0 | cp >> 18);
-      out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-    }
-    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-  }
-  out += static_cast<char>(0x80 | (cp & 0x3F));
-}
-
 }  // namespace
 
 // The forms' renderers, each made in its file banner/render_NAME.cc.
@@ -492,7 +477,7 @@ void append_escaped(std::string& out, TextEncoding encoding, const char* text, s
       if (encoding == TextEncoding::utf8) {
         out.append(p, static_cast<size_t>(d.length));
       } else {
-        append_utf8(out, d.code_point);
+        put_utf8(out, d.code_point);
       }
     } else {
       out += "\xEF\xBF\xBD";

@@ -36,6 +36,9 @@ int utf8_sequence_length(const char* text, long available);
 // The code point of a sequence that utf8_sequence_length() accepted.
 uint32_t utf8_decode(const char* text, int length);
 
+// Appends code point `code` (at most U+10FFFF) to `out` as UTF-8.
+void put_utf8(std::string& out, uint32_t code);
+
 // `text` for echoing in a message: every control byte (0x00-0x1F and 0x7F,
 // except the tab) as a backslash and three octal digits, so that echoed text
 // cannot drive the terminal; every other byte as it is. (The classic

@@ -253,6 +253,23 @@ bool shadow_ink_cell(const char* wanted, TextEncoding encoding, const InkCell& i
   return !(cell == ink);
 }
 
+// Writes at `p` row `r` of the block's text items, as the text renderer lays
+// them out: the text on its row, blanks of its width on the others; returns
+// the end.
+char* put_text_items(char* p, const BlockLayout& block, int r) {
+  for (const LayoutItem& item : block.items) {
+    if (item.kind != LayoutKind::text) continue;
+    if (r == block.text_row) {
+      std::memcpy(p, block.text.data() + item.text_offset, item.text_length);
+      p += item.text_length;
+    } else {
+      std::memset(p, ' ', static_cast<size_t>(item.columns));
+      p += item.columns;
+    }
+  }
+  return p;
+}
+
 // The text form's rows of a block of raster strips whose shadow has a
 // character of its own: each dot as the ink, the shadow's character or
 // blanks, then the text items, as the text renderer lays them out.
@@ -293,16 +310,7 @@ void write_text_rows(const BlockLayout& block, const DotRaster& raster, const In
       std::memset(p, ' ', static_cast<size_t>(raster.cols) * ink.columns);
       p += static_cast<size_t>(raster.cols) * ink.columns;
     }
-    for (const LayoutItem& item : block.items) {
-      if (item.kind != LayoutKind::text) continue;
-      if (r == block.text_row) {
-        std::memcpy(p, block.text.data() + item.text_offset, item.text_length);
-        p += item.text_length;
-      } else {
-        std::memset(p, ' ', static_cast<size_t>(item.columns));
-        p += item.columns;
-      }
-    }
+    p = put_text_items(p, block, r);
     *p++ = '\n';
   }
   *p++ = '\n';
@@ -367,16 +375,7 @@ void write_one_byte_rows(const BlockLayout& block, const DotRaster& raster, char
       std::memset(p, ' ', cols);
     }
     p += cols;
-    for (const LayoutItem& item : block.items) {
-      if (item.kind != LayoutKind::text) continue;
-      if (r == block.text_row) {
-        std::memcpy(p, block.text.data() + item.text_offset, item.text_length);
-        p += item.text_length;
-      } else {
-        std::memset(p, ' ', static_cast<size_t>(item.columns));
-        p += item.columns;
-      }
-    }
+    p = put_text_items(p, block, r);
     *p++ = '\n';
   }
   *p++ = '\n';
